@@ -1,0 +1,54 @@
+// Prompted entry (a question, an edited answer line, its conversion and the redo path) and key
+// answers (awaitKey, the ENTER pause). The conversions are pure functions, tested on their own.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+
+namespace console {
+
+// --- answer conversion ---
+
+// The text an answer line gives a text field, or nothing when it is refused.
+std::optional<std::string> convertText(std::string_view answer);
+
+struct NumberAnswer {
+  bool accepted = false;
+  float value = 0.0F;
+  std::string message;  // "Overflow" or "Type mismatch" for refusals that carry one
+};
+// The single-precision value an answer line gives a number field.
+NumberAnswer convertNumber(std::string_view answer);
+
+// --- the line editor ---
+
+inline constexpr int kMaxAnswerLength = 255;
+// Reads one answer line at the cursor until ENTER; returns it as typed (UTF-8). The cursor is
+// left after the last character of the answer.
+std::string editLine(Console& console);
+
+// --- prompted entry ---
+
+// Writes the question (and "? " when `questionMark`), reads an answer, ends the line, and asks
+// again through "Redo from start" until the answer converts.
+std::string askText(Console& console, std::string_view question, bool questionMark = false);
+float askNumber(Console& console, std::string_view question, bool questionMark = false);
+
+// --- key answers ---
+
+// Waits until one of the accepted keys arrives and returns it; other keys are discarded.
+Key awaitKey(Console& console, std::initializer_list<std::string_view> accepted);
+
+enum class AfterPause {
+  YellowOnBlackBlackBorder,  // Sorvane and Kelbrit
+  YellowOnBlack,             // Olvenna, border unchanged
+  Keep,                      // no restore
+};
+// The " Press ENTER to continue " box on rows 20 to 22 and the wait for ENTER.
+void pauseForEnter(Console& console, AfterPause after);
+
+}  // namespace console

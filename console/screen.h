@@ -1,0 +1,125 @@
+// The Console: a 25x80 colour text screen as a plain cell grid with a cursor, current colours,
+// a border colour and a text window, and the screen operations built on it (boxes, title frames,
+// the start-up sequence, the title banner and the program exit).
+//
+// The Console is the only mutable state shared by a program's flow. It draws into its grid and
+// hands the grid to its Terminal whenever the program waits (for a key or a pause), so the user
+// sees every change and the terminal receives only what changed.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/terminal.h"
+
+namespace console {
+
+// Box characters of the code page 437 double-line set, as UTF-8 texts.
+namespace box {
+inline constexpr std::string_view kTopLeft = "\u2554";      // 201
+inline constexpr std::string_view kHorizontal = "\u2550";   // 205
+inline constexpr std::string_view kTopRight = "\u2557";     // 187
+inline constexpr std::string_view kVertical = "\u2551";     // 186
+inline constexpr std::string_view kBottomLeft = "\u255a";   // 200
+inline constexpr std::string_view kBottomRight = "\u255d";  // 188
+// `count` copies of the horizontal line.
+std::string horizontal(int count);
+}  // namespace box
+
+class Console {
+ public:
+  explicit Console(Terminal& terminal);
+
+  // --- console operations ---
+  void placeCursor(int row, int column);
+  void setColours(int foreground, int background);
+  void setColours(int foreground, int background, int border);
+  void clearScreen();
+  void writeText(std::string_view text);
+  void writeLine(std::string_view text = {});
+  void tabTo(int column);
+  void setTextWindow(int top, int bottom);
+  Key pollKey();  // never waits; empty when no key is waiting
+  void setTextMode();
+
+  // --- waiting, the bell ---
+  // Blocks until a key arrives (an idle program uses no CPU). CTRL+C ends the program with
+  // "*Break*" here, whatever question is waiting.
+  Key waitKey();
+  void bell();
+  void pause(int milliseconds);
+  // Shows the grid now (waiting does this by itself).
+  void present();
+
+  // --- state, for the entry layer and for tests ---
+  int row() const { return row_; }
+  int column() const { return column_; }  // 81 after a write that filled column 80
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+  int border() const { return frame_.border; }
+  int windowTop() const { return top_; }
+  int windowBottom() const { return bottom_; }
+  const Cell& cell(int row, int column) const { return frame_.at(row, column); }
+  // The characters of a row as UTF-8, trailing blanks included (80 characters).
+  std::string rowText(int row) const;
+  const Frame& frame() const { return frame_; }
+
+  // Writes one code point at the cursor exactly like writeText.
+  void writeChar(char32_t ch);
+  // Writes a code point at a position in the current colours without moving the cursor.
+  void putCell(int row, int column, char32_t ch);
+  // A line end: column 1 of the next row, scrolling the window on its last row.
+  void lineEnd();
+  // Scrolls the text window up by one row, blanking its last row in the current colours.
+  void scrollWindow();
+  void setCursorVisible(bool visible) { frame_.cursorVisible = visible; }
+  void setCursorShape(CursorShape shape) { frame_.cursorShape = shape; }
+  Terminal& terminal() { return terminal_; }
+
+ private:
+  Terminal& terminal_;
+  Frame frame_;
+  int row_ = 1;
+  int column_ = 1;
+  int foreground_ = 7;
+  int background_ = 0;
+  int top_ = 1;
+  int bottom_ = kRows;
+};
+
+// --- screen operations ---
+
+// A double-line box in the current colours, inside blanked; the cursor ends at column 1 of the
+// row below `bottomRow`.
+void drawBox(Console& console, int topRow, int leftColumn, int innerWidth, int bottomRow);
+
+// The three-row title frame in yellow on red; leaves yellow on black with a black border.
+void drawTitleFrame(Console& console, std::string_view title, int titleColumn);
+
+// Text mode, yellow on red (with a red border when `withBorder`), a cleared screen.
+// The program installs its device-error recovery just before (devices.h, startProgram).
+void startConsole(Console& console, bool withBorder);
+
+// Unfolds one banner line from the centre of the screen.
+void revealLine(Console& console, std::string_view text, int row);
+
+struct Banner {
+  std::string title;    // row 11
+  std::string version;  // row 13
+  std::string notice1;  // row 16
+  std::string notice2;  // row 18
+};
+inline constexpr std::string_view kSpaceBarLine = "   Press SpaceBar to continue   ";
+// The banner box, the five lines, and the wait for exactly the space bar.
+void showTitleBanner(Console& console, const Banner& banner);
+
+enum class ExitVariant {
+  DealWorksheet,  // Sorvane and Kelbrit: bright white on black, black border
+  Tavrik,         // the colours current at the end
+  Olvenna,        // light grey on black, border unchanged
+};
+// Restores the screen as the variant says and ends the program (throws ProgramEnd{0}).
+[[noreturn]] void exitProgram(Console& console, ExitVariant variant);
+
+}  // namespace console
