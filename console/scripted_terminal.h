@@ -1,0 +1,52 @@
+// A terminal for tests: keys come from a script, pauses take no time, and a program that waits
+// for a key after the script has run out fails the test loudly instead of hanging.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "console/terminal.h"
+
+namespace console {
+
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the key script ran out while the program waited for a key") {}
+};
+
+class ScriptedTerminal final : public Terminal {
+ public:
+  ScriptedTerminal() = default;
+
+  // Queues every UTF-8 character of `text` as one key ("\r" is ENTER, "\x1b" ESCAPE).
+  void type(std::string_view text);
+  // Queues one key (for example keys::kLeft).
+  void press(const Key& key);
+  std::size_t keysLeft() const { return script_.size(); }
+
+  void present(const Frame& frame) override;
+  // The next scripted key. With the script used up: empty for a bounded wait, ScriptExhausted
+  // for a wait without limit.
+  Key readKey(int timeoutMs) override;
+  void flushInput() override { script_.clear(); }
+  void bell() override { ++bells_; }
+  void pause(int milliseconds) override;
+
+  int bells() const { return bells_; }
+  int presentations() const { return presentations_; }
+  // The frame presented last, and the frames presented at each pause, in order.
+  const Frame& lastFrame() const { return last_; }
+  const std::vector<Frame>& framesAtPauses() const { return pauseFrames_; }
+  long pausedMilliseconds() const { return pausedMs_; }
+
+ private:
+  std::deque<Key> script_;
+  Frame last_;
+  std::vector<Frame> pauseFrames_;
+  int bells_ = 0;
+  int presentations_ = 0;
+  long pausedMs_ = 0;
+};
+
+}  // namespace console
