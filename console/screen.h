@@ -78,6 +78,9 @@ class Console {
   Terminal& terminal() { return terminal_; }
 
  private:
+  // CTRL+C: the typed-ahead keys are thrown away and the program ends with "*Break*".
+  [[noreturn]] void breakProgram();
+
   Terminal& terminal_;
   Frame frame_;
   int row_ = 1;
