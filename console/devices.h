@@ -41,6 +41,13 @@ class DeviceBinding {
 // directory (a user links that name to a real printer device); data files by their names.
 std::unique_ptr<DeviceBinding> makeSystemBinding();
 
+// How long a printer may accept nothing before a write reports a timeout (24).
+inline constexpr int kPrinterTimeoutMs = 15000;
+// The same binding with the spool files, and data file names that are not absolute, taken
+// relative to `directory` instead of the current directory (for tests).
+std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
+                                                 int printerTimeoutMs = kPrinterTimeoutMs);
+
 // The device-error recovery of one program.
 class Recovery {
  public:
@@ -69,16 +76,29 @@ class Channel {
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
 
-  // Opens channel 1 for output on "SCRN:" or "LPT1:" to "LPT4:".
+  // Opens channel 1 for output on "SCRN:" or "LPT1:" to "LPT4:". A channel still open is
+  // closed first. Another device name is a program fault: ProgramError 52.
   void open(std::string_view device);
   bool isOpen() const;
   bool isPrinter() const;
 
+  // Opens channel 1 on a data file, replaced or created for Write, read from the start for Read.
+  // After "FILE NOT FOUND" or "BAD FILE NAME" the open is retried with `newName` of the typed
+  // answer (by default the answer itself). Returns the name that was opened.
+  using NewFileName = std::function<std::string(const std::string& typed)>;
+  std::string openFile(const std::string& name, DeviceBinding::FileMode mode,
+                       const NewFileName& newName = {});
+  bool isFile() const;
+
   // Each call is one output step: on a failure it is recovered and sent again whole.
-  // Columns count on the current line of the channel, as on the screen.
+  // Columns count on the current line of the channel, as on the screen. A printer or a data
+  // file receives the text unchanged, a line end as carriage return and line feed.
   void writeText(std::string_view text);
   void writeLine(std::string_view text = {});
   void tabTo(int column);
+  // A data file opened for Read: its next line without the line end. Past the end: error 62.
+  std::string readLine();
+  bool atEndOfFile();
   void close();
 
   Recovery& recovery() { return recovery_; }

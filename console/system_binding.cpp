@@ -1,0 +1,317 @@
+// The device binding of this system: printers are spool files LPTn.PRN (which a user may link
+// to a real printer device), data files are files by the names the user types.
+//
+// Every failure becomes one of the suite's error numbers. A printer's failures are always
+// 24, 25 or 27, which every program recovers from, so a printer problem never ends a program.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "console/devices.h"
+
+namespace console {
+
+namespace {
+
+constexpr int kDeviceTimeout = 24;
+constexpr int kDeviceFault = 25;
+constexpr int kOutOfPaper = 27;
+constexpr int kFileNotFound = 53;
+constexpr int kDeviceIoError = 57;
+constexpr int kDiskFull = 61;
+constexpr int kInputPastEnd = 62;
+constexpr int kBadFileName = 64;
+constexpr int kTooManyFiles = 67;
+constexpr int kPermissionDenied = 70;
+constexpr int kPathFileAccess = 75;
+constexpr int kPathNotFound = 76;
+
+// Stands for "the device accepted nothing in time" among errno values.
+constexpr int kTimedOut = ETIMEDOUT;
+
+int printerError(int error) {
+  switch (error) {
+    case ENOSPC: return kOutOfPaper;
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case ETIMEDOUT: return kDeviceTimeout;
+    default: return kDeviceFault;
+  }
+}
+
+// Keeps a SIGPIPE raised by writing to a pipe or socket whose reader has gone from ending the
+// process; the write reports EPIPE instead.
+class PipeSignalGuard {
+ public:
+  PipeSignalGuard() {
+    sigemptyset(&pipeSet_);
+    sigaddset(&pipeSet_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipeSet_, &oldMask_);
+  }
+  ~PipeSignalGuard() {
+    if (!wasPending_) {
+      sigset_t pending;
+      sigpending(&pending);
+      if (sigismember(&pending, SIGPIPE) == 1) {
+        timespec zero{};
+        while (sigtimedwait(&pipeSet_, nullptr, &zero) == -1 && errno == EINTR) {
+        }
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &oldMask_, nullptr);
+  }
+  PipeSignalGuard(const PipeSignalGuard&) = delete;
+  PipeSignalGuard& operator=(const PipeSignalGuard&) = delete;
+
+ private:
+  sigset_t pipeSet_{};
+  sigset_t oldMask_{};
+  bool wasPending_ = false;
+};
+
+// Writes all of `bytes` to `fd`, through interrupted and short writes. On a descriptor that
+// would block, waits for it at most `timeoutMs` without progress. Returns 0 or an errno value
+// (kTimedOut when the device accepted nothing in time).
+int writeAll(int fd, std::string_view bytes, int timeoutMs) {
+  PipeSignalGuard guard;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written == 0) return EIO;
+    int error = errno;
+    if (error == EINTR) continue;
+    if (error != EAGAIN && error != EWOULDBLOCK) return error;
+    pollfd ready{fd, POLLOUT, 0};
+    int polled = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return kTimedOut;
+      polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+      if (polled >= 0 || errno != EINTR) break;
+    }
+    if (polled < 0) return errno;
+    if (polled == 0) return kTimedOut;
+    if ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (ready.revents & POLLOUT) == 0) return EIO;
+  }
+  return 0;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string parentOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+int fileOpenError(int error, const std::string& path, DeviceBinding::FileMode mode) {
+  switch (error) {
+    case ENAMETOOLONG:
+    case EINVAL: return kBadFileName;
+    case ENOSPC:
+    case EDQUOT: return kDiskFull;
+    case EMFILE:
+    case ENFILE: return kTooManyFiles;
+    case EROFS: return kPermissionDenied;
+    case EIO: return kDeviceIoError;
+    case ENOTDIR: return kPathNotFound;
+    case ENOENT:
+      // A missing file in a directory that exists, or a directory that is missing.
+      return mode == DeviceBinding::FileMode::Read && isDirectory(parentOf(path)) ? kFileNotFound : kPathNotFound;
+    default: return kPathFileAccess;  // EISDIR, EACCES, EPERM, ELOOP and the rest
+  }
+}
+
+int fileWriteError(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kDiskFull;
+    case EROFS: return kPermissionDenied;
+    case EISDIR:
+    case EACCES:
+    case EPERM: return kPathFileAccess;
+    default: return kDeviceIoError;
+  }
+}
+
+int fileReadError(int error) { return error == EISDIR ? kPathFileAccess : kDeviceIoError; }
+
+class SystemBinding final : public DeviceBinding {
+ public:
+  SystemBinding(std::string directory, int printerTimeoutMs)
+      : directory_(std::move(directory)), printerTimeoutMs_(printerTimeoutMs) {}
+  ~SystemBinding() override {
+    closePrinter();
+    closeFile();
+  }
+  SystemBinding(const SystemBinding&) = delete;
+  SystemBinding& operator=(const SystemBinding&) = delete;
+
+  int openPrinter(int printer) override {
+    closePrinter();
+    printer_ = printer;
+    return openSpool();
+  }
+
+  int writePrinter(std::string_view bytes) override {
+    if (printerFd_ < 0) {
+      // The last write failed and closed the device: the user may have fixed it or pointed the
+      // spool name elsewhere, so the retry opens it afresh.
+      if (int error = openSpool(); error != 0) return error;
+    }
+    int error = writeAll(printerFd_, bytes, printerTimeoutMs_);
+    if (error == 0) return 0;
+    ::close(printerFd_);
+    printerFd_ = -1;
+    return printerError(error);
+  }
+
+  void closePrinter() override {
+    if (printerFd_ >= 0) ::close(printerFd_);
+    printerFd_ = -1;
+    printer_ = 0;
+  }
+
+  int openFile(const std::string& name, FileMode mode) override {
+    closeFile();
+    if (name.empty() || name.find('\0') != std::string::npos) return kBadFileName;
+    std::string path = pathOf(name);
+    int flags = mode == FileMode::Write ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) return fileOpenError(errno, path, mode);
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+      ::close(fd);
+      return kPathFileAccess;
+    }
+    fileFd_ = fd;
+    return 0;
+  }
+
+  int writeFile(std::string_view bytes) override {
+    if (fileFd_ < 0) return kDeviceIoError;
+    // A failed write is taken back, so that the retried line is in the file once.
+    off_t before = ::lseek(fileFd_, 0, SEEK_CUR);
+    int error = writeAll(fileFd_, bytes, printerTimeoutMs_);
+    if (error == 0) return 0;
+    if (before >= 0 && ::ftruncate(fileFd_, before) == 0) ::lseek(fileFd_, before, SEEK_SET);
+    return error == kTimedOut ? kDeviceIoError : fileWriteError(error);
+  }
+
+  int readFileLine(std::string& line) override {
+    if (fileFd_ < 0) return kDeviceIoError;
+    // Nothing is taken from the buffer until the whole line is there, so a read that fails
+    // half-way can be retried without losing the start of the line.
+    std::size_t start = 0;
+    if (int error = skipLineFeedAfterCarriageReturn(start); error != 0) return error;
+    if (int error = ensure(start); error != 0) return error;
+    if (start >= readBuffer_.size()) return kInputPastEnd;
+    std::size_t end = start;
+    for (;;) {
+      if (int error = ensure(end); error != 0) return error;
+      if (end >= readBuffer_.size() || readBuffer_[end] == '\n' || readBuffer_[end] == '\r') break;
+      ++end;
+    }
+    line = readBuffer_.substr(start, end - start);
+    crPending_ = end < readBuffer_.size() && readBuffer_[end] == '\r';
+    readBuffer_.erase(0, std::min(end + 1, readBuffer_.size()));
+    return 0;
+  }
+
+  bool atEndOfFile() override {
+    if (fileFd_ < 0) return true;
+    std::size_t start = 0;
+    if (skipLineFeedAfterCarriageReturn(start) != 0 || ensure(start) != 0) return false;
+    return start >= readBuffer_.size();
+  }
+
+  void closeFile() override {
+    if (fileFd_ >= 0) ::close(fileFd_);
+    fileFd_ = -1;
+    readBuffer_.clear();
+    fileEnded_ = false;
+    crPending_ = false;
+  }
+
+ private:
+  std::string pathOf(const std::string& name) const {
+    if (directory_.empty() || name.front() == '/') return name;
+    return directory_ + "/" + name;
+  }
+
+  int openSpool() {
+    std::string path = pathOf("LPT" + std::to_string(printer_) + ".PRN");
+    // Non-blocking, so that a printer device that takes nothing cannot hang the program; no
+    // controlling terminal, should the name lead to one.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return printerError(errno);
+    printerFd_ = fd;
+    return 0;
+  }
+
+  // Reads on until the buffer holds the byte at `index` or the file has ended. Returns 0 or an
+  // error number.
+  int ensure(std::size_t index) {
+    while (readBuffer_.size() <= index && !fileEnded_) {
+      char block[4096];
+      ssize_t got = ::read(fileFd_, block, sizeof block);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return fileReadError(errno);
+      }
+      if (got == 0) fileEnded_ = true;
+      readBuffer_.append(block, static_cast<std::size_t>(got));
+    }
+    return 0;
+  }
+
+  // A line ended by "\r\n" ends at the "\r"; its "\n" is skipped before the next line.
+  int skipLineFeedAfterCarriageReturn(std::size_t& start) {
+    if (!crPending_) return 0;
+    if (int error = ensure(0); error != 0) return error;
+    if (!readBuffer_.empty() && readBuffer_.front() == '\n') start = 1;
+    return 0;
+  }
+
+  std::string directory_;
+  int printerTimeoutMs_;
+  int printer_ = 0;
+  int printerFd_ = -1;
+  int fileFd_ = -1;
+  std::string readBuffer_;  // read from the file, not yet taken as lines
+  bool fileEnded_ = false;
+  bool crPending_ = false;  // the last line ended with "\r": a "\n" right after belongs to it
+};
+
+}  // namespace
+
+std::unique_ptr<DeviceBinding> makeSystemBinding() { return makeSystemBinding(std::string()); }
+
+std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory, int printerTimeoutMs) {
+  return std::make_unique<SystemBinding>(directory, printerTimeoutMs);
+}
+
+}  // namespace console
