@@ -1,0 +1,337 @@
+// Answer conversion, the line editor, the redo path and the key answers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "console/entry.h"
+#include "console/scripted_terminal.h"
+
+namespace console {
+namespace {
+
+// --- text conversion ---
+
+struct TextCase {
+  std::string answer;
+  std::optional<std::string> text;
+};
+
+TEST(ConvertText, FollowsTheTextRules) {
+  const TextCase cases[] = {
+      {"Smith", "Smith"},
+      {"  EXIT  ", "EXIT"},
+      {"\t\n  padded", "padded"},
+      {"Smith, John", std::nullopt},
+      {"\"Smith, John\"", "Smith, John"},
+      {"  \"Smith, John\"   ", "Smith, John"},
+      {"\"quoted\" tail", std::nullopt},
+      {"\"unclosed, to the end", "unclosed, to the end"},
+      {"\"\"", ""},
+      {"", ""},
+      {"     ", ""},
+      {",", std::nullopt},
+      {"inner \"quotes\" stay", "inner \"quotes\" stay"},
+      {"trailing tab\t", "trailing tab\t"},
+      {"Fünf Äpfel", "Fünf Äpfel"},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(convertText(c.answer), c.text) << "answer «" << c.answer << "»";
+  }
+}
+
+// --- number conversion ---
+
+struct NumberCase {
+  std::string answer;
+  bool accepted;
+  float value;
+  std::string message;
+};
+
+TEST(ConvertNumber, FollowsTheNumberRules) {
+  const NumberCase cases[] = {
+      {"1000", true, 1000.0F, ""},
+      {"1 000", true, 1000.0F, ""},
+      {"12 5", true, 125.0F, ""},
+      {"\t-2.5\t", true, -2.5F, ""},
+      {"", true, 0.0F, ""},
+      {"   ", true, 0.0F, ""},
+      {"-", true, 0.0F, ""},
+      {"+", true, 0.0F, ""},
+      {".5", true, 0.5F, ""},
+      {"1e3", true, 1000.0F, ""},
+      {"1D2", true, 100.0F, ""},
+      {"2.5e-1", true, 0.25F, ""},
+      {"1E+", true, 1.0F, ""},
+      {"&HFF", true, 255.0F, ""},
+      {"&hff", true, 255.0F, ""},
+      {"&O17", true, 15.0F, ""},
+      {"&17", true, 15.0F, ""},
+      {"-&H10", true, -16.0F, ""},
+      {"12%", true, 12.0F, ""},
+      {"-32768%", true, -32768.0F, ""},
+      {"40000&", true, 40000.0F, ""},
+      {"2.5!", true, 2.5F, ""},
+      {"2.5#", true, 2.5F, ""},
+      {"3.4E38", true, 3.4e38F, ""},
+      {"1,000", false, 0.0F, ""},
+      {"5,000", false, 0.0F, ""},
+      {"$1000", false, 0.0F, ""},
+      {"$500", false, 0.0F, ""},
+      {"12abc", false, 0.0F, ""},
+      {"abc", false, 0.0F, ""},
+      {"1.2.3", false, 0.0F, ""},
+      {"E5", false, 0.0F, ""},
+      {"&H", false, 0.0F, ""},
+      {"&HG", false, 0.0F, ""},
+      {"12%%", false, 0.0F, ""},
+      {"12.5%", false, 0.0F, "Type mismatch"},
+      {"32768%", false, 0.0F, "Type mismatch"},
+      {"3000000000&", false, 0.0F, "Type mismatch"},
+      {"1e39", false, 0.0F, "Overflow"},
+      {"-1e39", false, 0.0F, "Overflow"},
+      {"1e99999999999", false, 0.0F, "Overflow"},
+      {"&HFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", false, 0.0F, "Overflow"},
+  };
+  for (const NumberCase& c : cases) {
+    const NumberAnswer n = convertNumber(c.answer);
+    EXPECT_EQ(n.accepted, c.accepted) << "answer «" << c.answer << "»";
+    if (c.accepted) {
+      EXPECT_EQ(n.value, c.value) << "answer «" << c.answer << "»";
+    }
+    EXPECT_EQ(n.message, c.message) << "answer «" << c.answer << "»";
+  }
+}
+
+TEST(ConvertNumber, RoundsThroughDoubleToTheNearestSingle) {
+  EXPECT_EQ(convertNumber("0.1").value, 0.1F);
+  EXPECT_EQ(static_cast<double>(convertNumber("2.675").value), 2.6749999523162841796875);
+  EXPECT_EQ(static_cast<double>(convertNumber("0.005").value), 0.004999999888241291046142578125);
+  // Digits beyond the 18th before the point only scale the value.
+  EXPECT_EQ(convertNumber("1234567890123456789012").value, static_cast<float>(1.23456789012345678e21));
+  EXPECT_EQ(convertNumber("1234567890123456789012").value, convertNumber("1234567890123456780000").value);
+  EXPECT_EQ(convertNumber("12345678901234567.89012").value, convertNumber("12345678901234567.8").value);
+  // Below the smallest single the value is 0.
+  EXPECT_EQ(convertNumber("0.00000000000000000000000000000000000000000000000001").value, 0.0F);
+  EXPECT_EQ(convertNumber("-0").value, 0.0F);
+}
+
+// --- the line editor and the prompted entry ---
+
+class EntryTest : public ::testing::Test {
+ protected:
+  std::string cols(int r, int from, int to) const {
+    std::string out;
+    for (int c = from; c <= to; ++c) out += static_cast<char>(console.cell(r, c).ch);
+    return out;
+  }
+  // Types `keys` (the last of them must end the answer) at a question on row 5.
+  std::string answer(std::string_view typed, std::string_view question = "Q: ") {
+    terminal.type(typed);
+    console.placeCursor(5, 1);
+    return askText(console, question);
+  }
+
+  ScriptedTerminal terminal;
+  Console console{terminal};
+};
+
+struct EditCase {
+  const char* name;
+  std::vector<Key> keys;  // ENTER is added
+  std::string answer;
+  int bells;
+};
+
+TEST_F(EntryTest, LineEditorKeys) {
+  using namespace keys;
+  const EditCase cases[] = {
+      {"overwrite", {"a", "b", "c", kLeft, kLeft, "X"}, "aXc", 0},
+      {"insert", {"a", "b", "c", kLeft, kLeft, kInsert, "X", "Y"}, "aXYbc", 0},
+      {"insert ends with a move", {"a", "b", kHome, kInsert, "X", kRight, "Y"}, "XaY", 0},
+      {"insert survives backspace", {"a", "b", "c", kHome, kRight, kInsert, kBackspace, "X", "Y"}, "XYbc", 0},
+      {"backspace deletes left", {"a", "b", "c", kBackspace}, "ab", 0},
+      {"backspace at the first position", {"a", "b", "c", kHome, kBackspace}, "bc", 0},
+      {"delete under the cursor", {"a", "b", "c", kHome, kDelete}, "bc", 0},
+      {"right at the end appends a blank", {"a", kRight, kRight, "b"}, "a  b", 0},
+      {"home and end", {"b", "c", kHome, kInsert, "a", kEnd, "d"}, "abcd", 0},
+      {"ctrl+left to the previous word", {"o", "n", "e", " ", "t", "w", "o", kCtrlLeft, "T"}, "one Two", 0},
+      {"ctrl+left over punctuation", {"a", "b", ".", ".", "c", kCtrlLeft, kCtrlLeft, "X"}, "Xb..c", 0},
+      {"ctrl+right to the next word", {"o", "n", "e", " ", "t", "w", "o", kHome, kCtrlRight, "T"}, "one Two", 0},
+      {"ctrl+right past the last word", {"a", "b", kHome, kCtrlRight, "c"}, "abc", 0},
+      {"ctrl+end deletes to the end", {"a", "b", "c", "d", kLeft, kLeft, kCtrlEnd, "x"}, "abx", 0},
+      {"escape erases the line", {"a", "b", kEscape, "c"}, "c", 0},
+      {"tab to the next multiple of 8", {"a", "b", kTab, "c"}, "ab      c", 0},
+      {"tab from a multiple of 8", {kTab, "c"}, "        c", 0},
+      {"other control keys beep", {"a", "\x01", kUp, kDown, kCtrlHome, kUnknown, function(1), "b"}, "ab", 6},
+      {"enter anywhere takes the whole line", {"a", "b", "c", kHome}, "abc", 0},
+      {"wide and combining characters beep", {"a", "\xe4\xb8\xad", "\xcc\x81", "\xc3\xa9"}, "a\xc3\xa9", 2},
+  };
+  for (const EditCase& c : cases) {
+    for (const Key& k : c.keys) terminal.press(k);
+    terminal.press(kEnter);
+    const int bellsBefore = terminal.bells();
+    console.placeCursor(5, 1);
+    EXPECT_EQ(editLine(console), c.answer) << c.name;
+    EXPECT_EQ(terminal.bells() - bellsBefore, c.bells) << c.name;
+    EXPECT_EQ(terminal.keysLeft(), 0U) << c.name;
+    console.clearScreen();
+  }
+}
+
+TEST_F(EntryTest, TheAnswerIsShownWhereItIsTypedAndDeletedCharactersAreBlanked) {
+  console.placeCursor(5, 1);
+  console.writeText("Name: ");
+  terminal.type("abcdef");
+  terminal.press(keys::kHome);
+  terminal.press(keys::kDelete);
+  terminal.press(keys::kDelete);
+  terminal.press(keys::kEnter);
+  EXPECT_EQ(editLine(console), "cdef");
+  EXPECT_EQ(cols(5, 1, 14), "Name: cdef    ");
+  EXPECT_EQ(console.row(), 5);
+  EXPECT_EQ(console.column(), 11);
+}
+
+TEST_F(EntryTest, LeftoverCharactersStayVisibleButAreNotPartOfTheAnswer) {
+  console.placeCursor(5, 1);
+  console.writeText("Q: 123456");
+  EXPECT_EQ(answer("9\r"), "9");
+  EXPECT_EQ(cols(5, 1, 9), "Q: 923456");
+  EXPECT_EQ(console.row(), 6);
+}
+
+TEST_F(EntryTest, The256thCharacterBeepsAndIsNotTaken) {
+  const std::string long255(255, 'x');
+  EXPECT_EQ(answer(long255 + "yz\r"), long255);
+  EXPECT_EQ(terminal.bells(), 2);
+  // The answer ran over four rows from column 4 of row 5; the line end follows its last row.
+  EXPECT_EQ(cols(8, 1, 18), std::string(18, 'x'));
+  EXPECT_EQ(console.row(), 9);
+}
+
+TEST_F(EntryTest, InsertAt255CharactersBeepsButOverwriteStillWorks) {
+  terminal.type(std::string(255, 'x'));
+  terminal.press(keys::kHome);
+  terminal.type("A");
+  terminal.press(keys::kInsert);
+  terminal.type("B");
+  terminal.press(keys::kEnter);
+  console.placeCursor(5, 1);
+  EXPECT_EQ(editLine(console), "A" + std::string(254, 'x'));
+  EXPECT_EQ(terminal.bells(), 1);
+}
+
+TEST_F(EntryTest, AnAnswerAtTheBottomScrollsTheScreen) {
+  console.placeCursor(24, 1);
+  console.writeText("top line");
+  console.placeCursor(25, 70);
+  terminal.type("0123456789ABCDE\r");
+  EXPECT_EQ(editLine(console), "0123456789ABCDE");
+  EXPECT_EQ(cols(23, 1, 8), "top line");
+  EXPECT_EQ(cols(24, 70, 80), "0123456789A");
+  EXPECT_EQ(cols(25, 1, 4), "BCDE");
+}
+
+TEST_F(EntryTest, AnAnswerEndingInColumn80GetsNoEmptyRowAfterIt) {
+  console.placeCursor(5, 1);
+  terminal.type(std::string(77, 'a') + "\r");
+  EXPECT_EQ(askText(console, "Q: "), std::string(77, 'a'));
+  EXPECT_EQ(console.row(), 6);
+  EXPECT_EQ(console.column(), 1);
+}
+
+TEST_F(EntryTest, QuestionMarkOption) {
+  console.placeCursor(12, 34);
+  terminal.type("c\r");
+  EXPECT_EQ(askText(console, "Enter choice", true), "c");
+  EXPECT_EQ(cols(12, 34, 48), "Enter choice? c");
+}
+
+TEST_F(EntryTest, RedoFromStartTwoRowsBelowAndTheQuestionAgainFromColumn1) {
+  console.placeCursor(5, 20);
+  terminal.type("1,000\r1 000\r");
+  EXPECT_EQ(askNumber(console, "Amount: $"), 1000.0F);
+  EXPECT_EQ(cols(5, 20, 34), "Amount: $1,000 ");
+  EXPECT_EQ(cols(6, 1, 5), "     ");
+  EXPECT_EQ(cols(7, 1, 16), "Redo from start ");
+  EXPECT_EQ(cols(8, 1, 15), "Amount: $1 000 ");
+  EXPECT_EQ(console.row(), 9);
+}
+
+TEST_F(EntryTest, OverflowAndTypeMismatchStandOnTheirOwnRow) {
+  console.placeCursor(5, 1);
+  terminal.type("1e39\r12.5%\r12%\r");
+  EXPECT_EQ(askNumber(console, "Rate: "), 12.0F);
+  EXPECT_EQ(cols(7, 1, 9), "Overflow ");
+  EXPECT_EQ(cols(8, 1, 15), "Redo from start");
+  EXPECT_EQ(cols(9, 1, 11), "Rate: 12.5%");
+  EXPECT_EQ(cols(11, 1, 13), "Type mismatch");
+  EXPECT_EQ(cols(12, 1, 15), "Redo from start");
+  EXPECT_EQ(cols(13, 1, 9), "Rate: 12%");
+}
+
+TEST_F(EntryTest, TheRedoRowsScrollAtTheBottom) {
+  console.placeCursor(24, 1);
+  terminal.type("x\r5\r");
+  EXPECT_EQ(askNumber(console, "N: "), 5.0F);
+  EXPECT_EQ(cols(21, 1, 4), "N: x");
+  EXPECT_EQ(cols(23, 1, 15), "Redo from start");
+  EXPECT_EQ(cols(24, 1, 4), "N: 5");
+  EXPECT_EQ(console.row(), 25);
+}
+
+TEST_F(EntryTest, AnEmptyNumberAnswerIsZero) {
+  console.placeCursor(5, 1);
+  terminal.type("\r");
+  EXPECT_EQ(askNumber(console, "N: "), 0.0F);
+}
+
+TEST_F(EntryTest, CtrlCInAnAnswerEndsTheProgramWithBreak) {
+  console.placeCursor(5, 1);
+  terminal.type("12\x03" "34\r");
+  try {
+    askNumber(console, "N: ");
+    ADD_FAILURE() << "no break";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.farewell, "*Break*");
+  }
+  EXPECT_EQ(terminal.keysLeft(), 0U);
+}
+
+TEST_F(EntryTest, AwaitKeyIgnoresEveryOtherKey) {
+  terminal.type("x\r");
+  terminal.press(keys::kLeft);
+  terminal.type("S");
+  EXPECT_EQ(awaitKey(console, {"S", "s", "P", "p"}), "S");
+  EXPECT_EQ(terminal.keysLeft(), 0U);
+}
+
+TEST_F(EntryTest, PauseForEnterDrawsItsBoxAndRestoresTheColours) {
+  struct Case {
+    AfterPause after;
+    int foreground, background, border;
+  };
+  for (const Case& c : {Case{AfterPause::YellowOnBlackBlackBorder, 14, 0, 0},
+                        Case{AfterPause::YellowOnBlack, 14, 0, 4}, Case{AfterPause::Keep, 14, 4, 4}}) {
+    console.setColours(7, 1, 4);
+    terminal.type("a\x1b\r");
+    pauseForEnter(console, c.after);
+    EXPECT_EQ(terminal.keysLeft(), 0U);
+    EXPECT_EQ(console.rowText(21).substr(0, 27), std::string(27, ' '));  // columns 1..27 untouched
+    EXPECT_EQ(console.cell(21, 29).ch, U' ');
+    EXPECT_EQ(cols(21, 29, 53), " Press ENTER to continue ");
+    EXPECT_EQ(console.cell(21, 28).ch, U'\u2551');
+    EXPECT_EQ(console.cell(21, 54).ch, U'\u2551');
+    EXPECT_EQ(console.cell(20, 28).ch, U'\u2554');
+    EXPECT_EQ(console.cell(22, 54).ch, U'\u255d');
+    EXPECT_EQ(console.cell(21, 40).background, 4);
+    EXPECT_EQ(console.foreground(), c.foreground);
+    EXPECT_EQ(console.background(), c.background);
+    EXPECT_EQ(console.border(), c.border);
+  }
+}
+
+}  // namespace
+}  // namespace console
