@@ -1,0 +1,143 @@
+#include "tavrik/amortisation.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "console/entry.h"
+#include "console/numbers.h"
+
+namespace tavrik {
+
+using console::Channel;
+using console::Console;
+using console::formatPicture;
+using console::formatPlain;
+
+namespace {
+
+// A field wide enough for every amount the bounds of the answers allow.
+constexpr std::string_view kWideAmountPicture = "####################.##";
+
+// Ends the table: the page is ejected and channel 1 closed.
+void finishTable(Channel& channel) {
+  ejectPage(channel);
+  channel.close();
+}
+
+// After a year's totals: an empty line when printing continuously; otherwise the RETURN/ESCAPE
+// box on the screen. False when the user stops the table.
+bool continueAfterYear(Console& console, Channel& channel, const LoanAnalysis& analysis) {
+  if (analysis.continuousPrintout()) {
+    channel.writeLine();
+    return true;
+  }
+  drawBoxAtCursor(console, 18, " Press RETURN to continue - ESCAPE key to exit ");
+  return console::awaitKey(console, {console::keys::kEnter, console::keys::kEscape}) ==
+         console::keys::kEnter;
+}
+
+void showPrintingNotice(Console& console) {
+  console.placeCursor(12, 30);
+  console.writeLine("Printing analysis...");
+}
+
+}  // namespace
+
+std::string askPrintoutChoice(Console& console, float loanYears) {
+  for (;;) {
+    console.clearScreen();
+    console.placeCursor(12, 14);
+    console.writeText("Enter [C] for continuous printout of all");
+    console.writeText(formatPlain(paymentCountOf(loanYears)));
+    console.writeLine("payments");
+    console.placeCursor(15, 14);
+    console.writeLine("Enter [U] to be prompted to continue printout");
+    console.placeCursor(17, 34);
+    std::string choice = console::askText(console, "Enter choice", true);
+    if (choice == "c" || choice == "C" || choice == "u" || choice == "U") return choice;
+  }
+}
+
+float askFirstPaymentMonth(Console& console) {
+  for (;;) {
+    console.lineEnd();
+    console.tabTo(21);
+    const float month =
+        console::askNumber(console, "Enter number of first payment month (1-12)", true);
+    if (month >= 1.0F && month <= 12.0F) return month;
+  }
+}
+
+void runAmortisation(Console& console, Channel& channel, const LoanAnalysis& analysis) {
+  const float firstMonth = askFirstPaymentMonth(console);
+  LoanSchedule schedule(analysis.terms, firstMonth);
+  console.clearScreen();
+  if (analysis.toPrinter()) showPrintingNotice(console);
+  writeAmortisationHeadings(channel);
+  for (;;) {
+    schedule.makePayment();
+    writePaymentRow(channel, schedule);
+    const bool yearEnd = schedule.closesYear();
+    if (!yearEnd) schedule.reduceBalance();
+    // A year ends at its year end, or early with the last payment.
+    if (!yearEnd && !schedule.lastPaymentDone()) continue;
+    writeYearTotals(channel, schedule.closeYear(), analysis.toPrinter());
+    const bool goOn = continueAfterYear(console, channel, analysis);
+    if (!goOn || schedule.lastPaymentDone()) {
+      finishTable(channel);
+      return;
+    }
+    console.clearScreen();
+    writeAmortisationHeadings(channel);
+    schedule.reduceBalance();  // by the payment that closed the year
+  }
+}
+
+void writeAmortisationHeadings(Channel& channel) {
+  channel.writeLine("PAYMENT OUTSTAND  GROSS      INT     EQUITY      CUM         CUM");
+  channel.writeLine("NUMBER  BALANCE  PAYMENT   PAYMENT   PAYMENT   INTEREST     EQUITY      TOTAL");
+  channel.writeLine(std::string(79, '-'));
+}
+
+void writePaymentRow(Channel& channel, LoanSchedule& schedule) {
+  schedule.roundRowValues();
+  const PaymentRow& row = schedule.row();
+  // The payment number ends in column 4; a longer one runs on and the row continues below.
+  const auto digits = static_cast<std::ptrdiff_t>(console::plainText(row.paymentNumber).size());
+  channel.writeText(std::string(static_cast<std::size_t>(std::max<std::ptrdiff_t>(4 - digits, 0)), ' ') +
+                    formatPlain(row.paymentNumber));
+  channel.tabTo(6);
+  channel.writeText(formatPicture("#######.##", row.balance));
+  channel.tabTo(16);
+  channel.writeText(formatPicture("#######.##", row.tablePayment));
+  channel.tabTo(27);
+  channel.writeText(formatPicture("######.##", row.interestPart));
+  channel.tabTo(37);
+  channel.writeText(formatPicture("######.##", row.equityPart));
+  channel.tabTo(47);
+  channel.writeText(formatPicture("########.##", row.totalInterest));
+  channel.tabTo(59);
+  channel.writeText(formatPicture("#######.##", row.totalEquity));
+  channel.tabTo(70);
+  channel.writeLine(formatPicture("########.##", row.totalPaid));
+}
+
+void writeYearTotals(Channel& channel, const YearTotals& totals, bool toPrinter) {
+  channel.writeLine();
+  channel.writeLine("Year #" + formatPlain(totals.yearNumber));
+  channel.writeLine("Interest paid this year: $" + twoDecimalAmount(totals.yearInterest));
+  channel.writeLine();
+  channel.writeLine("Equity paid this year: $" + twoDecimalAmount(totals.yearEquity));
+  if (toPrinter) {
+    channel.writeLine();
+    channel.writeLine();
+  }
+}
+
+std::string twoDecimalAmount(float amount) {
+  const std::string field = formatPicture(kWideAmountPicture, amount);
+  const std::string digits = field.substr(field.find_first_not_of(' '));
+  return digits.front() == '-' ? digits : " " + digits;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,32 @@
+// What Tavrik holds for one analysis, and the small output pieces its screens share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/devices.h"
+#include "tavrik/loan.h"
+
+namespace tavrik {
+
+// Everything of one analysis; a new analysis starts from a fresh one (all zero, texts empty).
+struct LoanAnalysis {
+  LoanTerms terms;
+  LoanSummary summary;
+  console::Key outputChoice;   // "S", "s", "P" or "p"
+  std::string printoutChoice;  // "c", "C", "u" or "U" with the printer; empty with the screen
+
+  bool toPrinter() const { return outputChoice == "P" || outputChoice == "p"; }
+  bool continuousPrintout() const { return printoutChoice == "C" || printoutChoice == "c"; }
+};
+
+// A double-line box of three lines written at the cursor, each starting at `column`, with
+// `inner` between its vertical lines; the cursor ends at column 1 below it.
+void drawBoxAtCursor(console::Console& console, int column, std::string_view inner);
+
+// Ends the printed page: a form feed and a line end on channel 1. On the screen nothing is
+// written: the page the user reads is cleared by the next screen anyway, and a form feed
+// would only leave a stray character there.
+void ejectPage(console::Channel& channel);
+
+}  // namespace tavrik
