@@ -45,6 +45,10 @@ void Console::clearScreen() {
 }
 
 void Console::writeChar(char32_t ch) {
+  if (ch == U'\f') {  // a form feed sent to the screen starts a new page: a cleared window
+    clearScreen();
+    return;
+  }
   if (column_ > kColumns) lineEnd();
   putCell(row_, column_, ch);
   ++column_;  // 81 after column 80: the next character or line end moves on

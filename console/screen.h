@@ -65,7 +65,7 @@ class Console {
   std::string rowText(int row) const;
   const Frame& frame() const { return frame_; }
 
-  // Writes one code point at the cursor exactly like writeText.
+  // Writes one code point at the cursor exactly like writeText. A form feed clears the window.
   void writeChar(char32_t ch);
   // Writes a code point at a position in the current colours without moving the cursor.
   void putCell(int row, int column, char32_t ch);

@@ -69,6 +69,17 @@ TEST_F(ScreenTest, ALineEndOnTheWindowsLastRowScrollsOnlyTheWindow) {
   EXPECT_EQ(console.row(), 7);
 }
 
+TEST_F(ScreenTest, AFormFeedOnTheScreenClearsTheWindowInsteadOfShowingAGlyph) {
+  console.setColours(7, 1);
+  console.placeCursor(10, 10);
+  console.writeText("summary");
+  console.writeLine("\f");
+  EXPECT_EQ(cols(10, 10, 16), "       ");
+  EXPECT_EQ(console.cell(10, 10).background, 1);
+  EXPECT_EQ(console.row(), 2);
+  EXPECT_EQ(console.column(), 1);
+}
+
 TEST_F(ScreenTest, ClearScreenBlanksOnlyTheTextWindowInTheCurrentBackground) {
   console.placeCursor(1, 1);
   console.writeText("keep");
