@@ -1,0 +1,639 @@
+// What the console costs a user, measured in a pseudo-terminal of 80x25 (TERM=xterm-256color):
+// bytes sent to the terminal per echoed and per erased character, bytes for a whole new screen,
+// CPU used while a program waits at a question, time from start to the first byte, and peak
+// resident memory. The same figures are taken for `dialog --inputbox`, an ncurses program, typed
+// the same answer in the same terminal, and set side by side.
+//
+// Everything the program writes is read and fed to libvterm, so each step waits for what a user
+// would see (the banner's last line, the question) instead of for a fixed time, and the typed
+// answer is checked on the emulated screen before its bytes are counted.
+//
+// Usage: console_bench [--bin DIR] [--dialog PATH] [--runs N] [--idle SECONDS]
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+// A key's answer is complete when the program has written nothing more for this long.
+constexpr int kQuietMs = 50;
+
+double nowSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// CPU time of one running process, read from /proc while it runs.
+struct CpuSample {
+  double seconds = 0;         // on-CPU time from schedstat (nanosecond resolution)
+  long ticks = 0;             // utime + stime from stat, in clock ticks
+  long voluntarySwitches = 0; // how often it went to sleep: wake-ups of a waiting program
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+long statusField(const std::string& status, const std::string& name) {
+  auto at = status.find(name + ":");
+  if (at == std::string::npos) return -1;
+  return std::strtol(status.c_str() + at + name.size() + 1, nullptr, 10);
+}
+
+CpuSample cpuOf(pid_t pid) {
+  CpuSample sample;
+  const std::string base = "/proc/" + std::to_string(pid);
+  sample.seconds = std::strtod(readFile(base + "/schedstat").c_str(), nullptr) * 1e-9;
+  const std::string stat = readFile(base + "/stat");
+  auto close = stat.rfind(')');
+  if (close != std::string::npos) {
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    // After the command name: state is field 3; utime and stime are fields 14 and 15.
+    for (int number = 3; fields >> field; ++number) {
+      if (number == 14 || number == 15) sample.ticks += std::atol(field.c_str());
+      if (number == 15) break;
+    }
+  }
+  sample.voluntarySwitches = statusField(readFile(base + "/status"), "voluntary_ctxt_switches");
+  return sample;
+}
+
+// One program running in a pseudo-terminal, its output read into an emulated screen.
+class PtySession {
+ public:
+  PtySession(const std::vector<std::string>& argv, const std::string& directory) {
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                            "PATH=/usr/local/bin:/usr/bin:/bin"};
+    if (const char* home = std::getenv("HOME")) environment.push_back(std::string("HOME=") + home);
+    std::vector<char*> env;
+    for (const auto& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
+    env.push_back(nullptr);
+
+    winsize size{};
+    size.ws_row = kRows;
+    size.ws_col = kColumns;
+    start_ = nowSeconds();
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+    if (pid_ == 0) {
+      if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+      execve(args[0], args.data(), env.data());
+      _exit(127);
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    vt_ = vterm_new(kRows, kColumns);
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(vt_, &PtySession::answerQuery, this);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+
+  ~PtySession() {
+    if (!ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (vt_) vterm_free(vt_);
+    if (master_ >= 0) ::close(master_);
+  }
+
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  pid_t pid() const { return pid_; }
+  std::size_t total() const { return total_; }
+  // Seconds from just before the fork to the first byte read, or nothing yet.
+  std::optional<double> firstByte() const { return firstByte_; }
+  double sinceStart() const { return nowSeconds() - start_; }
+
+  // Reads what arrives within `timeoutMs` (one poll, then everything already waiting).
+  std::size_t pump(int timeoutMs) {
+    if (closed_) return 0;
+    pollfd fd{master_, POLLIN, 0};
+    if (poll(&fd, 1, timeoutMs) <= 0) return 0;
+    std::size_t got = 0;
+    char buffer[65536];
+    for (;;) {
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) {
+        if (!firstByte_) firstByte_ = nowSeconds() - start_;
+        vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+        recent_.append(buffer, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0 || (n < 0 && errno != EAGAIN)) closed_ = true;  // EIO: the program is gone
+      break;
+    }
+    total_ += got;
+    return got;
+  }
+
+  // Reads until the program has been quiet for `quietMs`; returns the bytes read.
+  std::size_t readUntilQuiet(int quietMs, int maxMs = 5000) {
+    const double end = nowSeconds() + maxMs / 1000.0;
+    std::size_t got = 0;
+    while (nowSeconds() < end) {
+      std::size_t n = pump(quietMs);
+      if (n == 0) break;
+      got += n;
+    }
+    return got;
+  }
+
+  // Reads for exactly `ms` milliseconds, whatever arrives; returns the bytes read.
+  std::size_t readFor(int ms) {
+    const double end = nowSeconds() + ms / 1000.0;
+    std::size_t got = 0;
+    for (double left = end - nowSeconds(); left > 0 && !closed_; left = end - nowSeconds())
+      got += pump(std::max(1, static_cast<int>(left * 1000)));
+    if (closed_) usleep(static_cast<useconds_t>(std::max(0.0, end - nowSeconds()) * 1e6));
+    return got;
+  }
+
+  // Reads until `predicate` holds on the emulated screen; false when `maxMs` ran out first.
+  template <typename Predicate>
+  bool waitFor(Predicate predicate, int maxMs) {
+    const double end = nowSeconds() + maxMs / 1000.0;
+    while (!predicate(*this)) {
+      if (nowSeconds() >= end || closed_) return predicate(*this);
+      pump(10);
+    }
+    return true;
+  }
+
+  void send(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) done += static_cast<std::size_t>(n);
+      else if (n < 0 && errno != EAGAIN && errno != EINTR) throw std::runtime_error("write to pty");
+    }
+  }
+
+  // The bytes one key costs: sends it and counts what comes back until the output is quiet.
+  std::size_t keyCost(const std::string& key) {
+    readUntilQuiet(kQuietMs);  // nothing left over from before
+    const std::size_t before = total_;
+    recent_.clear();
+    send(key);
+    pump(1000);  // the first byte of the answer
+    readUntilQuiet(kQuietMs);
+    return total_ - before;
+  }
+
+  // The bytes written in answer to the last key of keyCost.
+  const std::string& lastAnswer() const { return recent_; }
+
+  // Row `row` (1-based) of the emulated screen as UTF-8, 80 characters.
+  std::string rowText(int row) const {
+    std::string text;
+    for (int column = 0; column < kColumns; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen_, VTermPos{row - 1, column}, &cell);
+      uint32_t ch = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+      if (cell.width == 0 || ch == static_cast<uint32_t>(-1)) continue;
+      appendUtf8(text, ch);
+    }
+    return text;
+  }
+
+  bool screenContains(const std::string& needle) const {
+    for (int row = 1; row <= kRows; ++row)
+      if (rowText(row).find(needle) != std::string::npos) return true;
+    return false;
+  }
+
+  std::string screenDump() const {
+    std::string dump;
+    for (int row = 1; row <= kRows; ++row) dump += rowText(row) + "\n";
+    return dump;
+  }
+
+  struct Ending {
+    int status = -1;
+    rusage usage{};
+    bool killed = false;
+  };
+
+  // Waits for the program to end by itself within `maxMs` (draining its output), else terminates
+  // it; returns its exit status and resource usage.
+  Ending end(int maxMs) {
+    Ending ending;
+    const double deadline = nowSeconds() + maxMs / 1000.0;
+    for (;;) {
+      pid_t done = wait4(pid_, &ending.status, WNOHANG, &ending.usage);
+      if (done == pid_) break;
+      if (nowSeconds() >= deadline && !ending.killed) {
+        ending.killed = true;
+        kill(pid_, SIGKILL);
+      }
+      pump(5);
+      if (closed_) usleep(1000);
+    }
+    ended_ = true;
+    return ending;
+  }
+
+ private:
+  static void answerQuery(const char* bytes, size_t length, void* self) {
+    // A terminal answers the program's queries (cursor position, device attributes).
+    auto* session = static_cast<PtySession*>(self);
+    if (write(session->master_, bytes, length) < 0) {
+    }
+  }
+
+  static void appendUtf8(std::string& text, uint32_t ch) {
+    if (ch < 0x80) {
+      text += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+      text += static_cast<char>(0xC0 | (ch >> 6));
+      text += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+      text += static_cast<char>(0xE0 | (ch >> 12));
+      text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (ch >> 18));
+      text += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  double start_ = 0;
+  std::optional<double> firstByte_;
+  std::size_t total_ = 0;
+  std::string recent_;
+  bool closed_ = false;
+  bool ended_ = false;
+};
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+std::vector<double> asDoubles(const std::vector<std::size_t>& values) {
+  return {values.begin(), values.end()};
+}
+
+// How to drive one program to a question where a user types an answer.
+struct Subject {
+  std::string name;
+  std::vector<std::string> argv;
+  // Shown when the program's first screen is complete (start-up time is measured up to it too).
+  std::string firstScreenMark;
+  // Keys from the first screen to the question, and what the question screen shows; empty when
+  // the first screen already is the question.
+  std::string toQuestion;
+  std::string questionMark;
+  std::string answerPrefix;  // what stands before the answer on the screen
+  std::string quit;          // keys that end the program at the question
+};
+
+struct Figures {
+  bool measured = false;
+  std::string note;
+  std::size_t firstScreenBytes = 0;
+  std::size_t questionScreenBytes = 0;
+  std::vector<std::size_t> echo, erase;
+  std::string echoSample, eraseSample;  // the bytes of the middle key of each
+  bool echoSeen = false, eraseSeen = false;
+  double idleCpu = 0;
+  long idleTicks = 0;
+  long idleWakeups = 0;
+  std::size_t idleBytes = 0;
+  double idleSeconds = 0;
+  long vmHwmKb = 0;
+  long maxRssKb = 0;
+  int exitStatus = -1;
+  std::vector<double> firstByteMs, firstScreenMs;
+};
+
+const std::string kAnswer = "1234567890123456789012345678901234567890";  // 40 characters
+
+// Types the answer, erases it, waits at the question, ends the program.
+void measureSession(const Subject& subject, const std::string& directory, int idleSeconds, Figures& figures) {
+  PtySession session(subject.argv, directory);
+  if (!session.waitFor([&](const PtySession& s) { return s.screenContains(subject.firstScreenMark); }, 15000)) {
+    figures.note = "first screen (\"" + subject.firstScreenMark + "\") never appeared; screen was:\n" +
+                   session.screenDump();
+    return;
+  }
+  session.readUntilQuiet(200);
+  figures.firstScreenBytes = session.total();
+
+  if (!subject.toQuestion.empty()) {
+    const std::size_t before = session.total();
+    session.send(subject.toQuestion);
+    if (!session.waitFor([&](const PtySession& s) { return s.screenContains(subject.questionMark); }, 5000)) {
+      figures.note = "question (\"" + subject.questionMark + "\") never appeared; screen was:\n" + session.screenDump();
+      return;
+    }
+    session.readUntilQuiet(200);
+    figures.questionScreenBytes = session.total() - before;
+  }
+
+  for (char ch : kAnswer) {
+    figures.echo.push_back(session.keyCost(std::string(1, ch)));
+    if (figures.echo.size() == kAnswer.size() / 2) figures.echoSample = session.lastAnswer();
+  }
+  figures.echoSeen = session.screenContains(subject.answerPrefix + kAnswer);
+  for (std::size_t i = 0; i < kAnswer.size(); ++i) {
+    figures.erase.push_back(session.keyCost("\x7f"));
+    if (figures.erase.size() == kAnswer.size() / 2) figures.eraseSample = session.lastAnswer();
+  }
+  figures.eraseSeen = session.screenContains(subject.answerPrefix) &&
+                      !session.screenContains(subject.answerPrefix + kAnswer.substr(0, 1));
+
+  // Waiting at the question: no key for idleSeconds.
+  session.readUntilQuiet(200);
+  const CpuSample before = cpuOf(session.pid());
+  const double start = nowSeconds();
+  figures.idleBytes = session.readFor(idleSeconds * 1000);
+  const CpuSample after = cpuOf(session.pid());
+  figures.idleSeconds = nowSeconds() - start;
+  figures.idleCpu = after.seconds - before.seconds;
+  figures.idleTicks = after.ticks - before.ticks;
+  figures.idleWakeups = after.voluntarySwitches - before.voluntarySwitches;
+
+  figures.vmHwmKb = statusField(readFile("/proc/" + std::to_string(session.pid()) + "/status"), "VmHWM");
+  session.send(subject.quit);
+  auto ending = session.end(5000);
+  figures.maxRssKb = ending.usage.ru_maxrss;
+  figures.exitStatus = ending.killed ? -1 : (WIFEXITED(ending.status) ? WEXITSTATUS(ending.status) : 128 + WTERMSIG(ending.status));
+  figures.measured = true;
+}
+
+// Start-up: time from the fork to the first byte and to the complete first screen, over `runs`.
+void measureStartup(const Subject& subject, const std::string& directory, int runs, Figures& figures) {
+  for (int run = 0; run < runs; ++run) {
+    PtySession session(subject.argv, directory);
+    if (!session.waitFor([](const PtySession& s) { return s.firstByte().has_value(); }, 5000)) continue;
+    figures.firstByteMs.push_back(*session.firstByte() * 1000);
+    if (session.waitFor([&](const PtySession& s) { return s.screenContains(subject.firstScreenMark); }, 5000))
+      figures.firstScreenMs.push_back(session.sinceStart() * 1000);
+    kill(session.pid(), SIGTERM);
+    session.end(2000);
+  }
+}
+
+// Peak resident memory of the smallest program started the same way: what the fork of this
+// driver alone leaves in ru_maxrss (Linux carries the pre-exec peak over into the child's).
+long forkFloorKb(const std::string& directory) {
+  PtySession session({"/bin/true"}, directory);
+  return session.end(2000).usage.ru_maxrss;
+}
+
+std::string fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string ratio(double ours, double theirs) {
+  if (theirs <= 0) return "-";
+  return fixed(ours / theirs, ours / theirs < 0.1 ? 3 : 2);
+}
+
+void printTable(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::size_t> width(header.size(), 0);
+  auto columns = [](const std::string& s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+  for (std::size_t i = 0; i < header.size(); ++i) width[i] = columns(header[i]);
+  for (const auto& row : rows)
+    for (std::size_t i = 0; i < row.size(); ++i) width[i] = std::max(width[i], columns(row[i]));
+  auto line = [&](const std::vector<std::string>& cells) {
+    std::string out = "|";
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      out += " " + cells[i] + std::string(width[i] - columns(cells[i]), ' ') + " |";
+    std::puts(out.c_str());
+  };
+  line(header);
+  std::string rule = "|";
+  for (auto w : width) rule += std::string(w + 2, '-') + "|";
+  std::puts(rule.c_str());
+  for (const auto& row : rows) line(row);
+}
+
+std::string spread(const std::vector<std::size_t>& values) {
+  if (values.empty()) return "-";
+  auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+  return fixed(median(asDoubles(values)), 0) + " (" + std::to_string(*lo) + "–" + std::to_string(*hi) + ")";
+}
+
+std::string msSpread(const std::vector<double>& values) {
+  if (values.empty()) return "-";
+  auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+  return fixed(median(values), 2) + " (" + fixed(*lo, 2) + "–" + fixed(*hi, 2) + ")";
+}
+
+std::size_t sum(const std::vector<std::size_t>& values) {
+  std::size_t total = 0;
+  for (auto n : values) total += n;
+  return total;
+}
+
+// Bytes as C escapes, so that a reader sees what one key costs.
+std::string escaped(const std::string& bytes) {
+  std::string text;
+  for (unsigned char c : bytes) {
+    if (c == 0x1b) text += "\\e";
+    else if (c >= 0x20 && c < 0x7f) text += static_cast<char>(c);
+    else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      text += hex;
+    }
+  }
+  return text;
+}
+
+void printSamples(const std::string& name, const Figures& figures) {
+  std::printf("%s, bytes of the %zuth echoed character: \"%s\"\n", name.c_str(), kAnswer.size() / 2,
+              escaped(figures.echoSample).c_str());
+  std::printf("%s, bytes of the %zuth BACKSPACE: \"%s\"\n", name.c_str(), kAnswer.size() / 2,
+              escaped(figures.eraseSample).c_str());
+  if (!figures.echoSeen) std::printf("%s: the typed answer was NOT seen on the emulated screen\n", name.c_str());
+  if (!figures.eraseSeen) std::printf("%s: the erased answer was NOT gone from the emulated screen\n", name.c_str());
+}
+
+bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string bin = "build-bench/bin";
+  std::string dialog = "/usr/bin/dialog";
+  std::string directory;
+  int runs = 20;
+  int idle = 10;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw std::runtime_error("missing value after " + arg);
+      return argv[++i];
+    };
+    if (arg == "--bin") bin = value();
+    else if (arg == "--dialog") dialog = value();
+    else if (arg == "--runs") runs = std::atoi(value().c_str());
+    else if (arg == "--idle") idle = std::atoi(value().c_str());
+    else if (arg == "--dir") directory = value();
+    else {
+      std::fprintf(stderr, "usage: %s [--bin DIR] [--dialog PATH] [--runs N] [--idle SECONDS] [--dir DIR]\n", argv[0]);
+      return 2;
+    }
+  }
+  signal(SIGPIPE, SIG_IGN);
+
+  // Tavrik: the banner, the space bar, then the first question on the line editor.
+  Subject tavrik{"tavrik", {bin + "/tavrik"}, "Press SpaceBar to continue", " ",
+                 "Total Amount of your loan: $", "Total Amount of your loan: $", "\x03"};
+  // Olvenna: the banner, the space bar, then its menu in a box.
+  Subject olvenna{"olvenna", {bin + "/olvenna"}, "Press SpaceBar to continue", " ",
+                  "Enter selection:", "Enter selection:", "\x03"};
+  // dialog: an input box with the same question, 60 columns wide so that 40 characters fit.
+  Subject inputbox{"dialog", {dialog, "--inputbox", "Total Amount of your loan:", "8", "60"},
+                   "Total Amount of your loan:", "", "", "", "\r"};
+
+  std::vector<std::pair<const Subject*, Figures>> ours;
+  for (const Subject* subject : {&tavrik, &olvenna}) {
+    if (!executable(subject->argv[0])) {
+      std::fprintf(stderr, "%s: not built (%s), skipped\n", subject->name.c_str(), subject->argv[0].c_str());
+      continue;
+    }
+    Figures figures;
+    std::fprintf(stderr, "%s: typing, erasing, waiting %d s...\n", subject->name.c_str(), idle);
+    measureSession(*subject, directory, idle, figures);
+    if (!figures.measured) {
+      std::fprintf(stderr, "%s: %s\n", subject->name.c_str(), figures.note.c_str());
+      continue;
+    }
+    std::fprintf(stderr, "%s: %d starts...\n", subject->name.c_str(), runs);
+    measureStartup(*subject, directory, runs, figures);
+    ours.emplace_back(subject, figures);
+  }
+
+  Figures theirs;
+  if (executable(dialog)) {
+    std::fprintf(stderr, "dialog: typing, erasing, waiting %d s...\n", idle);
+    measureSession(inputbox, directory, idle, theirs);
+    if (!theirs.measured) std::fprintf(stderr, "dialog: %s\n", theirs.note.c_str());
+    std::fprintf(stderr, "dialog: %d starts...\n", runs);
+    measureStartup(inputbox, directory, runs, theirs);
+  } else {
+    std::fprintf(stderr, "dialog: not found at %s\n", dialog.c_str());
+  }
+  const long floorKb = forkFloorKb(directory);
+
+  std::printf("\nConsole cost in an 80x25 pseudo-terminal, TERM=xterm-256color; %ld cores; answer of %zu characters;\n"
+              "a key's bytes are everything written until %d ms of quiet; medians, (min–max).\n\n",
+              sysconf(_SC_NPROCESSORS_ONLN), kAnswer.size(), kQuietMs);
+
+  for (const auto& [subject, figures] : ours) {
+    std::vector<std::vector<std::string>> rows;
+    auto pair = [&](const std::string& figure, const std::string& a, const std::string& b, const std::string& r,
+                    const std::string& target) { rows.push_back({figure, a, b, r, target}); };
+    const bool haveDialog = theirs.measured;
+    auto them = [&](const std::string& text) { return haveDialog ? text : std::string("-"); };
+
+    const double echoOurs = median(asDoubles(figures.echo)), echoTheirs = median(asDoubles(theirs.echo));
+    const double eraseOurs = median(asDoubles(figures.erase)), eraseTheirs = median(asDoubles(theirs.erase));
+    pair("1. bytes per echoed character" + std::string(figures.echoSeen ? "" : " (ANSWER NOT SEEN)"),
+         spread(figures.echo), them(spread(theirs.echo)), them(ratio(echoOurs, echoTheirs)), "≤ 4");
+    pair("1. bytes per erased character (BACKSPACE)" + std::string(figures.eraseSeen ? "" : " (ERASE NOT SEEN)"),
+         spread(figures.erase), them(spread(theirs.erase)), them(ratio(eraseOurs, eraseTheirs)), "≤ 8");
+    pair("1. bytes for the whole answer typed and erased", std::to_string(sum(figures.echo) + sum(figures.erase)),
+         them(std::to_string(sum(theirs.echo) + sum(theirs.erase))),
+         them(ratio(double(sum(figures.echo) + sum(figures.erase)), double(sum(theirs.echo) + sum(theirs.erase)))), "");
+    pair("2. bytes for the first screen (banner / dialog's box)", std::to_string(figures.firstScreenBytes),
+         them(std::to_string(theirs.firstScreenBytes)), them(ratio(double(figures.firstScreenBytes), double(theirs.firstScreenBytes))), "");
+    pair("2. bytes for a whole new screen (after the banner: \"" + subject->questionMark + "\")",
+         std::to_string(figures.questionScreenBytes), "-", "", "");
+    pair("3. CPU seconds waiting " + fixed(figures.idleSeconds, 1) + " s at the question (schedstat)",
+         fixed(figures.idleCpu, 6), them(fixed(theirs.idleCpu, 6)), them(ratio(figures.idleCpu, theirs.idleCpu)), "< 0.01");
+    pair("3. while waiting: clock ticks / wake-ups / bytes written",
+         std::to_string(figures.idleTicks) + " / " + std::to_string(figures.idleWakeups) + " / " + std::to_string(figures.idleBytes),
+         them(std::to_string(theirs.idleTicks) + " / " + std::to_string(theirs.idleWakeups) + " / " + std::to_string(theirs.idleBytes)),
+         "", "");
+    pair("4. ms from fork to the first byte (" + std::to_string(figures.firstByteMs.size()) + " starts)",
+         msSpread(figures.firstByteMs), them(msSpread(theirs.firstByteMs)),
+         them(ratio(median(figures.firstByteMs), median(theirs.firstByteMs))), "≤ 5");
+    pair("4. ms from fork to the first screen complete", msSpread(figures.firstScreenMs), them(msSpread(theirs.firstScreenMs)),
+         them(ratio(median(figures.firstScreenMs), median(theirs.firstScreenMs))), "");
+    pair("4. peak resident memory, KiB (ru_maxrss)", std::to_string(figures.maxRssKb), them(std::to_string(theirs.maxRssKb)),
+         them(ratio(double(figures.maxRssKb), double(theirs.maxRssKb))), "< 4096");
+    pair("4. peak resident memory, KiB (VmHWM before quitting)", std::to_string(figures.vmHwmKb),
+         them(std::to_string(theirs.vmHwmKb)), them(ratio(double(figures.vmHwmKb), double(theirs.vmHwmKb))), "");
+    pair("   exit status after the quit key", std::to_string(figures.exitStatus), them(std::to_string(theirs.exitStatus)), "", "");
+
+    std::printf("%s (%s) against dialog --inputbox (%s)\n\n", subject->name.c_str(), subject->argv[0].c_str(), dialog.c_str());
+    printTable({"figure", subject->name, "dialog", "ratio", "target"}, rows);
+    std::printf("\n");
+    printSamples(subject->name, figures);
+    std::printf("\n");
+  }
+  if (ours.empty() && theirs.measured) {
+    std::vector<std::vector<std::string>> rows = {
+        {"1. bytes per echoed character", spread(theirs.echo)},
+        {"1. bytes per erased character (BACKSPACE)", spread(theirs.erase)},
+        {"2. bytes for the first screen", std::to_string(theirs.firstScreenBytes)},
+        {"3. CPU seconds waiting " + fixed(theirs.idleSeconds, 1) + " s", fixed(theirs.idleCpu, 6)},
+        {"3. ticks / wake-ups / bytes while waiting", std::to_string(theirs.idleTicks) + " / " + std::to_string(theirs.idleWakeups) + " / " + std::to_string(theirs.idleBytes)},
+        {"4. ms from fork to the first byte", msSpread(theirs.firstByteMs)},
+        {"4. ms from fork to the first screen complete", msSpread(theirs.firstScreenMs)},
+        {"4. peak resident memory, KiB (ru_maxrss)", std::to_string(theirs.maxRssKb)},
+        {"4. peak resident memory, KiB (VmHWM)", std::to_string(theirs.vmHwmKb)},
+    };
+    std::printf("dialog --inputbox alone (none of the suite's programs is built)\n\n");
+    printTable({"figure", "dialog"}, rows);
+    std::printf("\n");
+  }
+  if (theirs.measured) {
+    printSamples("dialog", theirs);
+    std::printf("\n");
+  }
+  std::printf("ru_maxrss of /bin/true started the same way (what the driver's fork alone leaves): %ld KiB\n", floorKb);
+  return ours.empty() ? 1 : 0;
+}

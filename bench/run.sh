@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# What the console costs a user: builds the programs (Release) and the benchmark driver, then runs
+# the programs and `dialog --inputbox` in an 80x25 pseudo-terminal and prints the figures.
+#
+#   bash bench/run.sh [--runs N] [--idle SECONDS]
+#
+# BENCH_BUILD names the build folder (default build-bench at the top of the tree).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD:-$root/build-bench}
+
+# dialog is the ncurses program measured side by side; libvterm reads the screen back.
+need=()
+command -v dialog >/dev/null || need+=(dialog)
+command -v cmake >/dev/null || need+=(cmake)
+command -v g++ >/dev/null || need+=(g++)
+command -v pkg-config >/dev/null || need+=(pkg-config)
+if ! command -v pkg-config >/dev/null || ! pkg-config --exists vterm; then need+=(libvterm-dev); fi
+if ((${#need[@]})); then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+fi
+
+echo "building the programs (Release) in $build" >&2
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF >/dev/null
+cmake --build "$build" -j8 >/dev/null
+
+mkdir -p "$build/bench"
+# shellcheck disable=SC2046
+g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic "$root/bench/console_bench.cpp" \
+  -o "$build/bench/console_bench" $(pkg-config --cflags --libs vterm) -lutil
+
+# The programs run in a scratch folder, so that nothing they write lands in the tree.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+"$build/bench/console_bench" --bin "$build/bin" --dialog "$(command -v dialog)" --dir "$scratch" "$@"
