@@ -1,0 +1,28 @@
+// Olvenna, the depreciation program: its banner, its menu, and the three schedules, each asked,
+// computed and written as a table on the screen or the printer.
+#pragma once
+
+#include <string_view>
+
+#include "console/devices.h"
+#include "console/screen.h"
+
+namespace olvenna {
+
+// The whole program, from the banner to "4- Exit program" (which throws console::ProgramEnd).
+void runOlvenna(console::Console& console, console::Channel& channel);
+
+// The menu until an answer from 1 to 4; returns the entry chosen (halves go to the even one).
+int showDepreciationMenu(console::Console& console);
+
+// One schedule each: the questions, the output device, the table, the closing ENTER pause.
+void runDecliningBalance(console::Console& console, console::Channel& channel);
+void runSumOfYearsDigits(console::Console& console, console::Channel& channel);
+void runStraightLine(console::Console& console, console::Channel& channel);
+
+// Shown below a question whose answer a schedule cannot use; the question is then asked again
+// in its place.
+inline constexpr std::string_view kLifeHint = "Life must be a whole number of years from 1 to 1000";
+inline constexpr std::string_view kAmountHint = "Amount must lie between -1E+30 and 1E+30";
+
+}  // namespace olvenna
