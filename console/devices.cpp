@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "console/utf8.h"
+
 namespace console {
 
 namespace {
@@ -49,13 +51,6 @@ bool asksNewName(int number) { return number == 53 || number == 64; }
 
 // "Bad file name or number": channel 1 used in a way no program means to.
 constexpr int kChannelMisuse = 52;
-
-// Characters, not bytes, of a UTF-8 text.
-int characterCount(std::string_view text) {
-  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
 
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -268,7 +263,7 @@ void showPleaseWait(Console& console) {
 // A box written as three lines at the cursor: each line starts at `column` (tabTo), with
 // `inner` between the vertical lines.
 void writeTabbedBox(Console& console, int column, std::string_view inner) {
-  int width = characterCount(inner);
+  int width = static_cast<int>(characterCount(inner));
   console.tabTo(column);
   console.writeLine(std::string(box::kTopLeft) + box::horizontal(width) + std::string(box::kTopRight));
   console.tabTo(column);

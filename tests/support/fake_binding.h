@@ -1,0 +1,87 @@
+// A device binding for tests: printers and data files in memory, and failures on demand.
+//
+// It records the exact bytes each printer received and each file written (only what went
+// through: a failed write leaves nothing), every attempt with its outcome, and it can be told to
+// fail the n-th printer write, printer open, file open, file write or file read with a chosen
+// error number, once or several times in a row. Misuse by the code under test (a write with
+// nothing open, two opens at once) fails the running test.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/devices.h"
+
+namespace console {
+
+class FakeBinding final : public DeviceBinding {
+ public:
+  enum class Operation { OpenPrinter, WritePrinter, OpenFile, WriteFile, ReadFile };
+  struct Attempt {
+    Operation operation;
+    std::string target;  // "LPT1:".."LPT4:" or the file name
+    std::string bytes;   // what a write tried to send, the line a read gave
+    int error = 0;       // 0 when it went through
+  };
+
+  // The n-th operation of its kind that goes through (counted from 1) first fails with each of
+  // `errors` in turn; "n" counts only successes, so a retried step keeps its number.
+  void failPrinterWrite(int n, std::initializer_list<int> errors);
+  void failPrinterWrite(int n, int error, int times = 1);
+  void failPrinterOpen(int n, int error, int times = 1);
+  void failFileOpen(int n, int error, int times = 1);
+  void failFileWrite(int n, int error, int times = 1);
+  void failFileRead(int n, int error, int times = 1);
+
+  // Called at every attempt, before its outcome is decided (to change the world mid-flow).
+  void onAttempt(std::function<void(const Attempt&)> hook) { hook_ = std::move(hook); }
+
+  // A file that can be opened for reading. Reading a name that is not held gives 53.
+  void putFile(const std::string& name, std::string content) { files_[name] = std::move(content); }
+  std::optional<std::string> file(const std::string& name) const;
+
+  // Every byte the printer received, copies and earlier opens included.
+  std::string printed(int printer) const;
+  const std::vector<Attempt>& attempts() const { return attempts_; }
+  std::vector<std::string> fileOpenNames() const;  // every attempt, in order
+  int printerOpens() const { return printerOpens_; }
+  int printerCloses() const { return printerCloses_; }
+  int fileCloses() const { return fileCloses_; }
+  bool printerIsOpen() const { return openPrinter_ != 0; }
+  bool fileIsOpen() const { return openFile_.has_value(); }
+
+  int openPrinter(int printer) override;
+  int writePrinter(std::string_view bytes) override;
+  void closePrinter() override;
+  int openFile(const std::string& name, FileMode mode) override;
+  int writeFile(std::string_view bytes) override;
+  int readFileLine(std::string& line) override;
+  bool atEndOfFile() override;
+  void closeFile() override;
+
+ private:
+  using Failures = std::map<int, std::deque<int>>;  // success number -> errors still to give
+  static void add(Failures& failures, int n, int error, int times);
+  int attempt(Operation operation, const std::string& target, std::string_view bytes, Failures& failures,
+              int successes);
+
+  Failures printerWriteFailures_, printerOpenFailures_, fileOpenFailures_, fileWriteFailures_, fileReadFailures_;
+  int printerWrites_ = 0, printerOpensOk_ = 0, fileOpensOk_ = 0, fileWrites_ = 0, fileReads_ = 0;
+  int printerOpens_ = 0, printerCloses_ = 0, fileCloses_ = 0;
+  std::function<void(const Attempt&)> hook_;
+  std::vector<Attempt> attempts_;
+  std::map<int, std::string> printed_;
+  std::map<std::string, std::string> files_;
+  int openPrinter_ = 0;
+  std::optional<std::string> openFile_;
+  FileMode openMode_ = FileMode::Read;
+  std::size_t readPosition_ = 0;
+};
+
+}  // namespace console
