@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/utf8.h"
+
 namespace console {
 
 namespace {
@@ -25,49 +27,13 @@ std::string cursorPosition(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-bool printableOneCellWide(char32_t ch) {
-  if (ch < 0x20 || (ch >= 0x7f && ch < 0xa0)) return false;
-  if (ch == 0xad || (ch >= 0x300 && ch <= 0x36f)) return false;                 // soft hyphen, combining
-  if ((ch >= 0x200b && ch <= 0x200f) || (ch >= 0x2028 && ch <= 0x202e)) return false;
-  if ((ch >= 0x2060 && ch <= 0x206f) || (ch >= 0xfe00 && ch <= 0xfe0f) || ch == 0xfeff) return false;
-  if (ch >= 0xd800 && ch <= 0xdfff) return false;
-  if (ch > 0x10ffff) return false;
-  // East Asian wide and emoji ranges take two cells.
-  constexpr std::array<std::pair<char32_t, char32_t>, 14> kWide{{
-      {0x1100, 0x115f}, {0x2e80, 0x303e}, {0x3041, 0x33ff}, {0x3400, 0x4dbf},
-      {0x4e00, 0x9fff}, {0xa000, 0xa4cf}, {0xac00, 0xd7a3}, {0xf900, 0xfaff},
-      {0xfe30, 0xfe4f}, {0xff00, 0xff60}, {0xffe0, 0xffe6}, {0x1f300, 0x1f64f},
-      {0x1f900, 0x1f9ff}, {0x20000, 0x3fffd},
-  }};
-  for (const auto& [first, last] : kWide) {
-    if (ch >= first && ch <= last) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int ansiColour(int paletteColour) { return kAnsiOfPalette[static_cast<std::size_t>(paletteColour & 7)]; }
 
 std::string cellText(char32_t ch) {
-  if (!printableOneCellWide(ch)) return "?";
-  std::string out;
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xc0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3f));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xe0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (ch & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (ch & 0x3f));
-  }
-  return out;
+  if (ch > 0x10ffff || !isSingleCellPrintable(ch)) return "?";
+  return encodeUtf8(ch);
 }
 
 Renderer::Renderer(int rows, int columns) : rows_(rows), columns_(columns) {}
