@@ -36,9 +36,15 @@ bool continueAfterYear(Console& console, Channel& channel, const LoanAnalysis& a
          console::keys::kEnter;
 }
 
-void showPrintingNotice(Console& console) {
-  console.placeCursor(12, 30);
-  console.writeLine("Printing analysis...");
+// A year's page: a cleared screen and the headings on channel 1. While printing, the screen
+// says so on every page, so that a pause box or a printer message stands under the notice.
+void startTablePage(Console& console, Channel& channel, const LoanAnalysis& analysis) {
+  console.clearScreen();
+  if (analysis.toPrinter()) {
+    console.placeCursor(12, 30);
+    console.writeLine("Printing analysis...");
+  }
+  writeAmortisationHeadings(channel);
 }
 
 }  // namespace
@@ -71,9 +77,7 @@ float askFirstPaymentMonth(Console& console) {
 void runAmortisation(Console& console, Channel& channel, const LoanAnalysis& analysis) {
   const float firstMonth = askFirstPaymentMonth(console);
   LoanSchedule schedule(analysis.terms, firstMonth);
-  console.clearScreen();
-  if (analysis.toPrinter()) showPrintingNotice(console);
-  writeAmortisationHeadings(channel);
+  startTablePage(console, channel, analysis);
   for (;;) {
     schedule.makePayment();
     writePaymentRow(channel, schedule);
@@ -87,8 +91,7 @@ void runAmortisation(Console& console, Channel& channel, const LoanAnalysis& ana
       finishTable(channel);
       return;
     }
-    console.clearScreen();
-    writeAmortisationHeadings(channel);
+    startTablePage(console, channel, analysis);
     schedule.reduceBalance();  // by the payment that closed the year
   }
 }

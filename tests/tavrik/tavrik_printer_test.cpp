@@ -1,0 +1,158 @@
+// Tavrik's printouts on a fake printer: the exact bytes of the summary and the table, the
+// prompted printout, and a printer that runs out of paper in the middle.
+#include "tavrik/tavrik.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/scripted_terminal.h"
+#include "support/fake_binding.h"
+
+namespace tavrik {
+namespace {
+
+using console::FakeBinding;
+using console::ProgramEnd;
+using console::ScriptExhausted;
+
+// 300 at 12 % over a quarter of a year: three payments, the first in December.
+const std::string kShortLoanKeys = " 300\r12\r.25\rp";
+
+const std::string kBlanks22(22, ' ');
+
+const std::string kShortLoanSummary =
+    "\r\n\r\n\r\n\r\n\r\n" +
+    kBlanks22 + " Amount of loan is: $    300.00\r\n\r\n" +
+    kBlanks22 + " Annual interest rate is:  12 %\r\n\r\n" +
+    kBlanks22 + " Number of monthly payments:  3 \r\n\r\n" +
+    kBlanks22 + " Monthly payment amount: $   102.01\r\n\r\n" +
+    kBlanks22 + " Total repayment amount: $     306.03\r\n\r\n" +
+    kBlanks22 + " Total cost of loan: $       6.03\r\n\r\n" +
+    "\r\n";
+
+const std::string kHeadings =
+    "PAYMENT OUTSTAND  GROSS      INT     EQUITY      CUM         CUM\r\n"
+    "NUMBER  BALANCE  PAYMENT   PAYMENT   PAYMENT   INTEREST     EQUITY      TOTAL\r\n"
+    "-------------------------------------------------------------------------------\r\n";
+
+const std::string kRow1 = "   1     300.00    102.01      3.00     99.01        3.00      99.01      102.01\r\n";
+const std::string kRow2 = "   2     200.99    102.01      2.01    100.00        5.01     199.01      204.02\r\n";
+// The last payment is lowered by the cent the equity column would overshoot.
+const std::string kRow3 = "   3     100.99    102.00      1.01    100.99        6.02     300.00      306.02\r\n";
+
+const std::string kYear1 =
+    "\r\nYear # 1 \r\nInterest paid this year: $ 3.00\r\n\r\nEquity paid this year: $ 99.01\r\n"
+    "\r\n\r\n";
+const std::string kYear2 =
+    "\r\nYear # 2 \r\nInterest paid this year: $ 3.02\r\n\r\nEquity paid this year: $ 200.99\r\n"
+    "\r\n\r\n";
+
+class TavrikPrinterTest : public testing::Test {
+ protected:
+  console::ScriptedTerminal terminal;
+  console::Console console{terminal};
+  FakeBinding binding;
+  console::Channel channel{console, binding, console::Program::Tavrik};
+
+  ProgramEnd run() {
+    return console::runFlow(console, [&] { runTavrik(console, channel); });
+  }
+  std::string trimmedRow(int row) const {
+    std::string all = console.rowText(row);
+    return all.substr(0, all.find_last_not_of(' ') + 1);
+  }
+};
+
+TEST_F(TavrikPrinterTest, TheSummaryAloneEndsWithAFormFeedWhenNoTableIsWanted) {
+  terminal.type(kShortLoanKeys + "c\r\rnn");
+  EXPECT_EQ(run().status, 0);
+  EXPECT_EQ(binding.printed(1), kShortLoanSummary + "\f\r\n");
+  EXPECT_EQ(binding.printerOpens(), 1);
+  EXPECT_EQ(binding.printerCloses(), 1);
+}
+
+TEST_F(TavrikPrinterTest, AContinuousPrintoutRunsOnWithHeadingsEveryYear) {
+  terminal.type(kShortLoanKeys + "c\r\ry12\rn");
+  EXPECT_EQ(run().status, 0);
+  const std::string expected = kShortLoanSummary +                   //
+                               kHeadings + kRow1 + kYear1 + "\r\n" +  //
+                               kHeadings + kRow2 + kRow3 + kYear2 + "\r\n" + "\f\r\n";
+  EXPECT_EQ(binding.printed(1), expected);
+  EXPECT_EQ(binding.printerCloses(), 1);
+  EXPECT_EQ(terminal.keysLeft(), 0U);
+}
+
+TEST_F(TavrikPrinterTest, EveryYearsPageOfAPrintoutShowsThePrintingNotice) {
+  // At the pause after the second year (the first has one payment, the second ends early).
+  terminal.type(" 1000\r12\r2\rpu\r\ry12\r\r");
+  EXPECT_THROW(run(), ScriptExhausted);
+  EXPECT_EQ(trimmedRow(12), std::string(29, ' ') + "Printing analysis...");
+  EXPECT_EQ(trimmedRow(14), std::string(17, ' ') + "\u2551 Press RETURN to continue - ESCAPE key to exit \u2551");
+  for (int row : {1, 2, 3, 11, 16}) EXPECT_EQ(trimmedRow(row), "") << row;
+}
+
+TEST_F(TavrikPrinterTest, APromptedPrintoutPausesAfterEachYear) {
+  terminal.type(kShortLoanKeys + "U\r\ry12\r");
+  EXPECT_THROW(run(), ScriptExhausted);
+  // Waiting after the first year: its totals are printed, the next year is not.
+  EXPECT_EQ(binding.printed(1), kShortLoanSummary + kHeadings + kRow1 + kYear1);
+  EXPECT_EQ(trimmedRow(14), std::string(17, ' ') + "\u2551 Press RETURN to continue - ESCAPE key to exit \u2551");
+}
+
+TEST_F(TavrikPrinterTest, ReturnAtThePausePrintsTheNextYearWithoutAnEmptyLineBetween) {
+  terminal.type(kShortLoanKeys + "u\r\ry12\r\r\rn");
+  EXPECT_EQ(run().status, 0);
+  EXPECT_EQ(binding.printed(1),
+            kShortLoanSummary + kHeadings + kRow1 + kYear1 + kHeadings + kRow2 + kRow3 + kYear2 + "\f\r\n");
+}
+
+TEST_F(TavrikPrinterTest, EscapeAtThePauseEjectsThePageAndClosesThePrinter) {
+  terminal.type(kShortLoanKeys + "u\r\ry12\r\x1bn");
+  EXPECT_EQ(run().status, 0);
+  EXPECT_EQ(binding.printed(1), kShortLoanSummary + kHeadings + kRow1 + kYear1 + "\f\r\n");
+  EXPECT_EQ(binding.printerCloses(), 1);
+}
+
+TEST_F(TavrikPrinterTest, OutOfPaperInTheMiddleIsRecoveredWithOnlyTheFailedStepSentAgain) {
+  // The summary takes 18 writes, each heading 1, each row 13 (the blanks that reach a column
+  // are a write of their own, none when the column is already reached), the first year's
+  // totals 8 with the continuous empty line: the 73rd write is "Year # 2".
+  binding.failPrinterWrite(73, 27);
+  terminal.type(kShortLoanKeys + "c\r\ry12\r" + "\r" + "n");
+  EXPECT_EQ(run().status, 0);
+  const std::string expected = kShortLoanSummary + kHeadings + kRow1 + kYear1 + "\r\n" + kHeadings + kRow2 +
+                               kRow3 + kYear2 + "\r\n" + "\f\r\n";
+  EXPECT_EQ(binding.printed(1), expected);
+  int failures = 0;
+  for (const FakeBinding::Attempt& attempt : binding.attempts()) {
+    if (attempt.error == 0) continue;
+    ++failures;
+    EXPECT_EQ(attempt.error, 27);
+    EXPECT_EQ(attempt.bytes, "Year # 2 \r\n");
+  }
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(terminal.keysLeft(), 0U);
+}
+
+TEST_F(TavrikPrinterTest, TheRecoveryMessageStandsUnderThePrintingNotice) {
+  binding.failPrinterWrite(73, 27);
+  terminal.type(kShortLoanKeys + "c\r\ry12\r");
+  EXPECT_THROW(run(), ScriptExhausted);
+  EXPECT_EQ(trimmedRow(13), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(binding.printed(1), kShortLoanSummary + kHeadings + kRow1 + kYear1 + "\r\n" + kHeadings + kRow2 +
+                                    kRow3 + "\r\n");
+}
+
+TEST_F(TavrikPrinterTest, APrinterThatReportsAnUntreatedErrorEndsTheProgram) {
+  binding.failPrinterWrite(1, 57);
+  terminal.type(kShortLoanKeys + "c\r\rx");
+  const ProgramEnd end = run();
+  EXPECT_EQ(end.status, 1);
+  bool reported = false;
+  for (int row = 1; row <= 25; ++row) reported = reported || trimmedRow(row).find("Device I/O error") == 0;
+  EXPECT_TRUE(reported);
+}
+
+}  // namespace
+}  // namespace tavrik
