@@ -8,6 +8,8 @@
 
 #include "console/scripted_terminal.h"
 #include "support/fake_binding.h"
+#include "tavrik/amortisation.h"
+#include "tavrik/schedule.h"
 
 namespace tavrik {
 namespace {
@@ -152,6 +154,36 @@ TEST_F(TavrikPrinterTest, APrinterThatReportsAnUntreatedErrorEndsTheProgram) {
   bool reported = false;
   for (int row = 1; row <= 25; ++row) reported = reported || trimmedRow(row).find("Device I/O error") == 0;
   EXPECT_TRUE(reported);
+}
+
+}  // namespace
+}  // namespace tavrik
+
+namespace tavrik {
+namespace {
+
+TEST(PaymentRowOnThePrinter, AFourDigitPaymentNumberRunsPastColumnSixAndTheRowContinuesBelow) {
+  console::ScriptedTerminal terminal;
+  console::Console console{terminal};
+  FakeBinding binding;
+  console::Channel channel{console, binding, console::Program::Tavrik};
+  // 100 years: 1200 payments; make 999 of them, then write the 1000th.
+  LoanSchedule schedule({1000.0F, 12.0F, 100.0F}, 1.0F);
+  for (int k = 1; k < 1000; ++k) {
+    schedule.makePayment();
+    schedule.roundRowValues();
+    schedule.reduceBalance();
+  }
+  schedule.makePayment();
+  channel.open("LPT1:");
+  writePaymentRow(channel, schedule);
+  const std::string printed = binding.printed(1);
+  // " 1000 " fills columns 1 to 6; the balance belongs in column 6, so a line end and five
+  // blanks bring the rest of the row to its columns on the next line.
+  ASSERT_EQ(printed.substr(0, 13), " 1000 \r\n     ");
+  const std::string rest = printed.substr(8);
+  EXPECT_EQ(rest.size(), 80U + 2U);  // the second line fills columns 1 to 80, then its line end
+  EXPECT_EQ(rest.substr(rest.size() - 2), "\r\n");
 }
 
 }  // namespace
