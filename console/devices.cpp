@@ -157,7 +157,9 @@ std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode m
     int error = binding_.openFile(current, mode);
     if (error == 0) break;
     std::string typed = recovery_.recoverDeviceError(error, current);
-    if (asksNewName(error)) current = newName ? newName(typed) : typed;
+    // An empty answer stays an empty, bad name (asked again) rather than becoming, say, the
+    // bare drive and path.
+    if (asksNewName(error)) current = typed.empty() || !newName ? typed : newName(typed);
   }
   state_->kind = mode == DeviceBinding::FileMode::Write ? State::Kind::FileWrite : State::Kind::FileRead;
   state_->place = current;

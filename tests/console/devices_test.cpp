@@ -534,6 +534,18 @@ TEST_F(DevicesTest, ABadFileNameAsksANewNameForTheWrite) {
   EXPECT_EQ(binding.fileCloses(), 1);
 }
 
+TEST_F(DevicesTest, AnEmptyNewNameIsABadNameAskedAgain) {
+  Channel channel(console, binding, Program::Sorvane);
+  installRecovery(channel.recovery());
+  binding.putFile("C:/DEALS/DEAL08", "1500\r\n");
+  terminal.type("\rDEAL08\r");
+  auto withPath = [](const std::string& typed) { return "C:/DEALS/" + typed; };
+  EXPECT_EQ(channel.openFile("C:/DEALS/DEAL07", FileMode::Read, withPath), "C:/DEALS/DEAL08");
+  EXPECT_EQ(binding.fileOpenNames(), (std::vector<std::string>{"C:/DEALS/DEAL07", "", "C:/DEALS/DEAL08"}));
+  EXPECT_EQ(row(1), "FILE NOT FOUND. NEW FILE NAME? " + blanks(49));
+  EXPECT_EQ(row(2), "BAD FILE NAME. NEW FILE NAME? DEAL08" + blanks(44));
+}
+
 TEST_F(DevicesTest, ANewNameIsOnlyTakenAfterTheNewNameMessages) {
   Channel channel(console, binding, Program::Sorvane);
   installRecovery(channel.recovery());

@@ -87,10 +87,10 @@ int FakeBinding::openFile(const std::string& name, FileMode mode) {
   EXPECT_EQ(openPrinter_, 0) << "a file opened while LPT" << openPrinter_ << ": is open";
   EXPECT_FALSE(openFile_.has_value()) << "a file opened while " << *openFile_ << " is open";
   int error = attempt(Operation::OpenFile, name, {}, fileOpenFailures_, fileOpensOk_);
-  if (error == 0 && mode == FileMode::Read && !files_.contains(name)) {
-    error = 53;
-    attempts_.back().error = error;
-  }
+  // Like the system's binding: no name is a bad name, a missing file to read is not found.
+  if (error == 0 && name.empty()) error = 64;
+  if (error == 0 && mode == FileMode::Read && !files_.contains(name)) error = 53;
+  attempts_.back().error = error;
   if (error != 0) return error;
   ++fileOpensOk_;
   openFile_ = name;

@@ -42,7 +42,8 @@ class FakeBinding final : public DeviceBinding {
   // Called at every attempt, before its outcome is decided (to change the world mid-flow).
   void onAttempt(std::function<void(const Attempt&)> hook) { hook_ = std::move(hook); }
 
-  // A file that can be opened for reading. Reading a name that is not held gives 53.
+  // A file that can be opened for reading. Reading a name that is not held gives 53, opening
+  // an empty name 64.
   void putFile(const std::string& name, std::string content) { files_[name] = std::move(content); }
   std::optional<std::string> file(const std::string& name) const;
 
