@@ -108,8 +108,8 @@ struct Channel::State {
   }
 
   void advanceColumn(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      auto byte = static_cast<unsigned char>(bytes[i]);
+    for (char c : bytes) {
+      auto byte = static_cast<unsigned char>(c);
       if (byte == '\r' || byte == '\n') {
         column = 1;
       } else if (byte >= 0x20 && byte != 0x7F && (byte & 0xC0) != 0x80) {
