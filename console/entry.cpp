@@ -295,7 +295,9 @@ class LineEditor {
   void redraw(std::size_t oldLength) {
     const std::size_t length = std::max(oldLength, text_.size());
     if (length > 0) keepVisible(length - 1);
-    for (std::size_t i = 0; i < length; ++i) {
+    // A text window too short to scroll the whole answer into view: what would lie below the
+    // last row of the screen is not drawn.
+    for (std::size_t i = 0; i < length && rowOf(i) <= kRows; ++i) {
       console_.putCell(rowOf(i), columnOf(i), i < text_.size() ? text_[i] : U' ');
     }
     showCursor();
