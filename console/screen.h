@@ -101,7 +101,7 @@ void drawBox(Console& console, int topRow, int leftColumn, int innerWidth, int b
 void drawTitleFrame(Console& console, std::string_view title, int titleColumn);
 
 // Text mode, yellow on red (with a red border when `withBorder`), a cleared screen.
-// The program installs its device-error recovery just before (devices.h, startProgram).
+// The program installs its device-error recovery (installRecovery, devices.h) just before.
 void startConsole(Console& console, bool withBorder);
 
 // Unfolds one banner line from the centre of the screen.
