@@ -1,0 +1,422 @@
+#include "console/posix_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+
+namespace console {
+
+namespace {
+
+// Gives the terminal back: default colours, visible cursor in the terminal's own shape,
+// auto-wrap on, the main screen.
+constexpr char kGiveBack[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1049l";
+constexpr char kTakeOver[] = "\x1b[?1049h";
+
+// Keys decoded while the terminal is too small wait in the decoder; beyond this many, further
+// input waits in the tty.
+constexpr std::size_t kMaxQueuedKeys = 4096;
+
+// What the signal handlers need to give the terminal back. This is the one piece of global
+// state of the suite outside the Console: a signal handler has nothing else to reach.
+struct TtyState {
+  volatile std::sig_atomic_t active = 0;     // raw mode and the alternate screen are on
+  volatile std::sig_atomic_t stopped = 0;    // given back for a SIGTSTP, to be taken again
+  volatile std::sig_atomic_t endSignal = 0;  // SIGTERM, SIGHUP or SIGINT not yet acted on
+  int inputFd = -1;
+  int outputFd = -1;
+  int pipeRead = -1;
+  int pipeWrite = -1;
+  termios saved{};
+  termios raw{};
+};
+TtyState tty;
+bool instanceActive = false;
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT, SIGBUS,
+                                   SIGFPE,  SIGILL, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
+struct sigaction previousActions[std::size(kHandledSignals)];
+std::terminate_handler previousTerminate = nullptr;
+
+// --- async-signal-safe pieces: write, tcsetattr, sigaction, sigprocmask, raise ---
+
+void writeAll(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void giveBack() {
+  if (tty.active == 0) return;
+  tty.active = 0;
+  writeAll(tty.outputFd, kGiveBack, sizeof kGiveBack - 1);
+  ::tcsetattr(tty.inputFd, TCSANOW, &tty.saved);
+}
+
+void takeAgain() {
+  ::tcsetattr(tty.inputFd, TCSANOW, &tty.raw);
+  writeAll(tty.outputFd, kTakeOver, sizeof kTakeOver - 1);
+  tty.active = 1;
+}
+
+void notifyMainLoop(int signo) {
+  unsigned char byte = static_cast<unsigned char>(signo);
+  ssize_t ignored = ::write(tty.pipeWrite, &byte, 1);  // the pipe never blocks; full is fine
+  (void)ignored;
+}
+
+void setAction(int signo, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a signal wakes poll at once
+  ::sigaction(signo, &action, nullptr);
+}
+
+void endBySignal(int signo) {
+  setAction(signo, SIG_DFL);
+  ::raise(signo);  // delivered with the default action once the handler returns
+}
+
+extern "C" void onEndSignal(int signo) {
+  int savedErrno = errno;
+  if (tty.endSignal != 0) {
+    // The flow has not come round to ending after the first request: end now.
+    giveBack();
+    endBySignal(signo);
+  } else {
+    tty.endSignal = signo;
+    notifyMainLoop(signo);
+  }
+  errno = savedErrno;
+}
+
+extern "C" void onCrashSignal(int signo) {
+  giveBack();
+  endBySignal(signo);
+}
+
+extern "C" void onWindowChange(int signo) {
+  int savedErrno = errno;
+  notifyMainLoop(signo);
+  errno = savedErrno;
+}
+
+extern "C" void onStop(int signo) {
+  int savedErrno = errno;
+  if (tty.active != 0) {
+    giveBack();
+    tty.stopped = 1;
+  }
+  setAction(signo, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signo);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(signo);  // stops here until SIGCONT
+  setAction(signo, onStop);
+  errno = savedErrno;
+}
+
+extern "C" void onContinue(int signo) {
+  int savedErrno = errno;
+  if (tty.stopped != 0) {
+    tty.stopped = 0;
+    takeAgain();
+  } else if (tty.active != 0) {
+    ::tcsetattr(tty.inputFd, TCSANOW, &tty.raw);  // whoever ran meanwhile may have changed it
+  }
+  notifyMainLoop(signo);
+  errno = savedErrno;
+}
+
+void onTerminate() {
+  giveBack();
+  if (previousTerminate != nullptr) previousTerminate();
+  std::abort();
+}
+
+void giveBackAtExit() { giveBack(); }
+
+void installHandlers() {
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+    ::sigaction(kHandledSignals[i], nullptr, &previousActions[i]);
+  }
+  for (int signo : kEndSignals) setAction(signo, onEndSignal);
+  for (int signo : kCrashSignals) setAction(signo, onCrashSignal);
+  setAction(SIGWINCH, onWindowChange);
+  setAction(SIGTSTP, onStop);
+  setAction(SIGCONT, onContinue);
+  previousTerminate = std::set_terminate(onTerminate);
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) atExitRegistered = std::atexit(giveBackAtExit) == 0;
+}
+
+void restoreHandlers() {
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+    ::sigaction(kHandledSignals[i], &previousActions[i], nullptr);
+  }
+  std::set_terminate(previousTerminate);
+}
+
+termios rawModes(const termios& saved) {
+  termios raw = saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+void makePipe() {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("cannot create the signal pipe");
+  for (int fd : fds) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  tty.pipeRead = fds[0];
+  tty.pipeWrite = fds[1];
+}
+
+void closePipe() {
+  if (tty.pipeRead >= 0) ::close(tty.pipeRead);
+  if (tty.pipeWrite >= 0) ::close(tty.pipeWrite);
+  tty.pipeRead = -1;
+  tty.pipeWrite = -1;
+}
+
+// The terminal's size; a terminal that does not say is taken as 25 by 80.
+void querySize(int fd, int& rows, int& columns) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    rows = kRows;
+    columns = kColumns;
+    return;
+  }
+  rows = size.ws_row;
+  columns = size.ws_col;
+}
+
+}  // namespace
+
+PosixTerminal::PosixTerminal(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+  if (instanceActive) throw std::runtime_error("the terminal is already in use");
+  if (::isatty(inputFd) == 0 || ::isatty(outputFd) == 0) throw std::runtime_error("not a terminal");
+  termios saved{};
+  if (::tcgetattr(inputFd, &saved) != 0) throw std::runtime_error("cannot read the terminal's modes");
+  makePipe();
+  tty.inputFd = inputFd;
+  tty.outputFd = outputFd;
+  tty.saved = saved;
+  tty.raw = rawModes(saved);
+  tty.endSignal = 0;
+  tty.stopped = 0;
+  installHandlers();
+  // TCSANOW keeps what was typed before the program started.
+  if (::tcsetattr(inputFd, TCSANOW, &tty.raw) != 0) {
+    restoreHandlers();
+    closePipe();
+    throw std::runtime_error("cannot switch the terminal to raw mode");
+  }
+  instanceActive = true;
+  tty.active = 1;
+  send(kTakeOver);
+
+  int rows = kRows;
+  int columns = kColumns;
+  querySize(outputFd_, rows, columns);
+  if (rows < kRows || columns < kColumns) {
+    // Ask the terminal to grow (xterm and its kin may); never ask it to shrink.
+    send("\x1b[8;" + std::to_string(std::max(rows, kRows)) + ";" +
+         std::to_string(std::max(columns, kColumns)) + "t");
+  }
+  tooSmall_ = true;  // nothing shown yet: followSize sets the renderer to the terminal's size
+  followSize();
+}
+
+PosixTerminal::~PosixTerminal() { restore(); }
+
+void PosixTerminal::restore() {
+  if (restored_) return;
+  restored_ = true;
+  giveBack();
+  restoreHandlers();
+  closePipe();
+  tty.inputFd = -1;
+  tty.outputFd = -1;
+  instanceActive = false;
+}
+
+std::int64_t PosixTerminal::now() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void PosixTerminal::send(std::string_view bytes) {
+  if (outputBroken_ || bytes.empty()) return;
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(outputFd_, data, left);
+    if (n > 0) {
+      data += n;
+      left -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd out{outputFd_, POLLOUT, 0};
+      if (::poll(&out, 1, 1000) <= 0) {
+        outputBroken_ = true;
+        return;
+      }
+    } else {
+      // After a hang-up the tty only fails: stop writing, the next read ends the program.
+      outputBroken_ = true;
+      return;
+    }
+  }
+}
+
+void PosixTerminal::present(const Frame& frame) {
+  last_ = frame;
+  haveFrame_ = true;
+  if (!tooSmall_) send(renderer_.update(frame));
+}
+
+void PosixTerminal::followSize() {
+  int rows = kRows;
+  int columns = kColumns;
+  querySize(outputFd_, rows, columns);
+  bool fits = rows >= kRows && columns >= kColumns;
+  bool changed = rows != rows_ || columns != columns_;
+  rows_ = rows;
+  columns_ = columns;
+  if (!fits) {
+    tooSmall_ = true;
+    renderer_.invalidate();
+    send(smallTerminalNotice(rows, columns));
+    return;
+  }
+  if (tooSmall_ || changed) {
+    tooSmall_ = false;
+    renderer_.resize(rows, columns);
+    if (haveFrame_) send(renderer_.update(last_));
+  }
+}
+
+void PosixTerminal::redraw() {
+  renderer_.invalidate();
+  tooSmall_ = true;  // whatever the terminal shows now, followSize paints it afresh
+  followSize();
+}
+
+void PosixTerminal::handleSignals() {
+  bool resized = false;
+  bool continued = false;
+  unsigned char bytes[64];
+  ssize_t n;
+  while ((n = ::read(tty.pipeRead, bytes, sizeof bytes)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (bytes[i] == SIGWINCH) resized = true;
+      if (bytes[i] == SIGCONT) continued = true;
+    }
+  }
+  if (tty.endSignal != 0) throw ProgramEnd{128 + tty.endSignal, ""};
+  if (continued) {
+    redraw();
+  } else if (resized) {
+    followSize();
+  }
+}
+
+void PosixTerminal::readInput() {
+  char bytes[4096];
+  ssize_t n = ::read(inputFd_, bytes, sizeof bytes);
+  if (n > 0) {
+    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), now());
+    return;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  throw ProgramEnd{kHangUpStatus, ""};  // end of input, or EIO after a hang-up
+}
+
+Key PosixTerminal::readKey(int timeoutMs) {
+  const std::int64_t start = now();
+  bool polled = false;
+  for (;;) {
+    handleSignals();
+    if (tooSmall_) {
+      // The screen is not shown: keys wait, except a break, which needs no screen.
+      if (decoder_.holds(keys::kCtrlC)) {
+        decoder_.clear();
+        return keys::kCtrlC;
+      }
+    } else if (Key key = decoder_.next(now()); !key.empty()) {
+      return key;
+    }
+
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      std::int64_t left = start + timeoutMs - now();
+      if (polled && left <= 0) return {};
+      wait = static_cast<int>(std::max<std::int64_t>(0, left));
+    }
+    if (std::optional<std::int64_t> deadline = decoder_.deadline(); deadline && !tooSmall_) {
+      int untilDeadline = static_cast<int>(std::max<std::int64_t>(0, *deadline - now()));
+      wait = wait < 0 ? untilDeadline : std::min(wait, untilDeadline);
+    }
+    short inputEvents = decoder_.queued() < kMaxQueuedKeys ? POLLIN : 0;
+    pollfd fds[2] = {{tty.pipeRead, POLLIN, 0}, {inputFd_, inputEvents, 0}};
+    int ready = ::poll(fds, 2, wait);
+    polled = true;
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("waiting for the terminal failed");
+    }
+    if ((fds[1].revents & POLLIN) != 0) {
+      readInput();
+    } else if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      throw ProgramEnd{kHangUpStatus, ""};
+    }
+  }
+}
+
+void PosixTerminal::flushInput() {
+  decoder_.clear();
+  ::tcflush(inputFd_, TCIFLUSH);
+}
+
+void PosixTerminal::bell() { send("\a"); }
+
+void PosixTerminal::pause(int milliseconds) {
+  const std::int64_t end = now() + milliseconds;
+  for (;;) {
+    handleSignals();
+    std::int64_t left = end - now();
+    if (left <= 0) return;
+    pollfd signals{tty.pipeRead, POLLIN, 0};
+    ::poll(&signals, 1, static_cast<int>(left));
+  }
+}
+
+}  // namespace console

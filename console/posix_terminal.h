@@ -1,0 +1,74 @@
+// The user's real terminal: a POSIX tty driven in raw mode on its alternate screen.
+//
+// While a PosixTerminal lives it owns the tty: raw mode, the alternate screen, no auto-wrap,
+// and signal handlers. It gives the terminal back exactly as it found it (the saved modes, the
+// main screen, a visible cursor in its default shape, default colours) on every way out: its
+// destructor, a normal exit, SIGTERM, SIGHUP or SIGINT (readKey and pause then throw
+// ProgramEnd{128 + signal}), std::terminate, and a crash signal (SIGSEGV, SIGABRT, SIGBUS,
+// SIGFPE, SIGILL, SIGQUIT: the restore string and the saved modes, then the signal's own end).
+// SIGTSTP gives the terminal back while stopped and SIGCONT takes it again with a full redraw.
+//
+// Waiting never spins: readKey and pause block in poll, with a timeout only while an ESC or an
+// unfinished sequence waits for the rest of its bytes. End of input or a hang-up ends the program
+// with ProgramEnd{129}. A terminal smaller than 80x25 is asked to grow and, while it stays too
+// small, shows a notice instead of the screen; keys typed meanwhile are kept for later (CTRL+C
+// still breaks at once), and the program carries on unchanged once the terminal is large enough.
+//
+// Only one PosixTerminal may exist at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/key_decoder.h"
+#include "console/renderer.h"
+#include "console/terminal.h"
+
+namespace console {
+
+inline constexpr int kHangUpStatus = 129;  // as after SIGHUP
+
+class PosixTerminal final : public Terminal {
+ public:
+  // Takes over the terminal on `inputFd` and `outputFd`. Throws std::runtime_error when they are
+  // not a terminal, the terminal's modes cannot be read, or another PosixTerminal is active.
+  explicit PosixTerminal(int inputFd = 0, int outputFd = 1);
+  ~PosixTerminal() override;
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+  void present(const Frame& frame) override;
+  Key readKey(int timeoutMs) override;
+  void flushInput() override;
+  void bell() override;
+  void pause(int milliseconds) override;
+
+  // Gives the terminal back now; later calls (and the destructor) do nothing more.
+  void restore();
+
+ private:
+  // Acts on the signals noted by the handlers: ends the program, follows a resize, redraws.
+  void handleSignals();
+  void followSize();
+  void redraw();
+  // Reads what the terminal sent; throws ProgramEnd on end of input or a hang-up.
+  void readInput();
+  void send(std::string_view bytes);
+  // Milliseconds on a monotonic clock.
+  static std::int64_t now();
+
+  int inputFd_;
+  int outputFd_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  Frame last_;
+  bool haveFrame_ = false;
+  bool tooSmall_ = false;
+  bool outputBroken_ = false;
+  bool restored_ = false;
+  int rows_ = kRows;
+  int columns_ = kColumns;
+};
+
+}  // namespace console

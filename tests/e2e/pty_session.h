@@ -1,0 +1,113 @@
+// A program under test in a pseudo-terminal, its screen read back through libvterm: what a
+// user's terminal would show.
+//
+// Every wait is bounded (it returns false or nothing when its time is up), so a test never hangs
+// on a program that misbehaves. The session keeps a descriptor of the terminal's slave side open,
+// so the terminal's modes can still be read after the program has ended.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace e2e {
+
+inline constexpr int kDefaultWaitMs = 5000;
+
+// One cell as the terminal shows it: its character (UTF-8) and its colours as numbers of the
+// suite's text palette (0 black, 1 blue, 4 red, 14 yellow, ...); -1 for the terminal's default.
+struct ScreenCell {
+  std::string text;
+  int foreground = -1;
+  int background = -1;
+};
+
+class PtySession {
+ public:
+  // Starts `path` (with `args`) in a new terminal of `rows` x `columns`, TERM=`term`.
+  PtySession(const std::string& path, int rows, int columns, const std::vector<std::string>& args = {},
+             const std::string& term = "xterm-256color");
+  ~PtySession();  // kills a program still running
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // --- input ---
+  void send(std::string_view bytes);
+  void signal(int signo);
+  // Changes the terminal's size as a user dragging the window would (the program gets SIGWINCH).
+  void resize(int rows, int columns);
+  // Closes the terminal's master side: the program's line hangs up.
+  void closeMaster();
+
+  // --- output ---
+  // Reads what the program writes for up to `timeoutMs`, feeding the emulator.
+  void pump(int timeoutMs);
+  bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kDefaultWaitMs);
+  bool waitForText(std::string_view text, int timeoutMs = kDefaultWaitMs);
+  bool waitForTextAt(int row, int column, std::string_view text, int timeoutMs = kDefaultWaitMs);
+
+  // --- the screen (rows and columns from 1) ---
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  ScreenCell cell(int row, int column) const;
+  std::string rowText(int row) const;  // trailing blanks removed
+  std::string screenText() const;      // the rows joined by "\n"
+  int cursorRow() const;
+  int cursorColumn() const;
+  bool cursorVisible() const { return cursorVisible_; }
+  int cursorShape() const { return cursorShape_; }  // libvterm's VTERM_PROP_CURSORSHAPE_*
+  bool altScreen() const { return altScreen_; }
+  int bells() const { return bells_; }
+  // Every byte the program wrote.
+  const std::string& output() const { return output_; }
+
+  // --- the end ---
+  // Waits for the program to end and returns its wait status; nothing when it is still running
+  // after `timeoutMs`.
+  std::optional<int> waitExit(int timeoutMs = kDefaultWaitMs);
+  bool running();
+  pid_t pid() const { return pid_; }
+  // The terminal's modes now, and as they were when the program started.
+  std::optional<termios> modes() const;
+  const termios& initialModes() const { return initialModes_; }
+
+  // libvterm's callbacks report here.
+  void noteProperty(int property, bool on, int number);
+  void noteBell() { ++bells_; }
+
+ private:
+  void feed(const char* bytes, std::size_t size);
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  int rows_;
+  int columns_;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  termios initialModes_{};
+  std::string output_;
+  bool altScreen_ = false;
+  bool cursorVisible_ = true;
+  int cursorShape_ = 0;
+  int bells_ = 0;
+};
+
+// A program started without a terminal: standard input from /dev/null, output to pipes.
+struct DetachedRun {
+  std::optional<int> status;  // the wait status; nothing when it did not end in time
+  std::string out;
+  std::string err;
+};
+DetachedRun runWithoutTerminal(const std::string& path, int timeoutMs = kDefaultWaitMs);
+
+}  // namespace e2e
