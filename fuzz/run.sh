@@ -13,7 +13,7 @@ root=$(pwd)
 seconds=${1:-20}
 shift || true
 
-all_targets=(convert_number convert_text key_decoder line_editor number_forms)
+all_targets=(convert_number convert_text key_decoder line_editor number_forms renderer)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
@@ -24,7 +24,17 @@ sources_of() {
     key_decoder) echo console/key_decoder.cpp console/utf8.cpp ;;
     line_editor) echo console/entry.cpp console/screen.cpp console/utf8.cpp console/scripted_terminal.cpp ;;
     number_forms) echo console/numbers.cpp ;;
+    renderer) echo console/renderer.cpp console/utf8.cpp "$(pkg-config --cflags --libs vterm 2>/dev/null || echo -lvterm)" ;;
     *) echo "unknown fuzz target: $1" >&2; return 1 ;;
+  esac
+}
+
+# The longest input of a target: enough for long key streams, short enough for many runs.
+max_len_of() {
+  case $1 in
+    renderer) echo 1000 ;;
+    line_editor) echo 2048 ;;
+    *) echo 4096 ;;
   esac
 }
 
@@ -80,7 +90,7 @@ for t in "${targets[@]}"; do
   [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
   echo "== fuzzing $t for ${seconds}s"
   if "$build/$t" "$work" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -max_len=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" >"$build/$t.log" 2>&1; then
+       -max_len="$(max_len_of "$t")" -print_final_stats=1 -artifact_prefix="$artifacts/" >"$build/$t.log" 2>&1; then
     grep -E '^(Done|stat::number_of_executed_units)' "$build/$t.log" | tr '\n' ' '
     echo
   else
