@@ -8,7 +8,8 @@
 // would see (the banner's last line, the question) instead of for a fixed time, and the typed
 // answer is checked on the emulated screen before its bytes are counted.
 //
-// Usage: console_bench [--bin DIR] [--dialog PATH] [--runs N] [--idle SECONDS]
+// Usage: console_bench [--bin DIR] [--dialog PATH] [--runs N] [--idle SECONDS] [--dir DIR] [--verbose]
+//   --dir: the folder the programs run in; --verbose: the bytes of every key.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -108,6 +109,8 @@ class PtySession {
     if (pid_ == 0) {
       if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
       execve(args[0], args.data(), env.data());
+      const std::string message = std::string("cannot start ") + args[0] + ": " + std::strerror(errno) + "\r\n";
+      if (write(STDERR_FILENO, message.data(), message.size()) < 0) _exit(127);
       _exit(127);
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -229,10 +232,11 @@ class PtySession {
     return text;
   }
 
+  // Whether the screen shows `needle`; a text that runs past column 80 continues on the next row.
   bool screenContains(const std::string& needle) const {
-    for (int row = 1; row <= kRows; ++row)
-      if (rowText(row).find(needle) != std::string::npos) return true;
-    return false;
+    std::string flat;
+    for (int row = 1; row <= kRows; ++row) flat += rowText(row);
+    return flat.find(needle) != std::string::npos;
   }
 
   std::string screenDump() const {
@@ -321,6 +325,8 @@ struct Subject {
   std::vector<std::string> argv;
   // Shown when the program's first screen is complete (start-up time is measured up to it too).
   std::string firstScreenMark;
+  // Shown as soon as the first frame is there (start-up time is measured up to it).
+  std::string startupMark;
   // Keys from the first screen to the question, and what the question screen shows; empty when
   // the first screen already is the question.
   std::string toQuestion;
@@ -336,6 +342,7 @@ struct Figures {
   std::size_t questionScreenBytes = 0;
   std::vector<std::size_t> echo, erase;
   std::string echoSample, eraseSample;  // the bytes of the middle key of each
+  std::vector<std::string> echoBytes, eraseBytes;
   bool echoSeen = false, eraseSeen = false;
   double idleCpu = 0;
   long idleTicks = 0;
@@ -345,7 +352,8 @@ struct Figures {
   long vmHwmKb = 0;
   long maxRssKb = 0;
   int exitStatus = -1;
-  std::vector<double> firstByteMs, firstScreenMs;
+  double firstScreenMs = 0;  // until the first screen is complete (for ours: the banner revealed)
+  std::vector<double> firstByteMs, firstFrameMs;
 };
 
 const std::string kAnswer = "1234567890123456789012345678901234567890";  // 40 characters
@@ -354,10 +362,11 @@ const std::string kAnswer = "1234567890123456789012345678901234567890";  // 40 c
 void measureSession(const Subject& subject, const std::string& directory, int idleSeconds, Figures& figures) {
   PtySession session(subject.argv, directory);
   if (!session.waitFor([&](const PtySession& s) { return s.screenContains(subject.firstScreenMark); }, 15000)) {
-    figures.note = "first screen (\"" + subject.firstScreenMark + "\") never appeared; screen was:\n" +
+    figures.note = "first screen (\"" + subject.firstScreenMark + "\") never appeared after " + std::to_string(session.total()) + " bytes; screen was:\n" +
                    session.screenDump();
     return;
   }
+  figures.firstScreenMs = session.sinceStart() * 1000;
   session.readUntilQuiet(200);
   figures.firstScreenBytes = session.total();
 
@@ -374,11 +383,13 @@ void measureSession(const Subject& subject, const std::string& directory, int id
 
   for (char ch : kAnswer) {
     figures.echo.push_back(session.keyCost(std::string(1, ch)));
+    figures.echoBytes.push_back(session.lastAnswer());
     if (figures.echo.size() == kAnswer.size() / 2) figures.echoSample = session.lastAnswer();
   }
   figures.echoSeen = session.screenContains(subject.answerPrefix + kAnswer);
   for (std::size_t i = 0; i < kAnswer.size(); ++i) {
     figures.erase.push_back(session.keyCost("\x7f"));
+    figures.eraseBytes.push_back(session.lastAnswer());
     if (figures.erase.size() == kAnswer.size() / 2) figures.eraseSample = session.lastAnswer();
   }
   figures.eraseSeen = session.screenContains(subject.answerPrefix) &&
@@ -409,8 +420,8 @@ void measureStartup(const Subject& subject, const std::string& directory, int ru
     PtySession session(subject.argv, directory);
     if (!session.waitFor([](const PtySession& s) { return s.firstByte().has_value(); }, 5000)) continue;
     figures.firstByteMs.push_back(*session.firstByte() * 1000);
-    if (session.waitFor([&](const PtySession& s) { return s.screenContains(subject.firstScreenMark); }, 5000))
-      figures.firstScreenMs.push_back(session.sinceStart() * 1000);
+    if (session.waitFor([&](const PtySession& s) { return s.screenContains(subject.startupMark); }, 5000))
+      figures.firstFrameMs.push_back(session.sinceStart() * 1000);
     kill(session.pid(), SIGTERM);
     session.end(2000);
   }
@@ -490,7 +501,13 @@ std::string escaped(const std::string& bytes) {
   return text;
 }
 
-void printSamples(const std::string& name, const Figures& figures) {
+void printSamples(const std::string& name, const Figures& figures, bool verbose) {
+  if (verbose) {
+    for (std::size_t i = 0; i < figures.echoBytes.size(); ++i)
+      std::printf("%s, echoed character %zu: \"%s\"\n", name.c_str(), i + 1, escaped(figures.echoBytes[i]).c_str());
+    for (std::size_t i = 0; i < figures.eraseBytes.size(); ++i)
+      std::printf("%s, BACKSPACE %zu: \"%s\"\n", name.c_str(), i + 1, escaped(figures.eraseBytes[i]).c_str());
+  }
   std::printf("%s, bytes of the %zuth echoed character: \"%s\"\n", name.c_str(), kAnswer.size() / 2,
               escaped(figures.echoSample).c_str());
   std::printf("%s, bytes of the %zuth BACKSPACE: \"%s\"\n", name.c_str(), kAnswer.size() / 2,
@@ -509,6 +526,7 @@ int main(int argc, char** argv) {
   std::string directory;
   int runs = 20;
   int idle = 10;
+  bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -520,22 +538,47 @@ int main(int argc, char** argv) {
     else if (arg == "--runs") runs = std::atoi(value().c_str());
     else if (arg == "--idle") idle = std::atoi(value().c_str());
     else if (arg == "--dir") directory = value();
+    else if (arg == "--verbose") verbose = true;
     else {
-      std::fprintf(stderr, "usage: %s [--bin DIR] [--dialog PATH] [--runs N] [--idle SECONDS] [--dir DIR]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--bin DIR] [--dialog PATH] [--runs N] [--idle SECONDS] [--dir DIR] [--verbose]\n", argv[0]);
       return 2;
     }
   }
   signal(SIGPIPE, SIG_IGN);
+  // The programs run in --dir: their paths must not depend on this one.
+  if (char* absolute = realpath(bin.c_str(), nullptr)) {
+    bin = absolute;
+    std::free(absolute);
+  }
 
-  // Tavrik: the banner, the space bar, then the first question on the line editor.
-  Subject tavrik{"tavrik", {bin + "/tavrik"}, "Press SpaceBar to continue", " ",
-                 "Total Amount of your loan: $", "Total Amount of your loan: $", "\x03"};
+  // Tavrik: the banner (its box comes in the first frame, then the lines unfold), the space bar,
+  // then the first question on the line editor.
+  const Subject tavrik{.name = "tavrik",
+                       .argv = {bin + "/tavrik"},
+                       .firstScreenMark = "Press SpaceBar to continue",
+                       .startupMark = "╚══",
+                       .toQuestion = " ",
+                       .questionMark = "Total Amount of your loan: $",
+                       .answerPrefix = "Total Amount of your loan: $",
+                       .quit = "\x03"};
   // Olvenna: the banner, the space bar, then its menu in a box.
-  Subject olvenna{"olvenna", {bin + "/olvenna"}, "Press SpaceBar to continue", " ",
-                  "Enter selection:", "Enter selection:", "\x03"};
+  const Subject olvenna{.name = "olvenna",
+                        .argv = {bin + "/olvenna"},
+                        .firstScreenMark = "Press SpaceBar to continue",
+                        .startupMark = "╚══",
+                        .toQuestion = " ",
+                        .questionMark = "Enter selection:",
+                        .answerPrefix = "Enter selection:",
+                        .quit = "\x03"};
   // dialog: an input box with the same question, 60 columns wide so that 40 characters fit.
-  Subject inputbox{"dialog", {dialog, "--inputbox", "Total Amount of your loan:", "8", "60"},
-                   "Total Amount of your loan:", "", "", "", "\r"};
+  const Subject inputbox{.name = "dialog",
+                         .argv = {dialog, "--inputbox", "Total Amount of your loan:", "8", "60"},
+                         .firstScreenMark = "Cancel",
+                         .startupMark = "Cancel",
+                         .toQuestion = "",
+                         .questionMark = "",
+                         .answerPrefix = "",
+                         .quit = "\r"};
 
   std::vector<std::pair<const Subject*, Figures>> ours;
   for (const Subject* subject : {&tavrik, &olvenna}) {
@@ -600,8 +643,9 @@ int main(int argc, char** argv) {
     pair("4. ms from fork to the first byte (" + std::to_string(figures.firstByteMs.size()) + " starts)",
          msSpread(figures.firstByteMs), them(msSpread(theirs.firstByteMs)),
          them(ratio(median(figures.firstByteMs), median(theirs.firstByteMs))), "≤ 5");
-    pair("4. ms from fork to the first screen complete", msSpread(figures.firstScreenMs), them(msSpread(theirs.firstScreenMs)),
-         them(ratio(median(figures.firstScreenMs), median(theirs.firstScreenMs))), "");
+    pair("4. ms from fork to the first screen shown (box drawn)", msSpread(figures.firstFrameMs),
+         them(msSpread(theirs.firstFrameMs)), them(ratio(median(figures.firstFrameMs), median(theirs.firstFrameMs))), "");
+    pair("   ms from fork to the banner fully unfolded (its animation)", fixed(figures.firstScreenMs, 1), "-", "", "");
     pair("4. peak resident memory, KiB (ru_maxrss)", std::to_string(figures.maxRssKb), them(std::to_string(theirs.maxRssKb)),
          them(ratio(double(figures.maxRssKb), double(theirs.maxRssKb))), "< 4096");
     pair("4. peak resident memory, KiB (VmHWM before quitting)", std::to_string(figures.vmHwmKb),
@@ -611,7 +655,7 @@ int main(int argc, char** argv) {
     std::printf("%s (%s) against dialog --inputbox (%s)\n\n", subject->name.c_str(), subject->argv[0].c_str(), dialog.c_str());
     printTable({"figure", subject->name, "dialog", "ratio", "target"}, rows);
     std::printf("\n");
-    printSamples(subject->name, figures);
+    printSamples(subject->name, figures, verbose);
     std::printf("\n");
   }
   if (ours.empty() && theirs.measured) {
@@ -622,7 +666,7 @@ int main(int argc, char** argv) {
         {"3. CPU seconds waiting " + fixed(theirs.idleSeconds, 1) + " s", fixed(theirs.idleCpu, 6)},
         {"3. ticks / wake-ups / bytes while waiting", std::to_string(theirs.idleTicks) + " / " + std::to_string(theirs.idleWakeups) + " / " + std::to_string(theirs.idleBytes)},
         {"4. ms from fork to the first byte", msSpread(theirs.firstByteMs)},
-        {"4. ms from fork to the first screen complete", msSpread(theirs.firstScreenMs)},
+        {"4. ms from fork to the first screen shown", msSpread(theirs.firstFrameMs)},
         {"4. peak resident memory, KiB (ru_maxrss)", std::to_string(theirs.maxRssKb)},
         {"4. peak resident memory, KiB (VmHWM)", std::to_string(theirs.vmHwmKb)},
     };
@@ -631,7 +675,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
   }
   if (theirs.measured) {
-    printSamples("dialog", theirs);
+    printSamples("dialog", theirs, verbose);
     std::printf("\n");
   }
   std::printf("ru_maxrss of /bin/true started the same way (what the driver's fork alone leaves): %ld KiB\n", floorKb);

@@ -23,10 +23,15 @@ if ((${#need[@]})); then
 fi
 
 echo "building the programs (Release) in $build" >&2
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF >/dev/null
-cmake --build "$build" -j8 >/dev/null
-
 mkdir -p "$build/bench"
+log="$build/bench/build.log"
+if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF &&
+       cmake --build "$build" -j8; } >"$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  echo "the build failed; the whole log is $log" >&2
+  exit 1
+fi
+
 # shellcheck disable=SC2046
 g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic "$root/bench/console_bench.cpp" \
   -o "$build/bench/console_bench" $(pkg-config --cflags --libs vterm) -lutil
