@@ -250,6 +250,33 @@ const SignalCase kCrashSignals[] = {
 INSTANTIATE_TEST_SUITE_P(Signals, CrashSignal, ::testing::ValuesIn(kCrashSignals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ConsoleOnATerminal, ExceptionGivesTheTerminalBackThenOneLineAndStatus70) {
+  auto demo = startDemo();
+  passBanner(*demo);
+  demo->send("!throw\r");
+  std::optional<int> status = demo->waitExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 70);
+  expectGivenBack(*demo);
+  const std::string message = "tavrik: internal error: the demo failed on purpose";
+  EXPECT_NE(demo->screenText().find(message), std::string::npos) << demo->screenText();
+  EXPECT_GT(demo->output().rfind(message), demo->output().rfind("\x1b[?1049l"));
+}
+
+TEST(ConsoleOnATerminal, TerminateGivesTheTerminalBack) {
+  rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  auto demo = startDemo();
+  passBanner(*demo);
+  demo->send("!terminate\r");
+  std::optional<int> status = demo->waitExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGABRT);
+  expectGivenBack(*demo);
+}
+
 TEST(ConsoleOnATerminal, HangUpEndsTheProgram) {
   auto demo = startDemo();
   passBanner(*demo);

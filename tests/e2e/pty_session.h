@@ -20,7 +20,8 @@ struct VTermScreen;
 
 namespace e2e {
 
-inline constexpr int kDefaultWaitMs = 5000;
+// Generous: a wait ends as soon as its condition holds, and sanitizer builds run slowly.
+inline constexpr int kDefaultWaitMs = 10000;
 
 // One cell as the terminal shows it: its character (UTF-8) and its colours as numbers of the
 // suite's text palette (0 black, 1 blue, 4 red, 14 yellow, ...); -1 for the terminal's default.
