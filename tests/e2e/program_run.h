@@ -1,0 +1,127 @@
+// Helpers for the end-to-end robustness tests of the built programs: which programs are built,
+// a scratch working directory for each run (the printer spool files land there), the banner,
+// the CPU time a running program has used, and the checks that the terminal was given back.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_session.h"
+
+#ifndef SUITE_BIN_DIR
+#error "SUITE_BIN_DIR names the folder of the built programs"
+#endif
+
+namespace e2e {
+
+// A built program and the first question it asks after its banner.
+struct BuiltProgram {
+  std::string name;
+  std::string path;
+  int questionRow = 0;
+  int questionColumn = 0;
+  std::string question;
+};
+
+inline const std::vector<BuiltProgram>& suitePrograms() {
+  static const std::vector<BuiltProgram> programs{
+      {"tavrik", std::string(SUITE_BIN_DIR) + "/tavrik", 8, 20, "Total Amount of your loan: $"},
+      {"olvenna", std::string(SUITE_BIN_DIR) + "/olvenna", 21, 32, "Enter selection:"},
+  };
+  return programs;
+}
+
+inline bool isBuilt(const BuiltProgram& program) { return ::access(program.path.c_str(), X_OK) == 0; }
+
+// A fresh temporary directory made the working directory while it lives; removed afterwards.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() : previous_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "suite-robust-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
+    path_ = pattern;
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+// User and system CPU time of a running process in clock ticks (/proc/<pid>/stat, fields 14 and
+// 15); -1 when it cannot be read.
+inline long cpuTicks(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');  // the command name may hold blanks
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long utime = -1;
+  long stime = -1;
+  for (int index = 3; fields >> field; ++index) {
+    if (index == 14) utime = std::stol(field);
+    if (index == 15) {
+      stime = std::stol(field);
+      break;
+    }
+  }
+  return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+inline long ticksPerSecond() { return ::sysconf(_SC_CLK_TCK); }
+
+// The banner up to its last line, then the space bar; the program's first question is shown.
+inline void passBanner(PtySession& session, const BuiltProgram& program) {
+  ASSERT_TRUE(session.waitForTextAt(22, 27, "Press SpaceBar to continue")) << session.screenText();
+  session.send(" ");
+  ASSERT_TRUE(session.waitForTextAt(program.questionRow, program.questionColumn, program.question))
+      << session.screenText();
+}
+
+// What a sanitizer or the C++ runtime writes when something goes badly wrong.
+inline bool showsRuntimeReport(const std::string& output) {
+  for (const char* mark : {"Sanitizer", "runtime error:", "terminate called", "internal error"}) {
+    if (output.find(mark) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The terminal as the program found it: the saved (cooked) modes, the main screen, a visible
+// cursor, default colours.
+inline void expectTerminalGivenBack(const PtySession& session) {
+  const std::optional<termios> modes = session.modes();
+  ASSERT_TRUE(modes.has_value());
+  EXPECT_NE(modes->c_lflag & ICANON, 0U);
+  EXPECT_NE(modes->c_lflag & ECHO, 0U);
+  EXPECT_NE(modes->c_lflag & ISIG, 0U);
+  EXPECT_EQ(modes->c_lflag, session.initialModes().c_lflag);
+  EXPECT_EQ(modes->c_iflag, session.initialModes().c_iflag);
+  EXPECT_EQ(modes->c_oflag, session.initialModes().c_oflag);
+  EXPECT_EQ(modes->c_cflag, session.initialModes().c_cflag);
+  EXPECT_FALSE(session.altScreen());
+  EXPECT_TRUE(session.cursorVisible());
+  const std::string& out = session.output();
+  const std::size_t left = out.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos) << "the program never left the alternate screen";
+  EXPECT_NE(out.rfind("\x1b[0m"), std::string::npos);
+  EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[?1049h"));
+}
+
+}  // namespace e2e
