@@ -264,16 +264,6 @@ void showPleaseWait(Console& console) {
 
 // A box written as three lines at the cursor: each line starts at `column` (tabTo), with
 // `inner` between the vertical lines.
-void writeTabbedBox(Console& console, int column, std::string_view inner) {
-  int width = static_cast<int>(characterCount(inner));
-  console.tabTo(column);
-  console.writeLine(std::string(box::kTopLeft) + box::horizontal(width) + std::string(box::kTopRight));
-  console.tabTo(column);
-  console.writeLine(std::string(box::kVertical) + std::string(inner) + std::string(box::kVertical));
-  console.tabTo(column);
-  console.writeLine(std::string(box::kBottomLeft) + box::horizontal(width) + std::string(box::kBottomRight));
-}
-
 }  // namespace
 
 std::string askPrinterNumber(Console& console) {
@@ -306,7 +296,7 @@ void waitPrinterReady(Console& console, PrinterReady variant) {
       break;
     case PrinterReady::Tavrik:
       console.lineEnd();
-      writeTabbedBox(console, 22, std::string(" Turn on printer - Press RETURN ") + "  ");
+      drawBoxAtCursor(console, 22, std::string(" Turn on printer - Press RETURN ") + "  ");
       awaitKey(console, {keys::kEnter});
       break;
   }

@@ -172,6 +172,16 @@ void drawBox(Console& console, int topRow, int leftColumn, int innerWidth, int b
   console.writeLine(box::kBottomRight);
 }
 
+void drawBoxAtCursor(Console& console, int column, std::string_view inner) {
+  const std::string line = box::horizontal(static_cast<int>(characterCount(inner)));
+  console.tabTo(column);
+  console.writeLine(std::string(box::kTopLeft) + line + std::string(box::kTopRight));
+  console.tabTo(column);
+  console.writeLine(std::string(box::kVertical) + std::string(inner) + std::string(box::kVertical));
+  console.tabTo(column);
+  console.writeLine(std::string(box::kBottomLeft) + line + std::string(box::kBottomRight));
+}
+
 void drawTitleFrame(Console& console, std::string_view title, int titleColumn) {
   console.setColours(14, 4);
   drawBox(console, 1, 1, 78, 3);

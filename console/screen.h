@@ -97,6 +97,10 @@ class Console {
 // row below `bottomRow`.
 void drawBox(Console& console, int topRow, int leftColumn, int innerWidth, int bottomRow);
 
+// A three-line double-line box written from the cursor's row at `column` (reached with tabTo):
+// `inner` stands between the two vertical lines; the cursor ends at column 1 below the box.
+void drawBoxAtCursor(Console& console, int column, std::string_view inner);
+
 // The three-row title frame in yellow on red; leaves yellow on black with a black border.
 void drawTitleFrame(Console& console, std::string_view title, int titleColumn);
 

@@ -31,7 +31,7 @@ bool continueAfterYear(Console& console, Channel& channel, const LoanAnalysis& a
     channel.writeLine();
     return true;
   }
-  drawBoxAtCursor(console, 18, " Press RETURN to continue - ESCAPE key to exit ");
+  console::drawBoxAtCursor(console, 18, " Press RETURN to continue - ESCAPE key to exit ");
   return console::awaitKey(console, {console::keys::kEnter, console::keys::kEscape}) ==
          console::keys::kEnter;
 }

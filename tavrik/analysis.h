@@ -20,9 +20,6 @@ struct LoanAnalysis {
   bool continuousPrintout() const { return printoutChoice == "C" || printoutChoice == "c"; }
 };
 
-// A double-line box of three lines written at the cursor, each starting at `column`, with
-// `inner` between its vertical lines; the cursor ends at column 1 below it.
-void drawBoxAtCursor(console::Console& console, int column, std::string_view inner);
 
 // Ends the printed page: a form feed and a line end on channel 1. On the screen nothing is
 // written: the page the user reads is cleared by the next screen anyway, and a form feed

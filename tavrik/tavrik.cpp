@@ -124,7 +124,7 @@ void writeLoanSummary(Channel& channel, const LoanAnalysis& analysis) {
 
 bool askAmortisationTable(Console& console) {
   console.lineEnd();
-  drawBoxAtCursor(console, 20, " Do you want an Amoritization table Y/N ");
+  console::drawBoxAtCursor(console, 20, " Do you want an Amoritization table Y/N ");
   const console::Key answer = console::awaitKey(console, {"Y", "y", "N", "n"});
   return answer == "Y" || answer == "y";
 }
