@@ -335,6 +335,16 @@ struct Subject {
   std::string quit;          // keys that end the program at the question
 };
 
+// What a program did while it waited with no key typed.
+struct Idle {
+  bool measured = false;
+  double seconds = 0;  // how long it was watched
+  double cpu = 0;      // CPU seconds used meanwhile
+  long ticks = 0;
+  long wakeups = 0;
+  std::size_t bytes = 0;  // written to the terminal meanwhile
+};
+
 struct Figures {
   bool measured = false;
   std::string note;
@@ -344,17 +354,29 @@ struct Figures {
   std::string echoSample, eraseSample;  // the bytes of the middle key of each
   std::vector<std::string> echoBytes, eraseBytes;
   bool echoSeen = false, eraseSeen = false;
-  double idleCpu = 0;
-  long idleTicks = 0;
-  long idleWakeups = 0;
-  std::size_t idleBytes = 0;
-  double idleSeconds = 0;
+  Idle atQuestion, atBanner;
   long vmHwmKb = 0;
   long maxRssKb = 0;
   int exitStatus = -1;
   double firstScreenMs = 0;  // until the first screen is complete (for ours: the banner revealed)
   std::vector<double> firstByteMs, firstFrameMs;
 };
+
+// Watches a waiting program for `seconds` with no key typed.
+Idle watchIdle(PtySession& session, int seconds) {
+  Idle idle;
+  session.readUntilQuiet(200);
+  const CpuSample before = cpuOf(session.pid());
+  const double start = nowSeconds();
+  idle.bytes = session.readFor(seconds * 1000);
+  const CpuSample after = cpuOf(session.pid());
+  idle.seconds = nowSeconds() - start;
+  idle.cpu = after.seconds - before.seconds;
+  idle.ticks = after.ticks - before.ticks;
+  idle.wakeups = after.voluntarySwitches - before.voluntarySwitches;
+  idle.measured = true;
+  return idle;
+}
 
 const std::string kAnswer = "1234567890123456789012345678901234567890";  // 40 characters
 
@@ -371,6 +393,8 @@ void measureSession(const Subject& subject, const std::string& directory, int id
   figures.firstScreenBytes = session.total();
 
   if (!subject.toQuestion.empty()) {
+    // A user may leave the first screen waiting too.
+    figures.atBanner = watchIdle(session, idleSeconds);
     const std::size_t before = session.total();
     session.send(subject.toQuestion);
     if (!session.waitFor([&](const PtySession& s) { return s.screenContains(subject.questionMark); }, 5000)) {
@@ -396,15 +420,7 @@ void measureSession(const Subject& subject, const std::string& directory, int id
                       !session.screenContains(subject.answerPrefix + kAnswer.substr(0, 1));
 
   // Waiting at the question: no key for idleSeconds.
-  session.readUntilQuiet(200);
-  const CpuSample before = cpuOf(session.pid());
-  const double start = nowSeconds();
-  figures.idleBytes = session.readFor(idleSeconds * 1000);
-  const CpuSample after = cpuOf(session.pid());
-  figures.idleSeconds = nowSeconds() - start;
-  figures.idleCpu = after.seconds - before.seconds;
-  figures.idleTicks = after.ticks - before.ticks;
-  figures.idleWakeups = after.voluntarySwitches - before.voluntarySwitches;
+  figures.atQuestion = watchIdle(session, idleSeconds);
 
   figures.vmHwmKb = statusField(readFile("/proc/" + std::to_string(session.pid()) + "/status"), "VmHWM");
   session.send(subject.quit);
@@ -414,17 +430,23 @@ void measureSession(const Subject& subject, const std::string& directory, int id
   figures.measured = true;
 }
 
-// Start-up: time from the fork to the first byte and to the complete first screen, over `runs`.
-void measureStartup(const Subject& subject, const std::string& directory, int runs, Figures& figures) {
-  for (int run = 0; run < runs; ++run) {
-    PtySession session(subject.argv, directory);
-    if (!session.waitFor([](const PtySession& s) { return s.firstByte().has_value(); }, 5000)) continue;
-    figures.firstByteMs.push_back(*session.firstByte() * 1000);
-    if (session.waitFor([&](const PtySession& s) { return s.screenContains(subject.startupMark); }, 5000))
-      figures.firstFrameMs.push_back(session.sinceStart() * 1000);
-    kill(session.pid(), SIGTERM);
-    session.end(2000);
-  }
+// One start: time from the fork to the first byte and to the first screen shown.
+void measureOneStart(const Subject& subject, const std::string& directory, Figures& figures) {
+  PtySession session(subject.argv, directory);
+  if (!session.waitFor([](const PtySession& s) { return s.firstByte().has_value(); }, 5000)) return;
+  figures.firstByteMs.push_back(*session.firstByte() * 1000);
+  if (session.waitFor([&](const PtySession& s) { return s.screenContains(subject.startupMark); }, 5000))
+    figures.firstFrameMs.push_back(session.sinceStart() * 1000);
+  kill(session.pid(), SIGTERM);
+  session.end(2000);
+}
+
+// Start-up over `runs` rounds; each round starts every subject once, so that all of them see the
+// same load on the machine.
+void measureStartups(const std::vector<std::pair<const Subject*, Figures*>>& subjects, const std::string& directory,
+                     int runs) {
+  for (int run = 0; run < runs; ++run)
+    for (const auto& [subject, figures] : subjects) measureOneStart(*subject, directory, *figures);
 }
 
 // Peak resident memory of the smallest program started the same way: what the fork of this
@@ -478,6 +500,10 @@ std::string msSpread(const std::vector<double>& values) {
   if (values.empty()) return "-";
   auto [lo, hi] = std::minmax_element(values.begin(), values.end());
   return fixed(median(values), 2) + " (" + fixed(*lo, 2) + "–" + fixed(*hi, 2) + ")";
+}
+
+std::string idleCounts(const Idle& idle) {
+  return std::to_string(idle.ticks) + " / " + std::to_string(idle.wakeups) + " / " + std::to_string(idle.bytes);
 }
 
 std::size_t sum(const std::vector<std::size_t>& values) {
@@ -580,6 +606,10 @@ int main(int argc, char** argv) {
                          .answerPrefix = "",
                          .quit = "\r"};
 
+  // The smallest program that writes at once: what fork, exec and the dynamic loader cost alone.
+  const Subject echo{.name = "echo", .argv = {"/bin/echo", "ready"}, .firstScreenMark = "ready", .startupMark = "ready",
+                     .toQuestion = "", .questionMark = "", .answerPrefix = "", .quit = ""};
+
   std::vector<std::pair<const Subject*, Figures>> ours;
   for (const Subject* subject : {&tavrik, &olvenna}) {
     if (!executable(subject->argv[0])) {
@@ -593,33 +623,39 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", subject->name.c_str(), figures.note.c_str());
       continue;
     }
-    std::fprintf(stderr, "%s: %d starts...\n", subject->name.c_str(), runs);
-    measureStartup(*subject, directory, runs, figures);
     ours.emplace_back(subject, figures);
   }
 
-  Figures theirs;
-  if (executable(dialog)) {
+  Figures theirs, floor;
+  const bool haveDialog = executable(dialog);
+  if (haveDialog) {
     std::fprintf(stderr, "dialog: typing, erasing, waiting %d s...\n", idle);
     measureSession(inputbox, directory, idle, theirs);
     if (!theirs.measured) std::fprintf(stderr, "dialog: %s\n", theirs.note.c_str());
-    std::fprintf(stderr, "dialog: %d starts...\n", runs);
-    measureStartup(inputbox, directory, runs, theirs);
   } else {
     std::fprintf(stderr, "dialog: not found at %s\n", dialog.c_str());
   }
+  std::vector<std::pair<const Subject*, Figures*>> starting;
+  for (auto& [subject, figures] : ours) starting.emplace_back(subject, &figures);
+  if (haveDialog) starting.emplace_back(&inputbox, &theirs);
+  starting.emplace_back(&echo, &floor);
+  std::fprintf(stderr, "start-up: %d rounds of %zu programs...\n", runs, starting.size());
+  measureStartups(starting, directory, runs);
   const long floorKb = forkFloorKb(directory);
 
-  std::printf("\nConsole cost in an 80x25 pseudo-terminal, TERM=xterm-256color; %ld cores; answer of %zu characters;\n"
-              "a key's bytes are everything written until %d ms of quiet; medians, (min–max).\n\n",
-              sysconf(_SC_NPROCESSORS_ONLN), kAnswer.size(), kQuietMs);
+  std::string load = readFile("/proc/loadavg");
+  load = load.substr(0, load.find(' '));
+  std::printf("\nConsole cost in an 80x25 pseudo-terminal, TERM=xterm-256color; %ld cores, load average %s;\n"
+              "answer of %zu characters; a key's bytes are everything written until %d ms of quiet;\n"
+              "medians, (min–max).\n\n",
+              sysconf(_SC_NPROCESSORS_ONLN), load.c_str(), kAnswer.size(), kQuietMs);
 
   for (const auto& [subject, figures] : ours) {
     std::vector<std::vector<std::string>> rows;
     auto pair = [&](const std::string& figure, const std::string& a, const std::string& b, const std::string& r,
                     const std::string& target) { rows.push_back({figure, a, b, r, target}); };
-    const bool haveDialog = theirs.measured;
-    auto them = [&](const std::string& text) { return haveDialog ? text : std::string("-"); };
+    const bool dialogMeasured = theirs.measured;
+    auto them = [&](const std::string& text) { return dialogMeasured ? text : std::string("-"); };
 
     const double echoOurs = median(asDoubles(figures.echo)), echoTheirs = median(asDoubles(theirs.echo));
     const double eraseOurs = median(asDoubles(figures.erase)), eraseTheirs = median(asDoubles(theirs.erase));
@@ -634,12 +670,16 @@ int main(int argc, char** argv) {
          them(std::to_string(theirs.firstScreenBytes)), them(ratio(double(figures.firstScreenBytes), double(theirs.firstScreenBytes))), "");
     pair("2. bytes for a whole new screen (after the banner: \"" + subject->questionMark + "\")",
          std::to_string(figures.questionScreenBytes), "-", "", "");
-    pair("3. CPU seconds waiting " + fixed(figures.idleSeconds, 1) + " s at the question (schedstat)",
-         fixed(figures.idleCpu, 6), them(fixed(theirs.idleCpu, 6)), them(ratio(figures.idleCpu, theirs.idleCpu)), "< 0.01");
-    pair("3. while waiting: clock ticks / wake-ups / bytes written",
-         std::to_string(figures.idleTicks) + " / " + std::to_string(figures.idleWakeups) + " / " + std::to_string(figures.idleBytes),
-         them(std::to_string(theirs.idleTicks) + " / " + std::to_string(theirs.idleWakeups) + " / " + std::to_string(theirs.idleBytes)),
-         "", "");
+    const Idle& waitOurs = figures.atQuestion;
+    const Idle& waitTheirs = theirs.atQuestion;
+    pair("3. CPU seconds waiting " + fixed(waitOurs.seconds, 1) + " s at the question (schedstat)", fixed(waitOurs.cpu, 6),
+         them(fixed(waitTheirs.cpu, 6)), them(ratio(waitOurs.cpu, waitTheirs.cpu)), "< 0.01");
+    pair("3. while waiting: clock ticks / wake-ups / bytes written", idleCounts(waitOurs), them(idleCounts(waitTheirs)), "", "");
+    if (figures.atBanner.measured) {
+      pair("3. CPU seconds waiting " + fixed(figures.atBanner.seconds, 1) + " s at the banner (space bar)",
+           fixed(figures.atBanner.cpu, 6), "-", "", "< 0.01");
+      pair("3. at the banner: clock ticks / wake-ups / bytes written", idleCounts(figures.atBanner), "-", "", "");
+    }
     pair("4. ms from fork to the first byte (" + std::to_string(figures.firstByteMs.size()) + " starts)",
          msSpread(figures.firstByteMs), them(msSpread(theirs.firstByteMs)),
          them(ratio(median(figures.firstByteMs), median(theirs.firstByteMs))), "≤ 5");
@@ -663,8 +703,8 @@ int main(int argc, char** argv) {
         {"1. bytes per echoed character", spread(theirs.echo)},
         {"1. bytes per erased character (BACKSPACE)", spread(theirs.erase)},
         {"2. bytes for the first screen", std::to_string(theirs.firstScreenBytes)},
-        {"3. CPU seconds waiting " + fixed(theirs.idleSeconds, 1) + " s", fixed(theirs.idleCpu, 6)},
-        {"3. ticks / wake-ups / bytes while waiting", std::to_string(theirs.idleTicks) + " / " + std::to_string(theirs.idleWakeups) + " / " + std::to_string(theirs.idleBytes)},
+        {"3. CPU seconds waiting " + fixed(theirs.atQuestion.seconds, 1) + " s", fixed(theirs.atQuestion.cpu, 6)},
+        {"3. ticks / wake-ups / bytes while waiting", idleCounts(theirs.atQuestion)},
         {"4. ms from fork to the first byte", msSpread(theirs.firstByteMs)},
         {"4. ms from fork to the first screen shown", msSpread(theirs.firstFrameMs)},
         {"4. peak resident memory, KiB (ru_maxrss)", std::to_string(theirs.maxRssKb)},
@@ -678,6 +718,8 @@ int main(int argc, char** argv) {
     printSamples("dialog", theirs, verbose);
     std::printf("\n");
   }
+  std::printf("/bin/echo started the same way: first byte after %s ms (fork, exec and loading alone)\n",
+              msSpread(floor.firstByteMs).c_str());
   std::printf("ru_maxrss of /bin/true started the same way (what the driver's fork alone leaves): %ld KiB\n", floorKb);
   return ours.empty() ? 1 : 0;
 }
