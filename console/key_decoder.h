@@ -59,7 +59,7 @@ class KeyDecoder {
   void reset();
 
   State state_ = State::Ground;
-  std::string sequence_;  // the bytes of the sequence under way (parameters of a CSI or SS3)
+  std::string sequence_;   // the bytes of the sequence under way (parameters of a CSI or SS3)
   bool overlong_ = false;  // the sequence under way grew past kMaxSequence
   std::uint32_t codePoint_ = 0;
   int utf8Left_ = 0;

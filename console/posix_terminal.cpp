@@ -45,7 +45,7 @@ bool instanceActive = false;
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT, SIGBUS,
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT,  SIGSEGV,  SIGABRT, SIGBUS,
                                    SIGFPE,  SIGILL, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
 struct sigaction previousActions[std::size(kHandledSignals)];
 std::terminate_handler previousTerminate = nullptr;
@@ -177,7 +177,8 @@ void restoreHandlers() {
 
 termios rawModes(const termios& saved) {
   termios raw = saved;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -223,7 +224,8 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd) : inputFd_(inputFd), out
   if (instanceActive) throw std::runtime_error("the terminal is already in use");
   if (::isatty(inputFd) == 0 || ::isatty(outputFd) == 0) throw std::runtime_error("not a terminal");
   termios saved{};
-  if (::tcgetattr(inputFd, &saved) != 0) throw std::runtime_error("cannot read the terminal's modes");
+  if (::tcgetattr(inputFd, &saved) != 0)
+    throw std::runtime_error("cannot read the terminal's modes");
   makePipe();
   tty.inputFd = inputFd;
   tty.outputFd = outputFd;

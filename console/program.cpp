@@ -18,10 +18,14 @@ constexpr int kInternalErrorStatus = 70;  // EX_SOFTWARE
 
 const char* programName(Program program) {
   switch (program) {
-    case Program::Sorvane: return "sorvane";
-    case Program::Kelbrit: return "kelbrit";
-    case Program::Tavrik: return "tavrik";
-    case Program::Olvenna: return "olvenna";
+    case Program::Sorvane:
+      return "sorvane";
+    case Program::Kelbrit:
+      return "kelbrit";
+    case Program::Tavrik:
+      return "tavrik";
+    case Program::Olvenna:
+      return "olvenna";
   }
   return "program";
 }
@@ -44,7 +48,8 @@ ProgramEnd runOnTerminal(Program program, const std::function<void(Console&, Cha
 int runProgram(Program program, const std::function<void(Console&, Channel&)>& flow) {
   const char* name = programName(program);
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
-    std::fprintf(stderr, "%s: needs a terminal; standard input and output must be a terminal\n", name);
+    std::fprintf(stderr, "%s: needs a terminal; standard input and output must be a terminal\n",
+                 name);
     return kNoTerminalStatus;
   }
   ProgramEnd end;

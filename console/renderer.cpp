@@ -20,7 +20,9 @@ int backgroundCode(int colour) { return (colour >= 8 ? 100 : 40) + ansiColour(co
 
 std::string csi(int n, char final) { return "\x1b[" + std::to_string(n) + final; }
 // A relative move by n cells: the count is left out when it is 1.
-std::string relative(int n, char final) { return n == 1 ? std::string("\x1b[") + final : csi(n, final); }
+std::string relative(int n, char final) {
+  return n == 1 ? std::string("\x1b[") + final : csi(n, final);
+}
 
 std::string cursorPosition(int row, int column) {
   if (column == 1) return row == 1 ? "\x1b[H" : csi(row, 'H');
@@ -29,7 +31,9 @@ std::string cursorPosition(int row, int column) {
 
 }  // namespace
 
-int ansiColour(int paletteColour) { return kAnsiOfPalette[static_cast<std::size_t>(paletteColour & 7)]; }
+int ansiColour(int paletteColour) {
+  return kAnsiOfPalette[static_cast<std::size_t>(paletteColour & 7)];
+}
 
 std::string cellText(char32_t ch) {
   if (ch > 0x10ffff || !isSingleCellPrintable(ch)) return "?";

@@ -14,7 +14,8 @@ Key ext(int scanCode) { return Key{'\0', static_cast<char>(scanCode)}; }
 const Key kUp = ext(0x48), kDown = ext(0x50), kLeft = ext(0x4b), kRight = ext(0x4d);
 const Key kHome = ext(0x47), kEnd = ext(0x4f), kInsert = ext(0x52), kDelete = ext(0x53);
 const Key kPageUp = ext(0x49), kPageDown = ext(0x51);
-const Key kCtrlLeft = ext(0x73), kCtrlRight = ext(0x74), kCtrlHome = ext(0x77), kCtrlEnd = ext(0x75);
+const Key kCtrlLeft = ext(0x73), kCtrlRight = ext(0x74), kCtrlHome = ext(0x77),
+          kCtrlEnd = ext(0x75);
 const Key kUnknown = ext(0xff);
 
 // Every key the bytes give when they arrive at once and nothing follows.
@@ -172,8 +173,8 @@ const SequenceCase kUnknownForms[] = {
     {"bracketed paste start", "\x1b[200~", kUnknown},
     {"cursor report", "\x1b[12;40R", kUnknown},
     {"three parameters", "\x1b[1;5;7A", kUnknown},
-    {"alt letter", "\x1b" "x", kUnknown},
-    {"alt digit", "\x1b" "5", kUnknown},
+    {"alt letter", "\x1bx", kUnknown},
+    {"alt digit", "\x1b\x35", kUnknown},  // ESC 5
     {"alt backspace", "\x1b\x7f", kUnknown},
     {"linux unknown function", "\x1b[[Z", kUnknown},
     {"ss3 unknown final", "\x1bOz", kUnknown},
@@ -205,7 +206,7 @@ const StreamCase kStreams[] = {
     {"escape then enter", "\x1b\r", {"\x1b", "\r"}},
     {"garbled sequence then a key", "\x1b[12\x1b[B", {kUnknown, kDown}},
     {"control byte inside a sequence", "\x1b[1;\x03", {kUnknown, "\x03"}},
-    {"cut utf-8 then a letter", "\xc3" "a", {kUnknown, "a"}},
+    {"cut utf-8 then a letter", "\xc3\x61", {kUnknown, "a"}},
     {"utf-8 between letters", "a\xc3\xa9z", {"a", "\xc3\xa9", "z"}},
     {"unknown sequence between letters", "a\x1b[200~b", {"a", kUnknown, "b"}},
     {"crlf gives two enters", "\r\n", {"\r", "\r"}},
@@ -306,7 +307,7 @@ TEST(KeyDecoder, LongSs3IsOneUnknownKey) {
 
 TEST(KeyDecoder, HoldsAndClear) {
   KeyDecoder decoder;
-  decoder.feed("ab\x03" "c\x1b", 0);
+  decoder.feed("ab\x03\x63\x1b", 0);  // a, b, CTRL+C, c, ESC
   EXPECT_EQ(decoder.queued(), 4U);
   EXPECT_TRUE(decoder.holds("\x03"));
   EXPECT_FALSE(decoder.holds("d"));

@@ -27,8 +27,8 @@ std::string repeat(std::string_view text, int times) {
 const std::string kBlankRow(80, ' ');
 
 // A whole screen of light grey blanks on black, drawn from nothing.
-const std::string kBlankRedraw = "\x1b[?7l\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[H" + kBlankRow +
-                                 repeat("\r\n" + kBlankRow, 24);
+const std::string kBlankRedraw =
+    "\x1b[?7l\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[H" + kBlankRow + repeat("\r\n" + kBlankRow, 24);
 
 TEST(Renderer, FirstFrameIsAFullRedraw) {
   Renderer renderer;
@@ -102,22 +102,21 @@ TEST_P(ColourTable, MapsThePaletteToSgr) {
 }
 
 const ColourCase kColours[] = {
-    {0, 7, "\x1b[30;47m"},   {1, 0, "\x1b[34m"},      {2, 0, "\x1b[32m"},
-    {3, 0, "\x1b[36m"},      {4, 0, "\x1b[31m"},      {5, 0, "\x1b[35m"},
-    {6, 0, "\x1b[33m"},      {8, 0, "\x1b[90m"},      {9, 0, "\x1b[94m"},
-    {10, 0, "\x1b[92m"},     {11, 0, "\x1b[96m"},     {12, 0, "\x1b[91m"},
-    {13, 0, "\x1b[95m"},     {14, 0, "\x1b[93m"},     {15, 0, "\x1b[97m"},
-    {7, 1, "\x1b[44m"},      {7, 2, "\x1b[42m"},      {7, 3, "\x1b[46m"},
-    {7, 4, "\x1b[41m"},      {7, 5, "\x1b[45m"},      {7, 6, "\x1b[43m"},
-    {0, 8, "\x1b[30;100m"},  {7, 9, "\x1b[104m"},     {7, 10, "\x1b[102m"},
-    {7, 11, "\x1b[106m"},    {7, 12, "\x1b[101m"},    {7, 13, "\x1b[105m"},
-    {7, 14, "\x1b[103m"},    {14, 4, "\x1b[93;41m"},  {15, 15, "\x1b[97;107m"},
+    {0, 7, "\x1b[30;47m"},  {1, 0, "\x1b[34m"},       {2, 0, "\x1b[32m"},   {3, 0, "\x1b[36m"},
+    {4, 0, "\x1b[31m"},     {5, 0, "\x1b[35m"},       {6, 0, "\x1b[33m"},   {8, 0, "\x1b[90m"},
+    {9, 0, "\x1b[94m"},     {10, 0, "\x1b[92m"},      {11, 0, "\x1b[96m"},  {12, 0, "\x1b[91m"},
+    {13, 0, "\x1b[95m"},    {14, 0, "\x1b[93m"},      {15, 0, "\x1b[97m"},  {7, 1, "\x1b[44m"},
+    {7, 2, "\x1b[42m"},     {7, 3, "\x1b[46m"},       {7, 4, "\x1b[41m"},   {7, 5, "\x1b[45m"},
+    {7, 6, "\x1b[43m"},     {0, 8, "\x1b[30;100m"},   {7, 9, "\x1b[104m"},  {7, 10, "\x1b[102m"},
+    {7, 11, "\x1b[106m"},   {7, 12, "\x1b[101m"},     {7, 13, "\x1b[105m"}, {7, 14, "\x1b[103m"},
+    {14, 4, "\x1b[93;41m"}, {15, 15, "\x1b[97;107m"},
 };
 INSTANTIATE_TEST_SUITE_P(Palette, ColourTable, ::testing::ValuesIn(kColours));
 
 TEST(Renderer, AnsiColourOfEveryPaletteEntry) {
   const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 0, 4, 2, 6, 1, 5, 3, 7};
-  for (int colour = 0; colour < 16; ++colour) EXPECT_EQ(ansiColour(colour), expected[colour]) << colour;
+  for (int colour = 0; colour < 16; ++colour)
+    EXPECT_EQ(ansiColour(colour), expected[colour]) << colour;
 }
 
 TEST(Renderer, OnlyChangedCellsAreSent) {
@@ -280,8 +279,7 @@ TEST(Renderer, CellsAreSentAsUtf8AndUnprintablesAsQuestionMarks) {
   Frame frame = blankFrame();
   renderer.update(frame);
   put(frame, 1, 1, U"\u2554\u2550\u00e9\u0007\u4e00\U0001f600\U00010348", 7, 0);
-  EXPECT_EQ(renderer.update(frame),
-            "\x1b[H\xe2\x95\x94\xe2\x95\x90\xc3\xa9???\xf0\x90\x8d\x88");
+  EXPECT_EQ(renderer.update(frame), "\x1b[H\xe2\x95\x94\xe2\x95\x90\xc3\xa9???\xf0\x90\x8d\x88");
 }
 
 struct TextCase {
@@ -291,12 +289,21 @@ struct TextCase {
 class CellTexts : public ::testing::TestWithParam<TextCase> {};
 TEST_P(CellTexts, Encode) { EXPECT_EQ(cellText(GetParam().ch), GetParam().text); }
 const TextCase kTexts[] = {
-    {U'A', "A"},          {U'~', "~"},           {U'\u00e9', "\xc3\xa9"},
-    {U'\u2557', "\xe2\x95\x97"},                  {U'\u255d', "\xe2\x95\x9d"},
-    {U'\U00010348', "\xf0\x90\x8d\x88"},          {0x1b, "?"},
-    {0x7f, "?"},          {0x9b, "?"},           {0x0301, "?"},
-    {0x4e00, "?"},        {0x1f600, "?"},        {0xd800, "?"},
-    {0x110000, "?"},      {0x00, "?"},
+    {U'A', "A"},
+    {U'~', "~"},
+    {U'\u00e9', "\xc3\xa9"},
+    {U'\u2557', "\xe2\x95\x97"},
+    {U'\u255d', "\xe2\x95\x9d"},
+    {U'\U00010348', "\xf0\x90\x8d\x88"},
+    {0x1b, "?"},
+    {0x7f, "?"},
+    {0x9b, "?"},
+    {0x0301, "?"},
+    {0x4e00, "?"},
+    {0x1f600, "?"},
+    {0xd800, "?"},
+    {0x110000, "?"},
+    {0x00, "?"},
 };
 INSTANTIATE_TEST_SUITE_P(Characters, CellTexts, ::testing::ValuesIn(kTexts));
 

@@ -112,8 +112,8 @@ TEST_P(EditingKeys, AnswersEditedAndShownInColour) {
 
   // "Smyth" -> "Smith" -> "Smith Jones" -> back over both words -> "Smith Brown".
   std::string left = forms.left;
-  demo->send(std::string("Smyth") + left + left + left + "i" + forms.end + " Jones" + forms.ctrlLeft +
-             forms.ctrlLeft + forms.ctrlRight + forms.ctrlEnd + "Brown");
+  demo->send(std::string("Smyth") + left + left + left + "i" + forms.end + " Jones" +
+             forms.ctrlLeft + forms.ctrlLeft + forms.ctrlRight + forms.ctrlEnd + "Brown");
   ASSERT_TRUE(demo->waitForTextAt(5, 5, "Your name: Smith Brown")) << demo->screenText();
   EXPECT_EQ(demo->rowText(5), "    Your name: Smith Brown");
   demo->send("\r");
@@ -123,8 +123,9 @@ TEST_P(EditingKeys, AnswersEditedAndShownInColour) {
   demo->send("77");
   ASSERT_TRUE(demo->waitForTextAt(7, 5, "A number: 77"));
   demo->send("\x1b");
-  ASSERT_TRUE(demo->waitUntil([&] { return demo->rowText(7) == "    A number:"; })) << demo->rowText(7);
-  demo->send("43\x1bOD" "2\r");
+  ASSERT_TRUE(demo->waitUntil([&] { return demo->rowText(7) == "    A number:"; }))
+      << demo->rowText(7);
+  demo->send("43\x1bOD\x32\r");  // 4, 3, LEFT, 2, ENTER
   ASSERT_TRUE(demo->waitForTextAt(10, 5, "Thank you, Smith Brown. Your number was  42."))
       << demo->screenText();
   expectCell(*demo, 10, 5, "T", 15, 4);
@@ -321,7 +322,8 @@ TEST(ConsoleOnATerminal, SmallTerminalShowsANoticeAndCarriesOnWhenEnlarged) {
   EXPECT_EQ(demo->screenText().find("Please enlarge"), std::string::npos);
   expectCell(*demo, 2, 30, "C", 14, 1);
   demo->send("Ann\r7\r");
-  ASSERT_TRUE(demo->waitForTextAt(10, 5, "Thank you, Ann. Your number was  7.")) << demo->screenText();
+  ASSERT_TRUE(demo->waitForTextAt(10, 5, "Thank you, Ann. Your number was  7."))
+      << demo->screenText();
   demo->send("\r");
   std::optional<int> status = demo->waitExit();
   ASSERT_TRUE(status.has_value());

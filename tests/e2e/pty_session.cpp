@@ -54,9 +54,14 @@ std::string utf8(std::uint32_t ch) {
 extern "C" int onTermProperty(VTermProp property, VTermValue* value, void* user) {
   auto* session = static_cast<PtySession*>(user);
   switch (vterm_get_prop_type(property)) {
-    case VTERM_VALUETYPE_BOOL: session->noteProperty(property, value->boolean != 0, 0); break;
-    case VTERM_VALUETYPE_INT: session->noteProperty(property, false, value->number); break;
-    default: break;
+    case VTERM_VALUETYPE_BOOL:
+      session->noteProperty(property, value->boolean != 0, 0);
+      break;
+    case VTERM_VALUETYPE_INT:
+      session->noteProperty(property, false, value->number);
+      break;
+    default:
+      break;
   }
   return 1;
 }
@@ -181,7 +186,8 @@ void PtySession::feed(const char* bytes, std::size_t size) {
 
 void PtySession::pump(int timeoutMs) {
   if (master_ < 0) {
-    if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 20)));
+    if (timeoutMs > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 20)));
     return;
   }
   const std::int64_t end = nowMs() + timeoutMs;
@@ -233,8 +239,10 @@ ScreenCell PtySession::cell(int row, int column) const {
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   out.text = cell.chars[0] == 0 ? std::string(" ") : utf8(cell.chars[0]);
   auto palette = [this](VTermColor colour, bool foreground) {
-    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx < 16 ? paletteOfAnsi(colour.indexed.idx) : -2;
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+      return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour))
+      return colour.indexed.idx < 16 ? paletteOfAnsi(colour.indexed.idx) : -2;
     // An RGB colour: find it in the emulator's sixteen.
     VTermState* state = vterm_obtain_state(vterm_);
     for (int i = 0; i < 16; ++i) {
@@ -284,10 +292,17 @@ int PtySession::cursorColumn() const {
 
 void PtySession::noteProperty(int property, bool on, int number) {
   switch (property) {
-    case VTERM_PROP_ALTSCREEN: altScreen_ = on; break;
-    case VTERM_PROP_CURSORVISIBLE: cursorVisible_ = on; break;
-    case VTERM_PROP_CURSORSHAPE: cursorShape_ = number; break;
-    default: break;
+    case VTERM_PROP_ALTSCREEN:
+      altScreen_ = on;
+      break;
+    case VTERM_PROP_CURSORVISIBLE:
+      cursorVisible_ = on;
+      break;
+    case VTERM_PROP_CURSORSHAPE:
+      cursorShape_ = number;
+      break;
+    default:
+      break;
   }
 }
 

@@ -34,8 +34,8 @@ struct ScreenCell {
 class PtySession {
  public:
   // Starts `path` (with `args`) in a new terminal of `rows` x `columns`, TERM=`term`.
-  PtySession(const std::string& path, int rows, int columns, const std::vector<std::string>& args = {},
-             const std::string& term = "xterm-256color");
+  PtySession(const std::string& path, int rows, int columns,
+             const std::vector<std::string>& args = {}, const std::string& term = "xterm-256color");
   ~PtySession();  // kills a program still running
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
