@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <vterm.h>
 
 #include <csignal>
 #include <memory>
@@ -162,6 +163,21 @@ TEST(ConsoleOnATerminal, EchoOfATypedCharacterCostsAFewBytes) {
   demo->pump(100);
   EXPECT_LE(demo->output().size() - before, 4U);
   EXPECT_EQ(demo->output().substr(before), "b");
+}
+
+TEST(ConsoleOnATerminal, CursorIsAnUnderlineWhenOverwritingAndABlockForInsert) {
+  auto demo = startDemo();
+  passBanner(*demo);
+  EXPECT_TRUE(demo->cursorVisible());
+  EXPECT_EQ(demo->cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  demo->send("ac\x1b[D\x1b[2~");  // a, c, LEFT, INSERT
+  ASSERT_TRUE(demo->waitUntil([&] { return demo->cursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+  demo->send("b");
+  ASSERT_TRUE(demo->waitForTextAt(5, 5, "Your name: abc")) << demo->screenText();
+  demo->send("\x1b[D");  // a movement key ends insert mode
+  EXPECT_TRUE(
+      demo->waitUntil([&] { return demo->cursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
+  EXPECT_EQ(demo->cursorColumn(), 17);  // on the "b" just inserted
 }
 
 TEST(ConsoleOnATerminal, UnknownSequencesBeepAndTypeNothing) {
