@@ -356,6 +356,7 @@ struct Figures {
   bool echoSeen = false, eraseSeen = false;
   Idle atQuestion, atBanner;
   long vmHwmKb = 0;
+  long anonymousKb = 0;  // private memory of its own; the rest of RSS is shared library pages
   long maxRssKb = 0;
   int exitStatus = -1;
   double firstScreenMs = 0;  // until the first screen is complete (for ours: the banner revealed)
@@ -423,6 +424,7 @@ void measureSession(const Subject& subject, const std::string& directory, int id
   figures.atQuestion = watchIdle(session, idleSeconds);
 
   figures.vmHwmKb = statusField(readFile("/proc/" + std::to_string(session.pid()) + "/status"), "VmHWM");
+  figures.anonymousKb = statusField(readFile("/proc/" + std::to_string(session.pid()) + "/smaps_rollup"), "Anonymous");
   session.send(subject.quit);
   auto ending = session.end(5000);
   figures.maxRssKb = ending.usage.ru_maxrss;
@@ -690,6 +692,8 @@ int main(int argc, char** argv) {
          them(ratio(double(figures.maxRssKb), double(theirs.maxRssKb))), "< 4096");
     pair("4. peak resident memory, KiB (VmHWM before quitting)", std::to_string(figures.vmHwmKb),
          them(std::to_string(theirs.vmHwmKb)), them(ratio(double(figures.vmHwmKb), double(theirs.vmHwmKb))), "");
+    pair("   of it private (anonymous) memory, KiB", std::to_string(figures.anonymousKb),
+         them(std::to_string(theirs.anonymousKb)), them(ratio(double(figures.anonymousKb), double(theirs.anonymousKb))), "");
     pair("   exit status after the quit key", std::to_string(figures.exitStatus), them(std::to_string(theirs.exitStatus)), "", "");
 
     std::printf("%s (%s) against dialog --inputbox (%s)\n\n", subject->name.c_str(), subject->argv[0].c_str(), dialog.c_str());
@@ -709,6 +713,7 @@ int main(int argc, char** argv) {
         {"4. ms from fork to the first screen shown", msSpread(theirs.firstFrameMs)},
         {"4. peak resident memory, KiB (ru_maxrss)", std::to_string(theirs.maxRssKb)},
         {"4. peak resident memory, KiB (VmHWM)", std::to_string(theirs.vmHwmKb)},
+        {"   of it private (anonymous) memory, KiB", std::to_string(theirs.anonymousKb)},
     };
     std::printf("dialog --inputbox alone (none of the suite's programs is built)\n\n");
     printTable({"figure", "dialog"}, rows);
