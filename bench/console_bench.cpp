@@ -274,8 +274,7 @@ class PtySession {
   static void answerQuery(const char* bytes, size_t length, void* self) {
     // A terminal answers the program's queries (cursor position, device attributes).
     auto* session = static_cast<PtySession*>(self);
-    if (write(session->master_, bytes, length) < 0) {
-    }
+    if (write(session->master_, bytes, length) < 0) std::perror("answering the program's query");
   }
 
   static void appendUtf8(std::string& text, uint32_t ch) {
@@ -351,8 +350,7 @@ struct Figures {
   std::size_t firstScreenBytes = 0;
   std::size_t questionScreenBytes = 0;
   std::vector<std::size_t> echo, erase;
-  std::string echoSample, eraseSample;  // the bytes of the middle key of each
-  std::vector<std::string> echoBytes, eraseBytes;
+  std::vector<std::string> echoBytes, eraseBytes;  // what each key made the program write
   bool echoSeen = false, eraseSeen = false;
   Idle atQuestion, atBanner;
   long vmHwmKb = 0;
@@ -409,13 +407,11 @@ void measureSession(const Subject& subject, const std::string& directory, int id
   for (char ch : kAnswer) {
     figures.echo.push_back(session.keyCost(std::string(1, ch)));
     figures.echoBytes.push_back(session.lastAnswer());
-    if (figures.echo.size() == kAnswer.size() / 2) figures.echoSample = session.lastAnswer();
   }
   figures.echoSeen = session.screenContains(subject.answerPrefix + kAnswer);
   for (std::size_t i = 0; i < kAnswer.size(); ++i) {
     figures.erase.push_back(session.keyCost("\x7f"));
     figures.eraseBytes.push_back(session.lastAnswer());
-    if (figures.erase.size() == kAnswer.size() / 2) figures.eraseSample = session.lastAnswer();
   }
   figures.eraseSeen = session.screenContains(subject.answerPrefix) &&
                       !session.screenContains(subject.answerPrefix + kAnswer.substr(0, 1));
@@ -495,7 +491,8 @@ void printTable(const std::vector<std::string>& header, const std::vector<std::v
 std::string spread(const std::vector<std::size_t>& values) {
   if (values.empty()) return "-";
   auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-  return fixed(median(asDoubles(values)), 0) + " (" + std::to_string(*lo) + "–" + std::to_string(*hi) + ")";
+  const double middle = median(asDoubles(values));
+  return fixed(middle, middle == static_cast<double>(static_cast<long>(middle)) ? 0 : 1) + " (" + std::to_string(*lo) + "–" + std::to_string(*hi) + ")";
 }
 
 std::string msSpread(const std::vector<double>& values) {
@@ -536,10 +533,13 @@ void printSamples(const std::string& name, const Figures& figures, bool verbose)
     for (std::size_t i = 0; i < figures.eraseBytes.size(); ++i)
       std::printf("%s, BACKSPACE %zu: \"%s\"\n", name.c_str(), i + 1, escaped(figures.eraseBytes[i]).c_str());
   }
-  std::printf("%s, bytes of the %zuth echoed character: \"%s\"\n", name.c_str(), kAnswer.size() / 2,
-              escaped(figures.echoSample).c_str());
-  std::printf("%s, bytes of the %zuth BACKSPACE: \"%s\"\n", name.c_str(), kAnswer.size() / 2,
-              escaped(figures.eraseSample).c_str());
+  const std::size_t middle = kAnswer.size() / 2;
+  if (figures.echoBytes.size() >= middle && figures.eraseBytes.size() >= middle) {
+    std::printf("%s, bytes of the %zuth echoed character: \"%s\"\n", name.c_str(), middle,
+                escaped(figures.echoBytes[middle - 1]).c_str());
+    std::printf("%s, bytes of the %zuth BACKSPACE: \"%s\"\n", name.c_str(), middle,
+                escaped(figures.eraseBytes[middle - 1]).c_str());
+  }
   if (!figures.echoSeen) std::printf("%s: the typed answer was NOT seen on the emulated screen\n", name.c_str());
   if (!figures.eraseSeen) std::printf("%s: the erased answer was NOT gone from the emulated screen\n", name.c_str());
 }
