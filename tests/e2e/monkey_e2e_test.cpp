@@ -28,6 +28,7 @@ constexpr int kKeystrokes = 5000;
 constexpr std::size_t kMostBytes = 12000;
 constexpr std::size_t kChunkBytes = 48;
 constexpr int kEndDeadlineMs = 1500;
+constexpr int kLeavingDeadlineMs = 10000;
 
 std::uint32_t seedFor(std::uint32_t fallback) {
   if (const char* text = std::getenv("MONKEY_SEED"); text != nullptr && *text != '\0') {
@@ -162,20 +163,22 @@ constexpr int kMostRuns = 8;
 
 // After (part of) a storm: the program still answers a key or has ended through its own way
 // out; then it ends on SIGTERM, in both cases without a runtime report and giving the terminal
-// back.
+// back. A program that has left its screen is on its way out (a sanitizer build may take a
+// while to end) and is left to end by itself.
 void checkAfterStorm(PtySession& session, const BuiltProgram& program) {
-  if (session.running()) {
+  auto inProgram = [&] { return session.running() && session.altScreen(); };
+  if (inProgram()) {
     EXPECT_TRUE(answersAKey(session)) << program.name << " no longer answers keys:\n" << session.screenText();
   }
-  if (session.running()) {
+  if (inProgram()) {
     session.signal(SIGTERM);
     const std::optional<int> status = session.waitExit(kEndDeadlineMs);
     ASSERT_TRUE(status.has_value()) << program.name << " ignores SIGTERM after the storm";
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
   } else {
-    const std::optional<int> status = session.waitExit(kEndDeadlineMs);
-    ASSERT_TRUE(status.has_value());
+    const std::optional<int> status = session.waitExit(kLeavingDeadlineMs);
+    ASSERT_TRUE(status.has_value()) << program.name << " left its screen but does not end";
     ASSERT_TRUE(WIFEXITED(*status)) << program.name << " ended by signal " << WTERMSIG(*status) << "\n"
                                     << session.screenText();
     EXPECT_EQ(WEXITSTATUS(*status), 0) << session.screenText();
