@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 
 #include "e2e/program_run.h"
@@ -49,6 +50,9 @@ const Fault kFaults[] = {
     {"SIGINT", SIGINT, 128 + SIGINT},
     {"HangUp", 0, 129},
 };
+
+void PrintTo(const Waiting& waiting, std::ostream* out) { *out << waiting.name; }
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 
 long childrenCpuMs() {
   rusage usage{};

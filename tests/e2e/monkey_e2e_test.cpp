@@ -187,6 +187,10 @@ void checkAfterStorm(PtySession& session, const BuiltProgram& program) {
   expectTerminalGivenBack(session);
 }
 
+void PrintTo(const MonkeyCase& c, std::ostream* out) {
+  *out << suitePrograms()[c.program].name << " seed " << c.seed;
+}
+
 class KeyStorm : public ::testing::TestWithParam<MonkeyCase> {};
 
 TEST_P(KeyStorm, NeitherCrashesNorHangs) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct BuiltProgram {
   int questionColumn = 0;
   std::string question;
 };
+
+inline void PrintTo(const BuiltProgram& program, std::ostream* out) { *out << program.name; }
 
 inline const std::vector<BuiltProgram>& suitePrograms() {
   static const std::vector<BuiltProgram> programs{
