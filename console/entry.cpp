@@ -228,7 +228,7 @@ class LineEditor {
     } else if (key == keys::kRight) {
       if (pos_ < text_.size()) {
         ++pos_;
-      } else if (text_.size() < kMaxAnswerLength) {
+      } else if (text_.size() < limit()) {
         text_.push_back(U' ');
         ++pos_;
       } else {
@@ -258,7 +258,7 @@ class LineEditor {
   // Overwrites or inserts at the cursor; refuses with a beep beyond the longest answer.
   bool typeCharacter(char32_t ch) {
     const bool grows = insert_ || pos_ == text_.size();
-    if (grows && text_.size() >= kMaxAnswerLength) {
+    if (grows && text_.size() >= limit()) {
       console_.bell();
       return false;
     }
@@ -274,6 +274,16 @@ class LineEditor {
   void setInsert(bool on) {
     insert_ = on;
     console_.setCursorShape(on ? CursorShape::Block : CursorShape::Underline);
+  }
+
+  // The longest answer: 255 characters, fewer where the screen below the answer's start (with
+  // the rows the text window can scroll away) has no room for them and the cursor after them.
+  std::size_t limit() const {
+    const bool inWindow = startRow_ >= console_.windowTop() && startRow_ <= console_.windowBottom();
+    const int last = inWindow ? console_.windowBottom() : kRows;
+    const int first = inWindow ? console_.windowTop() : startRow_;
+    const int room = (last - first) * kColumns + (kColumns - startColumn_ + 1);
+    return std::min<std::size_t>(kMaxAnswerLength, static_cast<std::size_t>(room - 1));
   }
 
   int rowOf(std::size_t index) const {

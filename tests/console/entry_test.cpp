@@ -223,6 +223,15 @@ TEST_F(EntryTest, InsertAt255CharactersBeepsButOverwriteStillWorks) {
   EXPECT_EQ(terminal.bells(), 1);
 }
 
+TEST_F(EntryTest, AnAnswerNeverRunsOffTheScreenOfAOneRowWindow) {
+  console.setTextWindow(25, 25);
+  console.placeCursor(25, 70);
+  terminal.type(std::string(20, 'q') + "\r");
+  EXPECT_EQ(editLine(console), std::string(10, 'q'));  // columns 70 to 79, the cursor on 80
+  EXPECT_EQ(terminal.bells(), 10);
+  EXPECT_EQ(cols(25, 68, 80), "  qqqqqqqqqq ");
+}
+
 TEST_F(EntryTest, AnAnswerAtTheBottomScrollsTheScreen) {
   console.placeCursor(24, 1);
   console.writeText("top line");
