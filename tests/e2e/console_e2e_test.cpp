@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "e2e/e2e_support.h"
 #include "e2e/pty_session.h"
 
 #ifndef CONSOLE_DEMO_PATH
@@ -52,14 +53,6 @@ void expectGivenBack(PtySession& demo) {
   EXPECT_GT(left, entered);
   EXPECT_NE(out.find("\x1b[?25h", entered), std::string::npos);
   EXPECT_NE(out.find("\x1b[0m", entered), std::string::npos);
-}
-
-void expectCell(PtySession& demo, int row, int column, const std::string& text, int foreground,
-                int background) {
-  ScreenCell cell = demo.cell(row, column);
-  EXPECT_EQ(cell.text, text) << "at " << row << "," << column;
-  EXPECT_EQ(cell.foreground, foreground) << "at " << row << "," << column;
-  EXPECT_EQ(cell.background, background) << "at " << row << "," << column;
 }
 
 TEST(ConsoleOnATerminal, BannerInItsColours) {

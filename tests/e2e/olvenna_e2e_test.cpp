@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "e2e/e2e_support.h"
 #include "e2e/pty_session.h"
 
 #ifndef SUITE_BIN_DIR
@@ -20,41 +21,10 @@ namespace {
 
 const std::string kOlvenna = std::string(SUITE_BIN_DIR) + "/olvenna";
 
-// The test's working directory for its span: a fresh temporary one, so that a printer spool
-// never lands in the source tree.
-class TemporaryWorkingDirectory {
- public:
-  TemporaryWorkingDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "olvenna-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    directory_ = pattern;
-    std::filesystem::current_path(directory_);
-  }
-  ~TemporaryWorkingDirectory() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
-  TemporaryWorkingDirectory(const TemporaryWorkingDirectory&) = delete;
-  TemporaryWorkingDirectory& operator=(const TemporaryWorkingDirectory&) = delete;
-  const std::filesystem::path& path() const { return directory_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
-};
-
-void expectCell(const PtySession& session, int row, int column, const std::string& text, int foreground,
-                int background) {
-  const ScreenCell cell = session.cell(row, column);
-  EXPECT_EQ(cell.text, text) << "at " << row << "," << column;
-  EXPECT_EQ(cell.foreground, foreground) << "at " << row << "," << column;
-  EXPECT_EQ(cell.background, background) << "at " << row << "," << column;
-}
-
 std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
 TEST(OlvennaOnATerminal, ADecliningBalanceScheduleOnTheScreenAndTheWayOut) {
-  TemporaryWorkingDirectory directory;
+  ScratchDirectory directory;
   PtySession olvenna(kOlvenna, 25, 80);
 
   // The banner, in yellow on red: the title in columns 32 to 47 of the box's columns 12 to 67.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/e2e_support.h"
 #include "e2e/pty_session.h"
 
 #ifndef SUITE_BIN_DIR
@@ -43,29 +44,6 @@ inline const std::vector<BuiltProgram>& suitePrograms() {
 }
 
 inline bool isBuilt(const BuiltProgram& program) { return ::access(program.path.c_str(), X_OK) == 0; }
-
-// A fresh temporary directory made the working directory while it lives; removed afterwards.
-class ScratchDirectory {
- public:
-  ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "suite-robust-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
-    path_ = pattern;
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
 
 // User and system CPU time of a running process in clock ticks (/proc/<pid>/stat, fields 14 and
 // 15); -1 when it cannot be read.

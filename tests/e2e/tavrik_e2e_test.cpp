@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "e2e/e2e_support.h"
 #include "e2e/pty_session.h"
 
 #ifndef SUITE_BIN_DIR
@@ -20,38 +21,8 @@ namespace {
 
 const std::string kTavrik = std::string(SUITE_BIN_DIR) + "/tavrik";
 
-// Runs the test in a fresh temporary directory, so that no printer spool lands in the tree.
-class InTemporaryDirectory {
- public:
-  InTemporaryDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrik-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    directory_ = pattern;
-    std::filesystem::current_path(directory_);
-  }
-  ~InTemporaryDirectory() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
-  InTemporaryDirectory(const InTemporaryDirectory&) = delete;
-  InTemporaryDirectory& operator=(const InTemporaryDirectory&) = delete;
-  const std::filesystem::path& path() const { return directory_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
-};
-
-void expectCell(const PtySession& tavrik, int row, int column, const std::string& text, int foreground,
-                int background) {
-  ScreenCell cell = tavrik.cell(row, column);
-  EXPECT_EQ(cell.text, text) << "at " << row << "," << column;
-  EXPECT_EQ(cell.foreground, foreground) << "at " << row << "," << column;
-  EXPECT_EQ(cell.background, background) << "at " << row << "," << column;
-}
-
 TEST(TavrikOnATerminal, ALoanOnTheScreenItsTableAndTheWayOut) {
-  InTemporaryDirectory directory;
+  ScratchDirectory directory;
   PtySession tavrik(kTavrik, 25, 80);
 
   // The banner, in yellow on red.
