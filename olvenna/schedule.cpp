@@ -2,16 +2,17 @@
 
 #include <cmath>
 
+#include "console/extended.h"
+
 namespace olvenna {
 
+using console::Extended;
+using console::extended;
+using console::single;
+
 namespace {
-using Extended = long double;
-
-// Every stored value is a single; the step that produced it ran in extended precision.
-float store(Extended value) { return static_cast<float>(value); }
-
 // Whole dollars, halves up.
-float wholeDollars(float amount) { return store(std::floor(Extended{amount} + 0.5L)); }
+float wholeDollars(float amount) { return single(std::floor(Extended{amount} + 0.5L)); }
 }  // namespace
 
 std::optional<int> menuSelection(float menuChoice) {
@@ -33,48 +34,48 @@ DecliningBalanceSchedule computeDecliningBalance(float assetCost, float salvageV
   float scheduleYear = 1;
   float totalDepreciation = 0;
   float beginningValue = assetCost;
-  const float decliningRate = store(200.0L / (Extended{usefulLife} * 100.0L));
+  const float decliningRate = single(200.0L / (Extended{usefulLife} * 100.0L));
   auto writeRow = [&](float endingValue, float yearDepreciation) {
     schedule.rows.push_back(
         {scheduleYear, assetCost, beginningValue, totalDepreciation, endingValue, yearDepreciation});
   };
 
   for (;;) {
-    float yearDepreciation = store(Extended{beginningValue} * decliningRate);
+    float yearDepreciation = single(Extended{beginningValue} * decliningRate);
     yearDepreciation = wholeDollars(yearDepreciation);
-    float endingValue = store(Extended{beginningValue} - yearDepreciation);
-    totalDepreciation = store(Extended{totalDepreciation} + yearDepreciation);
+    float endingValue = single(Extended{beginningValue} - yearDepreciation);
+    totalDepreciation = single(Extended{totalDepreciation} + yearDepreciation);
 
     if (endingValue <= salvageValue) {
       // Salvage reached: this year's depreciation stops at the salvage value.
-      const float excess = store(Extended{salvageValue} - endingValue);
-      yearDepreciation = store(Extended{yearDepreciation} - excess);
-      totalDepreciation = store(Extended{totalDepreciation} - excess);
-      endingValue = store(Extended{endingValue} + excess);
+      const float excess = single(Extended{salvageValue} - endingValue);
+      yearDepreciation = single(Extended{yearDepreciation} - excess);
+      totalDepreciation = single(Extended{totalDepreciation} - excess);
+      endingValue = single(Extended{endingValue} + excess);
       writeRow(endingValue, yearDepreciation);
       return schedule;
     }
     if (scheduleYear == usefulLife) {
       // Last year of life: the depreciation takes the book value down to the salvage value.
-      const float remainder = store(Extended{endingValue} - salvageValue);
-      yearDepreciation = store(Extended{yearDepreciation} + remainder);
+      const float remainder = single(Extended{endingValue} - salvageValue);
+      yearDepreciation = single(Extended{yearDepreciation} + remainder);
       yearDepreciation = wholeDollars(yearDepreciation);
-      totalDepreciation = store(Extended{totalDepreciation} + remainder);
-      endingValue = store(Extended{endingValue} - remainder);
+      totalDepreciation = single(Extended{totalDepreciation} + remainder);
+      endingValue = single(Extended{endingValue} - remainder);
       writeRow(endingValue, yearDepreciation);
       schedule.endingBookValue = endingValue;
       return schedule;
     }
     writeRow(endingValue, yearDepreciation);
     beginningValue = endingValue;
-    scheduleYear = store(Extended{scheduleYear} + 1);
+    scheduleYear = single(Extended{scheduleYear} + 1);
   }
 }
 
 float digitsSum(float usefulLife) {
   float sum = 0;
-  for (float digit = usefulLife; digit >= 1.0F; digit = store(Extended{digit} - 1)) {
-    sum = store(Extended{sum} + digit);
+  for (float digit = usefulLife; digit >= 1.0F; digit = single(Extended{digit} - 1)) {
+    sum = single(Extended{sum} + digit);
   }
   return sum;
 }
@@ -84,17 +85,17 @@ std::vector<CalendarRow> computeSumOfYearsDigits(float assetPrice, float salvage
   std::vector<CalendarRow> rows;
   if (!isUsableLife(usefulLife)) return rows;
 
-  const float depreciableBase = store(Extended{assetPrice} - salvageValue);
+  const float depreciableBase = single(Extended{assetPrice} - salvageValue);
   const float sum = digitsSum(usefulLife);
   float remainingLife = usefulLife;
   float bookValue = assetPrice;
   float calendarYear = firstYear;
   while (remainingLife != 0) {
-    const float yearDepreciation = store(Extended{depreciableBase} * remainingLife / sum);
-    bookValue = store(Extended{bookValue} - yearDepreciation);
+    const float yearDepreciation = single(Extended{depreciableBase} * remainingLife / sum);
+    bookValue = single(Extended{bookValue} - yearDepreciation);
     rows.push_back({calendarYear, yearDepreciation, bookValue});
-    remainingLife = store(Extended{remainingLife} - 1);
-    calendarYear = store(Extended{calendarYear} + 1);
+    remainingLife = single(Extended{remainingLife} - 1);
+    calendarYear = single(Extended{calendarYear} + 1);
   }
   return rows;
 }
@@ -103,17 +104,17 @@ std::vector<CalendarRow> computeStraightLine(float assetPrice, float usefulLife,
   std::vector<CalendarRow> rows;
   if (!isUsableLife(usefulLife)) return rows;
 
-  const float yearDepreciation = store(Extended{assetPrice} / usefulLife);
+  const float yearDepreciation = single(Extended{assetPrice} / usefulLife);
   float remainingValue = assetPrice;
   float calendarYear = firstYear;
   float yearCount = 0;
   if (remainingValue <= 0) return rows;
   for (;;) {
-    rows.push_back({calendarYear, yearDepreciation, store(Extended{remainingValue} - yearDepreciation)});
-    yearCount = store(Extended{yearCount} + 1);
+    rows.push_back({calendarYear, yearDepreciation, single(Extended{remainingValue} - yearDepreciation)});
+    yearCount = single(Extended{yearCount} + 1);
     if (yearCount == usefulLife || remainingValue <= 0) return rows;
-    calendarYear = store(Extended{calendarYear} + 1);
-    remainingValue = store(Extended{remainingValue} - yearDepreciation);
+    calendarYear = single(Extended{calendarYear} + 1);
+    remainingValue = single(Extended{remainingValue} - yearDepreciation);
   }
 }
 

@@ -2,14 +2,13 @@
 
 #include <cmath>
 
+#include "console/extended.h"
+
 namespace tavrik {
 
-namespace {
-using Extended = long double;
-
-Extended ext(float value) { return static_cast<Extended>(value); }
-float single(Extended value) { return static_cast<float>(value); }
-}  // namespace
+using console::Extended;
+using console::single;
+using console::extended;
 
 long double power(long double base, long double exponent) {
   return std::exp2l(exponent * std::log2l(base));
@@ -18,33 +17,33 @@ long double power(long double base, long double exponent) {
 float roundToCents(long double value) { return single(std::floor(value * 100.0L + 0.5L) / 100.0L); }
 
 float roundRowValue(float value) {
-  const float shifted = single(ext(value) + ext(0.005F));
-  const float hundredfold = single(ext(shifted) * 100.0L);
-  const float whole = single(std::floor(ext(hundredfold)));
-  return single(ext(whole) / 100.0L);
+  const float shifted = single(extended(value) + extended(0.005F));
+  const float hundredfold = single(extended(shifted) * 100.0L);
+  const float whole = single(std::floor(extended(hundredfold)));
+  return single(extended(whole) / 100.0L);
 }
 
-float paymentCountOf(float loanYears) { return single(ext(loanYears) * 12.0L); }
+float paymentCountOf(float loanYears) { return single(extended(loanYears) * 12.0L); }
 
 float computeMonthlyPayment(const LoanTerms& terms) {
   // The binding order: years x 12; rate / 1200 + 1; the power; 1 over it; 1 minus that;
   // times 1200; the amount divided by that; times the rate.
-  const Extended months = ext(terms.loanYears) * 12.0L;
-  const Extended growth = ext(terms.ratePercent) / 1200.0L + 1.0L;
+  const Extended months = extended(terms.loanYears) * 12.0L;
+  const Extended growth = extended(terms.ratePercent) / 1200.0L + 1.0L;
   const Extended compounded = power(growth, months);
   const Extended denominator = (1.0L - 1.0L / compounded) * 1200.0L;
-  const float payment = single(ext(terms.loanAmount) / denominator * ext(terms.ratePercent));
-  return roundToCents(ext(payment));
+  const float payment = single(extended(terms.loanAmount) / denominator * extended(terms.ratePercent));
+  return roundToCents(extended(payment));
 }
 
 LoanSummary computeLoanSummary(const LoanTerms& terms) {
   LoanSummary summary;
   summary.paymentCount = paymentCountOf(terms.loanYears);
   summary.monthlyPayment = computeMonthlyPayment(terms);
-  const Extended repaid = ext(summary.monthlyPayment) * 12.0L * ext(terms.loanYears);
+  const Extended repaid = extended(summary.monthlyPayment) * 12.0L * extended(terms.loanYears);
   summary.totalRepayment = single(repaid);
-  const float cost = single(repaid - ext(terms.loanAmount));
-  summary.loanCost = roundToCents(ext(cost));
+  const float cost = single(repaid - extended(terms.loanAmount));
+  summary.loanCost = roundToCents(extended(cost));
   return summary;
 }
 

@@ -1,5 +1,7 @@
 #include "e2e/pty_session.h"
 
+#include "console/utf8.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -29,26 +31,6 @@ std::int64_t nowMs() {
 int paletteOfAnsi(int ansi) {
   static constexpr int kPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return kPalette[ansi & 7] + (ansi >= 8 ? 8 : 0);
-}
-
-std::string utf8(std::uint32_t ch) {
-  std::string out;
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xc0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3f));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xe0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (ch & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (ch & 0x3f));
-  }
-  return out;
 }
 
 extern "C" int onTermProperty(VTermProp property, VTermValue* value, void* user) {
@@ -237,7 +219,7 @@ ScreenCell PtySession::cell(int row, int column) const {
   if (row < 1 || row > rows_ || column < 1 || column > columns_) return out;
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  out.text = cell.chars[0] == 0 ? std::string(" ") : utf8(cell.chars[0]);
+  out.text = cell.chars[0] == 0 ? std::string(" ") : console::encodeUtf8(static_cast<char32_t>(cell.chars[0]));
   auto palette = [this](VTermColor colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
       return -1;
