@@ -7,12 +7,16 @@ jobs=$(nproc 2>/dev/null || echo 2)
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 
+passed=0
 run() {  # run BUILD_DIR [cmake options...]
   local dir=$1
   shift
   cmake -S . -B "$dir" -DSUITE_WERROR=$werror "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee "$dir/ctest.log"
+  local count
+  count=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$dir/ctest.log")
+  passed=$((passed + ${count:-0}))
 }
 
 run build
@@ -20,3 +24,5 @@ run build-sanitize -DSUITE_SANITIZE=ON
 if [ -x fuzz/run.sh ] && [ "${SUITE_SKIP_FUZZ:-}" != "1" ]; then
   bash fuzz/run.sh "${SUITE_FUZZ_SECONDS:-20}"
 fi
+# Both builds' tests, counted together; a failure has already ended the script.
+echo "all builds: $passed passed, 0 failed"
