@@ -39,7 +39,8 @@ constexpr int kExponentLimit = 100000;  // far beyond the double range; keeps th
 
 NumberAnswer refused(std::string message = {}) { return NumberAnswer{false, 0.0F, std::move(message)}; }
 
-// The type mark that may follow a number: "%" and "&" demand a whole number in their range.
+// The type mark that may follow a number: "%" and "&" demand that the number typed (before it
+// is rounded to single precision) is whole and in their range.
 NumberAnswer withTypeMark(double value, std::string_view rest) {
   if (std::isinf(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
     return refused("Overflow");
@@ -53,14 +54,14 @@ NumberAnswer withTypeMark(double value, std::string_view rest) {
   if (mark == '%' || mark == '&') {
     const double low = mark == '%' ? -32768.0 : -2147483648.0;
     const double high = mark == '%' ? 32767.0 : 2147483647.0;
-    const double whole = static_cast<double>(single);
-    if (whole != std::floor(whole) || whole < low || whole > high) return refused("Type mismatch");
+    if (value != std::floor(value) || value < low || value > high) return refused("Type mismatch");
     return NumberAnswer{true, single, {}};
   }
   return refused();
 }
 
-// "&H" hexadecimal or "&O" (or bare "&") octal digits, after an optional sign.
+// "&H" hexadecimal or "&O" octal digits, after an optional sign. A "&" with neither letter
+// starts no number, so the answer is refused.
 NumberAnswer convertBased(std::string_view s, bool negative) {
   int base = 8;
   std::size_t i = 1;
@@ -69,6 +70,8 @@ NumberAnswer convertBased(std::string_view s, bool negative) {
     ++i;
   } else if (i < s.size() && s[i] == 'O') {
     ++i;
+  } else {
+    return refused();
   }
   long double value = 0;
   std::size_t digits = 0;

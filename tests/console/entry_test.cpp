@@ -67,7 +67,7 @@ TEST(ConvertNumber, FollowsTheNumberRules) {
       {"&HFF", true, 255.0F, ""},
       {"&hff", true, 255.0F, ""},
       {"&O17", true, 15.0F, ""},
-      {"&17", true, 15.0F, ""},
+      {"&o17", true, 15.0F, ""},
       {"-&H10", true, -16.0F, ""},
       {"12%", true, 12.0F, ""},
       {"-32768%", true, -32768.0F, ""},
@@ -85,10 +85,21 @@ TEST(ConvertNumber, FollowsTheNumberRules) {
       {"E5", false, 0.0F, ""},
       {"&H", false, 0.0F, ""},
       {"&HG", false, 0.0F, ""},
+      {"&17", false, 0.0F, ""},  // only "&H" and "&O" start a number in another base
+      {"-&17", false, 0.0F, ""},
+      {"&", false, 0.0F, ""},
       {"12%%", false, 0.0F, ""},
       {"12.5%", false, 0.0F, "Type mismatch"},
       {"32768%", false, 0.0F, "Type mismatch"},
       {"3000000000&", false, 0.0F, "Type mismatch"},
+      // The mark judges the number typed, not its single-precision rounding: 12.0000001 is no
+      // whole number although its single is 12, and 2147483647 is in range although its single
+      // is 2147483648.
+      {"12.0000001%", false, 0.0F, "Type mismatch"},
+      {"2147483648&", false, 0.0F, "Type mismatch"},
+      {"2147483647&", true, 2147483648.0F, ""},
+      {"-2147483648&", true, -2147483648.0F, ""},
+      {"32767%", true, 32767.0F, ""},
       {"1e39", false, 0.0F, "Overflow"},
       {"-1e39", false, 0.0F, "Overflow"},
       {"1e99999999999", false, 0.0F, "Overflow"},
