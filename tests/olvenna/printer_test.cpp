@@ -105,6 +105,36 @@ TEST(OlvennaPrinter, TwentyRowsWithoutPaging) {
   expectScreenEmptyAtTheFinalPause(olvenna.terminal);
 }
 
+// The table decides printer or screen by the key answered, in either case: "P" prints all 20 rows
+// without a pause, like "p"; "S" pages after 16 rows, like "s".
+TEST(OlvennaPrinter, EitherCaseOfTheOutputKeyDecidesThePaging) {
+  const struct {
+    const char* key;
+    bool printer;
+  } cases[] = {{"p", true}, {"P", true}, {"s", false}, {"S", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    OlvennaRun olvenna;
+    // Printer: ENTER at the ready screen, then at the final pause. Screen: ENTER after row 16,
+    // then at the final pause.
+    const ProgramEnd end = olvenna.run(std::string(kBanner) + "3\r20000\r20\r2001\r" + c.key + "\r\r4\r");
+    EXPECT_EQ(end.status, 0);
+    const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
+    if (c.printer) {
+      ASSERT_EQ(pauses.size(), 1U);
+      const std::string printed = olvenna.binding.printed(1);
+      EXPECT_EQ(printed.size(), 78U + 20U * 73U + 3U);
+      EXPECT_EQ(printed.substr(printed.size() - 3), "\f\r\n");
+      for (int row = 1; row <= 19; ++row) EXPECT_EQ(rowOf(pauses[0], row), "") << "row " << row;
+    } else {
+      ASSERT_EQ(pauses.size(), 2U);
+      EXPECT_EQ(rowOf(pauses[0], 18), " 2016                        $    1000.00                  $    4000.00");
+      EXPECT_EQ(rowOf(pauses[1], 3), " 2017                        $    1000.00                  $    3000.00");
+      EXPECT_EQ(olvenna.binding.printerOpens(), 0);
+    }
+  }
+}
+
 TEST(OlvennaPrinter, TheReadyScreenComesBeforeThePrinterIsOpened) {
   OlvennaRun olvenna;
   EXPECT_THROW(olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\rp\x1bq"), console::ScriptExhausted);
