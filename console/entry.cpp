@@ -42,11 +42,10 @@ NumberAnswer refused(std::string message = {}) { return NumberAnswer{false, 0.0F
 // The type mark that may follow a number: "%" and "&" demand that the number typed (before it
 // is rounded to single precision) is whole and in their range.
 NumberAnswer withTypeMark(double value, std::string_view rest) {
-  if (std::isinf(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
-    return refused("Overflow");
-  }
+  // From halfway between the largest single and 2^128 on, rounding to a single would overflow.
+  constexpr double kSingleOverflow = 0x1.ffffffp+127;
+  if (std::isinf(value) || std::fabs(value) >= kSingleOverflow) return refused("Overflow");
   const auto single = static_cast<float>(value);
-  if (std::isinf(single)) return refused("Overflow");
   if (rest.empty()) return NumberAnswer{true, single, {}};
   if (rest.size() > 1) return refused();
   const char mark = rest[0];
