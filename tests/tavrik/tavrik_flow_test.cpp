@@ -88,6 +88,32 @@ TEST_F(TavrikFlowTest, TheSummaryStandsOnRowsSixToSixteenFromColumnTwentyThree) 
   EXPECT_EQ(binding.printed(1), "");
 }
 
+// The amount and the rate lines of the summary for answers of other shapes.
+struct SummaryFormCase {
+  const char* keys;
+  const char* amountLine;  // row 6 from column 23
+  const char* rateLine;    // row 8 from column 23
+};
+
+class TavrikSummaryFormTest : public TavrikFlowTest, public testing::WithParamInterface<SummaryFormCase> {};
+
+TEST_P(TavrikSummaryFormTest, ShowsTheAmountInItsPictureAndTheRateInThePlainForm) {
+  terminal.type(GetParam().keys);
+  runUntilTheScriptEnds();
+  EXPECT_EQ(trimmedRow(6), std::string(22, ' ') + GetParam().amountLine);
+  EXPECT_EQ(trimmedRow(8), std::string(22, ' ') + GetParam().rateLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TavrikSummaryFormTest,
+    testing::Values(
+        SummaryFormCase{" 5000\r13\r1\rs", " Amount of loan is: $   5000.00", " Annual interest rate is:  13 %"},
+        SummaryFormCase{" 5000\r7.25\r1\rs", " Amount of loan is: $   5000.00", " Annual interest rate is:  7.25 %"},
+        // 1234.565 is stored as 1234.56494140625: shown .56.
+        SummaryFormCase{" 1234.565\r.5\r1\rs", " Amount of loan is: $   1234.56", " Annual interest rate is:  .5 %"},
+        // Eight digits no longer fit the seven places: a leading "%".
+        SummaryFormCase{" 10000000\r13\r1\rs", " Amount of loan is: $%10000000.00", " Annual interest rate is:  13 %"}));
+
 TEST_F(TavrikFlowTest, TheThreeQuestionsStandAtRowsEightTenAndTwelve) {
   terminal.type(" 5000\r7.25\r4\r");
   runUntilTheScriptEnds();

@@ -116,6 +116,23 @@ TEST_F(TavrikPrinterTest, EscapeAtThePauseEjectsThePageAndClosesThePrinter) {
   EXPECT_EQ(binding.printerCloses(), 1);
 }
 
+TEST_F(TavrikPrinterTest, AnotherAnalysisOnTheScreenForgetsThePrinterAndTheContinuousChoice) {
+  // A continuous printout without a table, then the same loan on the screen with its table.
+  terminal.type(kShortLoanKeys + "c\r\rny" + " 300\r12\r.25\rsy12\r");
+  EXPECT_THROW(run(), ScriptExhausted);
+  // The second analysis printed nothing: the first one's page alone, ejected once.
+  EXPECT_EQ(binding.printed(1), kShortLoanSummary + "\f\r\n");
+  EXPECT_EQ(binding.printerOpens(), 1);
+  // On the screen the first year (one payment) pauses with the RETURN/ESCAPE box: no printing
+  // notice, and no continuous run-on.
+  EXPECT_EQ(console.rowText(4),
+            "   1     300.00    102.01      3.00     99.01        3.00      99.01      102.01");
+  EXPECT_EQ(trimmedRow(6), "Year # 1");
+  EXPECT_EQ(trimmedRow(9), "Equity paid this year: $ 99.01");
+  EXPECT_EQ(trimmedRow(11), std::string(17, ' ') + "\u2551 Press RETURN to continue - ESCAPE key to exit \u2551");
+  EXPECT_EQ(trimmedRow(13), "");
+}
+
 TEST_F(TavrikPrinterTest, OutOfPaperInTheMiddleIsRecoveredWithOnlyTheFailedStepSentAgain) {
   // The summary takes 18 writes, each heading 1, each row 13 (the blanks that reach a column
   // are a write of their own, none when the column is already reached), the first year's
