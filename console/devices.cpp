@@ -262,8 +262,6 @@ void showPleaseWait(Console& console) {
   console.writeLine("Please wait......Printing");
 }
 
-// A box written as three lines at the cursor: each line starts at `column` (tabTo), with
-// `inner` between the vertical lines.
 }  // namespace
 
 std::string askPrinterNumber(Console& console) {
