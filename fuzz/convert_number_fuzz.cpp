@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (isPlainDecimal(s)) {
     const double exact = std::strtod(s.c_str(), nullptr);
-    if (std::fabs(exact) > FLT_MAX) {
+    // Halfway between the largest single and 2^128 and beyond, the single would be infinite.
+    if (std::fabs(exact) >= 0x1.ffffffp+127) {
       FUZZ_CHECK(!number.accepted && number.message == "Overflow", "no Overflow for %s", s.c_str());
     } else {
       const auto expected = static_cast<float>(exact);
