@@ -33,28 +33,6 @@ void passBanner(PtySession& demo) {
   ASSERT_TRUE(demo.waitForTextAt(5, 5, "Your name: ")) << demo.screenText();
 }
 
-// The terminal as the program found it: cooked modes as saved, the main screen, a cursor.
-void expectGivenBack(PtySession& demo) {
-  std::optional<termios> modes = demo.modes();
-  ASSERT_TRUE(modes.has_value());
-  EXPECT_NE(modes->c_lflag & ICANON, 0U);
-  EXPECT_NE(modes->c_lflag & ECHO, 0U);
-  EXPECT_NE(modes->c_lflag & ISIG, 0U);
-  EXPECT_EQ(modes->c_lflag, demo.initialModes().c_lflag);
-  EXPECT_EQ(modes->c_iflag, demo.initialModes().c_iflag);
-  EXPECT_EQ(modes->c_oflag, demo.initialModes().c_oflag);
-  EXPECT_FALSE(demo.altScreen());
-  EXPECT_TRUE(demo.cursorVisible());
-  const std::string& out = demo.output();
-  std::size_t entered = out.rfind("\x1b[?1049h");
-  std::size_t left = out.rfind("\x1b[?1049l");
-  ASSERT_NE(entered, std::string::npos);
-  ASSERT_NE(left, std::string::npos);
-  EXPECT_GT(left, entered);
-  EXPECT_NE(out.find("\x1b[?25h", entered), std::string::npos);
-  EXPECT_NE(out.find("\x1b[0m", entered), std::string::npos);
-}
-
 TEST(ConsoleOnATerminal, BannerInItsColours) {
   auto demo = startDemo();
   ASSERT_TRUE(demo->waitForTextAt(22, 27, "Press SpaceBar to continue")) << demo->screenText();
@@ -132,7 +110,7 @@ TEST_P(EditingKeys, AnswersEditedAndShownInColour) {
   ASSERT_TRUE(status.has_value()) << "still running";
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  expectGivenBack(*demo);
+  expectTerminalGivenBack(*demo);
 }
 
 const TerminalForms kForms[] = {
@@ -192,7 +170,7 @@ TEST(ConsoleOnATerminal, CtrlCBreaksAndGivesTheTerminalBack) {
   ASSERT_TRUE(status.has_value()) << "still running";
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_NE(WEXITSTATUS(*status), 0);
-  expectGivenBack(*demo);
+  expectTerminalGivenBack(*demo);
   // The farewell stands on the main screen, after the program has left its own.
   EXPECT_NE(demo->screenText().find("*Break*"), std::string::npos) << demo->screenText();
   EXPECT_GT(demo->output().rfind("*Break*"), demo->output().rfind("\x1b[?1049l"));
@@ -216,7 +194,7 @@ TEST_P(EndingSignal, EndsCleanlyWithItsStatus) {
   ASSERT_TRUE(status.has_value()) << "still running";
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), GetParam().status);
-  expectGivenBack(*demo);
+  expectTerminalGivenBack(*demo);
 }
 
 const SignalCase kEndingSignals[] = {
@@ -235,7 +213,7 @@ TEST(ConsoleOnATerminal, SigtermDuringTheBannerEndsCleanly) {
   ASSERT_TRUE(status.has_value()) << "still running";
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 143);
-  expectGivenBack(*demo);
+  expectTerminalGivenBack(*demo);
 }
 
 class CrashSignal : public ::testing::TestWithParam<SignalCase> {};
@@ -250,7 +228,7 @@ TEST_P(CrashSignal, GivesTheTerminalBackAndDiesOfIt) {
   ASSERT_TRUE(status.has_value()) << "still running";
   ASSERT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(WTERMSIG(*status), GetParam().signo);
-  expectGivenBack(*demo);
+  expectTerminalGivenBack(*demo);
 }
 
 const SignalCase kCrashSignals[] = {
@@ -268,7 +246,7 @@ TEST(ConsoleOnATerminal, ExceptionGivesTheTerminalBackThenOneLineAndStatus70) {
   ASSERT_TRUE(status.has_value()) << "still running";
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 70);
-  expectGivenBack(*demo);
+  expectTerminalGivenBack(*demo);
   const std::string message = "tavrik: internal error: the demo failed on purpose";
   EXPECT_NE(demo->screenText().find(message), std::string::npos) << demo->screenText();
   EXPECT_GT(demo->output().rfind(message), demo->output().rfind("\x1b[?1049l"));
@@ -284,7 +262,7 @@ TEST(ConsoleOnATerminal, TerminateGivesTheTerminalBack) {
   ASSERT_TRUE(status.has_value()) << "still running";
   ASSERT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(WTERMSIG(*status), SIGABRT);
-  expectGivenBack(*demo);
+  expectTerminalGivenBack(*demo);
 }
 
 TEST(ConsoleOnATerminal, HangUpEndsTheProgram) {
@@ -315,7 +293,7 @@ TEST(ConsoleOnATerminal, StopAndContinueGiveBackAndRedraw) {
   ASSERT_TRUE(demo->waitForTextAt(7, 5, "A number: ")) << demo->screenText();
   demo->signal(SIGTERM);
   ASSERT_TRUE(demo->waitExit().has_value());
-  expectGivenBack(*demo);
+  expectTerminalGivenBack(*demo);
 }
 
 TEST(ConsoleOnATerminal, SmallTerminalShowsANoticeAndCarriesOnWhenEnlarged) {
@@ -338,7 +316,7 @@ TEST(ConsoleOnATerminal, SmallTerminalShowsANoticeAndCarriesOnWhenEnlarged) {
   ASSERT_TRUE(status.has_value());
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  expectGivenBack(*demo);
+  expectTerminalGivenBack(*demo);
 }
 
 TEST(ConsoleOnATerminal, ShrinkingBelowTheScreenAndBackRedraws) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <termios.h>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +45,30 @@ inline void expectCell(const PtySession& session, int row, int column, const std
   EXPECT_EQ(cell.text, text) << "at " << row << "," << column;
   EXPECT_EQ(cell.foreground, foreground) << "at " << row << "," << column;
   EXPECT_EQ(cell.background, background) << "at " << row << "," << column;
+}
+
+// The terminal as the program found it: the saved (cooked) modes, the main screen, a visible
+// cursor, default colours.
+inline void expectTerminalGivenBack(const PtySession& session) {
+  const std::optional<termios> modes = session.modes();
+  ASSERT_TRUE(modes.has_value());
+  EXPECT_NE(modes->c_lflag & ICANON, 0U);
+  EXPECT_NE(modes->c_lflag & ECHO, 0U);
+  EXPECT_NE(modes->c_lflag & ISIG, 0U);
+  EXPECT_EQ(modes->c_lflag, session.initialModes().c_lflag);
+  EXPECT_EQ(modes->c_iflag, session.initialModes().c_iflag);
+  EXPECT_EQ(modes->c_oflag, session.initialModes().c_oflag);
+  EXPECT_EQ(modes->c_cflag, session.initialModes().c_cflag);
+  EXPECT_FALSE(session.altScreen());
+  EXPECT_TRUE(session.cursorVisible());
+  const std::string& out = session.output();
+  const std::size_t entered = out.rfind("\x1b[?1049h");
+  const std::size_t left = out.rfind("\x1b[?1049l");
+  ASSERT_NE(entered, std::string::npos) << "the program never entered the alternate screen";
+  ASSERT_NE(left, std::string::npos) << "the program never left the alternate screen";
+  EXPECT_GT(left, entered);
+  EXPECT_NE(out.find("\x1b[?25h", entered), std::string::npos);
+  EXPECT_NE(out.find("\x1b[0m", entered), std::string::npos);
 }
 
 }  // namespace e2e

@@ -74,13 +74,7 @@ TEST(OlvennaOnATerminal, ADecliningBalanceScheduleOnTheScreenAndTheWayOut) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 
   // The terminal given back in cooked mode, on its main screen.
-  const std::optional<termios> modes = olvenna.modes();
-  ASSERT_TRUE(modes.has_value());
-  EXPECT_NE(modes->c_lflag & ICANON, 0U);
-  EXPECT_NE(modes->c_lflag & ECHO, 0U);
-  EXPECT_EQ(modes->c_lflag, olvenna.initialModes().c_lflag);
-  EXPECT_FALSE(olvenna.altScreen());
-  EXPECT_TRUE(olvenna.cursorVisible());
+  expectTerminalGivenBack(olvenna);
   // Screen output printed nothing.
   EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
 }

@@ -84,25 +84,4 @@ inline bool showsRuntimeReport(const std::string& output) {
   return false;
 }
 
-// The terminal as the program found it: the saved (cooked) modes, the main screen, a visible
-// cursor, default colours.
-inline void expectTerminalGivenBack(const PtySession& session) {
-  const std::optional<termios> modes = session.modes();
-  ASSERT_TRUE(modes.has_value());
-  EXPECT_NE(modes->c_lflag & ICANON, 0U);
-  EXPECT_NE(modes->c_lflag & ECHO, 0U);
-  EXPECT_NE(modes->c_lflag & ISIG, 0U);
-  EXPECT_EQ(modes->c_lflag, session.initialModes().c_lflag);
-  EXPECT_EQ(modes->c_iflag, session.initialModes().c_iflag);
-  EXPECT_EQ(modes->c_oflag, session.initialModes().c_oflag);
-  EXPECT_EQ(modes->c_cflag, session.initialModes().c_cflag);
-  EXPECT_FALSE(session.altScreen());
-  EXPECT_TRUE(session.cursorVisible());
-  const std::string& out = session.output();
-  const std::size_t left = out.rfind("\x1b[?1049l");
-  ASSERT_NE(left, std::string::npos) << "the program never left the alternate screen";
-  EXPECT_NE(out.rfind("\x1b[0m"), std::string::npos);
-  EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[?1049h"));
-}
-
 }  // namespace e2e

@@ -74,13 +74,7 @@ TEST(TavrikOnATerminal, ALoanOnTheScreenItsTableAndTheWayOut) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 
   // The terminal given back in cooked mode, on its main screen.
-  std::optional<termios> modes = tavrik.modes();
-  ASSERT_TRUE(modes.has_value());
-  EXPECT_NE(modes->c_lflag & ICANON, 0U);
-  EXPECT_NE(modes->c_lflag & ECHO, 0U);
-  EXPECT_EQ(modes->c_lflag, tavrik.initialModes().c_lflag);
-  EXPECT_FALSE(tavrik.altScreen());
-  EXPECT_TRUE(tavrik.cursorVisible());
+  expectTerminalGivenBack(tavrik);
   // Screen output printed nothing.
   EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
 }
