@@ -394,22 +394,24 @@ Key awaitKey(Console& console, std::initializer_list<std::string_view> accepted)
   }
 }
 
-void pauseForEnter(Console& console, AfterPause after) {
-  console.setColours(14, 4);
+void pauseForEnter(Console& console, const std::optional<Colours>& after) {
+  console.setColours(kYellowOnRed);
   drawBox(console, 20, 28, 25, 22);
   console.placeCursor(21, 29);
   console.writeText(" Press ENTER to continue ");
   awaitKey(console, {keys::kEnter});
-  switch (after) {
-    case AfterPause::YellowOnBlackBlackBorder:
-      console.setColours(14, 0, 0);
-      break;
-    case AfterPause::YellowOnBlack:
-      console.setColours(14, 0);
-      break;
-    case AfterPause::Keep:
-      break;
-  }
+  if (after) console.setColours(*after);
+}
+
+bool isYes(std::string_view answer) { return answer == "Y" || answer == "y"; }
+
+bool awaitYesNo(Console& console) { return isYes(awaitKey(console, {"Y", "y", "N", "n"})); }
+
+bool firstKeyIsYes(Console& console) { return isYes(console.waitKey()); }
+
+OutputChoice awaitScreenOrPrinter(Console& console) {
+  const Key choice = awaitKey(console, {"S", "s", "P", "p"});
+  return choice == "S" || choice == "s" ? OutputChoice::Screen : OutputChoice::Printer;
 }
 
 }  // namespace console

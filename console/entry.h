@@ -43,12 +43,21 @@ float askNumber(Console& console, std::string_view question, bool questionMark =
 // Waits until one of the accepted keys arrives and returns it; other keys are discarded.
 Key awaitKey(Console& console, std::initializer_list<std::string_view> accepted);
 
-enum class AfterPause {
-  YellowOnBlackBlackBorder,  // Sorvane and Kelbrit
-  YellowOnBlack,             // Olvenna, border unchanged
-  Keep,                      // no restore
-};
-// The " Press ENTER to continue " box on rows 20 to 22 and the wait for ENTER.
-void pauseForEnter(Console& console, AfterPause after);
+// The " Press ENTER to continue " box in yellow on red on rows 20 to 22 and the wait for ENTER;
+// then the colours `after` (none: the box's colours stay).
+void pauseForEnter(Console& console, const std::optional<Colours>& after);
+
+// --- typed key answers ---
+
+// "Y" or "y".
+bool isYes(std::string_view answer);
+// Waits for "Y", "y", "N" or "n" (other keys are ignored); true for yes.
+bool awaitYesNo(Console& console);
+// The first key decides: true for "Y" or "y", false for any other key.
+bool firstKeyIsYes(Console& console);
+
+enum class OutputChoice { Screen, Printer };
+// Waits for "S", "s" (the screen), "P" or "p" (the printer).
+OutputChoice awaitScreenOrPrinter(Console& console);
 
 }  // namespace console

@@ -16,26 +16,12 @@ namespace {
 constexpr int kNoTerminalStatus = 1;
 constexpr int kInternalErrorStatus = 70;  // EX_SOFTWARE
 
-const char* programName(Program program) {
-  switch (program) {
-    case Program::Sorvane:
-      return "sorvane";
-    case Program::Kelbrit:
-      return "kelbrit";
-    case Program::Tavrik:
-      return "tavrik";
-    case Program::Olvenna:
-      return "olvenna";
-  }
-  return "program";
-}
-
 // Runs the flow on the real terminal; the terminal is given back when this returns or throws.
-ProgramEnd runOnTerminal(Program program, const std::function<void(Console&, Channel&)>& flow) {
+ProgramEnd runOnTerminal(TreatedErrors treated, const std::function<void(Console&, Channel&)>& flow) {
   PosixTerminal terminal;
   Console console(terminal);
   std::unique_ptr<DeviceBinding> binding = makeSystemBinding();
-  Channel channel(console, *binding, program);
+  Channel channel(console, *binding, treated);
   try {
     return runFlow(console, [&] { flow(console, channel); });
   } catch (const ProgramEnd& end) {
@@ -45,23 +31,23 @@ ProgramEnd runOnTerminal(Program program, const std::function<void(Console&, Cha
 
 }  // namespace
 
-int runProgram(Program program, const std::function<void(Console&, Channel&)>& flow) {
-  const char* name = programName(program);
+int runProgram(const ProgramIdentity& program, const std::function<void(Console&, Channel&)>& flow) {
+  const std::string name(program.name);
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     std::fprintf(stderr, "%s: needs a terminal; standard input and output must be a terminal\n",
-                 name);
+                 name.c_str());
     return kNoTerminalStatus;
   }
   ProgramEnd end;
   try {
-    end = runOnTerminal(program, flow);
+    end = runOnTerminal(program.treated, flow);
   } catch (const std::exception& error) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: internal error: %s\n", name, error.what());
+    std::fprintf(stderr, "%s: internal error: %s\n", name.c_str(), error.what());
     return kInternalErrorStatus;
   } catch (...) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: internal error\n", name);
+    std::fprintf(stderr, "%s: internal error\n", name.c_str());
     return kInternalErrorStatus;
   }
   if (!end.farewell.empty()) {

@@ -1,17 +1,30 @@
-// The start and end of a program on the real terminal, for the programs' main functions.
+// Running a program's flow: in-process (tests, and the runner below) with the fatal error report,
+// and on the real terminal for the programs' main functions.
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "console/devices.h"
 #include "console/screen.h"
 
 namespace console {
 
+// Runs a program's flow: a final error gives the fatal error report (the error's text, its
+// place, "Hit any key to return to system", a key). Returns how the program ended.
+ProgramEnd runFlow(Console& console, const std::function<void()>& flow);
+
+// What the runner needs to know of a program: its name for messages on standard error, and the
+// errors its recovery treats.
+struct ProgramIdentity {
+  std::string_view name;
+  TreatedErrors treated = TreatedErrors::PrinterErrors;
+};
+
 // Sets up the user's terminal, runs `flow` on a Console with channel 1 bound to this system's
 // devices, gives the terminal back as it was (whatever ended the flow), prints the program's
 // farewell if it has one, and returns the process's exit status. Without a terminal on standard
 // input and output it prints a one-line message on standard error and returns 1.
-int runProgram(Program program, const std::function<void(Console&, Channel&)>& flow);
+int runProgram(const ProgramIdentity& program, const std::function<void(Console&, Channel&)>& flow);
 
 }  // namespace console

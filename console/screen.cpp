@@ -36,6 +36,14 @@ void Console::setColours(int foreground, int background, int border) {
   frame_.border = static_cast<std::uint8_t>(border & 15);
 }
 
+void Console::setColours(const Colours& colours) {
+  if (colours.border) {
+    setColours(colours.foreground, colours.background, *colours.border);
+  } else {
+    setColours(colours.foreground, colours.background);
+  }
+}
+
 void Console::clearScreen() {
   for (int r = top_; r <= bottom_; ++r) {
     for (int c = 1; c <= kColumns; ++c) putCell(r, c, U' ');
@@ -183,19 +191,19 @@ void drawBoxAtCursor(Console& console, int column, std::string_view inner) {
 }
 
 void drawTitleFrame(Console& console, std::string_view title, int titleColumn) {
-  console.setColours(14, 4);
+  console.setColours(kYellowOnRed);
   drawBox(console, 1, 1, 78, 3);
   console.placeCursor(2, titleColumn);
   console.writeText(title);
-  console.setColours(14, 0, 0);
+  console.setColours(kYellowOnBlackBlackBorder);
 }
 
 void startConsole(Console& console, bool withBorder) {
   console.setTextMode();
   if (withBorder) {
-    console.setColours(14, 4, 4);
+    console.setColours(colour::kYellow, colour::kRed, colour::kRed);
   } else {
-    console.setColours(14, 4);
+    console.setColours(kYellowOnRed);
   }
   console.clearScreen();
 }
@@ -223,17 +231,8 @@ void showTitleBanner(Console& console, const Banner& banner) {
   }
 }
 
-void exitProgram(Console& console, ExitVariant variant) {
-  switch (variant) {
-    case ExitVariant::DealWorksheet:
-      console.setColours(15, 0, 0);
-      break;
-    case ExitVariant::Tavrik:
-      break;
-    case ExitVariant::Olvenna:
-      console.setColours(7, 0);
-      break;
-  }
+void exitProgram(Console& console, const std::optional<Colours>& colours) {
+  if (colours) console.setColours(*colours);
   console.clearScreen();
   console.present();
   throw ProgramEnd{0, ""};

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
 #include "console/terminal.h"
 
 namespace console {
@@ -35,6 +36,7 @@ class Console {
   void placeCursor(int row, int column);
   void setColours(int foreground, int background);
   void setColours(int foreground, int background, int border);
+  void setColours(const Colours& colours);
   void clearScreen();
   void writeText(std::string_view text);
   void writeLine(std::string_view text = {});
@@ -121,12 +123,8 @@ inline constexpr std::string_view kSpaceBarLine = "   Press SpaceBar to continue
 // The banner box, the five lines, and the wait for exactly the space bar.
 void showTitleBanner(Console& console, const Banner& banner);
 
-enum class ExitVariant {
-  DealWorksheet,  // Sorvane and Kelbrit: bright white on black, black border
-  Tavrik,         // the colours current at the end
-  Olvenna,        // light grey on black, border unchanged
-};
-// Restores the screen as the variant says and ends the program (throws ProgramEnd{0}).
-[[noreturn]] void exitProgram(Console& console, ExitVariant variant);
+// Sets `colours` (or keeps the current ones when empty), clears the screen and ends the program
+// (throws ProgramEnd{0}).
+[[noreturn]] void exitProgram(Console& console, const std::optional<Colours>& colours);
 
 }  // namespace console

@@ -1,4 +1,4 @@
 #include "console/program.h"
 #include "olvenna/olvenna.h"
 
-int main() { return console::runProgram(console::Program::Olvenna, olvenna::runOlvenna); }
+int main() { return console::runProgram({"olvenna", console::TreatedErrors::PrinterErrors}, olvenna::runOlvenna); }

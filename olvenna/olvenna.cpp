@@ -66,7 +66,9 @@ float askYear(Console& console, int row) {
 }
 
 console::Key askOutputDevice(Console& console, Channel& channel) {
-  return console::askOutputDevice(console, channel, console::Program::Olvenna);
+  return console::askOutputDevice(console, channel, {true, [&] {
+                                    console::waitPrinterReady(console, console::PrinterReady::BoxInCurrentColours);
+                                  }});
 }
 
 }  // namespace
@@ -81,7 +83,7 @@ void runOlvenna(Console& console, Channel& channel) {
       case 1: runDecliningBalance(console, channel); break;
       case 2: runSumOfYearsDigits(console, channel); break;
       case 3: runStraightLine(console, channel); break;
-      default: console::exitProgram(console, console::ExitVariant::Olvenna);
+      default: console::exitProgram(console, console::kLightGreyOnBlack);
     }
   }
 }

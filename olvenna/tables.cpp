@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "console/entry.h"
 #include "console/numbers.h"
 
 namespace olvenna {
@@ -87,7 +88,7 @@ void ScheduleTable::writeScheduleRow(const CalendarRow& row) {
 void ScheduleTable::pageBreakIfFull() {
   ++tableLines_;
   if (tableLines_ == kRowsPerScreenPage && !toPrinter()) {
-    console::pauseForEnter(console_, console::AfterPause::YellowOnBlack);
+    console::pauseForEnter(console_, console::kYellowOnBlack);
     writeScheduleHeadings();
     tableLines_ = 0;
   }
@@ -102,7 +103,7 @@ void ScheduleTable::writeEndingBookValue(float value) {
 void ScheduleTable::finishSchedule() {
   if (toPrinter()) channel_.writeLine(kFormFeed);
   channel_.close();
-  console::pauseForEnter(console_, console::AfterPause::Keep);
+  console::pauseForEnter(console_, std::nullopt);
 }
 
 void writeDecliningBalanceTable(ScheduleTable& table, const DecliningBalanceSchedule& schedule) {

@@ -1,4 +1,4 @@
 #include "console/program.h"
 #include "tavrik/tavrik.h"
 
-int main() { return console::runProgram(console::Program::Tavrik, tavrik::runTavrik); }
+int main() { return console::runProgram({"tavrik", console::TreatedErrors::PrinterErrors}, tavrik::runTavrik); }

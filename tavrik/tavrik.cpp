@@ -63,9 +63,10 @@ void runLoanAnalysis(Console& console, Channel& channel) {
   for (;;) {
     LoanAnalysis analysis = askLoanTerms(console);
     analysis.outputChoice =
-        console::askOutputDevice(console, channel, console::Program::Tavrik, [&] {
-          analysis.printoutChoice = askPrintoutChoice(console, analysis.terms.loanYears);
-        });
+        console::askOutputDevice(console, channel, {false, [&] {
+                                   analysis.printoutChoice = askPrintoutChoice(console, analysis.terms.loanYears);
+                                   console::waitPrinterReady(console, console::PrinterReady::ReturnBoxBelowCursor);
+                                 }});
     analysis.summary = computeLoanSummary(analysis.terms);
     console.clearScreen();
     writeLoanSummary(channel, analysis);
@@ -75,7 +76,7 @@ void runLoanAnalysis(Console& console, Channel& channel) {
       ejectPage(channel);
       channel.close();
     }
-    if (!askAnotherLoanAnalysis(console)) console::exitProgram(console, console::ExitVariant::Tavrik);
+    if (!askAnotherLoanAnalysis(console)) console::exitProgram(console, std::nullopt);
     if (channel.isOpen()) channel.close();
     console::installRecovery(channel.recovery());
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/devices.h"
+#include "console/program.h"
 #include "console/numbers.h"
 #include "console/scripted_terminal.h"
 #include "console/utf8.h"
@@ -54,6 +55,26 @@ std::string cols(const Frame& frame, int row, int from, int to) {
   return ::testing::AssertionSuccess();
 }
 
+// The programs, as the tests speak of them, and what each one passes to the console.
+enum class Program { Sorvane, Kelbrit, Tavrik, Olvenna };
+
+TreatedErrors treatedBy(Program program) {
+  return program == Program::Tavrik || program == Program::Olvenna ? TreatedErrors::PrinterErrors
+                                                                    : TreatedErrors::DeviceAndDiskErrors;
+}
+
+// The screen-or-printer question as Tavrik (its printout choice, then the RETURN box below the
+// cursor) and Olvenna (a cleared screen, its printer-ready box) ask it.
+OutputQuestion outputQuestionOf(Console& console, Program program, const std::function<void()>& printoutChoice = {}) {
+  if (program == Program::Tavrik) {
+    return {false, [&console, printoutChoice] {
+              if (printoutChoice) printoutChoice();
+              waitPrinterReady(console, PrinterReady::ReturnBoxBelowCursor);
+            }};
+  }
+  return {true, [&console] { waitPrinterReady(console, PrinterReady::BoxInCurrentColours); }};
+}
+
 const char* programName(Program program) {
   switch (program) {
     case Program::Sorvane: return "Sorvane";
@@ -87,7 +108,7 @@ class DevicesTest : public ::testing::Test {
 // --- printer output and its recovery ---
 
 TEST_F(DevicesTest, OutOfPaperOnTheThirdLineIsRecoveredAndOnlyThatLineSentAgain) {
-  Channel channel(console, binding, Program::Sorvane);
+  Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   showPrinting();
   binding.failPrinterWrite(3, 27);
@@ -121,7 +142,7 @@ TEST_F(DevicesTest, OutOfPaperOnTheThirdLineIsRecoveredAndOnlyThatLineSentAgain)
 }
 
 TEST_F(DevicesTest, SeveralFailuresInARowEachAskAgainUntilTheStepGoesThrough) {
-  Channel channel(console, binding, Program::Kelbrit);
+  Channel channel(console, binding, treatedBy(Program::Kelbrit));
   installRecovery(channel.recovery());
   showPrinting();
   binding.failPrinterWrite(2, {27, 25, 24});
@@ -146,7 +167,7 @@ TEST_F(DevicesTest, EveryProgramRecoversTheThreePrinterErrors) {
       ScriptedTerminal keys;
       Console screen(keys);
       FakeBinding printer;
-      Channel channel(screen, printer, program);
+      Channel channel(screen, printer, treatedBy(program));
       installRecovery(channel.recovery());
       screen.setColours(7, 1);
       screen.placeCursor(20, 5);
@@ -169,7 +190,7 @@ TEST_F(DevicesTest, EveryProgramRecoversTheThreePrinterErrors) {
 }
 
 TEST_F(DevicesTest, AFailedStepDoesNotMoveTheColumn) {
-  Channel channel(console, binding, Program::Sorvane);
+  Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   binding.failPrinterWrite(1, 27);
   binding.failPrinterWrite(2, 25);
@@ -185,7 +206,7 @@ TEST_F(DevicesTest, AFailedStepDoesNotMoveTheColumn) {
 }
 
 TEST_F(DevicesTest, TabToCountsCharactersOnThePrinterLine) {
-  Channel channel(console, binding, Program::Sorvane);
+  Channel channel(console, binding, treatedBy(Program::Sorvane));
   channel.open("LPT2:");
   channel.writeText("AB");
   channel.tabTo(10);   // 7 blanks
@@ -210,7 +231,7 @@ TEST_F(DevicesTest, TabToCountsCharactersOnThePrinterLine) {
 }
 
 TEST_F(DevicesTest, TheScreenChannelWritesAtTheCursorInTheCurrentColours) {
-  Channel channel(console, binding, Program::Tavrik);
+  Channel channel(console, binding, treatedBy(Program::Tavrik));
   console.setColours(7, 1);
   console.placeCursor(3, 5);
   channel.open("SCRN:");
@@ -232,7 +253,7 @@ TEST_F(DevicesTest, TheScreenChannelWritesAtTheCursorInTheCurrentColours) {
 }
 
 TEST_F(DevicesTest, OpeningWhileOpenClosesTheOldDeviceFirst) {
-  Channel channel(console, binding, Program::Sorvane);
+  Channel channel(console, binding, treatedBy(Program::Sorvane));
   channel.open("LPT1:");
   channel.writeText("one");
   channel.open("LPT4:");
@@ -247,7 +268,7 @@ TEST_F(DevicesTest, OpeningWhileOpenClosesTheOldDeviceFirst) {
 
 TEST_F(DevicesTest, TheChannelIsClosedWhenItGoes) {
   {
-    Channel channel(console, binding, Program::Sorvane);
+    Channel channel(console, binding, treatedBy(Program::Sorvane));
     channel.open("LPT1:");
   }
   EXPECT_FALSE(binding.printerIsOpen());
@@ -255,7 +276,7 @@ TEST_F(DevicesTest, TheChannelIsClosedWhenItGoes) {
 }
 
 TEST_F(DevicesTest, MisusingTheChannelIsAProgramError) {
-  Channel channel(console, binding, Program::Sorvane);
+  Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   struct Case {
     const char* what;
@@ -307,7 +328,7 @@ TEST_F(DevicesTest, SorvaneAndKelbritTreatElevenNumbersWithTheirMessages) {
       SCOPED_TRACE(std::string(programName(program)) + " " + std::to_string(m.number));
       ScriptedTerminal keys;
       Console screen(keys);
-      Recovery recovery(screen, program);
+      Recovery recovery(screen, treatedBy(program));
       installRecovery(recovery);
       screen.setColours(14, 4);
       screen.placeCursor(5, 3);
@@ -339,7 +360,7 @@ TEST_F(DevicesTest, UntreatedNumbersSwitchTheRecoveryOffAndBecomeFinal) {
     SCOPED_TRACE(std::string(programName(c.program)) + " " + std::to_string(c.number));
     ScriptedTerminal keys;
     Console screen(keys);
-    Recovery recovery(screen, c.program);
+    Recovery recovery(screen, treatedBy(c.program));
     installRecovery(recovery);
     screen.placeCursor(5, 3);
     try {
@@ -360,7 +381,7 @@ TEST_F(DevicesTest, UntreatedNumbersSwitchTheRecoveryOffAndBecomeFinal) {
 }
 
 TEST_F(DevicesTest, WithoutAnInstalledRecoveryEveryErrorIsFinal) {
-  Channel channel(console, binding, Program::Sorvane);
+  Channel channel(console, binding, treatedBy(Program::Sorvane));
   binding.failPrinterOpen(1, 27);
   try {
     channel.open("LPT2:");
@@ -392,7 +413,7 @@ TEST_F(DevicesTest, DeviceErrorsTavrikAndOlvennaDoNotTreatEndTheProgramWithTheFa
     ScriptedTerminal keys;
     Console screen(keys);
     FakeBinding printer;
-    Channel channel(screen, printer, c.program);
+    Channel channel(screen, printer, treatedBy(c.program));
     printer.failPrinterWrite(2, c.number);
     keys.type("x");
     ProgramEnd end = runFlow(screen, [&] {
@@ -419,7 +440,7 @@ TEST_F(DevicesTest, DeviceErrorsTavrikAndOlvennaDoNotTreatEndTheProgramWithTheFa
 }
 
 TEST_F(DevicesTest, APrinterThatIsUnavailableAtTheOpenEndsOlvenna) {
-  Channel channel(console, binding, Program::Olvenna);
+  Channel channel(console, binding, treatedBy(Program::Olvenna));
   binding.failPrinterOpen(1, 68);
   terminal.type(" ");
   ProgramEnd end = runFlow(console, [&] {
@@ -482,7 +503,7 @@ TEST_F(DevicesTest, TheFatalReportEndsCleanlyWhenInputHasEnded) {
 // --- data files ---
 
 TEST_F(DevicesTest, AMissingFileAsksANewNameAndTheNextOpenUsesIt) {
-  Channel channel(console, binding, Program::Sorvane);
+  Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   binding.putFile("B:DEAL08", "\"Ann\",\"Moss\"\r\n1500\r\n");
   console.setColours(14, 0, 0);
@@ -512,7 +533,7 @@ TEST_F(DevicesTest, AMissingFileAsksANewNameAndTheNextOpenUsesIt) {
 }
 
 TEST_F(DevicesTest, ABadFileNameAsksANewNameForTheWrite) {
-  Channel channel(console, binding, Program::Sorvane);
+  Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   binding.failFileOpen(1, 64);
   binding.failFileWrite(2, 61);
@@ -535,7 +556,7 @@ TEST_F(DevicesTest, ABadFileNameAsksANewNameForTheWrite) {
 }
 
 TEST_F(DevicesTest, AnEmptyNewNameIsABadNameAskedAgain) {
-  Channel channel(console, binding, Program::Sorvane);
+  Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   binding.putFile("C:/DEALS/DEAL08", "1500\r\n");
   terminal.type("\rDEAL08\r");
@@ -547,7 +568,7 @@ TEST_F(DevicesTest, AnEmptyNewNameIsABadNameAskedAgain) {
 }
 
 TEST_F(DevicesTest, ANewNameIsOnlyTakenAfterTheNewNameMessages) {
-  Channel channel(console, binding, Program::Sorvane);
+  Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   binding.failFileOpen(1, 70);
   terminal.type("IGNORED\r");
@@ -557,7 +578,7 @@ TEST_F(DevicesTest, ANewNameIsOnlyTakenAfterTheNewNameMessages) {
 }
 
 TEST_F(DevicesTest, AReadThatFailsIsRecoveredAndTheLineReadAgain) {
-  Channel channel(console, binding, Program::Sorvane);
+  Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   binding.putFile("DEAL", "one\r\ntwo\r\n");
   binding.failFileRead(2, 71);
@@ -621,7 +642,7 @@ TEST_F(DevicesTest, TheDealWorksheetPrinterReadyScreenGoesOnOnlyWithEnter) {
   terminal.press(keys::kUp);
   terminal.type(" \r");
 
-  waitPrinterReady(console, PrinterReady::DealWorksheet);
+  waitPrinterReady(console, PrinterReady::RedBoxOnClearedScreen);
 
   EXPECT_EQ(terminal.keysLeft(), 0U);
   // While it waited: the box on a black screen.
@@ -649,7 +670,7 @@ TEST_F(DevicesTest, OlvennasPrinterReadyScreenIsInItsOwnColours) {
   terminal.press(keys::kEscape);
   terminal.type("\r");
 
-  waitPrinterReady(console, PrinterReady::Olvenna);
+  waitPrinterReady(console, PrinterReady::BoxInCurrentColours);
 
   EXPECT_EQ(terminal.keysLeft(), 0U);
   const Frame& waiting = terminal.lastFrame();
@@ -669,7 +690,7 @@ TEST_F(DevicesTest, TavriksPrinterReadyBoxFollowsThePrintoutChoice) {
   terminal.type("c");
   terminal.type("\r");
 
-  waitPrinterReady(console, PrinterReady::Tavrik);
+  waitPrinterReady(console, PrinterReady::ReturnBoxBelowCursor);
 
   EXPECT_EQ(terminal.keysLeft(), 0U);
   EXPECT_EQ(at(19, 1, 21), blanks(21));
@@ -725,7 +746,7 @@ TEST_F(DevicesTest, TheOutputQuestionIgnoresOtherKeys) {
     ScriptedTerminal keys;
     Console screen(keys);
     FakeBinding printer;
-    Channel channel(screen, printer, c.program);
+    Channel channel(screen, printer, treatedBy(c.program));
     if (c.program == Program::Tavrik) {
       screen.setColours(7, 1);
     } else {
@@ -740,7 +761,7 @@ TEST_F(DevicesTest, TheOutputQuestionIgnoresOtherKeys) {
     keys.press(keys::kLeft);
     keys.press(c.answer);
 
-    EXPECT_EQ(askOutputDevice(screen, channel, c.program), c.answer);
+    EXPECT_EQ(askOutputDevice(screen, channel, outputQuestionOf(screen, c.program)), c.answer);
 
     EXPECT_EQ(keys.keysLeft(), 0U);
     EXPECT_TRUE(channel.isOpen());
@@ -763,7 +784,7 @@ TEST_F(DevicesTest, TheOutputQuestionIgnoresOtherKeys) {
 }
 
 TEST_F(DevicesTest, TavriksPrinterPathCallsThePrintoutChoiceThenTheBoxThenOpensLpt1) {
-  Channel channel(console, binding, Program::Tavrik);
+  Channel channel(console, binding, treatedBy(Program::Tavrik));
   console.setColours(7, 1);
   console.clearScreen();
   std::vector<std::string> order;
@@ -773,11 +794,11 @@ TEST_F(DevicesTest, TavriksPrinterPathCallsThePrintoutChoiceThenTheBoxThenOpensL
   terminal.type("xp");
   terminal.type("\r");  // the printer-ready box
 
-  Key choice = askOutputDevice(console, channel, Program::Tavrik, [&] {
+  Key choice = askOutputDevice(console, channel, outputQuestionOf(console, Program::Tavrik, [&] {
     order.push_back("printout choice with " + std::to_string(terminal.keysLeft()) + " keys left");
     console.clearScreen();
     console.placeCursor(18, 1);
-  });
+  }));
 
   EXPECT_EQ(choice, "p");
   EXPECT_EQ(order, (std::vector<std::string>{"printout choice with 1 keys left", "open LPT1: with 0 keys left"}));
@@ -791,18 +812,16 @@ TEST_F(DevicesTest, TavriksPrinterPathCallsThePrintoutChoiceThenTheBoxThenOpensL
 }
 
 TEST_F(DevicesTest, OlvennasPrinterPathShowsItsPrinterReadyScreenThenOpensLpt1) {
-  Channel channel(console, binding, Program::Olvenna);
+  Channel channel(console, binding, treatedBy(Program::Olvenna));
   console.setColours(14, 0);
-  bool called = false;
   std::size_t keysAtOpen = 99;
   binding.onAttempt([&](const FakeBinding::Attempt&) { keysAtOpen = terminal.keysLeft(); });
   terminal.type("P");
   terminal.press(keys::kEscape);
   terminal.type("\r");
 
-  EXPECT_EQ(askOutputDevice(console, channel, Program::Olvenna, [&] { called = true; }), "P");
+  EXPECT_EQ(askOutputDevice(console, channel, outputQuestionOf(console, Program::Olvenna)), "P");
 
-  EXPECT_FALSE(called);  // only Tavrik has a printout choice
   EXPECT_EQ(keysAtOpen, 0U);
   EXPECT_TRUE(channel.isPrinter());
   EXPECT_EQ(cols(terminal.lastFrame(), 12, 25, 55), "Turn on printer and press ENTER");
@@ -1027,7 +1046,7 @@ TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
   HookedTerminal terminal(keys);
   Console console(terminal);
   auto binding = makeSystemBinding(dir.path().string());
-  Channel channel(console, *binding, Program::Sorvane);
+  Channel channel(console, *binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   terminal.beforeKey = [&] {
     fs::remove(spool);
@@ -1064,7 +1083,7 @@ TEST(SystemBinding, ADataFileThatCannotBeOpenedEndsTheProgramThroughTheChannel) 
     ScriptedTerminal keys;
     Console console(keys);
     auto binding = makeSystemBinding(dir.path().string());
-    Channel channel(console, *binding, Program::Sorvane);
+    Channel channel(console, *binding, treatedBy(Program::Sorvane));
     keys.type("\r");
     ProgramEnd end = runFlow(console, [&] {
       installRecovery(channel.recovery());
@@ -1082,7 +1101,7 @@ TEST(SystemBinding, AMissingFileToReadAsksForANewName) {
   ScriptedTerminal keys;
   Console console(keys);
   auto binding = makeSystemBinding(dir.path().string());
-  Channel channel(console, *binding, Program::Sorvane);
+  Channel channel(console, *binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   keys.type("DEAL08\r");
   EXPECT_EQ(channel.openFile("DEAL07", FileMode::Read), "DEAL08");

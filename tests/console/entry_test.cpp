@@ -333,11 +333,11 @@ TEST_F(EntryTest, AwaitKeyIgnoresEveryOtherKey) {
 
 TEST_F(EntryTest, PauseForEnterDrawsItsBoxAndRestoresTheColours) {
   struct Case {
-    AfterPause after;
+    std::optional<Colours> after;
     int foreground, background, border;
   };
-  for (const Case& c : {Case{AfterPause::YellowOnBlackBlackBorder, 14, 0, 0},
-                        Case{AfterPause::YellowOnBlack, 14, 0, 4}, Case{AfterPause::Keep, 14, 4, 4}}) {
+  for (const Case& c : {Case{Colours{14, 0, 0}, 14, 0, 0}, Case{Colours{14, 0, std::nullopt}, 14, 0, 4},
+                        Case{std::nullopt, 14, 4, 4}}) {
     console.setColours(7, 1, 4);
     terminal.type("a\x1b\r");
     pauseForEnter(console, c.after);

@@ -227,16 +227,17 @@ TEST_F(ScreenTest, BannerGoesOnOnlyWithTheSpaceBar) {
 
 TEST_F(ScreenTest, ExitVariantsLeaveTheirColours) {
   struct Case {
-    ExitVariant variant;
+    std::optional<Colours> colours;
     int foreground, background, border;
   };
-  for (const Case& c : {Case{ExitVariant::DealWorksheet, 15, 0, 0}, Case{ExitVariant::Tavrik, 7, 1, 4},
-                        Case{ExitVariant::Olvenna, 7, 0, 4}}) {
+  // The deal worksheet's exit, Tavrik's (the colours current at the end) and Olvenna's.
+  for (const Case& c : {Case{Colours{15, 0, 0}, 15, 0, 0}, Case{std::nullopt, 7, 1, 4},
+                        Case{Colours{7, 0, std::nullopt}, 7, 0, 4}}) {
     console.setColours(7, 1, 4);
     console.placeCursor(5, 5);
     console.writeText("x");
     try {
-      exitProgram(console, c.variant);
+      exitProgram(console, c.colours);
       ADD_FAILURE() << "exitProgram returned";
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.status, 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/devices.h"
+#include "console/program.h"
 #include "console/scripted_terminal.h"
 #include "console/utf8.h"
 #include "olvenna/olvenna.h"
@@ -45,7 +46,7 @@ struct OlvennaRun {
   RecordingTerminal terminal;
   console::Console console{terminal};
   console::FakeBinding binding;
-  console::Channel channel{console, binding, console::Program::Olvenna};
+  console::Channel channel{console, binding, console::TreatedErrors::PrinterErrors};
 
   // Runs the program on `keys`; a script that runs out while the program waits throws
   // console::ScriptExhausted, leaving the console as it was at that wait.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/program.h"
 #include "console/scripted_terminal.h"
 #include "console/utf8.h"
 #include "support/fake_binding.h"
@@ -26,7 +27,7 @@ class TavrikFlowTest : public testing::Test {
   console::ScriptedTerminal terminal;
   console::Console console{terminal};
   console::FakeBinding binding;
-  console::Channel channel{console, binding, console::Program::Tavrik};
+  console::Channel channel{console, binding, console::TreatedErrors::PrinterErrors};
 
   ProgramEnd run() {
     return console::runFlow(console, [&] { runTavrik(console, channel); });

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "console/program.h"
 #include "console/scripted_terminal.h"
 #include "support/fake_binding.h"
 #include "tavrik/amortisation.h"
@@ -55,7 +56,7 @@ class TavrikPrinterTest : public testing::Test {
   console::ScriptedTerminal terminal;
   console::Console console{terminal};
   FakeBinding binding;
-  console::Channel channel{console, binding, console::Program::Tavrik};
+  console::Channel channel{console, binding, console::TreatedErrors::PrinterErrors};
 
   ProgramEnd run() {
     return console::runFlow(console, [&] { runTavrik(console, channel); });
@@ -183,7 +184,7 @@ TEST(PaymentRowOnThePrinter, AFourDigitPaymentNumberRunsPastColumnSixAndTheRowCo
   console::ScriptedTerminal terminal;
   console::Console console{terminal};
   FakeBinding binding;
-  console::Channel channel{console, binding, console::Program::Tavrik};
+  console::Channel channel{console, binding, console::TreatedErrors::PrinterErrors};
   // 100 years: 1200 payments; make 999 of them, then write the 1000th.
   LoanSchedule schedule({1000.0F, 12.0F, 100.0F}, 1.0F);
   for (int k = 1; k < 1000; ++k) {

@@ -1,0 +1,40 @@
+// The system side of the output devices and data files: what a device name or a file name is on
+// this system, and how its failures become the suite's error numbers.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// The system side of the devices. Every operation returns 0 on success or an error number.
+// Each write reaches the device when it is made (nothing is held back across calls), so a
+// failure belongs to the call that caused it.
+class DeviceBinding {
+ public:
+  enum class FileMode { Write, Read };
+  virtual ~DeviceBinding() = default;
+  virtual int openPrinter(int printer) = 0;  // 1..4
+  virtual int writePrinter(std::string_view bytes) = 0;
+  virtual void closePrinter() = 0;
+  virtual int openFile(const std::string& name, FileMode mode) = 0;
+  virtual int writeFile(std::string_view bytes) = 0;
+  // One line of the file without its line end; 62 past the end of the file.
+  virtual int readFileLine(std::string& line) = 0;
+  virtual bool atEndOfFile() = 0;
+  virtual void closeFile() = 0;
+};
+
+// The binding of this system: "LPTn:" appends to the spool file LPTn.PRN in the current
+// directory (a user links that name to a real printer device); data files by their names.
+std::unique_ptr<DeviceBinding> makeSystemBinding();
+
+// How long a printer may accept nothing before a write reports a timeout (24).
+inline constexpr int kPrinterTimeoutMs = 15000;
+// The same binding with the spool files, and data file names that are not absolute, taken
+// relative to `directory` instead of the current directory (for tests).
+std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
+                                                 int printerTimeoutMs = kPrinterTimeoutMs);
+
+}  // namespace console

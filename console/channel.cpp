@@ -1,0 +1,173 @@
+#include "console/channel.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace console {
+
+namespace {
+
+// "Bad file name or number": channel 1 used in a way no program means to.
+constexpr int kChannelMisuse = 52;
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// 1..4 for "LPT1:".."LPT4:", 0 for any other name.
+int printerNumberOf(std::string_view device) {
+  if (device.size() == 5 && device.substr(0, 3) == "LPT" && device[4] == ':' && device[3] >= '1' &&
+      device[3] <= '4') {
+    return device[3] - '0';
+  }
+  return 0;
+}
+
+}  // namespace
+
+// --- channel 1 ---
+
+struct Channel::State {
+  enum class Kind { Closed, Screen, Printer, FileWrite, FileRead };
+  Kind kind = Kind::Closed;
+  std::string place;  // the device or file name, for the recovery and the fatal report
+  int column = 1;     // on the current line of a printer or file
+
+  bool writesBytes() const { return kind == Kind::Printer || kind == Kind::FileWrite; }
+
+  // One output step: sent whole, and sent whole again after every recovered failure. The column
+  // moves only once the step has gone through.
+  void send(DeviceBinding& binding, Recovery& recovery, std::string_view bytes) {
+    if (bytes.empty()) return;
+    for (;;) {
+      int error = kind == Kind::Printer ? binding.writePrinter(bytes) : binding.writeFile(bytes);
+      if (error == 0) break;
+      recovery.recoverDeviceError(error, place);
+    }
+    advanceColumn(bytes);
+  }
+
+  void advanceColumn(std::string_view bytes) {
+    for (char c : bytes) {
+      auto byte = static_cast<unsigned char>(c);
+      if (byte == '\r' || byte == '\n') {
+        column = 1;
+      } else if (byte >= 0x20 && byte != 0x7F && (byte & 0xC0) != 0x80) {
+        ++column;  // control characters such as the form feed take no column
+      }
+    }
+  }
+
+  // The blanks (after a line end when the column is passed) that bring the line to `target`.
+  std::string tabBytes(int target) const {
+    target = std::max(target, 1);
+    if (column > target) return std::string(kLineEnd) + std::string(static_cast<std::size_t>(target - 1), ' ');
+    return std::string(static_cast<std::size_t>(target - column), ' ');
+  }
+};
+
+Channel::Channel(Console& console, DeviceBinding& binding, TreatedErrors treated)
+    : console_(console), binding_(binding), recovery_(console, treated), state_(std::make_unique<State>()) {}
+
+Channel::~Channel() { close(); }
+
+void Channel::open(std::string_view device) {
+  close();
+  if (device == "SCRN:") {
+    state_->kind = State::Kind::Screen;
+    state_->place = device;
+    return;
+  }
+  int printer = printerNumberOf(device);
+  if (printer == 0) throw ProgramError{kChannelMisuse, std::string(device)};
+  state_->place = device;
+  for (;;) {
+    int error = binding_.openPrinter(printer);
+    if (error == 0) break;
+    recovery_.recoverDeviceError(error, state_->place);
+  }
+  state_->kind = State::Kind::Printer;
+  state_->column = 1;
+}
+
+std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode mode, const NewFileName& newName) {
+  close();
+  std::string current = name;
+  for (;;) {
+    int error = binding_.openFile(current, mode);
+    if (error == 0) break;
+    std::string typed = recovery_.recoverDeviceError(error, current);
+    // An empty answer stays an empty, bad name (asked again) rather than becoming, say, the
+    // bare drive and path.
+    if (asksNewName(error)) current = typed.empty() || !newName ? typed : newName(typed);
+  }
+  state_->kind = mode == DeviceBinding::FileMode::Write ? State::Kind::FileWrite : State::Kind::FileRead;
+  state_->place = current;
+  state_->column = 1;
+  return current;
+}
+
+bool Channel::isOpen() const { return state_->kind != State::Kind::Closed; }
+bool Channel::isPrinter() const { return state_->kind == State::Kind::Printer; }
+bool Channel::isFile() const {
+  return state_->kind == State::Kind::FileWrite || state_->kind == State::Kind::FileRead;
+}
+
+void Channel::writeText(std::string_view text) {
+  if (state_->kind == State::Kind::Screen) {
+    console_.writeText(text);
+  } else if (state_->writesBytes()) {
+    state_->send(binding_, recovery_, text);
+  } else {
+    throw ProgramError{kChannelMisuse, state_->place};
+  }
+}
+
+void Channel::writeLine(std::string_view text) {
+  if (state_->kind == State::Kind::Screen) {
+    console_.writeLine(text);
+  } else if (state_->writesBytes()) {
+    std::string step(text);
+    step += kLineEnd;
+    state_->send(binding_, recovery_, step);
+  } else {
+    throw ProgramError{kChannelMisuse, state_->place};
+  }
+}
+
+void Channel::tabTo(int column) {
+  if (state_->kind == State::Kind::Screen) {
+    console_.tabTo(column);
+  } else if (state_->writesBytes()) {
+    state_->send(binding_, recovery_, state_->tabBytes(column));
+  } else {
+    throw ProgramError{kChannelMisuse, state_->place};
+  }
+}
+
+std::string Channel::readLine() {
+  if (state_->kind != State::Kind::FileRead) throw ProgramError{kChannelMisuse, state_->place};
+  std::string line;
+  for (;;) {
+    int error = binding_.readFileLine(line);
+    if (error == 0) return line;
+    recovery_.recoverDeviceError(error, state_->place);
+  }
+}
+
+bool Channel::atEndOfFile() {
+  if (state_->kind != State::Kind::FileRead) throw ProgramError{kChannelMisuse, state_->place};
+  return binding_.atEndOfFile();
+}
+
+void Channel::close() {
+  switch (state_->kind) {
+    case State::Kind::Printer: binding_.closePrinter(); break;
+    case State::Kind::FileWrite:
+    case State::Kind::FileRead: binding_.closeFile(); break;
+    case State::Kind::Screen:
+    case State::Kind::Closed: break;
+  }
+  state_->kind = State::Kind::Closed;
+  state_->column = 1;
+}
+
+}  // namespace console

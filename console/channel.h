@@ -1,0 +1,63 @@
+// Output channel 1: a report opens it on the screen or a printer, a data file uses it too.
+//
+// Promise to callers: an operation on channel 1 either succeeds, possibly after recovery rounds
+// in which the user fixed the cause, or the program ends (ProgramError unwinds to the runner,
+// which shows the fatal error report). No caller ever sees a failure.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/binding.h"
+#include "console/recovery.h"
+#include "console/screen.h"
+
+namespace console {
+
+// Channel 1: at most one device or file open at a time, closed by whoever opened it.
+class Channel {
+ public:
+  Channel(Console& console, DeviceBinding& binding, TreatedErrors treated);
+  ~Channel();
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  // Opens channel 1 for output on "SCRN:" or "LPT1:" to "LPT4:". A channel still open is
+  // closed first. Another device name is a program fault: ProgramError 52.
+  void open(std::string_view device);
+  bool isOpen() const;
+  bool isPrinter() const;
+
+  // Opens channel 1 on a data file, replaced or created for Write, read from the start for Read.
+  // After "FILE NOT FOUND" or "BAD FILE NAME" the open is retried with `newName` of the typed
+  // answer (by default the answer itself). Returns the name that was opened.
+  using NewFileName = std::function<std::string(const std::string& typed)>;
+  std::string openFile(const std::string& name, DeviceBinding::FileMode mode,
+                       const NewFileName& newName = {});
+  bool isFile() const;
+
+  // Each call is one output step: on a failure it is recovered and sent again whole.
+  // Columns count on the current line of the channel, as on the screen. A printer or a data
+  // file receives the text unchanged, a line end as carriage return and line feed.
+  void writeText(std::string_view text);
+  void writeLine(std::string_view text = {});
+  void tabTo(int column);
+  // A data file opened for Read: its next line without the line end. Past the end: error 62.
+  std::string readLine();
+  bool atEndOfFile();
+  void close();
+
+  Recovery& recovery() { return recovery_; }
+  Console& console() { return console_; }
+
+ private:
+  struct State;
+  Console& console_;
+  DeviceBinding& binding_;
+  Recovery recovery_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace console

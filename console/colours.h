@@ -1,0 +1,42 @@
+// The colours of the text palette by name, and a set of current colours as one value.
+#pragma once
+
+#include <optional>
+
+namespace console {
+
+// Numbers of the 16-colour text palette (its order, not ANSI's).
+namespace colour {
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kMagenta = 5;
+inline constexpr int kBrown = 6;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightGreen = 10;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kLightRed = 12;
+inline constexpr int kLightMagenta = 13;
+inline constexpr int kYellow = 14;
+inline constexpr int kBrightWhite = 15;
+}  // namespace colour
+
+// Foreground and background, and the border when it changes with them.
+struct Colours {
+  int foreground = colour::kLightGrey;
+  int background = colour::kBlack;
+  std::optional<int> border;  // unchanged when empty
+};
+
+// The colours the deal worksheet asks its questions in, and those of its frames and boxes.
+inline constexpr Colours kYellowOnBlackBlackBorder{colour::kYellow, colour::kBlack, colour::kBlack};
+inline constexpr Colours kYellowOnRed{colour::kYellow, colour::kRed, std::nullopt};
+inline constexpr Colours kYellowOnBlack{colour::kYellow, colour::kBlack, std::nullopt};
+inline constexpr Colours kLightGreyOnBlack{colour::kLightGrey, colour::kBlack, std::nullopt};
+inline constexpr Colours kBrightWhiteOnBlackBlackBorder{colour::kBrightWhite, colour::kBlack, colour::kBlack};
+
+}  // namespace console

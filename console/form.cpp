@@ -1,0 +1,112 @@
+#include "console/form.h"
+
+#include <algorithm>
+
+#include "console/entry.h"
+
+namespace console {
+
+namespace {
+
+struct Answer {
+  float number = 0.0F;
+  std::string text;
+};
+
+Answer readAnswer(Console& console, const Question& question) {
+  console.placeCursor(question.row, question.column);
+  Answer answer;
+  if (std::holds_alternative<float*>(question.field)) {
+    answer.number = askNumber(console, question.prompt, question.questionMark);
+  } else {
+    answer.text = askText(console, question.prompt, question.questionMark);
+  }
+  return answer;
+}
+
+// Whether the silent rules take the answer.
+bool taken(const AnswerRule& rule, const Answer& answer) {
+  if (!rule.exactAnswers.empty() &&
+      std::find(rule.exactAnswers.begin(), rule.exactAnswers.end(), answer.text) == rule.exactAnswers.end()) {
+    return false;
+  }
+  if (!rule.firstCharacters.empty() &&
+      (answer.text.empty() || rule.firstCharacters.find(answer.text.front()) == std::string_view::npos)) {
+    return false;
+  }
+  if (rule.inRange != nullptr && !rule.inRange(answer.number)) return false;
+  return true;
+}
+
+void store(const Question& question, Answer&& answer) {
+  if (float* const* number = std::get_if<float*>(&question.field)) {
+    **number = answer.number;
+  } else {
+    *std::get<std::string*>(question.field) = std::move(answer.text);
+  }
+}
+
+// Wipes what an answer covered: its question's row from the question's column, and the rows
+// below it that a long answer ran onto (the entry's line end left the cursor below the last).
+void wipeAnswer(Console& console, const Question& question, int rowAfterAnswer) {
+  wipeRow(console, question.row, question.column);
+  for (int row = question.row + 1; row < std::min(rowAfterAnswer, kRows + 1); ++row) wipeRow(console, row, 1);
+}
+
+void showHint(Console& console, int row, int column, std::string_view hint) {
+  wipeRow(console, row, column);
+  console.placeCursor(row, column);
+  console.writeText(hint);
+}
+
+}  // namespace
+
+void wipeRow(Console& console, int row, int column) {
+  column = std::clamp(column, 1, kColumns);
+  console.placeCursor(row, column);
+  console.writeText(std::string(static_cast<std::size_t>(kColumns - column + 1), ' '));
+}
+
+void ask(Console& console, const Question& question) {
+  const AnswerRule& rule = question.rule;
+  const int hintRow = question.row + 1;
+  std::string_view hint;
+  bool hintShown = false;
+  for (;;) {
+    if (rule.clearsScreen) {
+      console.clearScreen();
+      hintShown = false;
+    }
+    if (!hint.empty() && !hintShown) {
+      showHint(console, hintRow, question.column, hint);
+      hintShown = true;
+    }
+    Answer answer = readAnswer(console, question);
+    const int rowAfter = console.row();
+    const int columnAfter = console.column();
+    if (!taken(rule, answer)) {
+      hint = {};
+      if (rule.wipesRefused) wipeAnswer(console, question, rowAfter);
+      continue;
+    }
+    const std::string_view refusal = rule.bound != nullptr ? rule.bound(answer.number) : std::string_view{};
+    if (!refusal.empty()) {
+      wipeAnswer(console, question, rowAfter);
+      if (refusal != hint) hintShown = false;
+      hint = refusal;
+      continue;
+    }
+    if (hintShown) {
+      wipeRow(console, hintRow, question.column);
+      console.placeCursor(rowAfter, columnAfter);
+    }
+    store(question, std::move(answer));
+    return;
+  }
+}
+
+void askQuestions(Console& console, std::span<const Question> questions) {
+  for (const Question& question : questions) ask(console, question);
+}
+
+}  // namespace console

@@ -1,0 +1,60 @@
+// A screen of questions as data: each question names its place, its prompt, the field it fills
+// and the rule by which an answer the entry accepted is taken or asked again. One walker asks a
+// table of them, so a screen is declared once instead of written as calls.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "console/screen.h"
+
+namespace console {
+
+// The field a question fills: a number (askNumber) or a text (askText).
+using Field = std::variant<float*, std::string*>;
+
+// When an answer that the entry accepted is not taken. An answer that is not taken leaves the
+// field as it was before the question, and the question is asked again at its place.
+struct AnswerRule {
+  // Text: taken only when the whole answer is one of these.
+  std::span<const std::string_view> exactAnswers;
+  // Text: taken only when its first character is one of these.
+  std::string_view firstCharacters;
+  // Number: asked again, without a word, while this is false.
+  bool (*inRange)(float value) = nullptr;
+  // Number: why a value is refused (empty when it is taken). The refused answer is wiped from
+  // the row and the reason stands on the row below, from the question's column, until an answer
+  // is taken.
+  std::string_view (*bound)(float value) = nullptr;
+  // Every asking starts from a cleared screen.
+  bool clearsScreen = false;
+  // An answer not taken by exactAnswers, firstCharacters or inRange is wiped from the row
+  // before the question is asked again.
+  bool wipesRefused = false;
+};
+
+struct Question {
+  int row = 1;
+  int column = 1;
+  std::string_view prompt;
+  Field field;
+  AnswerRule rule = {};
+  bool questionMark = false;
+};
+
+// Asks one question at its place in the current colours until its rule takes the answer, and
+// stores the answer in its field. The cursor is left where the entry's line end put it.
+void ask(Console& console, const Question& question);
+
+// Asks the questions in order.
+void askQuestions(Console& console, std::span<const Question> questions);
+
+// The answers "Y", "y", "N" and "n", for questions taken only on one of them.
+inline constexpr std::string_view kYesNoLetters[] = {"Y", "y", "N", "n"};
+
+// Blanks `row` from `column` to the last column in the current colours.
+void wipeRow(Console& console, int row, int column);
+
+}  // namespace console

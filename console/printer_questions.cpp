@@ -1,0 +1,101 @@
+#include "console/printer_questions.h"
+
+#include "console/entry.h"
+
+namespace console {
+
+namespace {
+
+std::string printerName(int number) { return "LPT" + std::to_string(number) + ":"; }
+
+// Yellow on red box rows 11 to 13, columns 23 to 57, with the cursor inside it at column 25.
+void drawQuestionBox(Console& console) {
+  drawBox(console, 11, 23, 33, 13);
+  console.placeCursor(12, 25);
+}
+
+constexpr std::string_view kTurnOnPrinter = "Turn on printer and press ENTER";
+
+// The printer-ready box in the current colours and the wait for ENTER; the message is followed by
+// a line end or leaves the cursor after it.
+void showTurnOnPrinter(Console& console, bool lineEndAfterMessage) {
+  drawQuestionBox(console);
+  if (lineEndAfterMessage) {
+    console.writeLine(kTurnOnPrinter);
+  } else {
+    console.writeText(kTurnOnPrinter);
+  }
+  awaitKey(console, {keys::kEnter});
+}
+
+void showPleaseWait(Console& console) {
+  console.clearScreen();
+  console.placeCursor(12, 28);
+  console.writeLine("Please wait......Printing");
+}
+
+}  // namespace
+
+std::string askPrinterNumber(Console& console) {
+  for (;;) {
+    console.clearScreen();
+    console.setColours(kYellowOnRed);
+    drawQuestionBox(console);
+    float number = askNumber(console, "Use Printer Number [ 1 - 4 ]:");
+    for (int printer = 1; printer <= 4; ++printer) {
+      if (number == static_cast<float>(printer)) return printerName(printer);
+    }
+    console.setColours(kYellowOnBlackBlackBorder);
+  }
+}
+
+void waitPrinterReady(Console& console, PrinterReady form) {
+  switch (form) {
+    case PrinterReady::RedBoxOnClearedScreen:
+      console.setColours(kYellowOnBlackBlackBorder);
+      console.clearScreen();
+      console.setColours(kYellowOnRed);
+      showTurnOnPrinter(console, false);
+      console.setColours(kYellowOnBlackBlackBorder);
+      showPleaseWait(console);
+      break;
+    case PrinterReady::BoxInCurrentColours:
+      console.clearScreen();
+      showTurnOnPrinter(console, true);
+      showPleaseWait(console);
+      break;
+    case PrinterReady::ReturnBoxBelowCursor:
+      console.lineEnd();
+      drawBoxAtCursor(console, 22, std::string(" Turn on printer - Press RETURN ") + "  ");
+      awaitKey(console, {keys::kEnter});
+      break;
+  }
+}
+
+bool askAnotherCopy(Console& console) {
+  console.clearScreen();
+  console.setColours(kYellowOnRed);
+  drawBox(console, 11, 28, 23, 13);
+  console.placeCursor(12, 29);
+  console.writeText("   Another Copy   Y/N: ");
+  if (!firstKeyIsYes(console)) return false;
+  waitPrinterReady(console, PrinterReady::RedBoxOnClearedScreen);
+  return true;
+}
+
+Key askOutputDevice(Console& console, Channel& channel, const OutputQuestion& question) {
+  if (question.clearsScreen) console.clearScreen();
+  drawBox(console, 17, 20, 38, 19);
+  console.placeCursor(18, 21);
+  console.writeText(" Send output to [S]creen or [P]rinter ");
+  Key choice = awaitKey(console, {"S", "s", "P", "p"});
+  if (choice == "S" || choice == "s") {
+    channel.open("SCRN:");
+    return choice;
+  }
+  if (question.preparePrinter) question.preparePrinter();
+  channel.open("LPT1:");
+  return choice;
+}
+
+}  // namespace console

@@ -1,0 +1,43 @@
+// The questions that choose and prepare the output device: the printer number, the printer-ready
+// screens, another copy, and the screen-or-printer question.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "console/channel.h"
+#include "console/screen.h"
+
+namespace console {
+
+// --- the questions that choose and prepare the output device ---
+
+// "Use Printer Number [ 1 - 4 ]:" in its box until 1..4; returns "LPT1:".."LPT4:".
+std::string askPrinterNumber(Console& console);
+
+// The forms of the printer-ready question.
+enum class PrinterReady {
+  // On a screen cleared in yellow on black: "Turn on printer and press ENTER" in a yellow on red
+  // box, then "Please wait......Printing" on a cleared screen, yellow on black, black border.
+  RedBoxOnClearedScreen,
+  // The same box in the current colours, its message ended by a line end.
+  BoxInCurrentColours,
+  // " Turn on printer - Press RETURN " in a box below the cursor, at column 22.
+  ReturnBoxBelowCursor,
+};
+void waitPrinterReady(Console& console, PrinterReady form);
+
+// "   Another Copy   Y/N: " on a cleared screen; the first key decides; on yes the printer-ready
+// question (red box) has been answered.
+bool askAnotherCopy(Console& console);
+
+// How the screen-or-printer question is asked.
+struct OutputQuestion {
+  bool clearsScreen = false;             // the box on a cleared screen, or over what stands
+  std::function<void()> preparePrinter;  // run when the printer is chosen, before it opens
+};
+// " Send output to [S]creen or [P]rinter ": opens channel 1 on "SCRN:" or, after the printer's
+// preparation, on "LPT1:". Returns the key answered ("S", "s", "P" or "p").
+Key askOutputDevice(Console& console, Channel& channel, const OutputQuestion& question);
+
+}  // namespace console

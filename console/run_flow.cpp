@@ -1,0 +1,36 @@
+#include "console/program.h"
+
+namespace console {
+
+// --- running a program ---
+
+namespace {
+
+void showFatalReport(Console& console, const ProgramError& error) {
+  std::string report(errorText(error.number));
+  if (!error.place.empty()) report += " in " + error.place;
+  console.lineEnd();
+  console.writeLine(report);
+  console.writeText("Hit any key to return to system");
+}
+
+}  // namespace
+
+ProgramEnd runFlow(Console& console, const std::function<void()>& flow) {
+  try {
+    flow();
+    return ProgramEnd{0, ""};
+  } catch (const ProgramEnd& end) {
+    return end;
+  } catch (const ProgramError& error) {
+    showFatalReport(console, error);
+  }
+  try {
+    console.waitKey();
+  } catch (const ProgramEnd&) {
+    // Input ended or the user broke off: the program ends all the same.
+  }
+  return ProgramEnd{1, ""};
+}
+
+}  // namespace console
