@@ -1,0 +1,128 @@
+// The deal's totals and the loan table: plain arithmetic over the record, each step evaluated in
+// extended precision and stored as a single where the record or a row holds it.
+#include <cmath>
+
+#include "console/extended.h"
+#include "deal/summary.h"
+
+namespace deal {
+
+using console::extended;
+using console::Extended;
+using console::single;
+
+LoanInclusion loanInclusionOf(const DealRecord& deal) {
+  const bool tax = salesTaxIncluded(deal);
+  const bool fees = feesIncluded(deal);
+  if (tax && fees) return LoanInclusion::AllIncluded;
+  if (fees) return LoanInclusion::SalesTaxOut;
+  if (tax) return LoanInclusion::FeesOut;
+  return LoanInclusion::BothOut;
+}
+
+namespace {
+
+float feesTotal(const DealRecord& deal) {
+  return single(extended(deal.registrationFees) + extended(deal.documentsFees));
+}
+
+float loanAmountOf(const DealRecord& deal) {
+  const Extended balance = extended(deal.balanceDue);
+  switch (loanInclusionOf(deal)) {
+    case LoanInclusion::AllIncluded: return deal.balanceDue;
+    case LoanInclusion::SalesTaxOut: return single(balance - extended(deal.salesTax));
+    case LoanInclusion::FeesOut: return single(balance - (extended(deal.registrationFees) + extended(deal.documentsFees)));
+    case LoanInclusion::BothOut:
+      return single(balance - ((extended(deal.salesTax) + extended(deal.registrationFees)) + extended(deal.documentsFees)));
+  }
+  return deal.balanceDue;
+}
+
+}  // namespace
+
+std::optional<NotIncludedLine> notIncludedLine(const DealRecord& deal) {
+  NotIncludedLine line;
+  switch (loanInclusionOf(deal)) {
+    case LoanInclusion::AllIncluded: return std::nullopt;
+    case LoanInclusion::SalesTaxOut: line = {"Sales tax fee not included in loan:", deal.salesTax}; break;
+    case LoanInclusion::FeesOut:
+      line = {"Registration and Document fees not included in loan:", feesTotal(deal)};
+      break;
+    case LoanInclusion::BothOut:
+      line = {"Sales tax, Registration, & Document fees not included in loan:",
+              single((extended(deal.registrationFees) + extended(deal.documentsFees)) + extended(deal.salesTax))};
+      break;
+  }
+  if (line.amount == 0.0F) return std::nullopt;
+  return line;
+}
+
+float addUpOptions(const DealRecord& deal) {
+  float total = 0.0F;
+  forEachOption(deal, [&](const OptionEntry& option) { total = single(extended(option.cost) + extended(total)); });
+  return total;
+}
+
+void computeDealTotals(DealRecord& deal) {
+  deal.salesTaxRate = single(extended(deal.salesTaxRate) / 100.0L);
+  deal.optionsTotal = addUpOptions(deal);
+  deal.subtotal = single((extended(deal.basePrice) + extended(deal.optionsTotal)) + extended(deal.prepAndDestination));
+  deal.salesTax = single((extended(deal.subtotal) - extended(deal.tradeInAllowance)) * extended(deal.salesTaxRate));
+  deal.balanceDue = single((((extended(deal.subtotal) + extended(deal.salesTax)) + extended(deal.registrationFees)) +
+                            extended(deal.documentsFees)) +
+                           ((extended(deal.tradeBalanceOwed) - extended(deal.tradeInAllowance)) - extended(deal.downPayment)));
+  deal.loanAmount = loanAmountOf(deal);
+}
+
+bool tableShown(const DealRecord& deal) {
+  return deal.loanAmount > 0.0F && deal.interestRate != 0.0F && deal.shortestPeriod != 0.0F &&
+         deal.longestPeriod != 0.0F;
+}
+
+namespace {
+
+// The level monthly payment of `years`, with the rate multiplying last; the discount and
+// compound factors stay in extended precision within the step. Empty when the formula has no
+// finite value for these terms (a rate of -1200, a period of zero, an overflow).
+std::optional<float> monthlyPaymentOf(const DealRecord& deal, float years) {
+  const Extended discount = 1.0L / ((extended(deal.interestRate) / 1200.0L) + 1.0L);
+  const Extended compound = std::pow(discount, extended(years) * 12.0L);
+  const Extended payment = extended(deal.loanAmount) / ((1.0L - compound) * 1200.0L) * extended(deal.interestRate);
+  const float stored = single(payment);
+  if (!std::isfinite(discount) || !std::isfinite(compound) || !std::isfinite(payment) || !std::isfinite(stored)) {
+    return std::nullopt;
+  }
+  return stored;
+}
+
+LoanRow loanRowOf(const DealRecord& deal, float years) {
+  LoanRow row;
+  row.period = years;
+  const std::optional<float> payment = monthlyPaymentOf(deal, years);
+  if (!payment) return row;
+  const float totalLoan = single((extended(*payment) * extended(years)) * 12.0L);
+  const float loanCost = single(extended(totalLoan) - extended(deal.loanAmount));
+  if (!std::isfinite(totalLoan) || !std::isfinite(loanCost)) return row;
+  row.computable = true;
+  row.monthlyPayment = *payment;
+  row.totalLoan = totalLoan;
+  row.loanCost = loanCost;
+  return row;
+}
+
+}  // namespace
+
+std::vector<LoanRow> computeLoanTable(const DealRecord& deal) {
+  std::vector<LoanRow> rows;
+  const float longest = deal.longestPeriod;
+  float years = deal.shortestPeriod;
+  while (years <= longest && static_cast<int>(rows.size()) < kMostLoanRows) {
+    rows.push_back(loanRowOf(deal, years));
+    const float next = single(extended(years) + 1.0L);
+    if (next == years) break;  // a period this large no longer grows by a year
+    years = next;
+  }
+  return rows;
+}
+
+}  // namespace deal
