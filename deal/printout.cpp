@@ -28,7 +28,7 @@ namespace {
 constexpr int kMoneyColumn = 56;
 constexpr std::string_view kFormFeed = "\f";
 
-std::string money(float amount) { return console::formatPicture("$#####.##", amount); }
+std::string money(float amount) { return console::formatPicture(kMoneyPicture, amount); }
 
 // The amount with its sign changed; a zero stays an ordinary zero, never a negative one.
 float signChanged(float amount) { return single(0.0L - extended(amount)); }
@@ -164,36 +164,18 @@ void writeTradeInSection(Channel& channel, const DealRecord& deal, const Printou
 
 // --- the loan analysis ---
 
-void writeLoanRow(Channel& channel, const LoanRow& row) {
-  if (!row.computable) {
-    writeRow(channel, {at(1, formatPlain(row.period)), at(20, kNoPaymentText)});
-    return;
-  }
-  writeRow(channel, {at(1, formatPlain(row.period)), at(20, money(row.monthlyPayment)),
-                     at(48, money(row.totalLoan)), at(68, money(row.loanCost))});
-}
-
 void writeLoanAnalysis(Channel& channel, const DealRecord& deal) {
   writeTitle(channel, 34, "Loan Analysis");
   writeEmptyLines(channel, 2);
   writeRow(channel, {then("Loan Amount:"), then(money(deal.loanAmount))});
   writeEmptyLines(channel, 2);
-  writeRow(channel, {at(1, "Years"), at(22, "Payment"), at(48, "Total Loan"), at(68, "Loan Cost")});
-  writeRow(channel, {at(1, "-----"), at(22, "-------"), at(48, "----------"), at(68, "---------")});
+  writeLoanHeading(channel);
   writeEmptyLine(channel);
-  for (const LoanRow& row : computeLoanTable(deal)) writeLoanRow(channel, row);
+  writeLoanRows(channel, computeLoanTable(deal));
   writeEmptyLines(channel, 2);
   writeRow(channel, {then("Payments based on an interest rate of:"),
                      then(formatPlain(deal.interestRate)), then("percent")});
   writeEmptyLines(channel, 2);
-}
-
-// --- the closing lines ---
-
-void writeNotIncludedLine(Channel& channel, const DealRecord& deal) {
-  if (const std::optional<NotIncludedLine> line = notIncludedLine(deal)) {
-    writeRow(channel, {then(line->message), then(money(line->amount))});
-  }
 }
 
 // --- Kelbrit's head ---
