@@ -2,6 +2,7 @@
 // this system, and how its failures become the suite's error numbers.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,9 @@ class DeviceBinding {
   enum class FileMode { Write, Read };
   virtual ~DeviceBinding() = default;
   virtual int openPrinter(int printer) = 0;  // 1..4
-  virtual int writePrinter(std::string_view bytes) = 0;
+  // Sets `taken` to how many of `bytes` the printer accepted: all of them on success, on a
+  // failure the part it took before failing. That part is on the printer and stays there.
+  virtual int writePrinter(std::string_view bytes, std::size_t& taken) = 0;
   virtual void closePrinter() = 0;
   virtual int openFile(const std::string& name, FileMode mode) = 0;
   virtual int writeFile(std::string_view bytes) = 0;

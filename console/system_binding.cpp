@@ -84,10 +84,10 @@ class PipeSignalGuard {
 
 // Writes all of `bytes` to `fd`, through interrupted and short writes. On a descriptor that
 // would block, waits for it at most `timeoutMs` without progress. Returns 0 or an errno value
-// (kTimedOut when the device accepted nothing in time).
-int writeAll(int fd, std::string_view bytes, int timeoutMs) {
+// (kTimedOut when the device accepted nothing in time); `done` is how many bytes went out.
+int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done) {
   PipeSignalGuard guard;
-  std::size_t done = 0;
+  done = 0;
   while (done < bytes.size()) {
     ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (written > 0) {
@@ -112,6 +112,11 @@ int writeAll(int fd, std::string_view bytes, int timeoutMs) {
     if ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (ready.revents & POLLOUT) == 0) return EIO;
   }
   return 0;
+}
+
+int writeAll(int fd, std::string_view bytes, int timeoutMs) {
+  std::size_t done = 0;
+  return writeAll(fd, bytes, timeoutMs, done);
 }
 
 bool isDirectory(const std::string& path) {
@@ -176,13 +181,14 @@ class SystemBinding final : public DeviceBinding {
     return openSpool();
   }
 
-  int writePrinter(std::string_view bytes) override {
+  int writePrinter(std::string_view bytes, std::size_t& taken) override {
+    taken = 0;
     if (printerFd_ < 0) {
       // The last write failed and closed the device: the user may have fixed it or pointed the
       // spool name elsewhere, so the retry opens it afresh.
       if (int error = openSpool(); error != 0) return error;
     }
-    int error = writeAll(printerFd_, bytes, printerTimeoutMs_);
+    int error = writeAll(printerFd_, bytes, printerTimeoutMs_, taken);
     if (error == 0) return 0;
     ::close(printerFd_);
     printerFd_ = -1;

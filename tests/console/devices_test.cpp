@@ -1,17 +1,22 @@
 // Channel 1, the device-error recovery, the printer questions, the fatal error report, and the
 // system's binding of printers and data files to real files.
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,6 +191,74 @@ TEST_F(DevicesTest, EveryProgramRecoversTheThreePrinterErrors) {
       EXPECT_EQ(cols(screen.frame(), 21, 1, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
       EXPECT_EQ(keys.keysLeft(), 0U);
     }
+  }
+}
+
+// A printer that took part of a step before failing keeps what it took: the retry sends only
+// the rest, and the paper ends up as if nothing had failed.
+TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
+  struct Case {
+    const char* what;
+    int step;  // the failing printer write, counted from 1
+    std::vector<FakeBinding::PartialWrite> failures;
+    std::vector<std::string> tries;  // what each attempt of that step sent
+  };
+  const std::vector<Case> cases = {
+      {"nothing taken", 7, {{0, 27}}, {"$ 2,500.00\r\n", "$ 2,500.00\r\n"}},
+      {"a part taken", 7, {{2, 27}}, {"$ 2,500.00\r\n", "2,500.00\r\n"}},
+      {"all but one byte taken", 7, {{11, 25}}, {"$ 2,500.00\r\n", "\n"}},
+      {"several failures in a row, each after a part",
+       10,
+       {{3, 27}, {0, 25}, {4, 24}},
+       {"$ 1,875.50\r\n", ",875.50\r\n", ",875.50\r\n", ".50\r\n"}},
+      {"the first write", 1, {{2, 27}}, {"Year", "ar"}},
+      {"the blanks of a tab, a blank at a time", 6, {{1, 24}, {1, 24}}, {"   ", "  ", " "}},
+      {"a year before a tab", 5, {{3, 27}}, {" 1990", "90"}},
+      {"a line end alone", 4, {{1, 27}}, {"\r\n", "\n"}},
+      {"the form feed", 11, {{0, 27}, {0, 27}}, {"\f", "\f", "\f"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal keys;
+    Console screen(keys);
+    FakeBinding printer;
+    Channel channel(screen, printer, treatedBy(Program::Olvenna));
+    installRecovery(channel.recovery());
+    for (const FakeBinding::PartialWrite& failure : c.failures) {
+      printer.failPrinterWritePartly(c.step, {failure});
+      keys.type("\r");
+    }
+    screen.placeCursor(13, 1);
+
+    channel.open("LPT1:");
+    channel.writeText("Year");
+    channel.tabTo(9);
+    channel.writeText("Depreciation");
+    channel.writeLine();
+    channel.writeText(" 1990");
+    channel.tabTo(9);
+    channel.writeLine("$ 2,500.00");
+    channel.writeText(" 2000");
+    channel.tabTo(9);
+    channel.writeLine("$ 1,875.50");
+    channel.writeText("\f");
+    channel.close();
+
+    EXPECT_EQ(printer.printed(1), "Year    Depreciation\r\n 1990   $ 2,500.00\r\n 2000   $ 1,875.50\r\n\f");
+    std::vector<FakeBinding::Attempt> writes;
+    for (const FakeBinding::Attempt& a : printer.attempts()) {
+      if (a.operation == FakeBinding::Operation::WritePrinter) writes.push_back(a);
+    }
+    ASSERT_EQ(writes.size(), 11U + c.failures.size());
+    for (std::size_t i = 0; i < c.tries.size(); ++i) {
+      const FakeBinding::Attempt& a = writes[static_cast<std::size_t>(c.step - 1) + i];
+      EXPECT_EQ(a.bytes, c.tries[i]) << "attempt " << i + 1;
+      EXPECT_EQ(a.error, i < c.failures.size() ? c.failures[i].error : 0) << "attempt " << i + 1;
+    }
+    for (std::size_t i = 0; i < c.failures.size(); ++i) {
+      EXPECT_EQ(screen.rowText(13 + static_cast<int>(i)), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
+    }
+    EXPECT_EQ(keys.keysLeft(), 0U);
   }
 }
 
@@ -863,16 +936,26 @@ void writeContent(const std::string& path, std::string_view content) {
   out << content;
 }
 
+// One printer write; when it goes through, the printer took all of it.
+int writePrinter(DeviceBinding& binding, std::string_view bytes) {
+  std::size_t taken = 0;
+  int error = binding.writePrinter(bytes, taken);
+  if (error == 0) {
+    EXPECT_EQ(taken, bytes.size());
+  }
+  return error;
+}
+
 TEST(SystemBinding, APrinterAppendsToItsSpoolFile) {
   TemporaryDirectory dir;
   auto binding = makeSystemBinding(dir.path().string());
   ASSERT_EQ(binding->openPrinter(2), 0);
-  EXPECT_EQ(binding->writePrinter("Page one\r\n\f\r\n"), 0);
+  EXPECT_EQ(writePrinter(*binding, "Page one\r\n\f\r\n"), 0);
   // Each write is on the device as soon as it returns.
   EXPECT_EQ(contentOf(dir / "LPT2.PRN"), "Page one\r\n\f\r\n");
   binding->closePrinter();
   ASSERT_EQ(binding->openPrinter(2), 0);
-  EXPECT_EQ(binding->writePrinter("Copy \xE2\x82\xAC"), 0);
+  EXPECT_EQ(writePrinter(*binding, "Copy \xE2\x82\xAC"), 0);
   binding->closePrinter();
   EXPECT_EQ(contentOf(dir / "LPT2.PRN"), "Page one\r\n\f\r\nCopy \xE2\x82\xAC");
   EXPECT_FALSE(fs::exists(dir / "LPT1.PRN"));
@@ -884,7 +967,7 @@ TEST(SystemBinding, WithoutADirectoryTheSpoolIsInTheCurrentDirectory) {
   fs::current_path(dir.path());
   auto binding = makeSystemBinding();
   int opened = binding->openPrinter(3);
-  int written = binding->writePrinter("x\r\n");
+  int written = writePrinter(*binding, "x\r\n");
   binding->closePrinter();
   fs::current_path(before);
   EXPECT_EQ(opened, 0);
@@ -898,7 +981,7 @@ TEST(SystemBinding, PrinterFailuresAreAlwaysPrinterErrors) {
   // A full device: out of paper.
   fs::create_symlink("/dev/full", dir / "LPT1.PRN");
   ASSERT_EQ(binding->openPrinter(1), 0);
-  EXPECT_EQ(binding->writePrinter("line\r\n"), 27);
+  EXPECT_EQ(writePrinter(*binding, "line\r\n"), 27);
   binding->closePrinter();
   // A spool name that is a directory, and a link to nowhere in a missing directory: a fault.
   fs::create_directory(dir / "LPT2.PRN");
@@ -918,15 +1001,15 @@ TEST(SystemBinding, APrinterThatGoesAwayIsAFaultAndOneThatTakesNothingTimesOut) 
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   ASSERT_EQ(binding->openPrinter(1), 0);
-  EXPECT_EQ(binding->writePrinter("first"), 0);
+  EXPECT_EQ(writePrinter(*binding, "first"), 0);
   // The reader goes: the write would raise SIGPIPE; the program lives on and sees a fault.
   ::close(reader);
-  EXPECT_EQ(binding->writePrinter("second"), 25);
+  EXPECT_EQ(writePrinter(*binding, "second"), 25);
   // The retry opens the device afresh; with a reader that never reads, more than a pipe
   // holds cannot go through, and the write gives up instead of hanging.
   reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(binding->writePrinter(std::string(4 * 1024 * 1024, 'x')), 24);
+  EXPECT_EQ(writePrinter(*binding, std::string(4 * 1024 * 1024, 'x')), 24);
   binding->closePrinter();
   ::close(reader);
 }
@@ -1065,6 +1148,160 @@ TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
   EXPECT_EQ(console.rowText(13).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
   EXPECT_EQ(contentOf(dir / "paper"), "Deal Analysis\r\nBase Price\r\n");
   EXPECT_EQ(keys.keysLeft(), 0U);
+}
+
+// --- the spool: what a printer took stays, and one report at a time ---
+
+TEST(SystemBinding, APrinterWriteThatStopsPartWayReportsWhatThePrinterTook) {
+  TemporaryDirectory dir;
+  std::string fifo = dir / "LPT1.PRN";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  int holds = ::fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(holds, 0);
+  auto drain = [reader] {
+    std::string got;
+    char block[4096];
+    for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;) got.append(block, static_cast<std::size_t>(n));
+    return got;
+  };
+  // More than the pipe holds, and no two neighbouring bytes alike.
+  std::string piece;
+  for (int i = 0; i < holds + 100; ++i) piece += static_cast<char>('a' + i % 26);
+  auto binding = makeSystemBinding(dir.path().string(), 50);
+  ASSERT_EQ(binding->openPrinter(1), 0);
+
+  std::size_t taken = 0;
+  EXPECT_EQ(binding->writePrinter(piece, taken), 24);
+  EXPECT_GT(taken, 0U);
+  EXPECT_LT(taken, piece.size());
+  std::string printed = drain();
+  EXPECT_EQ(printed, piece.substr(0, taken));
+
+  std::size_t rest = 0;
+  EXPECT_EQ(binding->writePrinter(std::string_view(piece).substr(taken), rest), 0);
+  EXPECT_EQ(rest, piece.size() - taken);
+  printed += drain();
+  EXPECT_TRUE(printed == piece) << printed.size() << " bytes printed of " << piece.size();
+  binding->closePrinter();
+  ::close(reader);
+}
+
+// A tmpfs of a few pages mounted on a new folder, for a disk that fills up; unmounted when it
+// goes. Mounting needs root.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(std::string where, std::size_t bytes) : path_(std::move(where)) {
+    fs::create_directory(path_);
+    std::string options = "size=" + std::to_string(bytes);
+    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  std::size_t freeBytes() const {
+    struct statvfs status {};
+    if (::statvfs(path_.c_str(), &status) != 0) return 0;
+    return static_cast<std::size_t>(status.f_bavail) * status.f_frsize;
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+std::string padded(const std::string& text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+// A long depreciation schedule as a report prints it: a heading, then a row a year in several
+// steps (the year, a tab, the depreciation, a tab, the book value), then the form feed.
+void printSchedule(Channel& channel, int years) {
+  channel.writeLine("Year    Depreciation    Book value");
+  for (int year = 1; year <= years; ++year) {
+    channel.writeText(padded(std::to_string(year), 4));
+    channel.tabTo(9);
+    channel.writeText("$ " + std::to_string(1000 + year) + ".50");
+    channel.tabTo(25);
+    channel.writeLine("$ " + std::to_string(100000 - 13 * year) + ".25");
+  }
+  channel.writeText("\f");
+}
+
+TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothingPrintedTwice) {
+  TemporaryDirectory dir;
+  SmallFileSystem disk(dir / "disk", 64 * 1024);
+  if (!disk.mounted()) {
+    GTEST_SKIP() << "cannot mount a small tmpfs on " << disk.path() << " (" << disk.why()
+                 << "): this test needs root";
+  }
+  constexpr int kYears = 400;
+  ScriptedTerminal keys;
+  HookedTerminal terminal(keys);
+  Console console(terminal);
+
+  // The same report printed where nothing fails, and where each of its steps ends.
+  fs::create_directory(dir / "desk");
+  auto plain = makeSystemBinding(dir / "desk");
+  {
+    Channel channel(console, *plain, treatedBy(Program::Olvenna));
+    channel.open("LPT1:");
+    printSchedule(channel, kYears);
+  }
+  const std::string reference = contentOf(dir / "desk/LPT1.PRN");
+  ASSERT_EQ(reference.size(), 36U * (kYears + 1) + 1);
+  EXPECT_EQ(reference.substr(0, 108),
+            "Year    Depreciation    Book value\r\n"
+            "   1    $ 1001.50       $ 99987.25\r\n"
+            "   2    $ 1002.50       $ 99974.25\r\n");
+  std::set<std::size_t> stepEnds;
+  {
+    FakeBinding steps;
+    Channel channel(console, steps, treatedBy(Program::Olvenna));
+    channel.open("LPT1:");
+    printSchedule(channel, kYears);
+    std::size_t end = 0;
+    for (const FakeBinding::Attempt& a : steps.attempts()) stepEnds.insert(end += a.bytes.size());
+  }
+
+  // One page left on the disk.
+  writeContent(disk / "filler", std::string(disk.freeBytes() - 4096, 'f'));
+  ASSERT_EQ(disk.freeBytes(), 4096U);
+  auto binding = makeSystemBinding(disk.path());
+  Channel channel(console, *binding, treatedBy(Program::Olvenna));
+  installRecovery(channel.recovery());
+  std::string atFault;
+  terminal.beforeKey = [&] {
+    atFault = contentOf(disk / "LPT1.PRN");
+    fs::remove(disk / "filler");
+  };
+  keys.type("\r");
+  console.placeCursor(13, 1);
+
+  channel.open("LPT1:");
+  printSchedule(channel, kYears);
+  channel.close();
+
+  EXPECT_EQ(console.rowText(13), "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' '));
+  EXPECT_EQ(keys.keysLeft(), 0U);
+  // The disk filled in the middle of a step: the device took a part of it.
+  EXPECT_EQ(atFault.size(), 4096U);
+  EXPECT_FALSE(stepEnds.contains(atFault.size()));
+  EXPECT_TRUE(reference.starts_with(atFault));
+  const std::string spool = contentOf(disk / "LPT1.PRN");
+  EXPECT_EQ(spool.size(), reference.size());
+  auto differs = std::mismatch(spool.begin(), spool.end(), reference.begin(), reference.end());
+  EXPECT_TRUE(spool == reference) << "the spool differs from byte " << (differs.first - spool.begin()) << ": \""
+                                  << spool.substr(static_cast<std::size_t>(differs.first - spool.begin()), 40) << "\"";
 }
 
 TEST(SystemBinding, ADataFileThatCannotBeOpenedEndsTheProgramThroughTheChannel) {
