@@ -16,7 +16,10 @@ class DeviceBinding {
  public:
   enum class FileMode { Write, Read };
   virtual ~DeviceBinding() = default;
-  virtual int openPrinter(int printer) = 0;  // 1..4
+  // Opens a printer (1..4) for this program alone: while it is open no other program can open
+  // it, and a printer that another program holds is busy (24) until that one closes it. The
+  // hold lasts until closePrinter, across failed writes and their retries too.
+  virtual int openPrinter(int printer) = 0;
   // Sets `taken` to how many of `bytes` the printer accepted: all of them on success, on a
   // failure the part it took before failing. That part is on the printer and stays there.
   virtual int writePrinter(std::string_view bytes, std::size_t& taken) = 0;
@@ -30,7 +33,8 @@ class DeviceBinding {
 };
 
 // The binding of this system: "LPTn:" appends to the spool file LPTn.PRN in the current
-// directory (a user links that name to a real printer device); data files by their names.
+// directory (a user links that name to a real printer device), holding an exclusive advisory
+// lock (flock) on it while it is open; data files by their names.
 std::unique_ptr<DeviceBinding> makeSystemBinding();
 
 // How long a printer may accept nothing before a write reports a timeout (24).

@@ -25,7 +25,8 @@ class Channel {
   Channel& operator=(const Channel&) = delete;
 
   // Opens channel 1 for output on "SCRN:" or "LPT1:" to "LPT4:". A channel still open is
-  // closed first. Another device name is a program fault: ProgramError 52.
+  // closed first. Another device name is a program fault: ProgramError 52. A printer is held
+  // for this program until the channel is closed; one that another program holds is not ready.
   void open(std::string_view device);
   bool isOpen() const;
   bool isPrinter() const;

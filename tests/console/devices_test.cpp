@@ -1,9 +1,12 @@
 // Channel 1, the device-error recovery, the printer questions, the fatal error report, and the
 // system's binding of printers and data files to real files.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -946,6 +949,22 @@ int writePrinter(DeviceBinding& binding, std::string_view bytes) {
   return error;
 }
 
+// A device that is always full. Where one can be made (as root), it is a node of its own in
+// `dir`: a printer holds a lock on its device, and /dev/full is shared with every other test
+// that runs at the same time.
+std::string fullDevice(const TemporaryDirectory& dir) {
+  std::string node = dir / "full";
+  if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+    int fd = ::open(node.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return node;
+    }
+    ::unlink(node.c_str());  // a folder whose file system refuses device nodes
+  }
+  return "/dev/full";
+}
+
 TEST(SystemBinding, APrinterAppendsToItsSpoolFile) {
   TemporaryDirectory dir;
   auto binding = makeSystemBinding(dir.path().string());
@@ -979,7 +998,7 @@ TEST(SystemBinding, PrinterFailuresAreAlwaysPrinterErrors) {
   TemporaryDirectory dir;
   auto binding = makeSystemBinding(dir.path().string(), 50);
   // A full device: out of paper.
-  fs::create_symlink("/dev/full", dir / "LPT1.PRN");
+  fs::create_symlink(fullDevice(dir), dir / "LPT1.PRN");
   ASSERT_EQ(binding->openPrinter(1), 0);
   EXPECT_EQ(writePrinter(*binding, "line\r\n"), 27);
   binding->closePrinter();
@@ -1124,7 +1143,7 @@ class HookedTerminal final : public Terminal {
 TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
   TemporaryDirectory dir;
   std::string spool = dir / "LPT1.PRN";
-  fs::create_symlink("/dev/full", spool);
+  fs::create_symlink(fullDevice(dir), spool);
   ScriptedTerminal keys;
   HookedTerminal terminal(keys);
   Console console(terminal);
@@ -1280,8 +1299,11 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   Channel channel(console, *binding, treatedBy(Program::Olvenna));
   installRecovery(channel.recovery());
   std::string atFault;
+  int otherDesk = -1;
   terminal.beforeKey = [&] {
     atFault = contentOf(disk / "LPT1.PRN");
+    // While the user frees space the device is closed, and the spool still held.
+    otherDesk = makeSystemBinding(disk.path())->openPrinter(1);
     fs::remove(disk / "filler");
   };
   keys.type("\r");
@@ -1297,11 +1319,163 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   EXPECT_EQ(atFault.size(), 4096U);
   EXPECT_FALSE(stepEnds.contains(atFault.size()));
   EXPECT_TRUE(reference.starts_with(atFault));
+  EXPECT_EQ(otherDesk, 24);
   const std::string spool = contentOf(disk / "LPT1.PRN");
   EXPECT_EQ(spool.size(), reference.size());
   auto differs = std::mismatch(spool.begin(), spool.end(), reference.begin(), reference.end());
   EXPECT_TRUE(spool == reference) << "the spool differs from byte " << (differs.first - spool.begin()) << ": \""
                                   << spool.substr(static_cast<std::size_t>(differs.first - spool.begin()), 40) << "\"";
+}
+
+TEST(SystemBinding, APrinterIsHeldFromItsOpenToItsCloseEvenWhileAFailedDeviceIsClosed) {
+  TemporaryDirectory dir;
+  std::string fifo = dir / "LPT1.PRN";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  auto desk = makeSystemBinding(dir.path().string(), 50);
+  auto other = makeSystemBinding(dir.path().string(), 50);
+
+  ASSERT_EQ(desk->openPrinter(1), 0);
+  EXPECT_EQ(other->openPrinter(1), 24);
+  EXPECT_EQ(writePrinter(*desk, "first"), 0);
+  // The printer goes away: the write fails and the device is closed for a fresh open ...
+  ::close(reader);
+  EXPECT_EQ(writePrinter(*desk, "second"), 25);
+  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // ... but nobody else gets it in between.
+  EXPECT_EQ(other->openPrinter(1), 24);
+  EXPECT_EQ(writePrinter(*desk, "second"), 0);
+  desk->closePrinter();
+
+  EXPECT_EQ(other->openPrinter(1), 0);
+  EXPECT_EQ(desk->openPrinter(1), 24);
+  EXPECT_EQ(writePrinter(*other, "third"), 0);
+  other->closePrinter();
+  // The pipe was never let go by the desk, so what it held when the reader went is still there.
+  char block[64];
+  ssize_t got = ::read(reader, block, sizeof block);
+  EXPECT_EQ(std::string(block, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "firstsecondthird");
+  ::close(reader);
+}
+
+TEST(SystemBinding, AFailedPrinterPointedElsewhereIsTakenThereOnceFreeAndTheOldOneLetGo) {
+  TemporaryDirectory dir;
+  TemporaryDirectory otherFolder;
+  TemporaryDirectory thirdFolder;
+  std::string fifo = dir / "lp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  writeContent(dir / "paper", "");
+  fs::create_symlink(fifo, dir / "LPT1.PRN");
+  fs::create_symlink(dir / "paper", otherFolder / "LPT1.PRN");
+  fs::create_symlink(fifo, thirdFolder / "LPT1.PRN");
+  auto desk = makeSystemBinding(dir.path().string(), 50);
+  auto other = makeSystemBinding(otherFolder.path().string(), 50);
+  auto third = makeSystemBinding(thirdFolder.path().string(), 50);
+
+  ASSERT_EQ(desk->openPrinter(1), 0);
+  ASSERT_EQ(other->openPrinter(1), 0);  // the paper printer, in use by another desk
+  EXPECT_EQ(writePrinter(*other, "Other report\r\n"), 0);
+  ::close(reader);
+  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), 25);
+  // The user points the name at the paper printer: busy until the other desk is done.
+  fs::remove(dir / "LPT1.PRN");
+  fs::create_symlink(dir / "paper", dir / "LPT1.PRN");
+  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), 24);
+  EXPECT_EQ(writePrinter(*other, "\f"), 0);
+  other->closePrinter();
+  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), 0);
+
+  // The desk holds the paper printer now, and has let the old one go.
+  EXPECT_EQ(other->openPrinter(1), 24);
+  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(third->openPrinter(1), 0);
+  third->closePrinter();
+  desk->closePrinter();
+  EXPECT_EQ(contentOf(dir / "paper"), "Other report\r\n\fDeal Analysis\r\n");
+  ::close(reader);
+}
+
+// Another desk's program: takes LPT1 in `directory`, prints the first page of its report, says
+// so on `ready`, waits for the word on `go`, prints the rest and ends without closing the
+// printer, so that its end alone lets the printer go. Never returns.
+[[noreturn]] void printAsAnotherDesk(const std::string& directory, int ready, int go) {
+  auto binding = makeSystemBinding(directory);
+  std::size_t taken = 0;
+  if (binding->openPrinter(1) != 0) ::_exit(2);
+  if (binding->writePrinter("Desk A page 1\r\n\f", taken) != 0) ::_exit(3);
+  if (::write(ready, "r", 1) != 1) ::_exit(4);
+  pollfd word{go, POLLIN, 0};
+  char key = 0;
+  if (::poll(&word, 1, 10000) != 1 || ::read(go, &key, 1) != 1) ::_exit(5);
+  if (binding->writePrinter("Desk A page 2\r\n\f", taken) != 0) ::_exit(6);
+  ::_exit(0);
+}
+
+TEST(SystemBinding, TwoProgramsOnOnePrinterTakeTurnsAndTheirReportsDoNotInterleave) {
+  TemporaryDirectory dir;
+  int ready[2];
+  int go[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    ::close(go[1]);
+    printAsAnotherDesk(dir.path().string(), ready[1], go[0]);
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  int childStatus = -1;
+  // However this test ends, the other program is told to go on and is waited for.
+  struct Reaper {
+    pid_t child;
+    int go;
+    int& status;
+    ~Reaper() {
+      ::close(go);
+      if (status == -1) ::waitpid(child, &status, 0);
+    }
+  } reaper{child, go[1], childStatus};
+  char word = 0;
+  ASSERT_EQ(::read(ready[0], &word, 1), 1) << "the other program did not get the printer";
+  ::close(ready[0]);
+
+  ScriptedTerminal keys;
+  HookedTerminal terminal(keys);
+  Console console(terminal);
+  auto binding = makeSystemBinding(dir.path().string());
+  Channel channel(console, *binding, treatedBy(Program::Tavrik));
+  installRecovery(channel.recovery());
+  int keysAsked = 0;
+  terminal.beforeKey = [&] {
+    // ENTER at the first message finds the printer still busy; at the second the other
+    // report is done.
+    if (++keysAsked == 2) {
+      EXPECT_EQ(::write(go[1], "g", 1), 1);
+      ::waitpid(child, &childStatus, 0);
+    }
+  };
+  keys.type("\r\r");
+  console.placeCursor(13, 1);
+
+  channel.open("LPT1:");
+  channel.writeLine("Desk B page 1");
+  channel.writeText("\f");
+  channel.close();
+
+  EXPECT_EQ(keysAsked, 2);
+  ASSERT_TRUE(WIFEXITED(childStatus));
+  EXPECT_EQ(WEXITSTATUS(childStatus), 0);
+  for (int row : {13, 14}) {
+    EXPECT_EQ(console.rowText(row), "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' ')) << row;
+  }
+  EXPECT_EQ(contentOf(dir / "LPT1.PRN"), "Desk A page 1\r\n\fDesk A page 2\r\n\fDesk B page 1\r\n\f");
 }
 
 TEST(SystemBinding, ADataFileThatCannotBeOpenedEndsTheProgramThroughTheChannel) {
