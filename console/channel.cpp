@@ -33,12 +33,27 @@ struct Channel::State {
 
   bool writesBytes() const { return kind == Kind::Printer || kind == Kind::FileWrite; }
 
-  // One output step: sent whole, and sent whole again after every recovered failure. The column
-  // moves only once the step has gone through.
+  // One output step: sent whole, and sent whole again after every recovered failure (a printer
+  // gets only what it has not taken). The column moves only once the step has gone through.
   void send(DeviceBinding& binding, Recovery& recovery, std::string_view bytes) {
     if (bytes.empty()) return;
+    if (kind == Kind::Printer) return sendToPrinter(binding, recovery, bytes);
     for (;;) {
-      int error = kind == Kind::Printer ? binding.writePrinter(bytes) : binding.writeFile(bytes);
+      int error = binding.writeFile(bytes);
+      if (error == 0) break;
+      recovery.recoverDeviceError(error, place);
+    }
+    advanceColumn(bytes);
+  }
+
+  // What a printer took before a failure is already on paper: the retry sends the rest alone,
+  // so nothing is printed twice.
+  void sendToPrinter(DeviceBinding& binding, Recovery& recovery, std::string_view bytes) {
+    std::string_view rest = bytes;
+    for (;;) {
+      std::size_t taken = 0;
+      int error = binding.writePrinter(rest, taken);
+      rest.remove_prefix(std::min(taken, rest.size()));
       if (error == 0) break;
       recovery.recoverDeviceError(error, place);
     }

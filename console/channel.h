@@ -25,7 +25,8 @@ class Channel {
   Channel& operator=(const Channel&) = delete;
 
   // Opens channel 1 for output on "SCRN:" or "LPT1:" to "LPT4:". A channel still open is
-  // closed first. Another device name is a program fault: ProgramError 52.
+  // closed first. Another device name is a program fault: ProgramError 52. A printer is held
+  // for this program until the channel is closed; one that another program holds is not ready.
   void open(std::string_view device);
   bool isOpen() const;
   bool isPrinter() const;
@@ -38,7 +39,8 @@ class Channel {
                        const NewFileName& newName = {});
   bool isFile() const;
 
-  // Each call is one output step: on a failure it is recovered and sent again whole.
+  // Each call is one output step: on a failure it is recovered and sent again, whole to a data
+  // file, and to a printer only the part it had not taken (what reached paper is never doubled).
   // Columns count on the current line of the channel, as on the screen. A printer or a data
   // file receives the text unchanged, a line end as carriage return and line feed.
   void writeText(std::string_view text);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,10 +85,10 @@ class PipeSignalGuard {
 
 // Writes all of `bytes` to `fd`, through interrupted and short writes. On a descriptor that
 // would block, waits for it at most `timeoutMs` without progress. Returns 0 or an errno value
-// (kTimedOut when the device accepted nothing in time).
-int writeAll(int fd, std::string_view bytes, int timeoutMs) {
+// (kTimedOut when the device accepted nothing in time); `done` is how many bytes went out.
+int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done) {
   PipeSignalGuard guard;
-  std::size_t done = 0;
+  done = 0;
   while (done < bytes.size()) {
     ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (written > 0) {
@@ -112,6 +113,19 @@ int writeAll(int fd, std::string_view bytes, int timeoutMs) {
     if ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (ready.revents & POLLOUT) == 0) return EIO;
   }
   return 0;
+}
+
+int writeAll(int fd, std::string_view bytes, int timeoutMs) {
+  std::size_t done = 0;
+  return writeAll(fd, bytes, timeoutMs, done);
+}
+
+// Whether two descriptors lead to the same file or device.
+bool sameFile(int one, int other) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(one, &first) == 0 && ::fstat(other, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 bool isDirectory(const std::string& path) {
@@ -176,13 +190,14 @@ class SystemBinding final : public DeviceBinding {
     return openSpool();
   }
 
-  int writePrinter(std::string_view bytes) override {
+  int writePrinter(std::string_view bytes, std::size_t& taken) override {
+    taken = 0;
     if (printerFd_ < 0) {
       // The last write failed and closed the device: the user may have fixed it or pointed the
       // spool name elsewhere, so the retry opens it afresh.
       if (int error = openSpool(); error != 0) return error;
     }
-    int error = writeAll(printerFd_, bytes, printerTimeoutMs_);
+    int error = writeAll(printerFd_, bytes, printerTimeoutMs_, taken);
     if (error == 0) return 0;
     ::close(printerFd_);
     printerFd_ = -1;
@@ -192,6 +207,7 @@ class SystemBinding final : public DeviceBinding {
   void closePrinter() override {
     if (printerFd_ >= 0) ::close(printerFd_);
     printerFd_ = -1;
+    releaseSpool();
     printer_ = 0;
   }
 
@@ -268,8 +284,32 @@ class SystemBinding final : public DeviceBinding {
     // controlling terminal, should the name lead to one.
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return printerError(errno);
+    if (int error = holdSpool(fd); error != 0) {
+      ::close(fd);
+      return error;
+    }
     printerFd_ = fd;
     return 0;
+  }
+
+  // Makes sure this program holds the spool that `fd` leads to. The lock lives on a descriptor
+  // of its own, kept from the open to closePrinter, so closing a failed device for a fresh open
+  // never lets another program in between. A reopen that leads elsewhere (the user pointed the
+  // name at another printer) takes that one and lets the old one go; if it is busy, the old one
+  // stays held. Another program's lock is a busy printer: EWOULDBLOCK, a timeout (24).
+  int holdSpool(int fd) {
+    if (spoolLockFd_ >= 0 && sameFile(fd, spoolLockFd_)) return 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return printerError(errno);
+    int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (lockFd < 0) return printerError(errno);
+    releaseSpool();
+    spoolLockFd_ = lockFd;
+    return 0;
+  }
+
+  void releaseSpool() {
+    if (spoolLockFd_ >= 0) ::close(spoolLockFd_);
+    spoolLockFd_ = -1;
   }
 
   // Reads on until the buffer holds the byte at `index` or the file has ended. Returns 0 or an
@@ -300,6 +340,7 @@ class SystemBinding final : public DeviceBinding {
   int printerTimeoutMs_;
   int printer_ = 0;
   int printerFd_ = -1;
+  int spoolLockFd_ = -1;  // holds the lock on the open printer's spool (shares its open file)
   int fileFd_ = -1;
   std::string readBuffer_;  // read from the file, not yet taken as lines
   bool fileEnded_ = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace console {
 
 namespace {
@@ -13,9 +15,17 @@ void FakeBinding::add(Failures& failures, int n, int error, int times) {
 }
 
 void FakeBinding::failPrinterWrite(int n, std::initializer_list<int> errors) {
-  for (int error : errors) add(printerWriteFailures_, n, error, 1);
+  for (int error : errors) failPrinterWritePartly(n, {{0, error}});
 }
-void FakeBinding::failPrinterWrite(int n, int error, int times) { add(printerWriteFailures_, n, error, times); }
+void FakeBinding::failPrinterWrite(int n, int error, int times) {
+  for (int i = 0; i < times; ++i) failPrinterWritePartly(n, {{0, error}});
+}
+void FakeBinding::failPrinterWritePartly(int n, std::initializer_list<PartialWrite> failures) {
+  for (const PartialWrite& failure : failures) {
+    add(printerWriteFailures_, n, failure.error, 1);
+    printerWriteTaken_[n].push_back(failure.taken);
+  }
+}
 void FakeBinding::failPrinterOpen(int n, int error, int times) { add(printerOpenFailures_, n, error, times); }
 void FakeBinding::failFileOpen(int n, int error, int times) { add(fileOpenFailures_, n, error, times); }
 void FakeBinding::failFileWrite(int n, int error, int times) { add(fileWriteFailures_, n, error, times); }
@@ -65,14 +75,27 @@ int FakeBinding::openPrinter(int printer) {
   return 0;
 }
 
-int FakeBinding::writePrinter(std::string_view bytes) {
+int FakeBinding::writePrinter(std::string_view bytes, std::size_t& taken) {
+  taken = 0;
   if (openPrinter_ == 0) {
     ADD_FAILURE() << "a printer write with no printer open: " << bytes;
     return 25;
   }
   int error = attempt(Operation::WritePrinter, printerName(openPrinter_), bytes, printerWriteFailures_, printerWrites_);
-  if (error != 0) return error;
+  if (error != 0) {
+    std::deque<std::size_t>& parts = printerWriteTaken_[printerWrites_ + 1];
+    if (!parts.empty()) {
+      taken = parts.front();
+      parts.pop_front();
+    }
+    // A printer that took everything has not failed: such a case is a mistake of the test.
+    EXPECT_LT(taken, bytes.size()) << "a failure after taking all of: " << bytes;
+    taken = std::min(taken, bytes.size());
+    printed_[openPrinter_] += bytes.substr(0, taken);
+    return error;
+  }
   ++printerWrites_;
+  taken = bytes.size();
   printed_[openPrinter_] += bytes;
   return 0;
 }

@@ -1,12 +1,14 @@
 // A device binding for tests: printers and data files in memory, and failures on demand.
 //
 // It records the exact bytes each printer received and each file written (only what went
-// through: a failed write leaves nothing), every attempt with its outcome, and it can be told to
-// fail the n-th printer write, printer open, file open, file write or file read with a chosen
-// error number, once or several times in a row. Misuse by the code under test (a write with
-// nothing open, two opens at once) fails the running test.
+// through: a failed file write leaves nothing, a failed printer write the part the printer took
+// before failing), every attempt with its outcome, and it can be told to fail the n-th printer
+// write, printer open, file open, file write or file read with a chosen error number, once or
+// several times in a row, a printer write after taking a chosen part of it. Misuse by the code
+// under test (a write with nothing open, two opens at once) fails the running test.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -34,6 +36,12 @@ class FakeBinding final : public DeviceBinding {
   // `errors` in turn; "n" counts only successes, so a retried step keeps its number.
   void failPrinterWrite(int n, std::initializer_list<int> errors);
   void failPrinterWrite(int n, int error, int times = 1);
+  // The printer takes the first `taken` bytes of what a write sends, then fails with `error`.
+  struct PartialWrite {
+    std::size_t taken;
+    int error;
+  };
+  void failPrinterWritePartly(int n, std::initializer_list<PartialWrite> failures);
   void failPrinterOpen(int n, int error, int times = 1);
   void failFileOpen(int n, int error, int times = 1);
   void failFileWrite(int n, int error, int times = 1);
@@ -58,7 +66,7 @@ class FakeBinding final : public DeviceBinding {
   bool fileIsOpen() const { return openFile_.has_value(); }
 
   int openPrinter(int printer) override;
-  int writePrinter(std::string_view bytes) override;
+  int writePrinter(std::string_view bytes, std::size_t& taken) override;
   void closePrinter() override;
   int openFile(const std::string& name, FileMode mode) override;
   int writeFile(std::string_view bytes) override;
@@ -73,6 +81,7 @@ class FakeBinding final : public DeviceBinding {
               int successes);
 
   Failures printerWriteFailures_, printerOpenFailures_, fileOpenFailures_, fileWriteFailures_, fileReadFailures_;
+  std::map<int, std::deque<std::size_t>> printerWriteTaken_;  // in step with printerWriteFailures_
   int printerWrites_ = 0, printerOpensOk_ = 0, fileOpensOk_ = 0, fileWrites_ = 0, fileReads_ = 0;
   int printerOpens_ = 0, printerCloses_ = 0, fileCloses_ = 0;
   std::function<void(const Attempt&)> hook_;
