@@ -95,7 +95,7 @@ namespace {
 class NoDevices final : public console::DeviceBinding {
  public:
   int openPrinter(int /*printer*/) override { return kUnavailable; }
-  int writePrinter(std::string_view /*bytes*/) override { return kUnavailable; }
+  int writePrinter(std::string_view /*bytes*/, std::size_t& /*taken*/) override { return kUnavailable; }
   void closePrinter() override {}
   int openFile(const std::string& /*name*/, FileMode /*mode*/) override { return kUnavailable; }
   int writeFile(std::string_view /*bytes*/) override { return kUnavailable; }
