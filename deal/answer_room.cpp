@@ -22,14 +22,17 @@ struct Room {
   int answerColumn = 1;
   int lastColumn = console::kColumns;
 
-  bool holds(int atRow, int column) const { return atRow == row && column >= promptColumn && column <= lastColumn; }
+  bool holds(int atRow, int column) const {
+    return atRow == row && column >= promptColumn && column <= lastColumn;
+  }
   int width() const { return std::max(0, lastColumn - answerColumn + 1); }
 };
 
 Room roomOf(const Question& question, int lastColumn) {
   const auto promptLength = static_cast<int>(console::characterCount(question.prompt));
   const int answerColumn = question.column + promptLength + (question.questionMark ? 2 : 0);
-  return Room{question.row, question.column, answerColumn, std::clamp(lastColumn, 1, console::kColumns)};
+  return Room{question.row, question.column, answerColumn,
+              std::clamp(lastColumn, 1, console::kColumns)};
 }
 
 template <typename Visit>

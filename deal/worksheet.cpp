@@ -1,6 +1,7 @@
 #include "deal/worksheet.h"
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -81,7 +82,7 @@ struct PagedList {
   int titleColumn;
   std::string_view descriptionPrompt;
   std::string_view costPrompt;  // empty: the list has no costs
-  int slots;
+  std::size_t slots;
 };
 
 constexpr int kListTopRow = 5;
@@ -104,12 +105,14 @@ void enterPagedList(Console& console, const PagedList& list, FieldsOfSlot fields
   startTitledScreen(console, list.title, list.titleColumn);
   console.setTextWindow(kListTopRow, console::kRows);
   int row = kListTopRow;
-  for (int slot = 0; slot < list.slots; ++slot) {
-    const SlotFields fields = fieldsOfSlot(static_cast<std::size_t>(slot));
-    askWithinRoom(console, Question{row, kDescriptionColumn, list.descriptionPrompt, fields.description},
+  for (std::size_t slot = 0; slot < list.slots; ++slot) {
+    const SlotFields fields = fieldsOfSlot(slot);
+    askWithinRoom(console,
+                  Question{row, kDescriptionColumn, list.descriptionPrompt, fields.description},
                   descriptionLastColumn);
     if (isEndWord(*fields.description)) break;
-    if (hasCosts) askWithinRoom(console, Question{row, kCostColumn, list.costPrompt, fields.cost}, kLastColumn);
+    if (hasCosts)
+      askWithinRoom(console, Question{row, kCostColumn, list.costPrompt, fields.cost}, kLastColumn);
     row = nextListRow(console, row);
   }
   console.setTextWindow(1, console::kRows);
@@ -155,8 +158,8 @@ std::array<Question, 4> costQuestions(DealRecord& deal) {
       {8, 16, "Preparation & Destination Charges: $", &deal.prepAndDestination},
       {10, 16, "Registration fees: $", &deal.registrationFees},
       {12, 16, "Documents fees: $", &deal.documentsFees},
-      {14, 8, "Include Registration & Document fees in loan calculation (Y/N): ", &deal.includeFeesAnswer,
-       wholeAnswerOneOf(console::kYesNoLetters)},
+      {14, 8, "Include Registration & Document fees in loan calculation (Y/N): ",
+       &deal.includeFeesAnswer, wholeAnswerOneOf(console::kYesNoLetters)},
   }};
 }
 
@@ -225,8 +228,10 @@ void enterPowerEquipment(Console& console, DealRecord& deal) {
 }
 
 void enterMiscellaneousEquipment(Console& console, DealRecord& deal) {
-  const PagedList list{kEquipmentExplanation, "Miscellaneous Equipment", 28, "Item: ", {}, kEquipmentSlots};
-  enterPagedList(console, list, [&deal](std::size_t slot) { return SlotFields{&deal.miscEquipment[slot]}; });
+  const PagedList list{kEquipmentExplanation, "Miscellaneous Equipment", 28, "Item: ", {},
+                       kEquipmentSlots};
+  enterPagedList(console, list,
+                 [&deal](std::size_t slot) { return SlotFields{&deal.miscEquipment[slot]}; });
 }
 
 void enterAppraisal(Console& console, DealRecord& deal) {
@@ -239,7 +244,8 @@ void enterAppraisal(Console& console, DealRecord& deal) {
 void enterVehicleDescription(Console& console, DealRecord& deal) {
   startTitledScreen(console, "Vehicle Description", 30);
   askQuestionsWithinRoom(console, vehicleQuestions(deal), kLastColumn);
-  const Question newOrUsed{19, 28, "[N]ew or [U]sed: ", &deal.newUsedAnswer, firstCharacterOneOf("NnUu")};
+  const Question newOrUsed{19, 28, "[N]ew or [U]sed: ", &deal.newUsedAnswer,
+                           firstCharacterOneOf("NnUu")};
   askWithinRoom(console, newOrUsed, kLastColumn);
   deal.newOrUsed = newOrUsedOf(deal.newUsedAnswer);
   askWithinRoom(console, Question{21, 28, "Base price: $", &deal.basePrice}, kLastColumn);
@@ -260,7 +266,8 @@ void enterMiscellaneousCosts(Console& console, DealRecord& deal) {
 
 void enterTradeIn(Console& console, DealRecord& deal) {
   startScreen(console);
-  askWithinRoom(console, Question{12, 25, "Is a Trade-In being used Y/N: ", &deal.tradeInAnswer}, kLastColumn);
+  askWithinRoom(console, Question{12, 25, "Is a Trade-In being used Y/N: ", &deal.tradeInAnswer},
+                kLastColumn);
   if (!tradeInUsed(deal)) {
     deal.tradeBalanceOwed = 0.0F;
     return;

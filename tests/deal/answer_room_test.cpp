@@ -21,7 +21,9 @@ using testing::rowOf;
 using testing::RunEnd;
 
 void options(console::Console& console, DealRecord& deal) { enterOptionList(console, deal); }
-void vehicle(console::Console& console, DealRecord& deal) { enterVehicleDescription(console, deal); }
+void vehicle(console::Console& console, DealRecord& deal) {
+  enterVehicleDescription(console, deal);
+}
 void tradeIn(console::Console& console, DealRecord& deal) { enterTradeIn(console, deal); }
 
 const std::string kSixty = repeated("0123456789", 6);
@@ -29,8 +31,9 @@ const std::string kSixty = repeated("0123456789", 6);
 TEST(LongAnswers, ASixtyCharacterOptionEndsBeforeTheCostColumnAndIsStoredWhole) {
   DealRun run;
   ASSERT_EQ(run.run("\r" + kSixty + "\r", options), RunEnd::WaitingForKey);
-  EXPECT_EQ(rowOf(run.console, 5),
-            placed({{3, "Option :012345678901234567890123456789012345678901234"}, {56, "Cost: $"}}));
+  EXPECT_EQ(
+      rowOf(run.console, 5),
+      placed({{3, "Option :012345678901234567890123456789012345678901234"}, {56, "Cost: $"}}));
   EXPECT_EQ(run.deal.options[0].description, kSixty);
   EXPECT_EQ(run.console.column(), 64);
 }
@@ -44,8 +47,9 @@ TEST(LongAnswers, WhileTypedTheOptionRunsOnOverTheCostColumn) {
 TEST(LongAnswers, TheCostOfALongOptionIsShownAfterTheCutDescription) {
   DealRun run;
   ASSERT_EQ(run.run("\r" + kSixty + "\r250\r", options), RunEnd::WaitingForKey);
-  EXPECT_EQ(rowOf(run.console, 5),
-            placed({{3, "Option :012345678901234567890123456789012345678901234"}, {56, "Cost: $ 250"}}));
+  EXPECT_EQ(
+      rowOf(run.console, 5),
+      placed({{3, "Option :012345678901234567890123456789012345678901234"}, {56, "Cost: $ 250"}}));
   EXPECT_EQ(rowOf(run.console, 7), placed({{3, "Option :"}}));
   EXPECT_EQ(run.deal.options[0].cost, 250.0F);
 }
@@ -57,15 +61,17 @@ TEST(LongAnswers, AnOptionThatWrappedOntoTheNextRowLeavesNothingThere) {
   EXPECT_EQ(rowOf(run.console, 6), repeated("abcdefghij", 3));  // 70 on row 5, 30 on row 6
   DealRun taken;
   ASSERT_EQ(taken.run("\r" + hundred + "\r", options), RunEnd::WaitingForKey);
-  EXPECT_EQ(rowOf(taken.console, 5),
-            placed({{3, "Option :abcdefghijabcdefghijabcdefghijabcdefghijabcde"}, {56, "Cost: $"}}));
+  EXPECT_EQ(
+      rowOf(taken.console, 5),
+      placed({{3, "Option :abcdefghijabcdefghijabcdefghijabcdefghijabcde"}, {56, "Cost: $"}}));
   expectBlankRows(taken.console.frame(), 6, 25);
   EXPECT_EQ(taken.deal.options[0].description, hundred);
 }
 
 TEST(LongAnswers, ALongestOptionOnRowTwentyOneIsStoredWholeAndLeavesTheRowsBelowBlank) {
   std::string keys = "\r";
-  for (int n = 1; n <= 8; ++n) keys += "Option " + std::to_string(n) + "\r" + std::to_string(n) + "\r";
+  for (int n = 1; n <= 8; ++n)
+    keys += "Option " + std::to_string(n) + "\r" + std::to_string(n) + "\r";
   const std::string longest = repeated("x", 254) + "y";
   DealRun run;
   ASSERT_EQ(run.run(keys + longest + "\r", options), RunEnd::WaitingForKey);
@@ -85,18 +91,20 @@ TEST(LongAnswers, AVehicleAnswerThatWrappedLeavesTheNextQuestionsRowClean) {
   EXPECT_EQ(rowOf(run.console, 9), placed({{28, "Model:"}}));
 }
 
-constexpr const char* kUpToPurchased = "Y\r1985\rChevrolet\rCaprice\rWagon\r350 V8\rAutomatic\rHard\rBlue cloth\rAM/FM\r"
-                                       "Blue\r82000 miles\r1G1BN35\r";
+constexpr const char* kUpToPurchased =
+    "Y\r1985\rChevrolet\rCaprice\rWagon\r350 V8\rAutomatic\rHard\rBlue cloth\rAM/FM\r"
+    "Blue\r82000 miles\r1G1BN35\r";
 
 TEST(LongAnswers, PurchasedFromWhenEndsBeforeThePowerEquipmentColumnAndIsStoredWhole) {
   const std::string purchased = "Smith Motors of Springfield, bought new in March 1985";
   DealRun run;
-  const std::string keys = std::string(kUpToPurchased) + "\"" + purchased + "\"\r1500\rRoof rack\r2200\r" +
-                           "y\r\r\r\r\r\r\r\r\r";
+  const std::string keys = std::string(kUpToPurchased) + "\"" + purchased +
+                           "\"\r1500\rRoof rack\r2200\r" + "y\r\r\r\r\r\r\r\r\r";
   ASSERT_EQ(run.run(keys, tradeIn), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.tradePurchasedFromWhen, purchased);
-  EXPECT_EQ(rowOf(run.console, 17),
-            placed({{5, "Purchased from/When: Smith Motors of Springfield, bough"}, {60, "RWD (Y/N):"}}));
+  EXPECT_EQ(
+      rowOf(run.console, 17),
+      placed({{5, "Purchased from/When: Smith Motors of Springfield, bough"}, {60, "RWD (Y/N):"}}));
   EXPECT_EQ(rowOf(run.console, 18), placed({{5, "Balance owed: $1500"}}));
 }
 
@@ -109,7 +117,8 @@ TEST(LongAnswers, APowerEquipmentAnswerThatWrappedGivesBackTheLeftColumn) {
   DealRun run;
   ASSERT_EQ(run.run(keys + "\r", tradeIn), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.powerEquipment[0], answer);
-  EXPECT_EQ(rowOf(run.console, 8), placed({{5, "Body style: Wagon"}, {60, "PS (Y/N): yes and the"}}));
+  EXPECT_EQ(rowOf(run.console, 8),
+            placed({{5, "Body style: Wagon"}, {60, "PS (Y/N): yes and the"}}));
   EXPECT_EQ(rowOf(run.console, 9), placed({{5, "Engine: 350 V8"}, {60, "PB (Y/N):"}}));
   EXPECT_EQ(run.console.row(), 9);
   EXPECT_EQ(run.console.column(), 70);
@@ -144,7 +153,8 @@ TEST(LongAnswers, ANumberAnswerIsLeftAsTheEntryShowedIt) {
   DealRun run;
   ASSERT_EQ(run.run("\rStripes\r1 000 000 000 000 000 000\r", options), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.options[0].cost, 1e18F);
-  EXPECT_EQ(rowOf(run.console, 5), placed({{3, "Option :Stripes"}, {56, "Cost: $ 1 000 000 000 000"}}));
+  EXPECT_EQ(rowOf(run.console, 5),
+            placed({{3, "Option :Stripes"}, {56, "Cost: $ 1 000 000 000 000"}}));
   EXPECT_EQ(rowOf(run.console, 6), " 000 000");
   EXPECT_EQ(rowOf(run.console, 7), placed({{3, "Option :"}}));
 }

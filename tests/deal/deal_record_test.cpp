@@ -135,8 +135,10 @@ TEST(DealRecord, AClearedListHasNoEndMarkerSoEverySlotCounts) {
 }
 
 TEST(DealRecord, TheLabelsOfThePowerEquipmentInTheirOrder) {
-  EXPECT_EQ(std::vector<std::string_view>(kPowerEquipmentLabels.begin(), kPowerEquipmentLabels.end()),
-            (std::vector<std::string_view>{"PS", "PB", "A/C", "PW", "DL", "Tilt", "CC", "PT", "PA", "RWD"}));
+  EXPECT_EQ(
+      std::vector<std::string_view>(kPowerEquipmentLabels.begin(), kPowerEquipmentLabels.end()),
+      (std::vector<std::string_view>{"PS", "PB", "A/C", "PW", "DL", "Tilt", "CC", "PT", "PA",
+                                     "RWD"}));
 }
 
 // --- end words ---
@@ -175,7 +177,8 @@ DealRecord optionsEndingAt(std::size_t markerSlot, const char* endWord = "EXIT")
 
 std::vector<std::string> walkedOptions(const DealRecord& deal) {
   std::vector<std::string> walked;
-  forEachOption(deal, [&walked](const OptionEntry& option) { walked.push_back(option.description); });
+  forEachOption(deal,
+                [&walked](const OptionEntry& option) { walked.push_back(option.description); });
   return walked;
 }
 
@@ -201,8 +204,9 @@ TEST_P(OptionWalk, StopsBeforeTheEndMarkerOrCoversEveryOneOfTheHundredSlots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Markers, OptionWalk,
-                         testing::Values(MarkerCase{1, 0, 1}, MarkerCase{2, 1, 2}, MarkerCase{10, 9, 10},
-                                         MarkerCase{100, 99, 100}, MarkerCase{0, 100, 100}));
+                         testing::Values(MarkerCase{1, 0, 1}, MarkerCase{2, 1, 2},
+                                         MarkerCase{10, 9, 10}, MarkerCase{100, 99, 100},
+                                         MarkerCase{0, 100, 100}));
 
 TEST(OptionWalk, ExitInSmallLettersIsAnEndMarkerToo) {
   const DealRecord deal = optionsEndingAt(4, "exit");
@@ -274,9 +278,11 @@ TEST_P(TradeInAnswer, OnlyNInEitherCaseMeansNoTradeIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TradeInAnswer,
-                         testing::Values(AnswerCase{"N", false}, AnswerCase{"n", false}, AnswerCase{"no", true},
-                                         AnswerCase{"NO", true}, AnswerCase{"No", true}, AnswerCase{"Y", true},
-                                         AnswerCase{"y", true}, AnswerCase{"", true}, AnswerCase{"x", true}));
+                         testing::Values(AnswerCase{"N", false}, AnswerCase{"n", false},
+                                         AnswerCase{"no", true}, AnswerCase{"NO", true},
+                                         AnswerCase{"No", true}, AnswerCase{"Y", true},
+                                         AnswerCase{"y", true}, AnswerCase{"", true},
+                                         AnswerCase{"x", true}));
 
 class PowerEquipmentAnswer : public testing::TestWithParam<AnswerCase> {};
 
@@ -293,9 +299,11 @@ TEST_P(PowerEquipmentAnswer, OnlyYInEitherCaseMeansTheItemIsPresent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PowerEquipmentAnswer,
-                         testing::Values(AnswerCase{"Y", true}, AnswerCase{"y", true}, AnswerCase{"yes", false},
-                                         AnswerCase{"YES", false}, AnswerCase{"Yes", false}, AnswerCase{"1", false},
-                                         AnswerCase{"", false}, AnswerCase{"N", false}, AnswerCase{"n", false}));
+                         testing::Values(AnswerCase{"Y", true}, AnswerCase{"y", true},
+                                         AnswerCase{"yes", false}, AnswerCase{"YES", false},
+                                         AnswerCase{"Yes", false}, AnswerCase{"1", false},
+                                         AnswerCase{"", false}, AnswerCase{"N", false},
+                                         AnswerCase{"n", false}));
 
 TEST(PowerEquipmentAnswer, AnItemPastTheTenIsNotPresent) {
   DealRecord deal;
@@ -316,11 +324,13 @@ TEST_P(NewOrUsedAnswer, TheFirstCharacterAloneDecides) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, NewOrUsedAnswer,
                          testing::Values(NewOrUsedCase{"N", "New"}, NewOrUsedCase{"n", "New"},
-                                         NewOrUsedCase{"nearly new", "New"}, NewOrUsedCase{"New", "New"},
-                                         NewOrUsedCase{"U", "Used"}, NewOrUsedCase{"u", "Used"},
-                                         NewOrUsedCase{"used car", "Used"}, NewOrUsedCase{"Unused", "Used"},
-                                         NewOrUsedCase{"x", ""}, NewOrUsedCase{"", ""},
-                                         NewOrUsedCase{" new", ""}, NewOrUsedCase{"1", ""}));
+                                         NewOrUsedCase{"nearly new", "New"},
+                                         NewOrUsedCase{"New", "New"}, NewOrUsedCase{"U", "Used"},
+                                         NewOrUsedCase{"u", "Used"},
+                                         NewOrUsedCase{"used car", "Used"},
+                                         NewOrUsedCase{"Unused", "Used"}, NewOrUsedCase{"x", ""},
+                                         NewOrUsedCase{"", ""}, NewOrUsedCase{" new", ""},
+                                         NewOrUsedCase{"1", ""}));
 
 class IncludeAnswer : public testing::TestWithParam<AnswerCase> {};
 
@@ -336,8 +346,8 @@ TEST_P(IncludeAnswer, YInEitherCaseFinancesTheFeesAndTheTax) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, IncludeAnswer,
-                         testing::Values(AnswerCase{"Y", true}, AnswerCase{"y", true}, AnswerCase{"N", false},
-                                         AnswerCase{"n", false}));
+                         testing::Values(AnswerCase{"Y", true}, AnswerCase{"y", true},
+                                         AnswerCase{"N", false}, AnswerCase{"n", false}));
 
 }  // namespace
 }  // namespace deal

@@ -61,7 +61,8 @@ struct DealRun {
 
   // Runs `screens` on `keys`: Returned when they ended, WaitingForKey when the script ran out at
   // a question (the console is left as it was at that question).
-  RunEnd run(std::string_view keys, const std::function<void(console::Console&, DealRecord&)>& screens) {
+  RunEnd run(std::string_view keys,
+             const std::function<void(console::Console&, DealRecord&)>& screens) {
     terminal.type(keys);
     try {
       const console::ProgramEnd end = console::runFlow(console, [&] { screens(console, deal); });
@@ -81,11 +82,14 @@ struct DealRun {
 // The characters of a row, without trailing blanks.
 inline std::string rowOf(const console::Frame& frame, int row) {
   std::string text;
-  for (int column = 1; column <= console::kColumns; ++column) text += console::encodeUtf8(frame.at(row, column).ch);
+  for (int column = 1; column <= console::kColumns; ++column)
+    text += console::encodeUtf8(frame.at(row, column).ch);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
-inline std::string rowOf(const console::Console& console, int row) { return rowOf(console.frame(), row); }
+inline std::string rowOf(const console::Console& console, int row) {
+  return rowOf(console.frame(), row);
+}
 
 // A row made of texts placed at columns (in increasing order), blanks between them, without
 // trailing blanks (like rowOf).

@@ -24,22 +24,25 @@ void wholeEntry(console::Console& console, DealRecord& deal) {
 }
 
 const std::vector<std::string> kOptions = {
-    "Air conditioning", "Power windows", "Cruise control", "AM/FM cassette", "Alloy wheels", "Sunroof",
-    "Rear defogger",    "Floor mats",    "Exit",           "Tinted glass",   "Pinstripes",   "Mud flaps",
+    "Air conditioning", "Power windows", "Cruise control", "AM/FM cassette", "Alloy wheels",
+    "Sunroof",          "Rear defogger", "Floor mats",     "Exit",           "Tinted glass",
+    "Pinstripes",       "Mud flaps",
 };
-const std::vector<std::string> kCosts = {"850", "325.50", "195", "-50", "600", "0", "145", "45.95", "10", "120",
-                                         "75", "35"};
+const std::vector<std::string> kCosts = {"850", "325.50", "195", "-50", "600", "0",
+                                         "145", "45.95",  "10",  "120", "75",  "35"};
 const std::vector<float> kCostValues = {850.0F, 325.5F, 195.0F, -50.0F, 600.0F, 0.0F,
                                         145.0F, 45.95F, 10.0F,  120.0F, 75.0F,  35.0F};
 
 std::string dealerKeys() {
-  std::string keys = "1990\rFord\rTaurus GL\r4-door sedan\rSilver\rGrey cloth\rSteel\rx\rNew\r15995\r";
+  std::string keys =
+      "1990\rFord\rTaurus GL\r4-door sedan\rSilver\rGrey cloth\rSteel\rx\rNew\r15995\r";
   keys += "\r";  // the option list's explanation
   for (std::size_t i = 0; i < kOptions.size(); ++i) keys += kOptions[i] + "\r" + kCosts[i] + "\r";
   keys += "exit\r";
   keys += "495\r65.25\r35\rYes\rN\r";
-  keys += "Y\r1984\rChevrolet\rCitation\rHatchback\r2.8 V6\r4-speed\rNone\rBlue vinyl\rAM\rBlue\r"
-          "98500 approx\r1G1AX68\rSelf 1984\r1200\rNew tires\r2100\r";
+  keys +=
+      "Y\r1984\rChevrolet\rCitation\rHatchback\r2.8 V6\r4-speed\rNone\rBlue vinyl\rAM\rBlue\r"
+      "98500 approx\r1G1AX68\rSelf 1984\r1200\rNew tires\r2100\r";
   keys += "Y\ry\rn\rY\ryes\r\rN\r1\rY\rN\r";
   keys += "\r";  // the equipment list's explanation
   keys += "Tow hitch\rRoof rack\rEXIT\r";
@@ -127,18 +130,24 @@ TEST(DealerEntry, TheScreensFollowOneAnotherInOrder) {
   // vehicle questions, new or used twice, the base price, the pause, twelve options with their
   // costs and the end word, four costs questions (the fees twice), the trade-in question,
   // sixteen trade questions, ten power-equipment ones, the pause, three items, the appraiser.
-  EXPECT_EQ(rowOf(run.questionFrame(0), 2), placed({{1, "\u2551"}, {30, "Vehicle Description"}, {80, "\u2551"}}));
+  EXPECT_EQ(rowOf(run.questionFrame(0), 2),
+            placed({{1, "\u2551"}, {30, "Vehicle Description"}, {80, "\u2551"}}));
   EXPECT_TRUE(testing::showsEnterPause(run.questionFrame(10)));
-  EXPECT_EQ(rowOf(run.questionFrame(11), 2), placed({{1, "\u2551"}, {35, "Option List"}, {80, "\u2551"}}));
+  EXPECT_EQ(rowOf(run.questionFrame(11), 2),
+            placed({{1, "\u2551"}, {35, "Option List"}, {80, "\u2551"}}));
   // The tenth option (question 11 + 18) on the second page, its predecessor's row gone.
   EXPECT_EQ(rowOf(run.questionFrame(29), 5), placed({{3, "Option :"}}));
   EXPECT_EQ(rowOf(run.questionFrame(29), 21), "");
-  EXPECT_EQ(rowOf(run.questionFrame(36), 2), placed({{1, "\u2551"}, {30, "Miscellaneous Costs"}, {80, "\u2551"}}));
+  EXPECT_EQ(rowOf(run.questionFrame(36), 2),
+            placed({{1, "\u2551"}, {30, "Miscellaneous Costs"}, {80, "\u2551"}}));
   EXPECT_EQ(rowOf(run.questionFrame(41), 12), placed({{25, "Is a Trade-In being used Y/N:"}}));
-  EXPECT_EQ(rowOf(run.questionFrame(42), 2), placed({{1, "\u2551"}, {29, "Trade Information"}, {80, "\u2551"}}));
-  EXPECT_EQ(rowOf(run.questionFrame(58), 8), placed({{5, "Body style: Hatchback"}, {60, "PS (Y/N):"}}));
+  EXPECT_EQ(rowOf(run.questionFrame(42), 2),
+            placed({{1, "\u2551"}, {29, "Trade Information"}, {80, "\u2551"}}));
+  EXPECT_EQ(rowOf(run.questionFrame(58), 8),
+            placed({{5, "Body style: Hatchback"}, {60, "PS (Y/N):"}}));
   EXPECT_TRUE(testing::showsEnterPause(run.questionFrame(68)));
-  EXPECT_EQ(rowOf(run.questionFrame(69), 2), placed({{1, "\u2551"}, {28, "Miscellaneous Equipment"}, {80, "\u2551"}}));
+  EXPECT_EQ(rowOf(run.questionFrame(69), 2),
+            placed({{1, "\u2551"}, {28, "Miscellaneous Equipment"}, {80, "\u2551"}}));
   EXPECT_EQ(rowOf(run.questionFrame(72), 11), placed({{24, "Appraiser:"}}));
   ASSERT_EQ(run.terminal.questionFrames().size(), 74U);
   // The entry ends on the appraiser screen with the whole screen for the text window.

@@ -29,7 +29,8 @@ void optionsThenCosts(console::Console& console, DealRecord& deal) {
 // Options "Option 1", "Option 2", ... costing 1, 2, ... dollars, from `first` to `last`.
 std::string optionKeys(int first, int last) {
   std::string keys;
-  for (int n = first; n <= last; ++n) keys += "Option " + std::to_string(n) + "\r" + std::to_string(n) + "\r";
+  for (int n = first; n <= last; ++n)
+    keys += "Option " + std::to_string(n) + "\r" + std::to_string(n) + "\r";
   return keys;
 }
 
@@ -38,7 +39,9 @@ std::string optionKeys(int first, int last) {
 const console::Frame& atDescription(const DealRun& run, int n) {
   return run.questionFrame(static_cast<std::size_t>(2 * n - 1));
 }
-const console::Frame& atCost(const DealRun& run, int n) { return run.questionFrame(static_cast<std::size_t>(2 * n)); }
+const console::Frame& atCost(const DealRun& run, int n) {
+  return run.questionFrame(static_cast<std::size_t>(2 * n));
+}
 
 const std::string kBoxSide = "\u2551";
 
@@ -52,19 +55,30 @@ TEST(OptionList, TheExplanationBoxFillsTheScreenWithItsFiveLinesAndThePauseInsid
     EXPECT_EQ(rowOf(screen, row), placed({{5, kBoxSide}, {77, kBoxSide}})) << row;
   }
   EXPECT_EQ(rowOf(screen, 8),
-            placed({{5, kBoxSide}, {8, "The following section is for entering the extra cost options"}, {77, kBoxSide}}));
+            placed({{5, kBoxSide},
+                    {8, "The following section is for entering the extra cost options"},
+                    {77, kBoxSide}}));
   EXPECT_EQ(rowOf(screen, 9),
-            placed({{5, kBoxSide}, {8, "for the purchase vehicle. Enter a short description of the"}, {77, kBoxSide}}));
+            placed({{5, kBoxSide},
+                    {8, "for the purchase vehicle. Enter a short description of the"},
+                    {77, kBoxSide}}));
   EXPECT_EQ(rowOf(screen, 10),
-            placed({{5, kBoxSide}, {8, "option, then press the ENTER key, and then enter the cost"}, {77, kBoxSide}}));
+            placed({{5, kBoxSide},
+                    {8, "option, then press the ENTER key, and then enter the cost"},
+                    {77, kBoxSide}}));
   EXPECT_EQ(rowOf(screen, 11),
-            placed({{5, kBoxSide}, {8, "of the option. To leave this section enter EXIT at the"}, {77, kBoxSide}}));
+            placed({{5, kBoxSide},
+                    {8, "of the option. To leave this section enter EXIT at the"},
+                    {77, kBoxSide}}));
   EXPECT_EQ(rowOf(screen, 12), placed({{5, kBoxSide}, {8, "next option prompt."}, {77, kBoxSide}}));
-  EXPECT_EQ(rowOf(screen, 20),
-            placed({{5, kBoxSide}, {28, "\u2554" + repeated("\u2550", 25) + "\u2557"}, {77, kBoxSide}}));
-  EXPECT_EQ(rowOf(screen, 21), placed({{5, kBoxSide}, {28, "\u2551 Press ENTER to continue \u2551"}, {77, kBoxSide}}));
-  EXPECT_EQ(rowOf(screen, 22),
-            placed({{5, kBoxSide}, {28, "\u255a" + repeated("\u2550", 25) + "\u255d"}, {77, kBoxSide}}));
+  EXPECT_EQ(
+      rowOf(screen, 20),
+      placed({{5, kBoxSide}, {28, "\u2554" + repeated("\u2550", 25) + "\u2557"}, {77, kBoxSide}}));
+  EXPECT_EQ(rowOf(screen, 21),
+            placed({{5, kBoxSide}, {28, "\u2551 Press ENTER to continue \u2551"}, {77, kBoxSide}}));
+  EXPECT_EQ(
+      rowOf(screen, 22),
+      placed({{5, kBoxSide}, {28, "\u255a" + repeated("\u2550", 25) + "\u255d"}, {77, kBoxSide}}));
   EXPECT_EQ(rowOf(screen, 23), placed({{5, "\u255a" + repeated("\u2550", 71) + "\u255d"}}));
   expectBlankRows(screen, 24, 25);
   // The box and its text in yellow on black, the pause in yellow on red.
@@ -77,9 +91,13 @@ TEST(OptionList, TheExplanationBoxFillsTheScreenWithItsFiveLinesAndThePauseInsid
 
 TEST(OptionList, OnlyEnterLeavesTheExplanation) {
   DealRun run;
-  ASSERT_EQ(run.run("x \x1b" "EXIT", options), RunEnd::WaitingForKey);
+  ASSERT_EQ(run.run("x \x1b"
+                    "EXIT",
+                    options),
+            RunEnd::WaitingForKey);
   EXPECT_TRUE(testing::showsEnterPause(run.console.frame()));
-  EXPECT_EQ(rowOf(run.console, 12), placed({{5, kBoxSide}, {8, "next option prompt."}, {77, kBoxSide}}));
+  EXPECT_EQ(rowOf(run.console, 12),
+            placed({{5, kBoxSide}, {8, "next option prompt."}, {77, kBoxSide}}));
 }
 
 TEST(OptionList, TheFirstOptionIsAskedOnRowFiveBelowTheTitleFrame) {
@@ -120,14 +138,16 @@ TEST_P(FirstOptionIsAnEndWord, LeavesNoOptionsTheMarkerInSlotOneAndNoCostAsked) 
 
 INSTANTIATE_TEST_SUITE_P(Words, FirstOptionIsAnEndWord,
                          ::testing::Values(EndWordCase{"EXIT", "EXIT"}, EndWordCase{"exit", "exit"},
-                                           EndWordCase{"  EXIT  ", "EXIT"}, EndWordCase{"\"exit\"", "exit"}));
+                                           EndWordCase{"  EXIT  ", "EXIT"},
+                                           EndWordCase{"\"exit\"", "exit"}));
 
 class OrdinaryOption : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(OrdinaryOption, HasItsCostAskedAtColumnFiftySixOfItsRow) {
   DealRun run;
   ASSERT_EQ(run.run(std::string("\r") + GetParam() + "\r", options), RunEnd::WaitingForKey);
-  EXPECT_EQ(rowOf(run.console, 5), placed({{3, std::string("Option :") + GetParam()}, {56, "Cost: $"}}));
+  EXPECT_EQ(rowOf(run.console, 5),
+            placed({{3, std::string("Option :") + GetParam()}, {56, "Cost: $"}}));
   EXPECT_EQ(run.console.row(), 5);
   EXPECT_EQ(run.console.column(), 64);
   expectYellowOnBlackFrom(run.console.frame(), 4);
@@ -141,12 +161,14 @@ TEST_P(OrdinaryOption, IsStoredWithItsCostAndTheListGoesOn) {
   EXPECT_EQ(run.deal.options[1].description, "exit");
   EXPECT_EQ(run.deal.options[1].cost, 0.0F);
   EXPECT_EQ(optionCount(run.deal), 1U);
-  EXPECT_EQ(rowOf(run.console, 5), placed({{3, std::string("Option :") + GetParam()}, {56, "Cost: $ 12.5"}}));
+  EXPECT_EQ(rowOf(run.console, 5),
+            placed({{3, std::string("Option :") + GetParam()}, {56, "Cost: $ 12.5"}}));
   EXPECT_EQ(rowOf(run.console, 7), placed({{3, "Option :exit"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptions, OrdinaryOption,
-                         ::testing::Values("Exit", "eXit", "EXit", "eXIT", "", "EXITS", "Air conditioning"));
+                         ::testing::Values("Exit", "eXit", "EXit", "eXIT", "", "EXITS",
+                                           "Air conditioning"));
 
 TEST(OptionList, AnOptionCostCanBeNegativeOrZero) {
   DealRun run;
@@ -174,12 +196,13 @@ TEST(OptionList, NineOptionsStandOnRowsFiveToTwentyOneAndTheTenthIsAskedOnAFresh
   const console::Frame& ninthCost = atCost(run, 9);
   for (int n = 1; n <= 8; ++n) {
     const int row = 3 + 2 * n;
-    EXPECT_EQ(rowOf(ninthCost, row),
-              placed({{3, "Option :Option " + std::to_string(n)}, {56, "Cost: $ " + std::to_string(n)}}))
+    EXPECT_EQ(rowOf(ninthCost, row), placed({{3, "Option :Option " + std::to_string(n)},
+                                             {56, "Cost: $ " + std::to_string(n)}}))
         << row;
   }
   EXPECT_EQ(rowOf(ninthCost, 21), placed({{3, "Option :Option 9"}, {56, "Cost: $"}}));
-  for (int row : {4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 23, 24, 25}) EXPECT_EQ(rowOf(ninthCost, row), "") << row;
+  for (int row : {4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 23, 24, 25})
+    EXPECT_EQ(rowOf(ninthCost, row), "") << row;
   // The tenth on row 5 of the wiped area, the title frame still above it.
   const console::Frame& tenth = run.console.frame();
   expectTitleFrame(tenth, "Option List", 35);

@@ -25,7 +25,8 @@ using testing::RunEnd;
 void tradeIn(console::Console& console, DealRecord& deal) { enterTradeIn(console, deal); }
 
 constexpr const char* kTradeInformation =
-    "1985\rChevrolet\rCaprice\rWagon\r350 V8\rAutomatic\rHard\rBlue cloth\rAM/FM\rBlue\r82000 miles\r"
+    "1985\rChevrolet\rCaprice\rWagon\r350 V8\rAutomatic\rHard\rBlue cloth\rAM/FM\rBlue\r82000 "
+    "miles\r"
     "1G1BN35\rSmith Motors 1985\r1500\rRoof rack\r2200\r";
 constexpr const char* kPowerAnswers = "y\rY\ryes\r\r1\rN\rn\rYES\rno\rYes\r";
 
@@ -81,14 +82,16 @@ TEST_P(NoTradeIn, SkipsEveryTradeInScreenWithBalanceOwedAndAllowanceZero) {
   EXPECT_EQ(run.deal.tradeInAnswer, GetParam().stored);
   expectNoTradeIn(run.deal);
   EXPECT_EQ(run.terminal.questionFrames().size(), 1U);
-  EXPECT_EQ(rowOf(run.console, 12), placed({{25, std::string("Is a Trade-In being used Y/N: ") + GetParam().typed}}));
+  EXPECT_EQ(rowOf(run.console, 12),
+            placed({{25, std::string("Is a Trade-In being used Y/N: ") + GetParam().typed}}));
   expectBlankRows(run.console.frame(), 1, 3);
   EXPECT_EQ(run.console.windowTop(), 1);
   EXPECT_EQ(run.console.windowBottom(), 25);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NoTradeIn,
-                         ::testing::Values(TradeInCase{"N", "N"}, TradeInCase{"n", "n"}, TradeInCase{"  n", "n"}));
+                         ::testing::Values(TradeInCase{"N", "N"}, TradeInCase{"n", "n"},
+                                           TradeInCase{"  n", "n"}));
 
 class TradeInUsed : public ::testing::TestWithParam<TradeInCase> {};
 
@@ -106,8 +109,9 @@ TEST_P(TradeInUsed, LeadsToTheTradeInformationScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TradeInUsed,
-                         ::testing::Values(TradeInCase{"no", "no"}, TradeInCase{"NO", "NO"}, TradeInCase{"Y", "Y"},
-                                           TradeInCase{"y", "y"}, TradeInCase{"", ""}, TradeInCase{"\"n \"", "n "},
+                         ::testing::Values(TradeInCase{"no", "no"}, TradeInCase{"NO", "NO"},
+                                           TradeInCase{"Y", "Y"}, TradeInCase{"y", "y"},
+                                           TradeInCase{"", ""}, TradeInCase{"\"n \"", "n "},
                                            TradeInCase{"nope", "nope"}));
 
 TEST(TradeIn, TheTradeInformationScreenAsksSixteenQuestionsAtColumnFiveOneRowEach) {
@@ -143,7 +147,8 @@ TEST(TradeIn, ThePowerEquipmentColumnAppearsOnlyOnceTheAcvIsAnswered) {
     const console::Frame& screen = run.questionFrame(asked);
     for (int row = 4; row <= 25; ++row) {
       for (int column = 60; column <= 80; ++column) {
-        EXPECT_EQ(screen.at(row, column).ch, U' ') << "question " << asked << ", row " << row << ", column " << column;
+        EXPECT_EQ(screen.at(row, column).ch, U' ')
+            << "question " << asked << ", row " << row << ", column " << column;
       }
     }
   }
@@ -169,23 +174,29 @@ TEST(TradeIn, TheTenPowerEquipmentQuestionsStandAtColumnSixtyOnRowsEightToSevent
   EXPECT_EQ(rowOf(screen, 9), placed({{5, "Engine: 350 V8"}, {60, "PB (Y/N): Y"}}));
   EXPECT_EQ(rowOf(screen, 10), placed({{5, "Transmission: Automatic"}, {60, "A/C (Y/N): yes"}}));
   EXPECT_EQ(rowOf(screen, 11), placed({{5, "Top: Hard"}, {60, "PW (Y/N):"}}));
-  EXPECT_EQ(rowOf(screen, 12), placed({{5, "Interior Color/Trim: Blue cloth"}, {60, "DL (Y/N): 1"}}));
+  EXPECT_EQ(rowOf(screen, 12),
+            placed({{5, "Interior Color/Trim: Blue cloth"}, {60, "DL (Y/N): 1"}}));
   EXPECT_EQ(rowOf(screen, 13), placed({{5, "Radio: AM/FM"}, {60, "Tilt (Y/N): N"}}));
   EXPECT_EQ(rowOf(screen, 14), placed({{5, "Exterior Color: Blue"}, {60, "CC (Y/N): n"}}));
   EXPECT_EQ(rowOf(screen, 15), placed({{5, "Mileage: 82000 miles"}, {60, "PT (Y/N): YES"}}));
   EXPECT_EQ(rowOf(screen, 16), placed({{5, "V.I.N.: 1G1BN35"}, {60, "PA (Y/N): no"}}));
-  EXPECT_EQ(rowOf(screen, 17), placed({{5, "Purchased from/When: Smith Motors 1985"}, {60, "RWD (Y/N):"}}));
+  EXPECT_EQ(rowOf(screen, 17),
+            placed({{5, "Purchased from/When: Smith Motors 1985"}, {60, "RWD (Y/N):"}}));
   EXPECT_EQ(rowOf(screen, 18), placed({{5, "Balance owed: $1500"}}));
 }
 
 TEST(TradeIn, PowerEquipmentAnswersAreStoredAsTypedAndOnlyYCountsAsPresent) {
   DealRun run;
   ASSERT_EQ(run.run(throughPowerEquipment(), tradeIn), RunEnd::WaitingForKey);
-  const std::vector<std::string> stored(run.deal.powerEquipment.begin(), run.deal.powerEquipment.end());
-  EXPECT_EQ(stored, (std::vector<std::string>{"y", "Y", "yes", "", "1", "N", "n", "YES", "no", "Yes"}));
+  const std::vector<std::string> stored(run.deal.powerEquipment.begin(),
+                                        run.deal.powerEquipment.end());
+  EXPECT_EQ(stored,
+            (std::vector<std::string>{"y", "Y", "yes", "", "1", "N", "n", "YES", "no", "Yes"}));
   std::vector<bool> present;
-  for (std::size_t item = 0; item < kPowerEquipmentItems; ++item) present.push_back(hasPowerEquipment(run.deal, item));
-  EXPECT_EQ(present, (std::vector<bool>{true, true, false, false, false, false, false, false, false, false}));
+  for (std::size_t item = 0; item < kPowerEquipmentItems; ++item)
+    present.push_back(hasPowerEquipment(run.deal, item));
+  EXPECT_EQ(present, (std::vector<bool>{true, true, false, false, false, false, false, false, false,
+                                        false}));
 }
 
 TEST(TradeIn, TheTradeVehicleIsStoredAsTyped) {
@@ -219,7 +230,8 @@ TEST_P(Mileage, IsATextStoredWithItsWords) {
   EXPECT_EQ(rowOf(run.console, 15), placed({{5, std::string("Mileage: ") + GetParam()}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, Mileage, ::testing::Values("82000", "12k miles", "low", "about 90 thousand"));
+INSTANTIATE_TEST_SUITE_P(Answers, Mileage,
+                         ::testing::Values("82000", "12k miles", "low", "about 90 thousand"));
 
 TEST(TradeIn, ANumberQuestionOfTheTradeIsAskedAgainUntilANumberComes) {
   DealRun run;
@@ -239,17 +251,28 @@ TEST(TradeIn, TheEquipmentExplanationBoxHasItsFiveLinesAndThePause) {
   const console::Frame& screen = run.console.frame();
   EXPECT_EQ(rowOf(screen, 1), "");
   EXPECT_EQ(rowOf(screen, 2), placed({{5, "\u2554" + repeated("\u2550", 71) + "\u2557"}}));
-  for (int row : {3, 7, 13, 19}) EXPECT_EQ(rowOf(screen, row), placed({{5, kBoxSide}, {77, kBoxSide}})) << row;
+  for (int row : {3, 7, 13, 19})
+    EXPECT_EQ(rowOf(screen, row), placed({{5, kBoxSide}, {77, kBoxSide}})) << row;
   EXPECT_EQ(rowOf(screen, 8),
-            placed({{5, kBoxSide}, {8, "The following section is for entering any other miscellaneous"}, {77, kBoxSide}}));
+            placed({{5, kBoxSide},
+                    {8, "The following section is for entering any other miscellaneous"},
+                    {77, kBoxSide}}));
   EXPECT_EQ(rowOf(screen, 9),
-            placed({{5, kBoxSide}, {8, "equipment or options that the trade -in vehicle may have."}, {77, kBoxSide}}));
+            placed({{5, kBoxSide},
+                    {8, "equipment or options that the trade -in vehicle may have."},
+                    {77, kBoxSide}}));
   EXPECT_EQ(rowOf(screen, 10),
-            placed({{5, kBoxSide}, {8, "You may enter up to five (5) of these items. Enter a short"}, {77, kBoxSide}}));
+            placed({{5, kBoxSide},
+                    {8, "You may enter up to five (5) of these items. Enter a short"},
+                    {77, kBoxSide}}));
   EXPECT_EQ(rowOf(screen, 11),
-            placed({{5, kBoxSide}, {8, "description of the item and press ENTER. To leave this"}, {77, kBoxSide}}));
-  EXPECT_EQ(rowOf(screen, 12), placed({{5, kBoxSide}, {8, "section, Enter EXIT at the prompt."}, {77, kBoxSide}}));
-  EXPECT_EQ(rowOf(screen, 21), placed({{5, kBoxSide}, {28, "\u2551 Press ENTER to continue \u2551"}, {77, kBoxSide}}));
+            placed({{5, kBoxSide},
+                    {8, "description of the item and press ENTER. To leave this"},
+                    {77, kBoxSide}}));
+  EXPECT_EQ(rowOf(screen, 12),
+            placed({{5, kBoxSide}, {8, "section, Enter EXIT at the prompt."}, {77, kBoxSide}}));
+  EXPECT_EQ(rowOf(screen, 21),
+            placed({{5, kBoxSide}, {28, "\u2551 Press ENTER to continue \u2551"}, {77, kBoxSide}}));
   EXPECT_EQ(rowOf(screen, 23), placed({{5, "\u255a" + repeated("\u2550", 71) + "\u255d"}}));
   expectBlankRows(screen, 24, 25);
   expectColours(screen, 8, 1, 80, 14, 0);
@@ -280,7 +303,8 @@ class FirstItemIsAnEndWord : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FirstItemIsAnEndWord, LeavesNoItemsAndTheAppraiserScreenFollows) {
   DealRun run;
-  ASSERT_EQ(run.run(throughPowerEquipment() + "\r" + GetParam() + "\r", tradeIn), RunEnd::WaitingForKey);
+  ASSERT_EQ(run.run(throughPowerEquipment() + "\r" + GetParam() + "\r", tradeIn),
+            RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.miscEquipment[0], GetParam());
   EXPECT_EQ(equipmentCount(run.deal), 0U);
   EXPECT_EQ(usedEquipmentSlots(run.deal), 1U);
@@ -296,7 +320,8 @@ TEST(TradeIn, FiveItemsStandOnRowsFiveToThirteenAndNoSixthIsAsked) {
   DealRun run;
   const std::string items = "Tow bar\rExit\rSunroof\reXit\rCB radio\r";
   ASSERT_EQ(run.run(throughPowerEquipment() + "\r" + items, tradeIn), RunEnd::WaitingForKey);
-  const std::vector<std::string> stored(run.deal.miscEquipment.begin(), run.deal.miscEquipment.end());
+  const std::vector<std::string> stored(run.deal.miscEquipment.begin(),
+                                        run.deal.miscEquipment.end());
   EXPECT_EQ(stored, (std::vector<std::string>{"Tow bar", "Exit", "Sunroof", "eXit", "CB radio"}));
   EXPECT_EQ(equipmentCount(run.deal), 5U);
   const console::Frame& fifth = run.questionFrame(kAtFirstItem + 4);
@@ -323,7 +348,8 @@ TEST(TradeIn, ExitInSmallLettersEndsTheEquipmentListAfterAnItemNamedExit) {
 
 TEST(TradeIn, TheAppraiserAndTheAllowanceAtColumnTwentyFourEndTheRoad) {
   DealRun run;
-  ASSERT_EQ(run.run(throughPowerEquipment() + "\rEXIT\rJ. Doe\r99999\r", tradeIn), RunEnd::Returned);
+  ASSERT_EQ(run.run(throughPowerEquipment() + "\rEXIT\rJ. Doe\r99999\r", tradeIn),
+            RunEnd::Returned);
   const console::Frame& screen = run.console.frame();
   expectBlankRows(screen, 1, 10);
   EXPECT_EQ(rowOf(screen, 11), placed({{24, "Appraiser: J. Doe"}}));

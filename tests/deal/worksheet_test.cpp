@@ -19,7 +19,9 @@ using testing::placed;
 using testing::rowOf;
 using testing::RunEnd;
 
-void vehicle(console::Console& console, DealRecord& deal) { enterVehicleDescription(console, deal); }
+void vehicle(console::Console& console, DealRecord& deal) {
+  enterVehicleDescription(console, deal);
+}
 void costs(console::Console& console, DealRecord& deal) { enterMiscellaneousCosts(console, deal); }
 
 constexpr const char* kSevenAnswers = "1990\rFord\rMustang\rCoupe\rRed\rBlack leather\rT-top\r";
@@ -40,7 +42,8 @@ TEST(VehicleDescription, ThePromptsStandAtColumnTwentyEightOnEveryOtherRowBelowT
   EXPECT_EQ(rowOf(screen, 17), placed({{28, "Top: T-top"}}));
   EXPECT_EQ(rowOf(screen, 19), placed({{28, "[N]ew or [U]sed: N"}}));
   EXPECT_EQ(rowOf(screen, 21), placed({{28, "Base price: $"}}));
-  for (int row : {4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 23, 24, 25}) EXPECT_EQ(rowOf(screen, row), "") << row;
+  for (int row : {4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 23, 24, 25})
+    EXPECT_EQ(rowOf(screen, row), "") << row;
   expectYellowOnBlackFrom(screen, 4);
   EXPECT_EQ(run.console.row(), 21);
   EXPECT_EQ(run.console.column(), 41);
@@ -93,16 +96,19 @@ class NewOrUsedTaken : public ::testing::TestWithParam<NewOrUsedCase> {};
 
 TEST_P(NewOrUsedTaken, TheFirstCharacterDecidesAndTheBasePriceFollows) {
   DealRun run;
-  ASSERT_EQ(run.run(std::string(kSevenAnswers) + GetParam().typed + "\r", vehicle), RunEnd::WaitingForKey);
+  ASSERT_EQ(run.run(std::string(kSevenAnswers) + GetParam().typed + "\r", vehicle),
+            RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.newUsedAnswer, GetParam().stored);
   EXPECT_EQ(run.deal.newOrUsed, GetParam().meaning);
   EXPECT_EQ(rowOf(run.console, 21), placed({{28, "Base price: $"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NewOrUsedTaken,
-                         ::testing::Values(NewOrUsedCase{"N", "N", "New"}, NewOrUsedCase{"n", "n", "New"},
+                         ::testing::Values(NewOrUsedCase{"N", "N", "New"},
+                                           NewOrUsedCase{"n", "n", "New"},
                                            NewOrUsedCase{"nearly new", "nearly new", "New"},
-                                           NewOrUsedCase{"  new", "new", "New"}, NewOrUsedCase{"U", "U", "Used"},
+                                           NewOrUsedCase{"  new", "new", "New"},
+                                           NewOrUsedCase{"U", "U", "Used"},
                                            NewOrUsedCase{"u", "u", "Used"},
                                            NewOrUsedCase{"used car", "used car", "Used"}));
 
@@ -110,7 +116,8 @@ class NewOrUsedRefused : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(NewOrUsedRefused, IsWipedAndAskedAgainAtTheSamePlaceWithoutAMessage) {
   DealRun run;
-  ASSERT_EQ(run.run(std::string(kSevenAnswers) + GetParam() + "\r", vehicle), RunEnd::WaitingForKey);
+  ASSERT_EQ(run.run(std::string(kSevenAnswers) + GetParam() + "\r", vehicle),
+            RunEnd::WaitingForKey);
   const console::Frame& screen = run.console.frame();
   EXPECT_EQ(rowOf(screen, 19), placed({{28, "[N]ew or [U]sed:"}}));
   expectBlankRows(screen, 20, 25);
@@ -120,9 +127,10 @@ TEST_P(NewOrUsedRefused, IsWipedAndAskedAgainAtTheSamePlaceWithoutAMessage) {
   EXPECT_EQ(run.deal.newOrUsed, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, NewOrUsedRefused,
-                         ::testing::Values("x", "", "   ", "1", "Yes", "\"\"", "\" new\"",
-                                           "a long answer that runs past the end of its row and onto the next"));
+INSTANTIATE_TEST_SUITE_P(
+    Answers, NewOrUsedRefused,
+    ::testing::Values("x", "", "   ", "1", "Yes", "\"\"", "\" new\"",
+                      "a long answer that runs past the end of its row and onto the next"));
 
 TEST(VehicleDescription, NewOrUsedAskedUntilUsedComesGivesUsedAndKeepsTheAnswerAsTyped) {
   DealRun run;
@@ -178,7 +186,8 @@ TEST(MiscellaneousCosts, TheAmountsAtColumnSixteenAndTheFeesQuestionAtColumnEigh
   EXPECT_EQ(rowOf(screen, 8), placed({{16, "Preparation & Destination Charges: $500"}}));
   EXPECT_EQ(rowOf(screen, 10), placed({{16, "Registration fees: $100"}}));
   EXPECT_EQ(rowOf(screen, 12), placed({{16, "Documents fees: $50"}}));
-  EXPECT_EQ(rowOf(screen, 14), placed({{8, "Include Registration & Document fees in loan calculation (Y/N):"}}));
+  EXPECT_EQ(rowOf(screen, 14),
+            placed({{8, "Include Registration & Document fees in loan calculation (Y/N):"}}));
   for (int row : {4, 5, 6, 7, 9, 11, 13}) EXPECT_EQ(rowOf(screen, row), "") << row;
   expectBlankRows(screen, 15, 25);
   expectYellowOnBlackFrom(screen, 4);
@@ -195,7 +204,8 @@ TEST_P(FeesTaken, OneOfTheFourLettersIsStoredAsTypedAndEndsTheScreen) {
   ASSERT_EQ(run.run(std::string("1\r2\r3\r") + GetParam() + "\r", costs), RunEnd::Returned);
   EXPECT_EQ(run.deal.includeFeesAnswer, GetParam());
   EXPECT_EQ(rowOf(run.console, 14),
-            placed({{8, "Include Registration & Document fees in loan calculation (Y/N): "}, {72, GetParam()}}));
+            placed({{8, "Include Registration & Document fees in loan calculation (Y/N): "},
+                    {72, GetParam()}}));
   EXPECT_EQ(run.console.windowTop(), 1);
   EXPECT_EQ(run.console.windowBottom(), 25);
 }
@@ -207,7 +217,8 @@ class FeesRefused : public ::testing::TestWithParam<const char*> {};
 TEST_P(FeesRefused, IsWipedAndAskedAgainUntilOneOfTheFourLetters) {
   DealRun run;
   ASSERT_EQ(run.run(std::string("1\r2\r3\r") + GetParam() + "\r", costs), RunEnd::WaitingForKey);
-  EXPECT_EQ(rowOf(run.console, 14), placed({{8, "Include Registration & Document fees in loan calculation (Y/N):"}}));
+  EXPECT_EQ(rowOf(run.console, 14),
+            placed({{8, "Include Registration & Document fees in loan calculation (Y/N):"}}));
   expectBlankRows(run.console.frame(), 15, 25);
   EXPECT_EQ(run.console.row(), 14);
   EXPECT_EQ(run.console.column(), 72);
