@@ -109,6 +109,9 @@ void forEachEquipmentItem(const DealRecord& deal, Visit visit) {
 // holds of a list).
 std::size_t usedOptionSlots(const DealRecord& deal);
 std::size_t usedEquipmentSlots(const DealRecord& deal);
+// The number of entries of a list: the slots walked before its end marker (at most 100 and 5).
+std::size_t optionCount(const DealRecord& deal);
+std::size_t equipmentCount(const DealRecord& deal);
 
 // --- the meaning of the answers ---
 
