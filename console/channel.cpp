@@ -67,7 +67,10 @@ struct Channel::State {
 Channel::Channel(Console& console, DeviceBinding& binding, TreatedErrors treated)
     : console_(console), binding_(binding), recovery_(console, treated), state_(std::make_unique<State>()) {}
 
-Channel::~Channel() { close(); }
+Channel::~Channel() {
+  abandonFile();
+  close();
+}
 
 void Channel::open(std::string_view device) {
   close();
@@ -109,6 +112,13 @@ bool Channel::isOpen() const { return state_->kind != State::Kind::Closed; }
 bool Channel::isPrinter() const { return state_->kind == State::Kind::Printer; }
 bool Channel::isFile() const {
   return state_->kind == State::Kind::FileWrite || state_->kind == State::Kind::FileRead;
+}
+
+void Channel::abandonFile() {
+  if (!isFile()) return;
+  binding_.abandonFile();
+  state_->kind = State::Kind::Closed;
+  state_->column = 1;
 }
 
 void Channel::writeText(std::string_view text) {
@@ -162,7 +172,13 @@ void Channel::close() {
   switch (state_->kind) {
     case State::Kind::Printer: binding_.closePrinter(); break;
     case State::Kind::FileWrite:
-    case State::Kind::FileRead: binding_.closeFile(); break;
+    case State::Kind::FileRead:
+      for (;;) {
+        int error = binding_.closeFile();
+        if (error == 0) break;
+        recovery_.recoverDeviceError(error, state_->place);
+      }
+      break;
     case State::Kind::Screen:
     case State::Kind::Closed: break;
   }
