@@ -9,6 +9,7 @@ namespace {
 
 // "Bad file name or number": channel 1 used in a way no program means to.
 constexpr int kChannelMisuse = 52;
+constexpr int kBadFileName = 64;
 
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -91,12 +92,14 @@ void Channel::open(std::string_view device) {
   state_->column = 1;
 }
 
-std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode mode, const NewFileName& newName) {
+std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode mode, const NewFileName& newName,
+                              std::span<const int> asBadName) {
   close();
   std::string current = name;
   for (;;) {
     int error = binding_.openFile(current, mode);
     if (error == 0) break;
+    if (std::find(asBadName.begin(), asBadName.end(), error) != asBadName.end()) error = kBadFileName;
     std::string typed = recovery_.recoverDeviceError(error, current);
     // An empty answer stays an empty, bad name (asked again) rather than becoming, say, the
     // bare drive and path.
