@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,84 +97,8 @@ TEST(ReadCustomerFile, TheSavedFilesAreReadBackFieldForField) {
   testing::expectSameDeal(none.deal, testing::noTradeInDeal());
 }
 
-// A change made to the records before a save.
-struct RoundTrip {
-  const char* name;
-  std::function<void(CustomerRecord&, deal::DealRecord&)> change;
-  // What the records must hold after the retrieval (by default what was saved).
-  std::function<void(CustomerRecord&, deal::DealRecord&)> expected;
-};
-
-const std::vector<RoundTrip>& roundTrips() {
-  static const std::vector<RoundTrip> trips = {
-      {"Tilt alone", [](CustomerRecord&, deal::DealRecord& d) { d.powerEquipment = {"", "", "", "", "", "Y", "", "", "", ""}; }, {}},
-      {"end markers typed in lower case",
-       [](CustomerRecord&, deal::DealRecord& d) {
-         d.options[3] = {"exit", 0.0F};
-         d.miscEquipment[2] = "exit";
-       },
-       {}},
-      {"texts with commas",
-       [](CustomerRecord& c, deal::DealRecord& d) {
-         c.streetAddress = "Apt 4, 12 Elm St, rear";
-         d.options[0].description = "Air, rear, dual";
-         d.miscEquipment[0] = ",";
-       },
-       {}},
-      {"texts with double quotes",
-       [](CustomerRecord& c, deal::DealRecord& d) {
-         d.options[1].description = "17\" alloy wheels";
-         c.purchaserName = "Bob \"Red\" Hale";
-         d.miscEquipment[1] = "a\"\"b\"";
-         d.tradeMileage = "\"";
-       },
-       {}},
-      {"blanks around texts",
-       [](CustomerRecord& c, deal::DealRecord& d) {
-         c.todaysDate = "  03/14/91";
-         d.make = "Falcon   ";
-         d.tradeVin = " ";
-       },
-       {}},
-      {"a base price of 123456.78 comes back as 123456.8",
-       [](CustomerRecord&, deal::DealRecord& d) { d.basePrice = 123456.78F; },
-       [](CustomerRecord&, deal::DealRecord& d) { d.basePrice = 123456.8F; }},
-      {"negative and large amounts",
-       [](CustomerRecord&, deal::DealRecord& d) {
-         d.tradeBalanceOwed = -250.25F;
-         d.balanceDue = 12345678.0F;
-         d.salesTax = 0.005F;
-       },
-       [](CustomerRecord&, deal::DealRecord& d) {
-         d.tradeBalanceOwed = -250.25F;
-         d.balanceDue = 12345680.0F;
-         d.salesTax = 0.005F;
-       }},
-      {"derived amounts that do not add up are kept as they stand",
-       [](CustomerRecord&, deal::DealRecord& d) {
-         d.optionsTotal = 1.0F;
-         d.loanAmount = 99999.99F;
-       },
-       {}},
-      {"full lists without end markers",
-       [](CustomerRecord&, deal::DealRecord& d) {
-         for (std::size_t i = 0; i < deal::kOptionSlots; ++i) {
-           d.options[i] = {"Option " + std::to_string(i + 1), static_cast<float>(i) + 0.5F};
-         }
-         d.miscEquipment = {"A", "B", "C", "D", "E"};
-       },
-       {}},
-      {"every text empty", [](CustomerRecord& c, deal::DealRecord& d) {
-         c = CustomerRecord{};
-         deal::DealRecord empty;
-         d = empty;
-       }, {}},
-  };
-  return trips;
-}
-
 TEST(ReadCustomerFile, RoundTripsGiveBackEveryField) {
-  for (const RoundTrip& trip : roundTrips()) {
+  for (const testing::RoundTrip& trip : testing::roundTrips()) {
     SCOPED_TRACE(trip.name);
     CustomerRecord customer = testing::threeOptionCustomer();
     deal::DealRecord deal = testing::threeOptionDeal();
