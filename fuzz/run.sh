@@ -13,7 +13,7 @@ root=$(pwd)
 seconds=${1:-20}
 shift || true
 
-all_targets=(convert_number convert_text key_decoder line_editor number_forms renderer)
+all_targets=(convert_number convert_text customer_file key_decoder line_editor number_forms renderer)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
@@ -21,6 +21,7 @@ targets=("$@")
 sources_of() {
   case $1 in
     convert_number | convert_text) echo console/entry.cpp console/screen.cpp console/utf8.cpp ;;
+    customer_file) echo sorvane/customer_file_format.cpp deal/deal_record.cpp console/entry.cpp console/numbers.cpp console/screen.cpp console/utf8.cpp ;;
     key_decoder) echo console/key_decoder.cpp console/utf8.cpp ;;
     line_editor) echo console/entry.cpp console/screen.cpp console/utf8.cpp console/scripted_terminal.cpp ;;
     number_forms) echo console/numbers.cpp ;;

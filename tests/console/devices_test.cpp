@@ -1089,8 +1089,10 @@ TEST(SystemBinding, DataFilesAreReplacedAndReadBackLineByLine) {
   EXPECT_EQ(binding->writeFile("1500\r\n"), 0);
   EXPECT_EQ(binding->writeFile("\r\n"), 0);
   EXPECT_EQ(binding->writeFile("\"EXIT\",0\r\n"), 0);
+  // The old file stands until the new one is committed whole.
+  EXPECT_EQ(contentOf(dir / "DEAL07"), "an older and longer file\r\n");
+  EXPECT_EQ(binding->closeFile(), 0);
   EXPECT_EQ(contentOf(dir / "DEAL07"), "\"Ann\",\"Moss\"\r\n1500\r\n\r\n\"EXIT\",0\r\n");
-  binding->closeFile();
 
   ASSERT_EQ(binding->openFile("DEAL07", FileMode::Read), 0);
   std::vector<std::string> lines;
