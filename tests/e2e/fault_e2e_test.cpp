@@ -10,7 +10,7 @@
 #include <string>
 
 #include "e2e/program_run.h"
-#include "e2e/pty_session.h"
+#include "pty/pty_session.h"
 
 namespace e2e {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "e2e/program_run.h"
-#include "e2e/pty_session.h"
+#include "pty/pty_session.h"
 
 namespace e2e {
 namespace {
