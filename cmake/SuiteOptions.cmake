@@ -3,6 +3,8 @@
 #   suite_library(deal console)      a shared library: every .cpp of the folder, linking `console`
 #   suite_program(kelbrit deal)      a program: its flow library kelbrit_flow (every .cpp but
 #                                    main.cpp, linking console and deal) and build/bin/kelbrit
+#   suite_fuzz_target(renderer console PkgConfig::VTERM MAX_LEN 1000)
+#                                    a libFuzzer target from fuzz/renderer_fuzz.cpp (SUITE_FUZZ)
 #
 # Headers are included from the top of the tree ("console/screen.h", "deal/record.h").
 
@@ -19,6 +21,19 @@ endfunction()
 
 if(SUITE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The fuzz build: everything instrumented for libFuzzer's coverage and checked by AddressSanitizer
+# and UndefinedBehaviorSanitizer; _GLIBCXX_ASSERTIONS bounds-checks std::array and std::vector
+# subscripts, so a write to a cell outside the screen grid is caught even where it stays inside
+# the Console object.
+if(SUITE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "SUITE_FUZZ needs clang++ for libFuzzer (configure with CXX=clang++)")
+  endif()
+  add_compile_options(-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined
+                      -fno-sanitize-recover=all -D_GLIBCXX_ASSERTIONS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -57,4 +72,22 @@ function(suite_program name)
   target_link_libraries(${name} PRIVATE ${name}_flow)
   suite_target_options(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
+endfunction()
+
+# A libFuzzer target `name` from fuzz/<name>_fuzz.cpp, linking the libraries named after it.
+# MAX_LEN is the longest input it is given (default 4096). Built as build-fuzz/bin/<name>_fuzz;
+# fuzz/run.sh finds every target in build-fuzz/fuzz_targets.txt.
+function(suite_fuzz_target name)
+  cmake_parse_arguments(PARSE_ARGV 1 fuzz "" "MAX_LEN" "")
+  if(NOT fuzz_MAX_LEN)
+    set(fuzz_MAX_LEN 4096)
+  endif()
+  add_executable(${name}_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/${name}_fuzz.cpp)
+  target_include_directories(${name}_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_fuzz PRIVATE ${fuzz_UNPARSED_ARGUMENTS})
+  target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+  suite_target_options(${name}_fuzz)
+  set_target_properties(${name}_fuzz PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
+  add_dependencies(fuzz ${name}_fuzz)
+  set_property(GLOBAL APPEND PROPERTY SUITE_FUZZ_TARGETS "${name}\t${fuzz_MAX_LEN}\t$<TARGET_FILE:${name}_fuzz>")
 endfunction()
