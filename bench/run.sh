@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# What the console costs a user: builds the programs and the benchmark driver (Release, no
-# tests), then runs the programs and `dialog --inputbox` in an 80x25 pseudo-terminal and prints
-# the figures.
+# What the console costs a user: builds the programs and the benchmark driver (the build-bench
+# preset: Release, no tests), then runs the programs and `dialog --inputbox` in an 80x25
+# pseudo-terminal and prints the figures.
 #
 #   bash bench/run.sh [--runs N] [--idle SECONDS]
 #
@@ -27,7 +27,7 @@ fi
 echo "building the programs and the benchmark (Release) in $build" >&2
 mkdir -p "$build"
 log="$build/build.log"
-if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF -DSUITE_BENCH=ON &&
+if ! { cmake -S "$root" --preset build-bench -B "$build" &&
        cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-8}"; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "the build failed; the whole log is $log" >&2

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of fuzz/CMakeLists.txt through CMake (SUITE_FUZZ: libFuzzer,
+# Builds the fuzz targets of fuzz/CMakeLists.txt through CMake (the build-fuzz preset: libFuzzer,
 # AddressSanitizer, UndefinedBehaviorSanitizer, bounds-checked standard containers) and runs each
 # for a bounded time on a scratch copy of its seed corpus (the repository is never modified). On a
 # failure it prints the input that caused it and the command that replays it, and exits non-zero.
@@ -29,8 +29,7 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 mkdir -p "$build"
 
 # The build lists its targets: name, longest input, executable (one a line, tab-separated).
-if ! cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF -DSUITE_BENCH=OFF \
-       -DSUITE_WERROR=ON >"$build/configure.log" 2>&1; then
+if ! cmake -S "$root" --preset build-fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" >"$build/configure.log" 2>&1; then
   echo "!! configuring the fuzz build failed:" >&2
   cat "$build/configure.log" >&2
   exit 1
