@@ -13,7 +13,8 @@ function(suite_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   # Single-precision results must come out the same on every build: no fused multiply-add.
-  target_compile_options(${target} PRIVATE -ffp-contract=off -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -ffp-contract=off -Wall -Wextra -Wpedantic -Wconversion -Wshadow
+                                           -Wsign-conversion -Wold-style-cast)
   if(SUITE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
