@@ -55,7 +55,6 @@ class FakeBinding final : public DeviceBinding {
   int printerCloses() const { return printerCloses_; }
   int fileCloses() const { return fileCloses_; }
   bool printerIsOpen() const { return openPrinter_ != 0; }
-  bool fileIsOpen() const { return openFile_.has_value(); }
 
   int openPrinter(int printer) override;
   int writePrinter(std::string_view bytes) override;
