@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <thread>
 
@@ -149,9 +150,11 @@ PtySession::PtySession(const Launch& launch) : rows_(launch.rows), columns_(laun
     if (!launch.directory.empty() && ::chdir(launch.directory.c_str()) != 0) ::_exit(126);
     ::execve(launch.path.c_str(), cargv.data(), cenvironment.data());
     // Shown on the terminal, so that a caller waiting for a screen sees why it never came.
-    const std::string message = cannotStart + std::strerror(errno) + "\r\n";
-    ssize_t ignored = ::write(2, message.data(), message.size());
-    (void)ignored;
+    const char* reason = std::strerror(errno);
+    for (std::string_view part : {std::string_view(cannotStart), std::string_view(reason), std::string_view("\r\n")}) {
+      ssize_t ignored = ::write(2, part.data(), part.size());
+      (void)ignored;
+    }
     ::_exit(127);
   }
 }
@@ -225,7 +228,7 @@ void PtySession::pump(int timeoutMs) {
     return;
   }
   const std::int64_t end = nowMs() + timeoutMs;
-  // Take what follows at once, but come back to the caller once the program pauses.
+  // Everything the program writes until the time is up, fed to the emulator as it comes.
   while (readAvailable(static_cast<int>(std::max<std::int64_t>(0, end - nowMs()))) > 0 && nowMs() < end) {
   }
 }
