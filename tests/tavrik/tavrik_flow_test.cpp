@@ -167,7 +167,8 @@ TEST_F(TavrikFlowTest, AnAcceptedTermTakesTheNoticeAwayAndGoesOnToTheOutputQuest
   terminal.type(" 1000\r12\r1E+30\r2\r");
   runUntilTheScriptEnds();
   EXPECT_TRUE(rowIsBlank(13));
-  EXPECT_EQ(trimmedRow(12), std::string(19, ' ') + "How many years will the loan be for:2E+30");
+  // The refused answer was wiped before the question was written again: only the accepted one stands.
+  EXPECT_EQ(trimmedRow(12), std::string(19, ' ') + "How many years will the loan be for:2");
   EXPECT_EQ(text(18, 20, 59), "\u2551 Send output to [S]creen or [P]rinter \u2551");
 }
 
