@@ -30,6 +30,7 @@ void ScriptedTerminal::present(const Frame& frame) {
 }
 
 Key ScriptedTerminal::readKey(int timeoutMs) {
+  if (recordsWaits_ && timeoutMs < 0) waitFrames_.push_back(last_);
   if (script_.empty()) {
     if (timeoutMs >= 0) return {};
     throw ScriptExhausted();

@@ -6,6 +6,7 @@
 
 #include "console/entry.h"
 #include "console/scripted_terminal.h"
+#include "support/screen_text.h"
 
 namespace console {
 namespace {
@@ -135,11 +136,7 @@ TEST(ConvertNumber, RoundsThroughDoubleToTheNearestSingle) {
 
 class EntryTest : public ::testing::Test {
  protected:
-  std::string cols(int r, int from, int to) const {
-    std::string out;
-    for (int c = from; c <= to; ++c) out += static_cast<char>(console.cell(r, c).ch);
-    return out;
-  }
+  std::string cols(int r, int from, int to) const { return rowText(console, r, from, to); }
   // Types `keys` (the last of them must end the answer) at a question on row 5.
   std::string answer(std::string_view typed, std::string_view question = "Q: ") {
     terminal.type(typed);

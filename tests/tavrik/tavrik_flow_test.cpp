@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "console/program.h"
-#include "console/scripted_terminal.h"
-#include "console/utf8.h"
-#include "support/fake_binding.h"
+#include "support/scripted_run.h"
+#include "support/screen_text.h"
 
 namespace tavrik {
 namespace {
@@ -22,28 +19,15 @@ using console::keys::kLeft;
 using console::ProgramEnd;
 using console::ScriptExhausted;
 
-class TavrikFlowTest : public testing::Test {
+class TavrikFlowTest : public testing::Test, protected console::ScriptedRun {
  protected:
-  console::ScriptedTerminal terminal;
-  console::Console console{terminal};
-  console::FakeBinding binding;
-  console::Channel channel{console, binding, console::TreatedErrors::PrinterErrors};
-
-  ProgramEnd run() {
-    return console::runFlow(console, [&] { runTavrik(console, channel); });
-  }
+  ProgramEnd run() { return ScriptedRun::run(runTavrik); }
   // Runs until the script runs out at a question, leaving the screen of that question.
   void runUntilTheScriptEnds() { EXPECT_THROW(run(), ScriptExhausted); }
 
   // The characters of `row` from column `first` to column `last`.
-  std::string text(int row, int first, int last) const {
-    const std::vector<char32_t> chars = console::decodeUtf8(console.rowText(row));
-    return console::encodeUtf8(std::vector<char32_t>(chars.begin() + (first - 1), chars.begin() + last));
-  }
-  std::string trimmedRow(int row) const {
-    std::string all = console.rowText(row);
-    return all.substr(0, all.find_last_not_of(' ') + 1);
-  }
+  std::string text(int row, int first, int last) const { return console::rowText(console, row, first, last); }
+  std::string trimmedRow(int row) const { return console::trimmedRow(console, row); }
   bool rowIsBlank(int row) const { return trimmedRow(row).empty(); }
   void expectLightGreyOnBlue(int row, int column) const {
     const Cell& cell = console.cell(row, column);
