@@ -195,6 +195,31 @@ TEST(OlvennaFlow, AnAcceptedLifeClearsTheHintAndTheScheduleGoesOn) {
   EXPECT_EQ(trimmedRow(olvenna.console, 9), placed({{16, "Enter first year of use (Ex: 1990): "}}));
 }
 
+// After an answer a schedule cannot use and one it can: the refused answer was wiped before the
+// question was written again, so the row holds the prompt and the accepted answer alone, and the
+// hint under it is gone. The next question waits (sum of digits asks its first year on row 11).
+TEST(OlvennaFlow, ARefusedAnswerIsWipedAndTheAcceptedOneStandsAlone) {
+  const struct {
+    const char* keys;
+    int row;
+    const char* accepted;
+  } cases[] = {
+      {"2\r10000\r1000\r1000.5\r4\r", 9, "Enter life of asset: 4"},
+      {"2\r10000\r1000\r16777216\r12\r", 9, "Enter life of asset: 12"},
+      {"3\r10000\r-30000\r5\r", 7, "Enter life of asset: 5"},
+      {"1\r123456789E+30\r5\r", 5, "Enter cost of asset: $5"},
+      {"2\r10000\r-2.5E+30\r1000\r", 7, "Enter salvage value: $1000"},
+      {"3\r5E+35\r250\r", 5, "Enter purchase price: $250"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    OlvennaRun olvenna;
+    EXPECT_THROW(olvenna.run(std::string(kBanner) + c.keys), ScriptExhausted);
+    EXPECT_EQ(trimmedRow(olvenna.console, c.row), placed({{16, c.accepted}}));
+    EXPECT_EQ(trimmedRow(olvenna.console, c.row + 1), "");
+  }
+}
+
 TEST(OlvennaFlow, LargestUsableAnswersAreTaken) {
   // A cost of 1E+30 and a life of 1000 years are still schedules.
   OlvennaRun olvenna;

@@ -156,6 +156,45 @@ TEST_F(TavrikFlowTest, AnAcceptedTermTakesTheNoticeAwayAndGoesOnToTheOutputQuest
   EXPECT_EQ(text(18, 20, 59), "\u2551 Send output to [S]creen or [P]rinter \u2551");
 }
 
+// A question asked again because the loan arithmetic's bounds refused its answer: the refused
+// answer is wiped first, so once an answer is taken its row holds the prompt and that answer
+// alone, and the notice under it is gone.
+struct BoundCase {
+  const char* name;
+  const char* keys;  // up to the question after the refused one
+  int row;           // of the refused question
+  const char* acceptedRow;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
+
+class TavrikBoundTest : public TavrikFlowTest, public testing::WithParamInterface<BoundCase> {};
+
+TEST_P(TavrikBoundTest, TheRowReadsThePromptAndTheAcceptedAnswerAndTheNoticeIsGone) {
+  terminal.type(GetParam().keys);
+  runUntilTheScriptEnds();
+  EXPECT_EQ(trimmedRow(GetParam().row), std::string(19, ' ') + GetParam().acceptedRow);
+  EXPECT_TRUE(rowIsBlank(GetParam().row + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, TavrikBoundTest,
+    testing::Values(
+        BoundCase{"Amount", " 2E+9\r5000\r", 8, "Total Amount of your loan: $5000"},
+        BoundCase{"RateBelowTheBounds", " 1000\r0.0005\r12\r", 10, "Enter interest rate (EX 13=13%):12"},
+        BoundCase{"RateAboveTheBounds", " 1000\r1001\r9\r", 10, "Enter interest rate (EX 13=13%):9"},
+        BoundCase{"YearsNotWholeMonths", " 1000\r12\r2.45\r3\r", 12, "How many years will the loan be for:3"},
+        BoundCase{"YearsBeyondTheLongestTerm", " 1000\r12\r1000.5\r30\r", 12, "How many years will the loan be for:30"}),
+    [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TavrikFlowTest, WhileARefusedRateIsAskedAgainTheRowHoldsOnlyThePrompt) {
+  terminal.type(" 1000\r0.0005\r");
+  runUntilTheScriptEnds();
+  EXPECT_EQ(trimmedRow(10), std::string(19, ' ') + "Enter interest rate (EX 13=13%):");
+  EXPECT_EQ(trimmedRow(11), std::string(19, ' ') + "The rate must be from .001 to 1000 percent");
+  EXPECT_EQ(trimmedRow(8), std::string(19, ' ') + "Total Amount of your loan: $1000");
+}
+
 TEST_F(TavrikFlowTest, KeysOutsideTheAcceptedOnesAreIgnoredAtTheTableQuestion) {
   terminal.type(" 1000\r12\r1\rs");
   terminal.type("x");
