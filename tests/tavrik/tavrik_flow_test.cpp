@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"RateAboveTheBounds", " 1000\r1001\r9\r", 10, "Enter interest rate (EX 13=13%):9"},
         BoundCase{"YearsNotWholeMonths", " 1000\r12\r2.45\r3\r", 12, "How many years will the loan be for:3"},
         BoundCase{"YearsBeyondTheLongestTerm", " 1000\r12\r1000.5\r30\r", 12, "How many years will the loan be for:30"}),
-    [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BoundCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TavrikFlowTest, WhileARefusedRateIsAskedAgainTheRowHoldsOnlyThePrompt) {
   terminal.type(" 1000\r0.0005\r");
