@@ -1,8 +1,10 @@
 #include "console/form.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "console/entry.h"
+#include "console/utf8.h"
 
 namespace console {
 
@@ -56,10 +58,15 @@ bool wipeAnswer(Console& console, const Question& question, int rowAfterAnswer) 
   return rowAfterAnswer > question.row + 1;
 }
 
+// The hint stands on its row alone: what would run past the last column is not shown, so that
+// removing the row removes all of it.
 void showHint(Console& console, int row, int column, std::string_view hint) {
   wipeRow(console, row, column);
+  column = std::clamp(column, 1, kColumns);
+  std::vector<char32_t> shown = decodeUtf8(hint);
+  shown.resize(std::min(shown.size(), static_cast<std::size_t>(kColumns - column + 1)));
   console.placeCursor(row, column);
-  console.writeText(hint);
+  console.writeText(encodeUtf8(shown));
 }
 
 // The walker: asks until the rule takes an answer, drawing the screen (when there is one to

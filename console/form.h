@@ -26,8 +26,9 @@ struct AnswerRule {
   // Number: asked again, without a word, while this is false.
   bool (*inRange)(float value) = nullptr;
   // Number: why a value is refused (empty when it is taken). The refused answer is wiped from
-  // the row and the reason stands on the row below, from the question's column, until an answer
-  // is taken (a question on the last row shows no reason, having no row below).
+  // the row and the reason stands on the row below, from the question's column (cut at the last
+  // column), until an answer is taken; a question on the last row shows no reason, having no
+  // row below.
   std::string_view (*bound)(float value) = nullptr;
   // Every asking starts from a cleared screen.
   bool clearsScreen = false;

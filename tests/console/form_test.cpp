@@ -145,6 +145,28 @@ TEST(FormWalker, EachRuleTakesOrAsksAgainAsItSays) {
   }
 }
 
+std::string_view aLongReason(float value) {
+  return value > 100.0F ? "The value must not be more than one hundred, whatever it may stand for" : "";
+}
+
+TEST(FormWalker, AReasonLongerThanItsRowIsCutAtTheLastColumn) {
+  ScriptedRun run;
+  run.terminal.recordWaits();
+  run.console.placeCursor(7, 1);
+  run.console.writeText("the row below the reason");
+  float amount = 0.0F;
+  run.terminal.type("250\r7\r");
+
+  ask(run.console, Question{5, 30, "Amount: ", &amount, {.bound = aLongReason}});
+
+  // 70 characters from column 30: the 51 that fit, up to column 80.
+  const Frame& reasked = run.terminal.framesAtWaits().at(4);
+  EXPECT_EQ(trimmedRow(reasked, 6), placed({{30, "The value must not be more than one hundred, whatev"}}));
+  EXPECT_EQ(trimmedRow(reasked, 7), "the row below the reason");
+  EXPECT_EQ(trimmedRow(run.console, 6), "");
+  EXPECT_EQ(trimmedRow(run.console, 7), "the row below the reason");
+}
+
 TEST(FormWalker, AnAnswerNotTakenLeavesTheFieldAsItWas) {
   {
     ScriptedRun run;
