@@ -2,6 +2,7 @@
 // this system, and how its failures become the suite's error numbers.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,19 +16,32 @@ class DeviceBinding {
  public:
   enum class FileMode { Write, Read };
   virtual ~DeviceBinding() = default;
-  virtual int openPrinter(int printer) = 0;  // 1..4
-  virtual int writePrinter(std::string_view bytes) = 0;
+  // Opens a printer (1..4) for this program alone: while it is open no other program can open
+  // it, and a printer that another program holds is busy (24) until that one closes it. The
+  // hold lasts until closePrinter, across failed writes and their retries too.
+  virtual int openPrinter(int printer) = 0;
+  // Sets `taken` to how many of `bytes` the printer accepted: all of them on success, on a
+  // failure the part it took before failing. That part is on the printer and stays there.
+  virtual int writePrinter(std::string_view bytes, std::size_t& taken) = 0;
   virtual void closePrinter() = 0;
+  // A file opened for Write replaces the file of that name only when closeFile commits it:
+  // until then the old file (or no file) stands under the name, whatever happens to the
+  // program, and two writers of one name leave one whole file.
   virtual int openFile(const std::string& name, FileMode mode) = 0;
   virtual int writeFile(std::string_view bytes) = 0;
   // One line of the file without its line end; 62 past the end of the file.
   virtual int readFileLine(std::string& line) = 0;
   virtual bool atEndOfFile() = 0;
-  virtual void closeFile() = 0;
+  // Closes the file; one opened for Write is committed under its name. A failure leaves the
+  // file open and uncommitted, to be closed again (after recovery) or abandoned.
+  virtual int closeFile() = 0;
+  // Closes the file without committing what was written: the name keeps what it held.
+  virtual void abandonFile() = 0;
 };
 
 // The binding of this system: "LPTn:" appends to the spool file LPTn.PRN in the current
-// directory (a user links that name to a real printer device); data files by their names.
+// directory (a user links that name to a real printer device), holding an exclusive advisory
+// lock (flock) on it while it is open; data files by their names.
 std::unique_ptr<DeviceBinding> makeSystemBinding();
 
 // How long a printer may accept nothing before a write reports a timeout (24).

@@ -9,6 +9,7 @@ namespace {
 
 // "Bad file name or number": channel 1 used in a way no program means to.
 constexpr int kChannelMisuse = 52;
+constexpr int kBadFileName = 64;
 
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -33,12 +34,27 @@ struct Channel::State {
 
   bool writesBytes() const { return kind == Kind::Printer || kind == Kind::FileWrite; }
 
-  // One output step: sent whole, and sent whole again after every recovered failure. The column
-  // moves only once the step has gone through.
+  // One output step: sent whole, and sent whole again after every recovered failure (a printer
+  // gets only what it has not taken). The column moves only once the step has gone through.
   void send(DeviceBinding& binding, Recovery& recovery, std::string_view bytes) {
     if (bytes.empty()) return;
+    if (kind == Kind::Printer) return sendToPrinter(binding, recovery, bytes);
     for (;;) {
-      int error = kind == Kind::Printer ? binding.writePrinter(bytes) : binding.writeFile(bytes);
+      int error = binding.writeFile(bytes);
+      if (error == 0) break;
+      recovery.recoverDeviceError(error, place);
+    }
+    advanceColumn(bytes);
+  }
+
+  // What a printer took before a failure is already on paper: the retry sends the rest alone,
+  // so nothing is printed twice.
+  void sendToPrinter(DeviceBinding& binding, Recovery& recovery, std::string_view bytes) {
+    std::string_view rest = bytes;
+    for (;;) {
+      std::size_t taken = 0;
+      int error = binding.writePrinter(rest, taken);
+      rest.remove_prefix(std::min(taken, rest.size()));
       if (error == 0) break;
       recovery.recoverDeviceError(error, place);
     }
@@ -67,7 +83,10 @@ struct Channel::State {
 Channel::Channel(Console& console, DeviceBinding& binding, TreatedErrors treated)
     : console_(console), binding_(binding), recovery_(console, treated), state_(std::make_unique<State>()) {}
 
-Channel::~Channel() { close(); }
+Channel::~Channel() {
+  abandonFile();
+  close();
+}
 
 void Channel::open(std::string_view device) {
   close();
@@ -88,12 +107,14 @@ void Channel::open(std::string_view device) {
   state_->column = 1;
 }
 
-std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode mode, const NewFileName& newName) {
+std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode mode, const NewFileName& newName,
+                              std::span<const int> asBadName) {
   close();
   std::string current = name;
   for (;;) {
     int error = binding_.openFile(current, mode);
     if (error == 0) break;
+    if (std::find(asBadName.begin(), asBadName.end(), error) != asBadName.end()) error = kBadFileName;
     std::string typed = recovery_.recoverDeviceError(error, current);
     // An empty answer stays an empty, bad name (asked again) rather than becoming, say, the
     // bare drive and path.
@@ -109,6 +130,13 @@ bool Channel::isOpen() const { return state_->kind != State::Kind::Closed; }
 bool Channel::isPrinter() const { return state_->kind == State::Kind::Printer; }
 bool Channel::isFile() const {
   return state_->kind == State::Kind::FileWrite || state_->kind == State::Kind::FileRead;
+}
+
+void Channel::abandonFile() {
+  if (!isFile()) return;
+  binding_.abandonFile();
+  state_->kind = State::Kind::Closed;
+  state_->column = 1;
 }
 
 void Channel::writeText(std::string_view text) {
@@ -162,7 +190,13 @@ void Channel::close() {
   switch (state_->kind) {
     case State::Kind::Printer: binding_.closePrinter(); break;
     case State::Kind::FileWrite:
-    case State::Kind::FileRead: binding_.closeFile(); break;
+    case State::Kind::FileRead:
+      for (;;) {
+        int error = binding_.closeFile();
+        if (error == 0) break;
+        recovery_.recoverDeviceError(error, state_->place);
+      }
+      break;
     case State::Kind::Screen:
     case State::Kind::Closed: break;
   }

@@ -78,7 +78,7 @@ void Renderer::fullRedraw(std::string& out, const Frame& next) {
 }
 
 void Renderer::paintBorder(std::string& out, std::uint8_t border) {
-  std::uint8_t foreground = coloursKnown_ ? foreground_ : 7;
+  std::uint8_t foreground = coloursKnown_ ? foreground_ : static_cast<std::uint8_t>(colour::kLightGrey);
   if (columns_ > kColumns) {
     for (int row = 1; row <= kRows; ++row) {
       moveTo(out, shown_, row, kColumns + 1);

@@ -23,14 +23,31 @@ void clearDeal(DealRecord& deal) { deal = DealRecord{}; }
 bool isEndWord(std::string_view text) { return text == "EXIT" || text == "exit"; }
 
 std::size_t usedOptionSlots(const DealRecord& deal) {
-  return usedSlots(deal.options, [](const OptionEntry& option) -> std::string_view { return option.description; });
+  return usedSlots(deal.options, [](const OptionEntry& option) -> std::string_view {
+    return option.description;
+  });
 }
 
 std::size_t usedEquipmentSlots(const DealRecord& deal) {
-  return usedSlots(deal.miscEquipment, [](const std::string& item) -> std::string_view { return item; });
+  return usedSlots(deal.miscEquipment,
+                   [](const std::string& item) -> std::string_view { return item; });
 }
 
-bool tradeInUsed(const DealRecord& deal) { return deal.tradeInAnswer != "N" && deal.tradeInAnswer != "n"; }
+std::size_t optionCount(const DealRecord& deal) {
+  std::size_t count = 0;
+  forEachOption(deal, [&count](const OptionEntry&) { ++count; });
+  return count;
+}
+
+std::size_t equipmentCount(const DealRecord& deal) {
+  std::size_t count = 0;
+  forEachEquipmentItem(deal, [&count](const std::string&) { ++count; });
+  return count;
+}
+
+bool tradeInUsed(const DealRecord& deal) {
+  return deal.tradeInAnswer != "N" && deal.tradeInAnswer != "n";
+}
 
 bool hasPowerEquipment(const DealRecord& deal, std::size_t index) {
   return index < deal.powerEquipment.size() && isYesAnswer(deal.powerEquipment[index]);
@@ -40,10 +57,13 @@ std::string_view newOrUsedOf(std::string_view newUsedAnswer) {
   if (newUsedAnswer.empty()) return {};
   switch (newUsedAnswer.front()) {
     case 'N':
-    case 'n': return "New";
+    case 'n':
+      return "New";
     case 'U':
-    case 'u': return "Used";
-    default: return {};
+    case 'u':
+      return "Used";
+    default:
+      return {};
   }
 }
 

@@ -63,15 +63,15 @@ struct DealRecord {
   std::string tradeAddedValueItems;
   float tradeAcv = 0.0F;
   std::array<std::string, kPowerEquipmentItems> powerEquipment{};  // as typed, in label order
-  std::array<std::string, kEquipmentSlots> miscEquipment{};         // end word as end marker
+  std::array<std::string, kEquipmentSlots> miscEquipment{};        // end word as end marker
   std::string appraiser;
   float tradeInAllowance = 0.0F;
 
   // Tax and finance terms
-  float salesTaxRate = 0.0F;  // typed as a percentage, held as the fraction once totalled
+  float salesTaxRate = 0.0F;          // typed as a percentage, held as the fraction once totalled
   std::string includeSalesTaxAnswer;  // "Y", "y", "N" or "n"
   float downPayment = 0.0F;
-  float interestRate = 0.0F;  // yearly, in percent as typed
+  float interestRate = 0.0F;    // yearly, in percent as typed
   float shortestPeriod = 0.0F;  // years
   float longestPeriod = 0.0F;   // years
 
@@ -109,6 +109,9 @@ void forEachEquipmentItem(const DealRecord& deal, Visit visit) {
 // holds of a list).
 std::size_t usedOptionSlots(const DealRecord& deal);
 std::size_t usedEquipmentSlots(const DealRecord& deal);
+// The number of entries of a list: the slots walked before its end marker (at most 100 and 5).
+std::size_t optionCount(const DealRecord& deal);
+std::size_t equipmentCount(const DealRecord& deal);
 
 // --- the meaning of the answers ---
 

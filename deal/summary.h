@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/channel.h"
 #include "console/screen.h"
 #include "deal/deal_record.h"
 
@@ -24,7 +25,12 @@ struct NotIncludedLine {
 };
 std::optional<NotIncludedLine> notIncludedLine(const DealRecord& deal);
 
-// The tax and finance screen: its six questions into the record.
+// The money picture of every amount of the deal worksheet, on the screen and on paper.
+inline constexpr std::string_view kMoneyPicture = "$#####.##";
+
+// The tax and finance screen: a cleared screen under its title frame, and its six questions
+// into the record; the sales-tax answer is taken only as "Y", "y", "N" or "n". The rate is
+// stored as typed, a percentage, until computeDealTotals.
 void enterTaxAndFinance(console::Console& console, DealRecord& deal);
 
 // Turns the sales tax rate into a fraction and derives the options total, subtotal, sales tax,
@@ -56,8 +62,22 @@ inline constexpr int kMostLoanRows = 40;
 // is above the longest), each computed from its own period. Only meaningful when tableShown.
 std::vector<LoanRow> computeLoanTable(const DealRecord& deal);
 
-// The "Summary Analysis" screen from the values held in the record; the cursor is left on the
-// line after the last one written.
+// The lines the summary screen and the printed analysis share, written from the start of the
+// current line, each ended, to channel 1 (paper) or straight to the Console (the summary screen):
+// the heading of the loan table and its underline;
+template <typename Output>
+void writeLoanHeading(Output& output);
+// one line per row: the period in the plain form at column 1, then the payment at column 20,
+// the total loan at 48 and the loan cost at 68 in the money picture, or kNoPaymentText at 20;
+template <typename Output>
+void writeLoanRows(Output& output, const std::vector<LoanRow>& rows);
+// the not-included line, when the deal has one (nothing otherwise).
+template <typename Output>
+void writeNotIncludedLine(Output& output, const DealRecord& deal);
+
+// The "Summary Analysis" screen from the values held in the record (the totals are shown as
+// stored, never recomputed); the loan table is computed afresh. The cursor is left on the line
+// after the last one written; more lines than the screen holds scroll it.
 void showSummaryAnalysis(console::Console& console, const DealRecord& deal);
 
 }  // namespace deal

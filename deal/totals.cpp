@@ -81,32 +81,44 @@ bool tableShown(const DealRecord& deal) {
 
 namespace {
 
-// The level monthly payment of `years`, with the rate multiplying last; the discount and
-// compound factors stay in extended precision within the step. Empty when the formula has no
-// finite value for these terms (a rate of -1200, a period of zero, an overflow).
-std::optional<float> monthlyPaymentOf(const DealRecord& deal, float years) {
-  const Extended discount = 1.0L / ((extended(deal.interestRate) / 1200.0L) + 1.0L);
-  const Extended compound = std::pow(discount, extended(years) * 12.0L);
-  const Extended payment = extended(deal.loanAmount) / ((1.0L - compound) * 1200.0L) * extended(deal.interestRate);
-  const float stored = single(payment);
-  if (!std::isfinite(discount) || !std::isfinite(compound) || !std::isfinite(payment) || !std::isfinite(stored)) {
-    return std::nullopt;
-  }
-  return stored;
+// Whether a step's value can be stored: finite, and below the point from which rounding to a
+// single would overflow. Decided before the cast, so nothing stored is infinite.
+bool fitsSingle(Extended value) {
+  constexpr Extended kSingleOverflow = 0x1.ffffffp+127L;
+  return std::isfinite(value) && std::fabs(value) < kSingleOverflow;
 }
 
+// The level monthly payment of `years`, with the rate multiplying last; the discount and
+// compound factors stay in extended precision within the step. Empty when the formula has no
+// value for these terms: a rate of -1200 (no discount factor), a period of zero (a divisor of
+// zero), or a factor or payment beyond the single range.
+std::optional<float> monthlyPaymentOf(const DealRecord& deal, float years) {
+  const Extended growth = (extended(deal.interestRate) / 1200.0L) + 1.0L;
+  if (growth == 0.0L) return std::nullopt;
+  const Extended discount = 1.0L / growth;
+  const Extended compound = std::pow(discount, extended(years) * 12.0L);
+  const Extended divisor = (1.0L - compound) * 1200.0L;
+  if (!std::isfinite(divisor) || divisor == 0.0L) return std::nullopt;
+  const Extended payment = extended(deal.loanAmount) / divisor * extended(deal.interestRate);
+  if (!fitsSingle(payment)) return std::nullopt;
+  return single(payment);
+}
+
+// The row of one period; not computable when its payment, total loan or loan cost has no value.
 LoanRow loanRowOf(const DealRecord& deal, float years) {
   LoanRow row;
   row.period = years;
   const std::optional<float> payment = monthlyPaymentOf(deal, years);
   if (!payment) return row;
-  const float totalLoan = single((extended(*payment) * extended(years)) * 12.0L);
-  const float loanCost = single(extended(totalLoan) - extended(deal.loanAmount));
-  if (!std::isfinite(totalLoan) || !std::isfinite(loanCost)) return row;
+  const Extended total = (extended(*payment) * extended(years)) * 12.0L;
+  if (!fitsSingle(total)) return row;
+  const float totalLoan = single(total);
+  const Extended cost = extended(totalLoan) - extended(deal.loanAmount);
+  if (!fitsSingle(cost)) return row;
   row.computable = true;
   row.monthlyPayment = *payment;
   row.totalLoan = totalLoan;
-  row.loanCost = loanCost;
+  row.loanCost = single(cost);
   return row;
 }
 

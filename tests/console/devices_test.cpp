@@ -1,17 +1,25 @@
 // Channel 1, the device-error recovery, the printer questions, the fatal error report, and the
 // system's binding of printers and data files to real files.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,8 +28,8 @@
 #include "console/program.h"
 #include "console/numbers.h"
 #include "console/scripted_terminal.h"
-#include "console/utf8.h"
 #include "support/fake_binding.h"
+#include "support/screen_text.h"
 
 namespace console {
 namespace {
@@ -35,13 +43,6 @@ std::string repeat(std::string_view piece, int times) {
   return out;
 }
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-
-// The characters of `frame`'s row from column `from` to column `to`.
-std::string cols(const Frame& frame, int row, int from, int to) {
-  std::string out;
-  for (int c = from; c <= to; ++c) out += encodeUtf8(frame.at(row, c).ch);
-  return out;
-}
 
 // Every cell of the row span has these colours.
 ::testing::AssertionResult coloured(const Frame& frame, int row, int from, int to, int fg, int bg) {
@@ -89,7 +90,7 @@ class DevicesTest : public ::testing::Test {
  protected:
   const Frame& screen() const { return console.frame(); }
   std::string row(int r) const { return console.rowText(r); }
-  std::string at(int r, int from, int to) const { return cols(console.frame(), r, from, to); }
+  std::string at(int r, int from, int to) const { return rowText(console, r, from, to); }
 
   // The screen a Sorvane printout runs under: "Please wait......Printing" on row 12, the cursor
   // at column 1 of row 13.
@@ -181,11 +182,79 @@ TEST_F(DevicesTest, EveryProgramRecoversTheThreePrinterErrors) {
 
       EXPECT_EQ(printer.printed(1), "PAYMENT\r\n");
       // The first message at the cursor; the second at column 1 after the first answer's line end.
-      EXPECT_EQ(cols(screen.frame(), 20, 5, 50), "DEVICE NOT READY. FIX AND PRESS ENTER.any text");
+      EXPECT_EQ(rowText(screen.frame(), 20, 5, 50), "DEVICE NOT READY. FIX AND PRESS ENTER.any text");
       EXPECT_TRUE(coloured(screen.frame(), 20, 5, 42, 7, 1));
-      EXPECT_EQ(cols(screen.frame(), 21, 1, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+      EXPECT_EQ(rowText(screen.frame(), 21, 1, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
       EXPECT_EQ(keys.keysLeft(), 0U);
     }
+  }
+}
+
+// A printer that took part of a step before failing keeps what it took: the retry sends only
+// the rest, and the paper ends up as if nothing had failed.
+TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
+  struct Case {
+    const char* what;
+    int step;  // the failing printer write, counted from 1
+    std::vector<FakeBinding::PartialWrite> failures;
+    std::vector<std::string> tries;  // what each attempt of that step sent
+  };
+  const std::vector<Case> cases = {
+      {"nothing taken", 7, {{0, 27}}, {"$ 2,500.00\r\n", "$ 2,500.00\r\n"}},
+      {"a part taken", 7, {{2, 27}}, {"$ 2,500.00\r\n", "2,500.00\r\n"}},
+      {"all but one byte taken", 7, {{11, 25}}, {"$ 2,500.00\r\n", "\n"}},
+      {"several failures in a row, each after a part",
+       10,
+       {{3, 27}, {0, 25}, {4, 24}},
+       {"$ 1,875.50\r\n", ",875.50\r\n", ",875.50\r\n", ".50\r\n"}},
+      {"the first write", 1, {{2, 27}}, {"Year", "ar"}},
+      {"the blanks of a tab, a blank at a time", 6, {{1, 24}, {1, 24}}, {"   ", "  ", " "}},
+      {"a year before a tab", 5, {{3, 27}}, {" 1990", "90"}},
+      {"a line end alone", 4, {{1, 27}}, {"\r\n", "\n"}},
+      {"the form feed", 11, {{0, 27}, {0, 27}}, {"\f", "\f", "\f"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTerminal keys;
+    Console screen(keys);
+    FakeBinding printer;
+    Channel channel(screen, printer, treatedBy(Program::Olvenna));
+    installRecovery(channel.recovery());
+    for (const FakeBinding::PartialWrite& failure : c.failures) {
+      printer.failPrinterWritePartly(c.step, {failure});
+      keys.type("\r");
+    }
+    screen.placeCursor(13, 1);
+
+    channel.open("LPT1:");
+    channel.writeText("Year");
+    channel.tabTo(9);
+    channel.writeText("Depreciation");
+    channel.writeLine();
+    channel.writeText(" 1990");
+    channel.tabTo(9);
+    channel.writeLine("$ 2,500.00");
+    channel.writeText(" 2000");
+    channel.tabTo(9);
+    channel.writeLine("$ 1,875.50");
+    channel.writeText("\f");
+    channel.close();
+
+    EXPECT_EQ(printer.printed(1), "Year    Depreciation\r\n 1990   $ 2,500.00\r\n 2000   $ 1,875.50\r\n\f");
+    std::vector<FakeBinding::Attempt> writes;
+    for (const FakeBinding::Attempt& a : printer.attempts()) {
+      if (a.operation == FakeBinding::Operation::WritePrinter) writes.push_back(a);
+    }
+    ASSERT_EQ(writes.size(), 11U + c.failures.size());
+    for (std::size_t i = 0; i < c.tries.size(); ++i) {
+      const FakeBinding::Attempt& a = writes[static_cast<std::size_t>(c.step - 1) + i];
+      EXPECT_EQ(a.bytes, c.tries[i]) << "attempt " << i + 1;
+      EXPECT_EQ(a.error, i < c.failures.size() ? c.failures[i].error : 0) << "attempt " << i + 1;
+    }
+    for (std::size_t i = 0; i < c.failures.size(); ++i) {
+      EXPECT_EQ(screen.rowText(13 + static_cast<int>(i)), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
+    }
+    EXPECT_EQ(keys.keysLeft(), 0U);
   }
 }
 
@@ -335,7 +404,7 @@ TEST_F(DevicesTest, SorvaneAndKelbritTreatElevenNumbersWithTheirMessages) {
       keys.type("DEAL9\r");
       EXPECT_EQ(recovery.recoverDeviceError(m.number, "A:DEAL1"), "DEAL9");
       std::string shown = std::string(m.shown) + "DEAL9";
-      EXPECT_EQ(cols(screen.frame(), 5, 3, 2 + static_cast<int>(shown.size())), shown);
+      EXPECT_EQ(rowText(screen.frame(), 5, 3, 2 + static_cast<int>(shown.size())), shown);
       EXPECT_TRUE(coloured(screen.frame(), 5, 3, 2 + static_cast<int>(shown.size()), 14, 4));
       EXPECT_EQ(screen.row(), 6);
       EXPECT_EQ(screen.column(), 1);
@@ -371,7 +440,7 @@ TEST_F(DevicesTest, UntreatedNumbersSwitchTheRecoveryOffAndBecomeFinal) {
       EXPECT_EQ(error.place, "LPT1:");
     }
     EXPECT_FALSE(recovery.installed());
-    EXPECT_EQ(cols(screen.frame(), 5, 1, 10), blanks(10));  // no message
+    EXPECT_EQ(rowText(screen.frame(), 5, 1, 10), blanks(10));  // no message
     // Once off, even a printer error is final, until the recovery is installed again.
     EXPECT_THROW(recovery.recoverDeviceError(27, "LPT1:"), ProgramError);
     installRecovery(recovery);
@@ -429,7 +498,7 @@ TEST_F(DevicesTest, DeviceErrorsTavrikAndOlvennaDoNotTreatEndTheProgramWithTheFa
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(end.farewell, "");
     EXPECT_EQ(printer.printed(1), "Monthly Payment\r\n");
-    EXPECT_EQ(cols(screen.frame(), 8, 10, 20), blanks(11));  // the line end of the report
+    EXPECT_EQ(rowText(screen.frame(), 8, 10, 20), blanks(11));  // the line end of the report
     std::string report = c.report;
     EXPECT_EQ(screen.rowText(9), report + blanks(80 - static_cast<int>(report.size())));
     EXPECT_TRUE(coloured(screen.frame(), 9, 1, static_cast<int>(report.size()), 7, 1));
@@ -496,8 +565,8 @@ TEST_F(DevicesTest, TheFatalReportEndsCleanlyWhenInputHasEnded) {
   Console screen(ended);
   ProgramEnd end = runFlow(screen, [] { throw ProgramError{76, "/no/such/dir/DEAL"}; });
   EXPECT_EQ(end.status, 1);
-  EXPECT_EQ(cols(ended.last, 2, 1, 35), "Path not found in /no/such/dir/DEAL");
-  EXPECT_EQ(cols(ended.last, 3, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(rowText(ended.last, 2, 1, 35), "Path not found in /no/such/dir/DEAL");
+  EXPECT_EQ(rowText(ended.last, 3, 1, 31), "Hit any key to return to system");
 }
 
 // --- data files ---
@@ -605,9 +674,9 @@ TEST_F(DevicesTest, PrinterNumbersOutsideOneToFourAreAskedAgainFromAClearedScree
     EXPECT_EQ(askPrinterNumber(screen), "LPT2:");
 
     const Frame& f = screen.frame();
-    EXPECT_EQ(cols(f, 11, 23, 57), "\u2554" + repeat("\u2550", 33) + "\u2557");
-    EXPECT_EQ(cols(f, 12, 23, 57), "\u2551 Use Printer Number [ 1 - 4 ]:2  \u2551");
-    EXPECT_EQ(cols(f, 13, 23, 57), "\u255a" + repeat("\u2550", 33) + "\u255d");
+    EXPECT_EQ(rowText(f, 11, 23, 57), "\u2554" + repeat("\u2550", 33) + "\u2557");
+    EXPECT_EQ(rowText(f, 12, 23, 57), "\u2551 Use Printer Number [ 1 - 4 ]:2  \u2551");
+    EXPECT_EQ(rowText(f, 13, 23, 57), "\u255a" + repeat("\u2550", 33) + "\u255d");
     for (int r = 11; r <= 13; ++r) EXPECT_TRUE(coloured(f, r, 23, 57, 14, 4)) << r;
     // The second screen was cleared in yellow on black with a black border.
     EXPECT_EQ(screen.rowText(20), blanks(80));
@@ -647,9 +716,9 @@ TEST_F(DevicesTest, TheDealWorksheetPrinterReadyScreenGoesOnOnlyWithEnter) {
   EXPECT_EQ(terminal.keysLeft(), 0U);
   // While it waited: the box on a black screen.
   const Frame& waiting = terminal.lastFrame();
-  EXPECT_EQ(cols(waiting, 11, 23, 57), "\u2554" + repeat("\u2550", 33) + "\u2557");
-  EXPECT_EQ(cols(waiting, 12, 23, 57), "\u2551 Turn on printer and press ENTER \u2551");
-  EXPECT_EQ(cols(waiting, 13, 23, 57), "\u255a" + repeat("\u2550", 33) + "\u255d");
+  EXPECT_EQ(rowText(waiting, 11, 23, 57), "\u2554" + repeat("\u2550", 33) + "\u2557");
+  EXPECT_EQ(rowText(waiting, 12, 23, 57), "\u2551 Turn on printer and press ENTER \u2551");
+  EXPECT_EQ(rowText(waiting, 13, 23, 57), "\u255a" + repeat("\u2550", 33) + "\u255d");
   EXPECT_TRUE(coloured(waiting, 12, 23, 57, 14, 4));
   EXPECT_TRUE(coloured(waiting, 1, 1, 80, 14, 0));
   EXPECT_EQ(waiting.cursorRow, 12);
@@ -674,8 +743,8 @@ TEST_F(DevicesTest, OlvennasPrinterReadyScreenIsInItsOwnColours) {
 
   EXPECT_EQ(terminal.keysLeft(), 0U);
   const Frame& waiting = terminal.lastFrame();
-  EXPECT_EQ(cols(waiting, 5, 5, 15), blanks(11));
-  EXPECT_EQ(cols(waiting, 12, 23, 57), "\u2551 Turn on printer and press ENTER \u2551");
+  EXPECT_EQ(rowText(waiting, 5, 5, 15), blanks(11));
+  EXPECT_EQ(rowText(waiting, 12, 23, 57), "\u2551 Turn on printer and press ENTER \u2551");
   EXPECT_TRUE(coloured(waiting, 11, 23, 57, 14, 0));
   EXPECT_EQ(waiting.cursorRow, 13);  // Olvenna ends the message's line
   EXPECT_EQ(waiting.cursorColumn, 1);
@@ -724,12 +793,12 @@ TEST_F(DevicesTest, AnotherCopyIsDecidedByTheFirstKey) {
 
     const Frame& f = screen.frame();
     if (c.yes) {
-      EXPECT_EQ(cols(f, 12, 28, 52), "Please wait......Printing");
+      EXPECT_EQ(rowText(f, 12, 28, 52), "Please wait......Printing");
     } else {
       // The box stays on the screen.
-      EXPECT_EQ(cols(f, 11, 28, 52), "\u2554" + repeat("\u2550", 23) + "\u2557");
-      EXPECT_EQ(cols(f, 12, 28, 52), "\u2551   Another Copy   Y/N: \u2551");
-      EXPECT_EQ(cols(f, 13, 28, 52), "\u255a" + repeat("\u2550", 23) + "\u255d");
+      EXPECT_EQ(rowText(f, 11, 28, 52), "\u2554" + repeat("\u2550", 23) + "\u2557");
+      EXPECT_EQ(rowText(f, 12, 28, 52), "\u2551   Another Copy   Y/N: \u2551");
+      EXPECT_EQ(rowText(f, 13, 28, 52), "\u255a" + repeat("\u2550", 23) + "\u255d");
       for (int r = 11; r <= 13; ++r) EXPECT_TRUE(coloured(f, r, 28, 52, 14, 4)) << r;
     }
   }
@@ -770,16 +839,16 @@ TEST_F(DevicesTest, TheOutputQuestionIgnoresOtherKeys) {
     const Frame& f = screen.frame();
     int fg = c.program == Program::Tavrik ? 7 : 14;
     int bg = c.program == Program::Tavrik ? 1 : 0;
-    EXPECT_EQ(cols(f, 17, 20, 59), "\u2554" + repeat("\u2550", 38) + "\u2557");
-    EXPECT_EQ(cols(f, 18, 20, 59), "\u2551 Send output to [S]creen or [P]rinter \u2551");
-    EXPECT_EQ(cols(f, 19, 20, 59), "\u255a" + repeat("\u2550", 38) + "\u255d");
+    EXPECT_EQ(rowText(f, 17, 20, 59), "\u2554" + repeat("\u2550", 38) + "\u2557");
+    EXPECT_EQ(rowText(f, 18, 20, 59), "\u2551 Send output to [S]creen or [P]rinter \u2551");
+    EXPECT_EQ(rowText(f, 19, 20, 59), "\u255a" + repeat("\u2550", 38) + "\u255d");
     for (int r = 17; r <= 19; ++r) EXPECT_TRUE(coloured(f, r, 20, 59, fg, bg)) << r;
     // Olvenna clears first; Tavrik draws over its entry screen.
-    EXPECT_EQ(cols(f, 8, 20, 47), c.program == Program::Tavrik ? "Total Amount of your loan: $" : blanks(28));
+    EXPECT_EQ(rowText(f, 8, 20, 47), c.program == Program::Tavrik ? "Total Amount of your loan: $" : blanks(28));
     // Writing to the channel now goes to the screen.
     screen.placeCursor(1, 1);
     channel.writeText("Year");
-    EXPECT_EQ(cols(screen.frame(), 1, 1, 4), "Year");
+    EXPECT_EQ(rowText(screen.frame(), 1, 1, 4), "Year");
   }
 }
 
@@ -824,7 +893,7 @@ TEST_F(DevicesTest, OlvennasPrinterPathShowsItsPrinterReadyScreenThenOpensLpt1) 
 
   EXPECT_EQ(keysAtOpen, 0U);
   EXPECT_TRUE(channel.isPrinter());
-  EXPECT_EQ(cols(terminal.lastFrame(), 12, 25, 55), "Turn on printer and press ENTER");
+  EXPECT_EQ(rowText(terminal.lastFrame(), 12, 25, 55), "Turn on printer and press ENTER");
   EXPECT_EQ(at(12, 28, 52), "Please wait......Printing");
   EXPECT_EQ(at(18, 21, 58), blanks(38));  // the output question was cleared away
 }
@@ -863,16 +932,42 @@ void writeContent(const std::string& path, std::string_view content) {
   out << content;
 }
 
+// One printer write; when it goes through, the printer took all of it.
+int writePrinter(DeviceBinding& binding, std::string_view bytes) {
+  std::size_t taken = 0;
+  int error = binding.writePrinter(bytes, taken);
+  if (error == 0) {
+    EXPECT_EQ(taken, bytes.size());
+  }
+  return error;
+}
+
+// A device that is always full. Where one can be made (as root), it is a node of its own in
+// `dir`: a printer holds a lock on its device, and /dev/full is shared with every other test
+// that runs at the same time.
+std::string fullDevice(const TemporaryDirectory& dir) {
+  std::string node = dir / "full";
+  if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+    int fd = ::open(node.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return node;
+    }
+    ::unlink(node.c_str());  // a folder whose file system refuses device nodes
+  }
+  return "/dev/full";
+}
+
 TEST(SystemBinding, APrinterAppendsToItsSpoolFile) {
   TemporaryDirectory dir;
   auto binding = makeSystemBinding(dir.path().string());
   ASSERT_EQ(binding->openPrinter(2), 0);
-  EXPECT_EQ(binding->writePrinter("Page one\r\n\f\r\n"), 0);
+  EXPECT_EQ(writePrinter(*binding, "Page one\r\n\f\r\n"), 0);
   // Each write is on the device as soon as it returns.
   EXPECT_EQ(contentOf(dir / "LPT2.PRN"), "Page one\r\n\f\r\n");
   binding->closePrinter();
   ASSERT_EQ(binding->openPrinter(2), 0);
-  EXPECT_EQ(binding->writePrinter("Copy \xE2\x82\xAC"), 0);
+  EXPECT_EQ(writePrinter(*binding, "Copy \xE2\x82\xAC"), 0);
   binding->closePrinter();
   EXPECT_EQ(contentOf(dir / "LPT2.PRN"), "Page one\r\n\f\r\nCopy \xE2\x82\xAC");
   EXPECT_FALSE(fs::exists(dir / "LPT1.PRN"));
@@ -884,7 +979,7 @@ TEST(SystemBinding, WithoutADirectoryTheSpoolIsInTheCurrentDirectory) {
   fs::current_path(dir.path());
   auto binding = makeSystemBinding();
   int opened = binding->openPrinter(3);
-  int written = binding->writePrinter("x\r\n");
+  int written = writePrinter(*binding, "x\r\n");
   binding->closePrinter();
   fs::current_path(before);
   EXPECT_EQ(opened, 0);
@@ -896,9 +991,9 @@ TEST(SystemBinding, PrinterFailuresAreAlwaysPrinterErrors) {
   TemporaryDirectory dir;
   auto binding = makeSystemBinding(dir.path().string(), 50);
   // A full device: out of paper.
-  fs::create_symlink("/dev/full", dir / "LPT1.PRN");
+  fs::create_symlink(fullDevice(dir), dir / "LPT1.PRN");
   ASSERT_EQ(binding->openPrinter(1), 0);
-  EXPECT_EQ(binding->writePrinter("line\r\n"), 27);
+  EXPECT_EQ(writePrinter(*binding, "line\r\n"), 27);
   binding->closePrinter();
   // A spool name that is a directory, and a link to nowhere in a missing directory: a fault.
   fs::create_directory(dir / "LPT2.PRN");
@@ -918,15 +1013,15 @@ TEST(SystemBinding, APrinterThatGoesAwayIsAFaultAndOneThatTakesNothingTimesOut) 
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   ASSERT_EQ(binding->openPrinter(1), 0);
-  EXPECT_EQ(binding->writePrinter("first"), 0);
+  EXPECT_EQ(writePrinter(*binding, "first"), 0);
   // The reader goes: the write would raise SIGPIPE; the program lives on and sees a fault.
   ::close(reader);
-  EXPECT_EQ(binding->writePrinter("second"), 25);
+  EXPECT_EQ(writePrinter(*binding, "second"), 25);
   // The retry opens the device afresh; with a reader that never reads, more than a pipe
   // holds cannot go through, and the write gives up instead of hanging.
   reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(binding->writePrinter(std::string(4 * 1024 * 1024, 'x')), 24);
+  EXPECT_EQ(writePrinter(*binding, std::string(4 * 1024 * 1024, 'x')), 24);
   binding->closePrinter();
   ::close(reader);
 }
@@ -987,8 +1082,10 @@ TEST(SystemBinding, DataFilesAreReplacedAndReadBackLineByLine) {
   EXPECT_EQ(binding->writeFile("1500\r\n"), 0);
   EXPECT_EQ(binding->writeFile("\r\n"), 0);
   EXPECT_EQ(binding->writeFile("\"EXIT\",0\r\n"), 0);
+  // The old file stands until the new one is committed whole.
+  EXPECT_EQ(contentOf(dir / "DEAL07"), "an older and longer file\r\n");
+  EXPECT_EQ(binding->closeFile(), 0);
   EXPECT_EQ(contentOf(dir / "DEAL07"), "\"Ann\",\"Moss\"\r\n1500\r\n\r\n\"EXIT\",0\r\n");
-  binding->closeFile();
 
   ASSERT_EQ(binding->openFile("DEAL07", FileMode::Read), 0);
   std::vector<std::string> lines;
@@ -1041,7 +1138,7 @@ class HookedTerminal final : public Terminal {
 TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
   TemporaryDirectory dir;
   std::string spool = dir / "LPT1.PRN";
-  fs::create_symlink("/dev/full", spool);
+  fs::create_symlink(fullDevice(dir), spool);
   ScriptedTerminal keys;
   HookedTerminal terminal(keys);
   Console console(terminal);
@@ -1065,6 +1162,315 @@ TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
   EXPECT_EQ(console.rowText(13).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
   EXPECT_EQ(contentOf(dir / "paper"), "Deal Analysis\r\nBase Price\r\n");
   EXPECT_EQ(keys.keysLeft(), 0U);
+}
+
+// --- the spool: what a printer took stays, and one report at a time ---
+
+TEST(SystemBinding, APrinterWriteThatStopsPartWayReportsWhatThePrinterTook) {
+  TemporaryDirectory dir;
+  std::string fifo = dir / "LPT1.PRN";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  int holds = ::fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(holds, 0);
+  auto drain = [reader] {
+    std::string got;
+    char block[4096];
+    for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;) got.append(block, static_cast<std::size_t>(n));
+    return got;
+  };
+  // More than the pipe holds, and no two neighbouring bytes alike.
+  std::string piece;
+  for (int i = 0; i < holds + 100; ++i) piece += static_cast<char>('a' + i % 26);
+  auto binding = makeSystemBinding(dir.path().string(), 50);
+  ASSERT_EQ(binding->openPrinter(1), 0);
+
+  std::size_t taken = 0;
+  EXPECT_EQ(binding->writePrinter(piece, taken), 24);
+  EXPECT_GT(taken, 0U);
+  EXPECT_LT(taken, piece.size());
+  std::string printed = drain();
+  EXPECT_EQ(printed, piece.substr(0, taken));
+
+  std::size_t rest = 0;
+  EXPECT_EQ(binding->writePrinter(std::string_view(piece).substr(taken), rest), 0);
+  EXPECT_EQ(rest, piece.size() - taken);
+  printed += drain();
+  EXPECT_TRUE(printed == piece) << printed.size() << " bytes printed of " << piece.size();
+  binding->closePrinter();
+  ::close(reader);
+}
+
+// A tmpfs of a few pages mounted on a new folder, for a disk that fills up; unmounted when it
+// goes. Mounting needs root.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(std::string where, std::size_t bytes) : path_(std::move(where)) {
+    fs::create_directory(path_);
+    std::string options = "size=" + std::to_string(bytes);
+    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  std::size_t freeBytes() const {
+    struct statvfs status {};
+    if (::statvfs(path_.c_str(), &status) != 0) return 0;
+    return static_cast<std::size_t>(status.f_bavail) * status.f_frsize;
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+std::string padded(const std::string& text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+// A long depreciation schedule as a report prints it: a heading, then a row a year in several
+// steps (the year, a tab, the depreciation, a tab, the book value), then the form feed.
+void printSchedule(Channel& channel, int years) {
+  channel.writeLine("Year    Depreciation    Book value");
+  for (int year = 1; year <= years; ++year) {
+    channel.writeText(padded(std::to_string(year), 4));
+    channel.tabTo(9);
+    channel.writeText("$ " + std::to_string(1000 + year) + ".50");
+    channel.tabTo(25);
+    channel.writeLine("$ " + std::to_string(100000 - 13 * year) + ".25");
+  }
+  channel.writeText("\f");
+}
+
+TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothingPrintedTwice) {
+  TemporaryDirectory dir;
+  SmallFileSystem disk(dir / "disk", 64 * 1024);
+  if (!disk.mounted()) {
+    GTEST_SKIP() << "cannot mount a small tmpfs on " << disk.path() << " (" << disk.why()
+                 << "): this test needs root";
+  }
+  constexpr int kYears = 400;
+  ScriptedTerminal keys;
+  HookedTerminal terminal(keys);
+  Console console(terminal);
+
+  // The same report printed where nothing fails, and where each of its steps ends.
+  fs::create_directory(dir / "desk");
+  auto plain = makeSystemBinding(dir / "desk");
+  {
+    Channel channel(console, *plain, treatedBy(Program::Olvenna));
+    channel.open("LPT1:");
+    printSchedule(channel, kYears);
+  }
+  const std::string reference = contentOf(dir / "desk/LPT1.PRN");
+  ASSERT_EQ(reference.size(), 36U * (kYears + 1) + 1);
+  EXPECT_EQ(reference.substr(0, 108),
+            "Year    Depreciation    Book value\r\n"
+            "   1    $ 1001.50       $ 99987.25\r\n"
+            "   2    $ 1002.50       $ 99974.25\r\n");
+  std::set<std::size_t> stepEnds;
+  {
+    FakeBinding steps;
+    Channel channel(console, steps, treatedBy(Program::Olvenna));
+    channel.open("LPT1:");
+    printSchedule(channel, kYears);
+    std::size_t end = 0;
+    for (const FakeBinding::Attempt& a : steps.attempts()) stepEnds.insert(end += a.bytes.size());
+  }
+
+  // One page left on the disk.
+  writeContent(disk / "filler", std::string(disk.freeBytes() - 4096, 'f'));
+  ASSERT_EQ(disk.freeBytes(), 4096U);
+  auto binding = makeSystemBinding(disk.path());
+  Channel channel(console, *binding, treatedBy(Program::Olvenna));
+  installRecovery(channel.recovery());
+  std::string atFault;
+  int otherDesk = -1;
+  terminal.beforeKey = [&] {
+    atFault = contentOf(disk / "LPT1.PRN");
+    // While the user frees space the device is closed, and the spool still held.
+    otherDesk = makeSystemBinding(disk.path())->openPrinter(1);
+    fs::remove(disk / "filler");
+  };
+  keys.type("\r");
+  console.placeCursor(13, 1);
+
+  channel.open("LPT1:");
+  printSchedule(channel, kYears);
+  channel.close();
+
+  EXPECT_EQ(console.rowText(13), "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' '));
+  EXPECT_EQ(keys.keysLeft(), 0U);
+  // The disk filled in the middle of a step: the device took a part of it.
+  EXPECT_EQ(atFault.size(), 4096U);
+  EXPECT_FALSE(stepEnds.contains(atFault.size()));
+  EXPECT_TRUE(reference.starts_with(atFault));
+  EXPECT_EQ(otherDesk, 24);
+  const std::string spool = contentOf(disk / "LPT1.PRN");
+  EXPECT_EQ(spool.size(), reference.size());
+  auto differs = std::mismatch(spool.begin(), spool.end(), reference.begin(), reference.end());
+  EXPECT_TRUE(spool == reference) << "the spool differs from byte " << (differs.first - spool.begin()) << ": \""
+                                  << spool.substr(static_cast<std::size_t>(differs.first - spool.begin()), 40) << "\"";
+}
+
+TEST(SystemBinding, APrinterIsHeldFromItsOpenToItsCloseEvenWhileAFailedDeviceIsClosed) {
+  TemporaryDirectory dir;
+  std::string fifo = dir / "LPT1.PRN";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  auto desk = makeSystemBinding(dir.path().string(), 50);
+  auto other = makeSystemBinding(dir.path().string(), 50);
+
+  ASSERT_EQ(desk->openPrinter(1), 0);
+  EXPECT_EQ(other->openPrinter(1), 24);
+  EXPECT_EQ(writePrinter(*desk, "first"), 0);
+  // The printer goes away: the write fails and the device is closed for a fresh open ...
+  ::close(reader);
+  EXPECT_EQ(writePrinter(*desk, "second"), 25);
+  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // ... but nobody else gets it in between.
+  EXPECT_EQ(other->openPrinter(1), 24);
+  EXPECT_EQ(writePrinter(*desk, "second"), 0);
+  desk->closePrinter();
+
+  EXPECT_EQ(other->openPrinter(1), 0);
+  EXPECT_EQ(desk->openPrinter(1), 24);
+  EXPECT_EQ(writePrinter(*other, "third"), 0);
+  other->closePrinter();
+  // The pipe was never let go by the desk, so what it held when the reader went is still there.
+  char block[64];
+  ssize_t got = ::read(reader, block, sizeof block);
+  EXPECT_EQ(std::string(block, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "firstsecondthird");
+  ::close(reader);
+}
+
+TEST(SystemBinding, AFailedPrinterPointedElsewhereIsTakenThereOnceFreeAndTheOldOneLetGo) {
+  TemporaryDirectory dir;
+  TemporaryDirectory otherFolder;
+  TemporaryDirectory thirdFolder;
+  std::string fifo = dir / "lp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  writeContent(dir / "paper", "");
+  fs::create_symlink(fifo, dir / "LPT1.PRN");
+  fs::create_symlink(dir / "paper", otherFolder / "LPT1.PRN");
+  fs::create_symlink(fifo, thirdFolder / "LPT1.PRN");
+  auto desk = makeSystemBinding(dir.path().string(), 50);
+  auto other = makeSystemBinding(otherFolder.path().string(), 50);
+  auto third = makeSystemBinding(thirdFolder.path().string(), 50);
+
+  ASSERT_EQ(desk->openPrinter(1), 0);
+  ASSERT_EQ(other->openPrinter(1), 0);  // the paper printer, in use by another desk
+  EXPECT_EQ(writePrinter(*other, "Other report\r\n"), 0);
+  ::close(reader);
+  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), 25);
+  // The user points the name at the paper printer: busy until the other desk is done.
+  fs::remove(dir / "LPT1.PRN");
+  fs::create_symlink(dir / "paper", dir / "LPT1.PRN");
+  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), 24);
+  EXPECT_EQ(writePrinter(*other, "\f"), 0);
+  other->closePrinter();
+  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), 0);
+
+  // The desk holds the paper printer now, and has let the old one go.
+  EXPECT_EQ(other->openPrinter(1), 24);
+  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(third->openPrinter(1), 0);
+  third->closePrinter();
+  desk->closePrinter();
+  EXPECT_EQ(contentOf(dir / "paper"), "Other report\r\n\fDeal Analysis\r\n");
+  ::close(reader);
+}
+
+// Another desk's program: takes LPT1 in `directory`, prints the first page of its report, says
+// so on `ready`, waits for the word on `go`, prints the rest and ends without closing the
+// printer, so that its end alone lets the printer go. Never returns.
+[[noreturn]] void printAsAnotherDesk(const std::string& directory, int ready, int go) {
+  auto binding = makeSystemBinding(directory);
+  std::size_t taken = 0;
+  if (binding->openPrinter(1) != 0) ::_exit(2);
+  if (binding->writePrinter("Desk A page 1\r\n\f", taken) != 0) ::_exit(3);
+  if (::write(ready, "r", 1) != 1) ::_exit(4);
+  pollfd word{go, POLLIN, 0};
+  char key = 0;
+  if (::poll(&word, 1, 10000) != 1 || ::read(go, &key, 1) != 1) ::_exit(5);
+  if (binding->writePrinter("Desk A page 2\r\n\f", taken) != 0) ::_exit(6);
+  ::_exit(0);
+}
+
+TEST(SystemBinding, TwoProgramsOnOnePrinterTakeTurnsAndTheirReportsDoNotInterleave) {
+  TemporaryDirectory dir;
+  int ready[2];
+  int go[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    ::close(go[1]);
+    printAsAnotherDesk(dir.path().string(), ready[1], go[0]);
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  int childStatus = -1;
+  // However this test ends, the other program is told to go on and is waited for.
+  struct Reaper {
+    pid_t child;
+    int go;
+    int& status;
+    ~Reaper() {
+      ::close(go);
+      if (status == -1) ::waitpid(child, &status, 0);
+    }
+  } reaper{child, go[1], childStatus};
+  char word = 0;
+  ASSERT_EQ(::read(ready[0], &word, 1), 1) << "the other program did not get the printer";
+  ::close(ready[0]);
+
+  ScriptedTerminal keys;
+  HookedTerminal terminal(keys);
+  Console console(terminal);
+  auto binding = makeSystemBinding(dir.path().string());
+  Channel channel(console, *binding, treatedBy(Program::Tavrik));
+  installRecovery(channel.recovery());
+  int keysAsked = 0;
+  terminal.beforeKey = [&] {
+    // ENTER at the first message finds the printer still busy; at the second the other
+    // report is done.
+    if (++keysAsked == 2) {
+      EXPECT_EQ(::write(go[1], "g", 1), 1);
+      ::waitpid(child, &childStatus, 0);
+    }
+  };
+  keys.type("\r\r");
+  console.placeCursor(13, 1);
+
+  channel.open("LPT1:");
+  channel.writeLine("Desk B page 1");
+  channel.writeText("\f");
+  channel.close();
+
+  EXPECT_EQ(keysAsked, 2);
+  ASSERT_TRUE(WIFEXITED(childStatus));
+  EXPECT_EQ(WEXITSTATUS(childStatus), 0);
+  for (int row : {13, 14}) {
+    EXPECT_EQ(console.rowText(row), "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' ')) << row;
+  }
+  EXPECT_EQ(contentOf(dir / "LPT1.PRN"), "Desk A page 1\r\n\fDesk A page 2\r\n\fDesk B page 1\r\n\f");
 }
 
 TEST(SystemBinding, ADataFileThatCannotBeOpenedEndsTheProgramThroughTheChannel) {

@@ -1,36 +1,19 @@
 // The deal's totals and the loan table, against figures worked out by hand.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "console/numbers.h"
 #include "deal/summary.h"
+#include "example_deals.h"
 
 namespace deal {
 namespace {
 
 using console::formatPicture;
-
-// Base price 10000, preparation 500, registration 100, documents 50, tax 5 % with fees and tax
-// in the loan, no trade-in, 1000 down, 12 % over one to five years.
-DealRecord workedExample() {
-  DealRecord deal;
-  deal.basePrice = 10000.0F;
-  deal.options[0].description = "EXIT";
-  deal.prepAndDestination = 500.0F;
-  deal.registrationFees = 100.0F;
-  deal.documentsFees = 50.0F;
-  deal.includeFeesAnswer = "Y";
-  deal.tradeInAnswer = "N";
-  deal.salesTaxRate = 5.0F;
-  deal.includeSalesTaxAnswer = "Y";
-  deal.downPayment = 1000.0F;
-  deal.interestRate = 12.0F;
-  deal.shortestPeriod = 1.0F;
-  deal.longestPeriod = 5.0F;
-  return deal;
-}
+using examples::workedExample;
 
 std::string rowText(const LoanRow& row) {
   return formatPicture("$#####.##", row.monthlyPayment) + " / " + formatPicture("$#####.##", row.totalLoan) + " / " +
@@ -57,6 +40,224 @@ TEST(DealTotals, TheWorkedExampleComesOutToTheCent) {
                        "$  226.34 / $13580.24 / $ 3405.24",
                    }));
 }
+
+// --- the options total ---
+
+TEST(DealTotals, TheOptionsTotalStopsAtTheEndWordAndCountsAnOptionNamedExit) {
+  DealRecord deal = workedExample();
+  deal.options[0] = {"Sunroof", 1200.0F};
+  deal.options[1] = {"Exit", 300.0F};  // another capitalisation: an ordinary option
+  deal.options[2] = {"Alloy wheels", 350.5F};
+  deal.options[3] = {"exit", 0.0F};    // the end marker
+  deal.options[4] = {"Left over", 999.0F};
+  computeDealTotals(deal);
+  EXPECT_EQ(formatPicture("$#####.##", deal.optionsTotal), "$ 1850.50");
+  EXPECT_EQ(formatPicture("$#####.##", deal.subtotal), "$12350.50");
+}
+
+TEST(DealTotals, AnEndMarkerInTheFirstSlotLeavesNoOptions) {
+  DealRecord deal = workedExample();
+  deal.options[0] = {"EXIT", 0.0F};
+  deal.options[1] = {"Never read", 500.0F};
+  EXPECT_EQ(addUpOptions(deal), 0.0F);
+}
+
+TEST(DealTotals, AHundredOptionsWithoutAnEndMarkerAreAllCounted) {
+  DealRecord deal = workedExample();
+  for (OptionEntry& option : deal.options) option = {"Mat", 12.5F};
+  EXPECT_EQ(formatPicture("$#####.##", addUpOptions(deal)), "$ 1250.00");
+}
+
+// --- the sales tax ---
+
+TEST(DealTotals, AnAllowanceAboveTheSubtotalGivesANegativeTax) {
+  DealRecord deal = workedExample();
+  deal.basePrice = 1000.0F;
+  deal.prepAndDestination = 100.0F;
+  deal.tradeInAnswer = "Y";
+  deal.tradeInAllowance = 1500.0F;
+  computeDealTotals(deal);
+  EXPECT_EQ(formatPicture("$#####.##", deal.subtotal), "$ 1100.00");
+  EXPECT_EQ(formatPicture("$#####.##", deal.salesTax), "$  -20.00");
+  // 1100 - 20 + 100 + 50 + (0 - 1500 - 1000)
+  EXPECT_EQ(formatPicture("$#####.##", deal.balanceDue), "$-1270.00");
+  EXPECT_FALSE(tableShown(deal));
+}
+
+TEST(DealTotals, TheBalanceOwedOnTheTradeIsAddedAndTheFeesAlwaysBelongToTheBalance) {
+  DealRecord deal = workedExample();
+  deal.tradeInAnswer = "Y";
+  deal.tradeInAllowance = 2500.0F;
+  deal.tradeBalanceOwed = 800.0F;
+  deal.includeFeesAnswer = "n";
+  computeDealTotals(deal);
+  // (10500 - 2500) x 0.05 = 400; 10500 + 400 + 100 + 50 + (800 - 2500 - 1000) = 8350
+  EXPECT_EQ(formatPicture("$#####.##", deal.salesTax), "$  400.00");
+  EXPECT_EQ(formatPicture("$#####.##", deal.balanceDue), "$ 8350.00");
+  EXPECT_EQ(formatPicture("$#####.##", deal.loanAmount), "$ 8200.00");
+}
+
+// --- whether the table is shown ---
+
+struct TableShownCase {
+  const char* what;
+  float interestRate;
+  float shortest;
+  float longest;
+  float downPayment;  // the worked example's balance before the down payment is 11175
+  bool shown;
+};
+
+class TableShownTest : public testing::TestWithParam<TableShownCase> {};
+
+TEST_P(TableShownTest, NeedsALoanAboveZeroAndARateAndBothPeriodsOtherThanZero) {
+  DealRecord deal = workedExample();
+  deal.interestRate = GetParam().interestRate;
+  deal.shortestPeriod = GetParam().shortest;
+  deal.longestPeriod = GetParam().longest;
+  deal.downPayment = GetParam().downPayment;
+  computeDealTotals(deal);
+  EXPECT_EQ(tableShown(deal), GetParam().shown) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terms, TableShownTest,
+    testing::Values(TableShownCase{"the worked example", 12.0F, 1.0F, 5.0F, 1000.0F, true},
+                    TableShownCase{"a negative rate", -3.0F, 1.0F, 5.0F, 1000.0F, true},
+                    TableShownCase{"shortest above longest", 12.0F, 3.0F, 1.0F, 1000.0F, true},
+                    TableShownCase{"rate zero", 0.0F, 1.0F, 5.0F, 1000.0F, false},
+                    TableShownCase{"shortest zero", 12.0F, 0.0F, 5.0F, 1000.0F, false},
+                    TableShownCase{"longest zero", 12.0F, 1.0F, 0.0F, 1000.0F, false},
+                    TableShownCase{"a loan of exactly zero", 12.0F, 1.0F, 5.0F, 11175.0F, false},
+                    TableShownCase{"a down payment above everything", 12.0F, 1.0F, 5.0F, 20000.0F, false}));
+
+// --- the loan table ---
+
+TEST(LoanTable, AShortestPeriodAboveTheLongestGivesNoRows) {
+  DealRecord deal = workedExample();
+  deal.shortestPeriod = 3.0F;
+  deal.longestPeriod = 1.0F;
+  computeDealTotals(deal);
+  EXPECT_TRUE(computeLoanTable(deal).empty());
+}
+
+// Fractional periods share a rounded year (1.5 and 2.5 both round to 2); each row still has the
+// payment of its own period.
+TEST(LoanTable, EachFractionalPeriodHasItsOwnPayment) {
+  DealRecord deal = workedExample();
+  deal.shortestPeriod = 1.5F;
+  deal.longestPeriod = 3.5F;
+  computeDealTotals(deal);
+  const std::vector<LoanRow> rows = computeLoanTable(deal);
+  ASSERT_EQ(rows.size(), 3U);
+  EXPECT_EQ(rows[0].period, 1.5F);
+  EXPECT_EQ(rows[1].period, 2.5F);
+  EXPECT_EQ(rows[2].period, 3.5F);
+  std::vector<std::string> shown;
+  for (const LoanRow& row : rows) shown.push_back(rowText(row));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "$  620.49 / $11168.86 / $  993.86",
+                       "$  394.26 / $11827.86 / $ 1652.86",
+                       "$  297.88 / $12510.94 / $ 2335.94",
+                   }));
+}
+
+TEST(LoanTable, ARateOfMinus1200GivesNoPaymentInAnyRow) {
+  DealRecord deal = workedExample();
+  deal.interestRate = -1200.0F;
+  deal.shortestPeriod = 1.0F;
+  deal.longestPeriod = 3.0F;
+  computeDealTotals(deal);
+  ASSERT_TRUE(tableShown(deal));
+  const std::vector<LoanRow> rows = computeLoanTable(deal);
+  ASSERT_EQ(rows.size(), 3U);
+  for (const LoanRow& row : rows) {
+    EXPECT_FALSE(row.computable) << row.period;
+    EXPECT_EQ(row.monthlyPayment, 0.0F);
+    EXPECT_EQ(row.totalLoan, 0.0F);
+    EXPECT_EQ(row.loanCost, 0.0F);
+  }
+}
+
+// A zero period inside the range divides by zero: that row alone has no payment.
+TEST(LoanTable, AZeroPeriodInsideTheRangeHasNoPaymentAndTheOtherRowsStayRight) {
+  DealRecord deal = workedExample();
+  deal.shortestPeriod = -1.0F;
+  deal.longestPeriod = 2.0F;
+  computeDealTotals(deal);
+  const std::vector<LoanRow> rows = computeLoanTable(deal);
+  ASSERT_EQ(rows.size(), 4U);
+  EXPECT_EQ(rows[0].period, -1.0F);
+  EXPECT_TRUE(rows[0].computable);
+  EXPECT_EQ(rowText(rows[0]), "$ -802.29 / $ 9627.44 / $ -547.56");
+  EXPECT_EQ(rows[1].period, 0.0F);
+  EXPECT_FALSE(rows[1].computable);
+  EXPECT_TRUE(rows[2].computable);
+  EXPECT_EQ(rowText(rows[2]), "$  904.04 / $10848.44 / $  673.44");
+  EXPECT_TRUE(rows[3].computable);
+  EXPECT_EQ(rowText(rows[3]), "$  478.97 / $11495.34 / $ 1320.34");
+}
+
+TEST(LoanTable, AnEndlessRangeStopsAtTheMostRows) {
+  DealRecord deal = workedExample();
+  deal.shortestPeriod = 1.0F;
+  deal.longestPeriod = 1e30F;
+  computeDealTotals(deal);
+  const std::vector<LoanRow> rows = computeLoanTable(deal);
+  ASSERT_EQ(rows.size(), 40U);
+  EXPECT_EQ(rows.front().period, 1.0F);
+  EXPECT_EQ(rows.back().period, 40.0F);
+  EXPECT_EQ(rowText(rows.front()), "$  904.04 / $10848.44 / $  673.44");
+}
+
+TEST(LoanTable, APeriodThatNoLongerGrowsByAYearEndsTheRange) {
+  DealRecord deal = workedExample();
+  deal.shortestPeriod = 1e30F;
+  deal.longestPeriod = 2e30F;
+  computeDealTotals(deal);
+  const std::vector<LoanRow> rows = computeLoanTable(deal);
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(rows[0].period, 1e30F);
+  // Over endless months the discount vanishes: the payment is the month's interest, 1 % of 10175.
+  EXPECT_TRUE(rows[0].computable);
+  EXPECT_EQ(formatPicture("$#####.##", rows[0].monthlyPayment), "$  101.75");
+}
+
+TEST(LoanTable, TheWidestRangeOfSinglesEnds) {
+  DealRecord deal = workedExample();
+  deal.shortestPeriod = -std::numeric_limits<float>::max();
+  deal.longestPeriod = std::numeric_limits<float>::max();
+  computeDealTotals(deal);
+  const std::vector<LoanRow> rows = computeLoanTable(deal);
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_FALSE(rows[0].computable);  // the compound factor of so many months overflows
+}
+
+// Amounts beyond the single range are never stored in a row: the row has no payment instead.
+struct OutOfRangeCase {
+  const char* what;
+  float loanAmount;
+  float years;
+};
+
+class OutOfRangeRowTest : public testing::TestWithParam<OutOfRangeCase> {};
+
+TEST_P(OutOfRangeRowTest, HasNoPayment) {
+  DealRecord deal;
+  deal.loanAmount = GetParam().loanAmount;
+  deal.interestRate = 12.0F;
+  deal.shortestPeriod = GetParam().years;
+  deal.longestPeriod = GetParam().years;
+  const std::vector<LoanRow> rows = computeLoanTable(deal);
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_FALSE(rows[0].computable) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overflows, OutOfRangeRowTest,
+    testing::Values(OutOfRangeCase{"the payment", 3e38F, 0.001F},
+                    OutOfRangeCase{"the total loan", 3e38F, 1e30F},
+                    OutOfRangeCase{"the compound factor of a negative period", 10175.0F, -1e30F}));
 
 }  // namespace
 }  // namespace deal

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "e2e/program_run.h"
-#include "e2e/pty_session.h"
+#include "pty/pty_session.h"
 
 namespace e2e {
 namespace {
@@ -102,9 +102,9 @@ TEST_P(FaultWhileWaiting, EndsPromptlyWithoutSpinningAndGivesTheTerminalBack) {
 INSTANTIATE_TEST_SUITE_P(Programs, FaultWhileWaiting,
                          ::testing::Combine(::testing::ValuesIn(suitePrograms()), ::testing::ValuesIn(kWaitingIn),
                                             ::testing::ValuesIn(kFaults)),
-                         [](const auto& info) {
-                           return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name + "_" +
-                                  std::get<2>(info.param).name;
+                         [](const auto& instance) {
+                           return std::get<0>(instance.param).name + "_" + std::get<1>(instance.param).name + "_" +
+                                  std::get<2>(instance.param).name;
                          });
 
 }  // namespace

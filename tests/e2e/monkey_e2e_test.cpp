@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "e2e/program_run.h"
-#include "e2e/pty_session.h"
+#include "pty/pty_session.h"
 
 namespace e2e {
 namespace {
@@ -219,8 +219,8 @@ TEST_P(KeyStorm, NeitherCrashesNorHangs) {
 }
 
 const MonkeyCase kCases[] = {{0, 1}, {0, 2}, {1, 1}, {1, 2}};
-INSTANTIATE_TEST_SUITE_P(Programs, KeyStorm, ::testing::ValuesIn(kCases), [](const auto& info) {
-  return suitePrograms()[info.param.program].name + "_seed" + std::to_string(info.param.seed);
+INSTANTIATE_TEST_SUITE_P(Programs, KeyStorm, ::testing::ValuesIn(kCases), [](const auto& instance) {
+  return suitePrograms()[instance.param.program].name + "_seed" + std::to_string(instance.param.seed);
 });
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace console {
 
 namespace {
@@ -13,13 +15,22 @@ void FakeBinding::add(Failures& failures, int n, int error, int times) {
 }
 
 void FakeBinding::failPrinterWrite(int n, std::initializer_list<int> errors) {
-  for (int error : errors) add(printerWriteFailures_, n, error, 1);
+  for (int error : errors) failPrinterWritePartly(n, {{0, error}});
 }
-void FakeBinding::failPrinterWrite(int n, int error, int times) { add(printerWriteFailures_, n, error, times); }
+void FakeBinding::failPrinterWrite(int n, int error, int times) {
+  for (int i = 0; i < times; ++i) failPrinterWritePartly(n, {{0, error}});
+}
+void FakeBinding::failPrinterWritePartly(int n, std::initializer_list<PartialWrite> failures) {
+  for (const PartialWrite& failure : failures) {
+    add(printerWriteFailures_, n, failure.error, 1);
+    printerWriteTaken_[n].push_back(failure.taken);
+  }
+}
 void FakeBinding::failPrinterOpen(int n, int error, int times) { add(printerOpenFailures_, n, error, times); }
 void FakeBinding::failFileOpen(int n, int error, int times) { add(fileOpenFailures_, n, error, times); }
 void FakeBinding::failFileWrite(int n, int error, int times) { add(fileWriteFailures_, n, error, times); }
 void FakeBinding::failFileRead(int n, int error, int times) { add(fileReadFailures_, n, error, times); }
+void FakeBinding::failFileClose(int n, int error, int times) { add(fileCloseFailures_, n, error, times); }
 
 int FakeBinding::attempt(Operation operation, const std::string& target, std::string_view bytes,
                          Failures& failures, int successes) {
@@ -38,6 +49,11 @@ std::optional<std::string> FakeBinding::file(const std::string& name) const {
   auto found = files_.find(name);
   if (found == files_.end()) return std::nullopt;
   return found->second;
+}
+
+std::optional<std::string> FakeBinding::uncommitted() const {
+  if (!openFile_ || openMode_ != FileMode::Write) return std::nullopt;
+  return pending_;
 }
 
 std::string FakeBinding::printed(int printer) const {
@@ -65,14 +81,27 @@ int FakeBinding::openPrinter(int printer) {
   return 0;
 }
 
-int FakeBinding::writePrinter(std::string_view bytes) {
+int FakeBinding::writePrinter(std::string_view bytes, std::size_t& taken) {
+  taken = 0;
   if (openPrinter_ == 0) {
     ADD_FAILURE() << "a printer write with no printer open: " << bytes;
     return 25;
   }
   int error = attempt(Operation::WritePrinter, printerName(openPrinter_), bytes, printerWriteFailures_, printerWrites_);
-  if (error != 0) return error;
+  if (error != 0) {
+    std::deque<std::size_t>& parts = printerWriteTaken_[printerWrites_ + 1];
+    if (!parts.empty()) {
+      taken = parts.front();
+      parts.pop_front();
+    }
+    // A printer that took everything has not failed: such a case is a mistake of the test.
+    EXPECT_LT(taken, bytes.size()) << "a failure after taking all of: " << bytes;
+    taken = std::min(taken, bytes.size());
+    printed_[openPrinter_] += bytes.substr(0, taken);
+    return error;
+  }
   ++printerWrites_;
+  taken = bytes.size();
   printed_[openPrinter_] += bytes;
   return 0;
 }
@@ -96,7 +125,7 @@ int FakeBinding::openFile(const std::string& name, FileMode mode) {
   openFile_ = name;
   openMode_ = mode;
   readPosition_ = 0;
-  if (mode == FileMode::Write) files_[name].clear();
+  pending_.clear();
   return 0;
 }
 
@@ -108,7 +137,7 @@ int FakeBinding::writeFile(std::string_view bytes) {
   int error = attempt(Operation::WriteFile, *openFile_, bytes, fileWriteFailures_, fileWrites_);
   if (error != 0) return error;
   ++fileWrites_;
-  files_[*openFile_] += bytes;
+  pending_ += bytes;
   return 0;
 }
 
@@ -140,10 +169,26 @@ bool FakeBinding::atEndOfFile() {
   return readPosition_ >= files_[*openFile_].size();
 }
 
-void FakeBinding::closeFile() {
+int FakeBinding::closeFile() {
   EXPECT_TRUE(openFile_.has_value()) << "closing a file that is not open";
+  if (!openFile_) return 0;
+  if (openMode_ == FileMode::Write) {
+    int error = attempt(Operation::CloseFile, *openFile_, {}, fileCloseFailures_, fileCommits_);
+    if (error != 0) return error;
+    ++fileCommits_;
+    files_[*openFile_] = pending_;
+  }
   ++fileCloses_;
   openFile_.reset();
+  pending_.clear();
+  return 0;
+}
+
+void FakeBinding::abandonFile() {
+  if (!openFile_) return;
+  ++fileAbandons_;
+  openFile_.reset();
+  pending_.clear();
 }
 
 }  // namespace console

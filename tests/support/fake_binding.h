@@ -1,12 +1,14 @@
 // A device binding for tests: printers and data files in memory, and failures on demand.
 //
 // It records the exact bytes each printer received and each file written (only what went
-// through: a failed write leaves nothing), every attempt with its outcome, and it can be told to
-// fail the n-th printer write, printer open, file open, file write or file read with a chosen
-// error number, once or several times in a row. Misuse by the code under test (a write with
-// nothing open, two opens at once) fails the running test.
+// through: a failed file write leaves nothing, a failed printer write the part the printer took
+// before failing), every attempt with its outcome, and it can be told to fail the n-th printer
+// write, printer open, file open, file write or file read with a chosen error number, once or
+// several times in a row, a printer write after taking a chosen part of it. Misuse by the code
+// under test (a write with nothing open, two opens at once) fails the running test.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -22,7 +24,7 @@ namespace console {
 
 class FakeBinding final : public DeviceBinding {
  public:
-  enum class Operation { OpenPrinter, WritePrinter, OpenFile, WriteFile, ReadFile };
+  enum class Operation { OpenPrinter, WritePrinter, OpenFile, WriteFile, ReadFile, CloseFile };
   struct Attempt {
     Operation operation;
     std::string target;  // "LPT1:".."LPT4:" or the file name
@@ -34,16 +36,24 @@ class FakeBinding final : public DeviceBinding {
   // `errors` in turn; "n" counts only successes, so a retried step keeps its number.
   void failPrinterWrite(int n, std::initializer_list<int> errors);
   void failPrinterWrite(int n, int error, int times = 1);
+  // The printer takes the first `taken` bytes of what a write sends, then fails with `error`.
+  struct PartialWrite {
+    std::size_t taken;
+    int error;
+  };
+  void failPrinterWritePartly(int n, std::initializer_list<PartialWrite> failures);
   void failPrinterOpen(int n, int error, int times = 1);
   void failFileOpen(int n, int error, int times = 1);
   void failFileWrite(int n, int error, int times = 1);
   void failFileRead(int n, int error, int times = 1);
+  // The n-th commit of a written file (closeFile) fails with `error`.
+  void failFileClose(int n, int error, int times = 1);
 
   // Called at every attempt, before its outcome is decided (to change the world mid-flow).
   void onAttempt(std::function<void(const Attempt&)> hook) { hook_ = std::move(hook); }
 
   // A file that can be opened for reading. Reading a name that is not held gives 53, opening
-  // an empty name 64.
+  // an empty name 64. A file written replaces the one held only when closeFile commits it.
   void putFile(const std::string& name, std::string content) { files_[name] = std::move(content); }
   std::optional<std::string> file(const std::string& name) const;
 
@@ -54,17 +64,21 @@ class FakeBinding final : public DeviceBinding {
   int printerOpens() const { return printerOpens_; }
   int printerCloses() const { return printerCloses_; }
   int fileCloses() const { return fileCloses_; }
+  int fileAbandons() const { return fileAbandons_; }
+  // What the open written file has received so far (nothing when no file is open for writing).
+  std::optional<std::string> uncommitted() const;
   bool printerIsOpen() const { return openPrinter_ != 0; }
   bool fileIsOpen() const { return openFile_.has_value(); }
 
   int openPrinter(int printer) override;
-  int writePrinter(std::string_view bytes) override;
+  int writePrinter(std::string_view bytes, std::size_t& taken) override;
   void closePrinter() override;
   int openFile(const std::string& name, FileMode mode) override;
   int writeFile(std::string_view bytes) override;
   int readFileLine(std::string& line) override;
   bool atEndOfFile() override;
-  void closeFile() override;
+  int closeFile() override;
+  void abandonFile() override;
 
  private:
   using Failures = std::map<int, std::deque<int>>;  // success number -> errors still to give
@@ -73,8 +87,11 @@ class FakeBinding final : public DeviceBinding {
               int successes);
 
   Failures printerWriteFailures_, printerOpenFailures_, fileOpenFailures_, fileWriteFailures_, fileReadFailures_;
+  std::map<int, std::deque<std::size_t>> printerWriteTaken_;  // in step with printerWriteFailures_
+  Failures fileCloseFailures_;
   int printerWrites_ = 0, printerOpensOk_ = 0, fileOpensOk_ = 0, fileWrites_ = 0, fileReads_ = 0;
   int printerOpens_ = 0, printerCloses_ = 0, fileCloses_ = 0;
+  int fileCommits_ = 0, fileAbandons_ = 0;
   std::function<void(const Attempt&)> hook_;
   std::vector<Attempt> attempts_;
   std::map<int, std::string> printed_;
@@ -83,6 +100,7 @@ class FakeBinding final : public DeviceBinding {
   std::optional<std::string> openFile_;
   FileMode openMode_ = FileMode::Read;
   std::size_t readPosition_ = 0;
+  std::string pending_;  // written to the open file, not yet committed
 };
 
 }  // namespace console

@@ -1,0 +1,28 @@
+// Questions whose answers keep to a room on their row.
+//
+// The line editor lets a long answer run on past the end of its row while it is typed, over
+// whatever stands there. A screen of the worksheet has places to the right of an answer (the
+// cost column, the Power Equipment column) and rows below it that other questions own. So once a
+// text answer is taken, the screen shows the text as stored, cut to the room from the answer's
+// start to `lastColumn`, and every cell outside that room gets back what stood there before the
+// question: a wrapped tail, and the lines of a "Redo from start", are gone again. The stored text
+// is always the whole answer.
+//
+// A number answer stays as the entry showed it: what was typed, with its "Redo from start" and
+// the question asked again below when an answer was refused.
+#pragma once
+
+#include <span>
+
+#include "console/form.h"
+
+namespace deal {
+
+// Asks `question` (console::ask) and keeps a taken text answer to its room.
+void askWithinRoom(console::Console& console, const console::Question& question, int lastColumn);
+
+// Asks the questions in order, each within the room up to `lastColumn`.
+void askQuestionsWithinRoom(console::Console& console, std::span<const console::Question> questions,
+                            int lastColumn);
+
+}  // namespace deal

@@ -1,0 +1,214 @@
+#include "deal/printout.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/columns.h"
+#include "console/extended.h"
+#include "console/numbers.h"
+#include "deal/summary.h"
+
+namespace deal {
+
+using console::at;
+using console::Channel;
+using console::extended;
+using console::formatPlain;
+using console::single;
+using console::then;
+using console::writeItems;
+using console::writeRow;
+
+namespace {
+
+// --- the forms of the page ---
+
+constexpr int kMoneyColumn = 56;
+constexpr std::string_view kFormFeed = "\f";
+
+std::string money(float amount) { return console::formatPicture(kMoneyPicture, amount); }
+
+// The amount with its sign changed; a zero stays an ordinary zero, never a negative one.
+float signChanged(float amount) { return single(0.0L - extended(amount)); }
+
+// The sales tax rate as the percentage it was typed as.
+float percentOf(float fraction) { return single(extended(fraction) * 100.0L); }
+
+void writeEmptyLine(Channel& channel) { writeRow(channel, {}); }
+
+void writeEmptyLines(Channel& channel, int count) {
+  for (int line = 0; line < count; ++line) writeEmptyLine(channel);
+}
+
+// A label at the start of the line, its amount in the money column.
+void writeMoneyLine(Channel& channel, std::string_view label, float amount) {
+  writeRow(channel, {then(label), at(kMoneyColumn, money(amount))});
+}
+
+void writeDashRule(Channel& channel) { writeRow(channel, {at(kMoneyColumn, "---------")}); }
+
+void writeRule(Channel& channel) { writeRow(channel, {then(std::string(79, '_'))}); }
+
+void endPage(Channel& channel) { writeRow(channel, {then(kFormFeed)}); }
+
+// A title and its underline, both at `column`, as every section opens.
+void writeTitle(Channel& channel, int column, std::string_view title) {
+  writeRow(channel, {at(column, title)});
+  writeRow(channel, {at(column, std::string(title.size(), '-'))});
+}
+
+// --- the vehicle and money page ---
+
+void writeVehicleDescription(Channel& channel, const DealRecord& deal) {
+  writeTitle(channel, 30, "VEHICLE DESCRIPTION");
+  writeEmptyLine(channel);
+  writeRow(channel, {then("Model Year: "), then(formatPlain(deal.modelYear)), at(23, "Make: "),
+                     then(deal.make), at(50, "Model: "), then(deal.model)});
+  writeRow(channel, {then("Body Style: "), then(deal.bodyStyle), at(38, "Ext. Color: "),
+                     then(deal.exteriorColor)});
+  writeRow(channel, {then("Top: "), then(deal.top), at(28, "Int. Color/Trim: "),
+                     then(deal.interiorColorTrim), at(60, "New/Used: "), then(deal.newOrUsed)});
+  writeEmptyLines(channel, 2);
+}
+
+void writeSalesTaxLine(Channel& channel, const DealRecord& deal) {
+  writeRow(channel, {then("Sales Tax @"), then(formatPlain(percentOf(deal.salesTaxRate))),
+                     then("%:"), at(kMoneyColumn, money(deal.salesTax))});
+}
+
+// From the base price to the balance due: the stored totals of the record, the options listed.
+void writeMoneyColumn(Channel& channel, const DealRecord& deal) {
+  writeMoneyLine(channel, "Base Price:", deal.basePrice);
+  // The options total added up again here is the stored one; the column prints the stored
+  // totals, as a retrieved deal holds them.
+  writeOptionLines(channel, deal);
+  writeMoneyLine(channel, "Preparation & Destination:", deal.prepAndDestination);
+  writeDashRule(channel);
+  writeRow(channel, {at(40, "SubTotal:"), at(kMoneyColumn, money(deal.subtotal))});
+  writeDashRule(channel);
+  writeMoneyLine(channel, "Trade-in Allowance:", signChanged(deal.tradeInAllowance));
+  if (deal.tradeBalanceOwed > 0.0F) {
+    writeMoneyLine(channel, "Balance Owed on Trade:", deal.tradeBalanceOwed);
+  }
+  writeSalesTaxLine(channel, deal);
+  writeMoneyLine(channel, "Registration Fee:", deal.registrationFees);
+  writeMoneyLine(channel, "Document Fees:", deal.documentsFees);
+  writeMoneyLine(channel, "Down Payment:", signChanged(deal.downPayment));
+  writeDashRule(channel);
+  writeMoneyLine(channel, "Balance Due:", deal.balanceDue);
+  writeDashRule(channel);
+}
+
+void writeVehicleAndMoneyPage(Channel& channel, const DealRecord& deal) {
+  writeVehicleDescription(channel, deal);
+  writeMoneyColumn(channel, deal);
+  endPage(channel);
+}
+
+// --- the trade-in section ---
+
+// The printed abbreviations of the power-equipment items, in the record's order.
+constexpr std::array<std::string_view, kPowerEquipmentItems> kPowerEquipmentPrinted = {
+    "PS ", "PB ", "A/C ", "PW ", "DL ", "TILT ", "CC ", "PT ", "PA ", "RWD "};
+constexpr std::size_t kRwd = kPowerEquipmentItems - 1;
+
+// The items the trade vehicle has, on one line; "RWD " ends that line itself, and a line end
+// always follows the items, so an empty line comes after RWD.
+void writePowerEquipmentLine(Channel& channel, const DealRecord& deal) {
+  for (std::size_t item = 0; item < kRwd; ++item) {
+    if (hasPowerEquipment(deal, item)) writeItems(channel, {then(kPowerEquipmentPrinted[item])});
+  }
+  if (hasPowerEquipment(deal, kRwd)) writeRow(channel, {then(kPowerEquipmentPrinted[kRwd])});
+  writeEmptyLine(channel);
+}
+
+void writeTradeVehicle(Channel& channel, const DealRecord& deal) {
+  writeTitle(channel, 29, "Trade Information");
+  writeEmptyLine(channel);
+  writeRow(channel, {then("Model Year: "), then(formatPlain(deal.tradeModelYear)), at(23, "Make: "),
+                     then(deal.tradeMake), at(50, "Model: "), then(deal.tradeModel)});
+  writeRow(channel, {then("Body Style: "), then(deal.tradeBodyStyle), at(50, "Ext. Color: "),
+                     then(deal.tradeExteriorColor)});
+  writeRow(channel, {then("Int. Color/Trim: "), then(deal.tradeInteriorColorTrim), at(50, "Top: "),
+                     then(deal.tradeTop)});
+  writeRow(channel, {then("Engine: "), then(deal.tradeEngine), at(50, "Trans.: "),
+                     then(deal.tradeTransmission)});
+  writeRow(channel, {then("Radio: "), then(deal.tradeRadio), at(28, "Mileage: "),
+                     then(deal.tradeMileage), at(50, "V.I.N.: "), then(deal.tradeVin)});
+  writeRow(channel, {then("Purch./When: "), then(deal.tradePurchasedFromWhen)});
+  writeRow(channel, {then("Added Value Items: "), then(deal.tradeAddedValueItems)});
+  writeRow(channel, {then("Balance owed: "), then(money(deal.tradeBalanceOwed)), at(28, "A.C.V.: "),
+                     then(money(deal.tradeAcv))});
+}
+
+void writeTradeEquipment(Channel& channel, const DealRecord& deal) {
+  writeRow(channel, {at(33, "Power Equipment")});
+  writeEmptyLine(channel);
+  writePowerEquipmentLine(channel, deal);
+  writeRow(channel, {at(28, "Miscellaneous Equiptment")});
+  forEachEquipmentItem(deal, [&](const std::string& item) { writeRow(channel, {then(item)}); });
+  writeEmptyLine(channel);
+}
+
+void writeTradeInSection(Channel& channel, const DealRecord& deal, const PrintoutHead& head) {
+  writeTradeVehicle(channel, deal);
+  writeTradeEquipment(channel, deal);
+  writeRow(channel, {then("Appraiser: "), then(deal.appraiser), at(40, "Trade-in Allowance: "),
+                     then(money(deal.tradeInAllowance))});
+  writeEmptyLine(channel);
+  writeRule(channel);
+  if (head.emptyLineAfterTradeInRule) writeEmptyLine(channel);
+}
+
+// --- the loan analysis ---
+
+void writeLoanAnalysis(Channel& channel, const DealRecord& deal) {
+  writeTitle(channel, 34, "Loan Analysis");
+  writeEmptyLines(channel, 2);
+  writeRow(channel, {then("Loan Amount:"), then(money(deal.loanAmount))});
+  writeEmptyLines(channel, 2);
+  writeLoanHeading(channel);
+  writeEmptyLine(channel);
+  writeLoanRows(channel, computeLoanTable(deal));
+  writeEmptyLines(channel, 2);
+  writeRow(channel, {then("Payments based on an interest rate of:"),
+                     then(formatPlain(deal.interestRate)), then("percent")});
+  writeEmptyLines(channel, 2);
+}
+
+// --- Kelbrit's head ---
+
+void writeKelbritHead(Channel& channel) {
+  writeRow(channel, {at(31, "Kelbrit")});
+  writeRow(channel, {at(31, std::string(17, '_'))});
+  writeEmptyLine(channel);
+}
+
+}  // namespace
+
+float writeOptionLines(Channel& channel, const DealRecord& deal) {
+  float optionsTotal = 0.0F;
+  forEachOption(deal, [&](const OptionEntry& option) {
+    writeMoneyLine(channel, option.description, option.cost);
+    optionsTotal = single(extended(option.cost) + extended(optionsTotal));
+  });
+  return optionsTotal;
+}
+
+PrintoutHead kelbritHead() { return PrintoutHead{writeKelbritHead, true}; }
+
+void printDealAnalysis(Channel& channel, const DealRecord& deal, std::string_view printerDevice,
+                       const PrintoutHead& head) {
+  channel.open(printerDevice);
+  if (head.writeHead) head.writeHead(channel);
+  writeVehicleAndMoneyPage(channel, deal);
+  if (tradeInUsed(deal)) writeTradeInSection(channel, deal, head);
+  if (tableShown(deal)) writeLoanAnalysis(channel, deal);
+  writeNotIncludedLine(channel, deal);
+  endPage(channel);
+  channel.close();
+}
+
+}  // namespace deal

@@ -1,0 +1,142 @@
+// The tax and finance screen, the lines the summary screen and the printed analysis share, and
+// the "Summary Analysis" screen.
+#include <string>
+
+#include "console/columns.h"
+#include "console/extended.h"
+#include "console/form.h"
+#include "console/numbers.h"
+#include "deal/summary.h"
+
+namespace deal {
+
+using console::at;
+using console::Channel;
+using console::Console;
+using console::then;
+using console::writeRow;
+
+namespace {
+
+std::string money(float amount) { return console::formatPicture(kMoneyPicture, amount); }
+
+// The amount with its sign changed; a zero stays an ordinary zero, never a negated one.
+float signChanged(float amount) { return console::single(0.0L - console::extended(amount)); }
+
+// The held fraction of the sales tax rate as the percentage it was typed as.
+float percentOf(float fraction) { return console::single(console::extended(fraction) * 100.0L); }
+
+// The sales-tax answer is taken only as one of the four letters; a refused one is wiped and the
+// question asked again at its place.
+constexpr console::AnswerRule oneOfTheFourLetters() {
+  console::AnswerRule rule;
+  rule.exactAnswers = console::kYesNoLetters;
+  rule.wipesRefused = true;
+  return rule;
+}
+
+}  // namespace
+
+// --- the tax and finance screen ---
+
+void enterTaxAndFinance(Console& console, DealRecord& deal) {
+  const console::Question questions[] = {
+      {.row = 5, .column = 14, .prompt = "State's sales tax rate (Ex. 5 = 5%): ", .field = &deal.salesTaxRate},
+      {.row = 7,
+       .column = 14,
+       .prompt = "Include sales tax in loan payment calculation (Y/N): ",
+       .field = &deal.includeSalesTaxAnswer,
+       .rule = oneOfTheFourLetters()},
+      {.row = 9, .column = 14, .prompt = "Down payment: $", .field = &deal.downPayment},
+      {.row = 11, .column = 14, .prompt = "Loan Interest Rate (Ex: 9 = 9%): ", .field = &deal.interestRate},
+      {.row = 13, .column = 14, .prompt = "Shortest loan period to analyze (Years): ", .field = &deal.shortestPeriod},
+      {.row = 15,
+       .column = 14,
+       .prompt = "Longest loan period to analyze (Max: 5 Years): ",
+       .field = &deal.longestPeriod},
+  };
+  console.setColours(console::kYellowOnBlackBlackBorder);
+  console.clearScreen();
+  console::drawTitleFrame(console, "Tax & Financial Information", 26);
+  console::askQuestions(console, questions);
+}
+
+// --- the lines shared with the printed analysis ---
+
+template <typename Output>
+void writeLoanHeading(Output& channel) {
+  writeRow(channel, {at(1, "Years"), at(22, "Payment"), at(48, "Total Loan"), at(68, "Loan Cost")});
+  writeRow(channel, {at(1, "-----"), at(22, "-------"), at(48, "----------"), at(68, "---------")});
+}
+
+template <typename Output>
+void writeLoanRows(Output& channel, const std::vector<LoanRow>& rows) {
+  for (const LoanRow& row : rows) {
+    const std::string period = console::formatPlain(row.period);
+    if (!row.computable) {
+      writeRow(channel, {at(1, period), at(20, kNoPaymentText)});
+      continue;
+    }
+    writeRow(channel, {at(1, period), at(20, money(row.monthlyPayment)), at(48, money(row.totalLoan)),
+                       at(68, money(row.loanCost))});
+  }
+}
+
+template <typename Output>
+void writeNotIncludedLine(Output& channel, const DealRecord& deal) {
+  if (const std::optional<NotIncludedLine> line = notIncludedLine(deal)) {
+    writeRow(channel, {at(1, line->message), then(money(line->amount))});
+  }
+}
+
+template void writeLoanHeading(Channel&);
+template void writeLoanHeading(Console&);
+template void writeLoanRows(Channel&, const std::vector<LoanRow>&);
+template void writeLoanRows(Console&, const std::vector<LoanRow>&);
+template void writeNotIncludedLine(Channel&, const DealRecord&);
+template void writeNotIncludedLine(Console&, const DealRecord&);
+
+// --- the summary screen ---
+
+namespace {
+
+// A label from column 1 with its amount at column 56.
+void writeAmountRow(Console& screen, std::string_view label, float amount) {
+  writeRow(screen, {at(1, label), at(56, money(amount))});
+}
+
+// Rows 5 to 13: the stored totals leading to the balance due.
+void writeTotals(Console& screen, const DealRecord& deal) {
+  writeAmountRow(screen, "Base price + options + Preparation:", deal.subtotal);
+  writeAmountRow(screen, "Trade -in Allowance:", signChanged(deal.tradeInAllowance));
+  writeAmountRow(screen, "Balance owed on Trade-in:", deal.tradeBalanceOwed);
+  writeRow(screen, {at(1, "Sales Tax @"), then(console::formatPlain(percentOf(deal.salesTaxRate))), then("%:"),
+                    at(56, money(deal.salesTax))});
+  writeAmountRow(screen, "Registration Fee:", deal.registrationFees);
+  writeAmountRow(screen, "Document Fees:", deal.documentsFees);
+  writeAmountRow(screen, "Down Payment:", signChanged(deal.downPayment));
+  writeRow(screen, {at(56, "---------")});
+  writeAmountRow(screen, "Balance Due:", deal.balanceDue);
+}
+
+// The loan amount with the interest rate, the heading, and one line per period.
+void writeLoanTable(Console& screen, const DealRecord& deal) {
+  writeRow(screen, {at(1, "Loan Amount:"), then(money(deal.loanAmount)), at(33, "Interest rate:"),
+                    then(console::formatPlain(deal.interestRate)), then("%")});
+  writeLoanHeading(screen);
+  writeLoanRows(screen, computeLoanTable(deal));
+}
+
+}  // namespace
+
+void showSummaryAnalysis(Console& console, const DealRecord& deal) {
+  console.setColours(console::kYellowOnBlackBlackBorder);
+  console.clearScreen();
+  console::drawTitleFrame(console, "Summary Analysis", 35);
+  console.placeCursor(5, 1);
+  writeTotals(console, deal);
+  if (tableShown(deal)) writeLoanTable(console, deal);
+  writeNotIncludedLine(console, deal);
+}
+
+}  // namespace deal

@@ -1,0 +1,160 @@
+// A dealer's whole entry, from the vehicle to the trade-in allowance, typed on the scripted
+// terminal, and every field of the record read back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "deal/worksheet.h"
+#include "deal_run.h"
+
+namespace deal {
+namespace {
+
+using testing::DealRun;
+using testing::placed;
+using testing::rowOf;
+using testing::RunEnd;
+
+void wholeEntry(console::Console& console, DealRecord& deal) {
+  enterVehicleDescription(console, deal);
+  enterOptionList(console, deal);
+  enterMiscellaneousCosts(console, deal);
+  enterTradeIn(console, deal);
+}
+
+const std::vector<std::string> kOptions = {
+    "Air conditioning", "Power windows", "Cruise control", "AM/FM cassette", "Alloy wheels",
+    "Sunroof",          "Rear defogger", "Floor mats",     "Exit",           "Tinted glass",
+    "Pinstripes",       "Mud flaps",
+};
+const std::vector<std::string> kCosts = {"850", "325.50", "195", "-50", "600", "0",
+                                         "145", "45.95",  "10",  "120", "75",  "35"};
+const std::vector<float> kCostValues = {850.0F, 325.5F, 195.0F, -50.0F, 600.0F, 0.0F,
+                                        145.0F, 45.95F, 10.0F,  120.0F, 75.0F,  35.0F};
+
+std::string dealerKeys() {
+  std::string keys =
+      "1990\rFord\rTaurus GL\r4-door sedan\rSilver\rGrey cloth\rSteel\rx\rNew\r15995\r";
+  keys += "\r";  // the option list's explanation
+  for (std::size_t i = 0; i < kOptions.size(); ++i) keys += kOptions[i] + "\r" + kCosts[i] + "\r";
+  keys += "exit\r";
+  keys += "495\r65.25\r35\rYes\rN\r";
+  keys +=
+      "Y\r1984\rChevrolet\rCitation\rHatchback\r2.8 V6\r4-speed\rNone\rBlue vinyl\rAM\rBlue\r"
+      "98500 approx\r1G1AX68\rSelf 1984\r1200\rNew tires\r2100\r";
+  keys += "Y\ry\rn\rY\ryes\r\rN\r1\rY\rN\r";
+  keys += "\r";  // the equipment list's explanation
+  keys += "Tow hitch\rRoof rack\rEXIT\r";
+  keys += "R. Alvarez\r2400\r";
+  return keys;
+}
+
+TEST(DealerEntry, EveryFieldOfTheRecordReadsBackAsTyped) {
+  DealRun run;
+  ASSERT_EQ(run.run(dealerKeys(), wholeEntry), RunEnd::Returned);
+  EXPECT_EQ(run.terminal.keysLeft(), 0U);
+  const DealRecord& deal = run.deal;
+
+  EXPECT_EQ(deal.modelYear, 1990.0F);
+  EXPECT_EQ(deal.make, "Ford");
+  EXPECT_EQ(deal.model, "Taurus GL");
+  EXPECT_EQ(deal.bodyStyle, "4-door sedan");
+  EXPECT_EQ(deal.exteriorColor, "Silver");
+  EXPECT_EQ(deal.interiorColorTrim, "Grey cloth");
+  EXPECT_EQ(deal.top, "Steel");
+  EXPECT_EQ(deal.newUsedAnswer, "New");
+  EXPECT_EQ(deal.newOrUsed, "New");
+  EXPECT_EQ(deal.basePrice, 15995.0F);
+
+  for (std::size_t slot = 0; slot < kOptions.size(); ++slot) {
+    EXPECT_EQ(deal.options[slot].description, kOptions[slot]) << slot + 1;
+    EXPECT_EQ(deal.options[slot].cost, kCostValues[slot]) << slot + 1;
+  }
+  EXPECT_EQ(deal.options[12].description, "exit");
+  EXPECT_EQ(deal.options[12].cost, 0.0F);
+  for (std::size_t slot = 13; slot < kOptionSlots; ++slot) {
+    EXPECT_EQ(deal.options[slot].description, "") << slot + 1;
+    EXPECT_EQ(deal.options[slot].cost, 0.0F) << slot + 1;
+  }
+  EXPECT_EQ(optionCount(deal), 12U);
+
+  EXPECT_EQ(deal.prepAndDestination, 495.0F);
+  EXPECT_EQ(deal.registrationFees, 65.25F);
+  EXPECT_EQ(deal.documentsFees, 35.0F);
+  EXPECT_EQ(deal.includeFeesAnswer, "N");
+
+  EXPECT_EQ(deal.tradeInAnswer, "Y");
+  EXPECT_EQ(deal.tradeModelYear, 1984.0F);
+  EXPECT_EQ(deal.tradeMake, "Chevrolet");
+  EXPECT_EQ(deal.tradeModel, "Citation");
+  EXPECT_EQ(deal.tradeBodyStyle, "Hatchback");
+  EXPECT_EQ(deal.tradeEngine, "2.8 V6");
+  EXPECT_EQ(deal.tradeTransmission, "4-speed");
+  EXPECT_EQ(deal.tradeTop, "None");
+  EXPECT_EQ(deal.tradeInteriorColorTrim, "Blue vinyl");
+  EXPECT_EQ(deal.tradeRadio, "AM");
+  EXPECT_EQ(deal.tradeExteriorColor, "Blue");
+  EXPECT_EQ(deal.tradeMileage, "98500 approx");
+  EXPECT_EQ(deal.tradeVin, "1G1AX68");
+  EXPECT_EQ(deal.tradePurchasedFromWhen, "Self 1984");
+  EXPECT_EQ(deal.tradeBalanceOwed, 1200.0F);
+  EXPECT_EQ(deal.tradeAddedValueItems, "New tires");
+  EXPECT_EQ(deal.tradeAcv, 2100.0F);
+  EXPECT_EQ(std::vector<std::string>(deal.powerEquipment.begin(), deal.powerEquipment.end()),
+            (std::vector<std::string>{"Y", "y", "n", "Y", "yes", "", "N", "1", "Y", "N"}));
+  EXPECT_EQ(std::vector<std::string>(deal.miscEquipment.begin(), deal.miscEquipment.end()),
+            (std::vector<std::string>{"Tow hitch", "Roof rack", "EXIT", "", ""}));
+  EXPECT_EQ(equipmentCount(deal), 2U);
+  EXPECT_EQ(deal.appraiser, "R. Alvarez");
+  EXPECT_EQ(deal.tradeInAllowance, 2400.0F);
+
+  // Nothing of the tax and finance terms or the derived amounts is touched by these screens.
+  EXPECT_EQ(deal.salesTaxRate, 0.0F);
+  EXPECT_EQ(deal.includeSalesTaxAnswer, "");
+  EXPECT_EQ(deal.downPayment, 0.0F);
+  EXPECT_EQ(deal.interestRate, 0.0F);
+  EXPECT_EQ(deal.shortestPeriod, 0.0F);
+  EXPECT_EQ(deal.longestPeriod, 0.0F);
+  EXPECT_EQ(deal.optionsTotal, 0.0F);
+  EXPECT_EQ(deal.subtotal, 0.0F);
+  EXPECT_EQ(deal.salesTax, 0.0F);
+  EXPECT_EQ(deal.balanceDue, 0.0F);
+  EXPECT_EQ(deal.loanAmount, 0.0F);
+}
+
+TEST(DealerEntry, TheScreensFollowOneAnotherInOrder) {
+  DealRun run;
+  ASSERT_EQ(run.run(dealerKeys(), wholeEntry), RunEnd::Returned);
+  // The screen at the first question of each screen, counted along the questions asked: seven
+  // vehicle questions, new or used twice, the base price, the pause, twelve options with their
+  // costs and the end word, four costs questions (the fees twice), the trade-in question,
+  // sixteen trade questions, ten power-equipment ones, the pause, three items, the appraiser.
+  EXPECT_EQ(rowOf(run.questionFrame(0), 2),
+            placed({{1, "\u2551"}, {30, "Vehicle Description"}, {80, "\u2551"}}));
+  EXPECT_TRUE(testing::showsEnterPause(run.questionFrame(10)));
+  EXPECT_EQ(rowOf(run.questionFrame(11), 2),
+            placed({{1, "\u2551"}, {35, "Option List"}, {80, "\u2551"}}));
+  // The tenth option (question 11 + 18) on the second page, its predecessor's row gone.
+  EXPECT_EQ(rowOf(run.questionFrame(29), 5), placed({{3, "Option :"}}));
+  EXPECT_EQ(rowOf(run.questionFrame(29), 21), "");
+  EXPECT_EQ(rowOf(run.questionFrame(36), 2),
+            placed({{1, "\u2551"}, {30, "Miscellaneous Costs"}, {80, "\u2551"}}));
+  EXPECT_EQ(rowOf(run.questionFrame(41), 12), placed({{25, "Is a Trade-In being used Y/N:"}}));
+  EXPECT_EQ(rowOf(run.questionFrame(42), 2),
+            placed({{1, "\u2551"}, {29, "Trade Information"}, {80, "\u2551"}}));
+  EXPECT_EQ(rowOf(run.questionFrame(58), 8),
+            placed({{5, "Body style: Hatchback"}, {60, "PS (Y/N):"}}));
+  EXPECT_TRUE(testing::showsEnterPause(run.questionFrame(68)));
+  EXPECT_EQ(rowOf(run.questionFrame(69), 2),
+            placed({{1, "\u2551"}, {28, "Miscellaneous Equipment"}, {80, "\u2551"}}));
+  EXPECT_EQ(rowOf(run.questionFrame(72), 11), placed({{24, "Appraiser:"}}));
+  ASSERT_EQ(run.terminal.questionFrames().size(), 74U);
+  // The entry ends on the appraiser screen with the whole screen for the text window.
+  EXPECT_EQ(rowOf(run.console, 13), placed({{24, "Trade-in Allowance: $2400"}}));
+  EXPECT_EQ(run.console.windowTop(), 1);
+  EXPECT_EQ(run.console.windowBottom(), 25);
+}
+
+}  // namespace
+}  // namespace deal

@@ -1,0 +1,245 @@
+// Kelbrit's whole flow on the scripted terminal with a fake printer: analyses one after another,
+// the printed-analysis and another-analysis questions, copies, and a printer out of paper.
+#include "kelbrit/kelbrit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/program.h"
+#include "console/scripted_terminal.h"
+#include "console/utf8.h"
+#include "support/fake_binding.h"
+
+namespace kelbrit {
+namespace {
+
+using console::ProgramEnd;
+using console::ScriptExhausted;
+
+// The keys of the entry screens, from the vehicle to the last tax and finance answer.
+const std::string kVehicle = "2024\rKelvo\rSedan GL\r4-door\rBlue\rGrey\rHard\rN\r20000\r";
+const std::string kOneOption = "\rSunroof\r1000\rEXIT\r";  // ENTER past the explanation first
+const std::string kNoOptions = "\rEXIT\r";
+const std::string kCosts = "500\r100\r50\ry\r";
+const std::string kNoTradeIn = "n\r";
+const std::string kTradeIn =
+    "Y\r2015\rOldco\rWagon\r5-door\rV6\rAuto\rSteel\rBlack\rAM/FM\rRed\r98000 miles\rVIN123\rSmith 2015\r"
+    "1500\rTow hitch\r3000\r"
+    "y\rn\ry\r\r\r\r\r\r\r\r"
+    "\rRoof rack\rEXIT\r"
+    "Bob\r4000\r";
+const std::string kTaxAndFinance = "5\ry\r2000\r9\r1\r3\r";
+const std::string kNoLoan = "5\ry\r2000\r0\r1\r3\r";  // interest rate 0: no loan table
+
+const std::string kShortDeal = " " + kVehicle + kOneOption + kCosts + kNoTradeIn + kTaxAndFinance;
+// The banner's space bar, then a deal with an option and a trade-in.
+const std::string kDealWithTradeIn = " " + kVehicle + kOneOption + kCosts + kTradeIn + kTaxAndFinance;
+
+// What starts every copy on paper: Kelbrit's title at column 31.
+const std::string kCopyStart = std::string(30, ' ') + "Kelbrit\r\n";
+
+class KelbritFlowTest : public testing::Test {
+ protected:
+  console::ScriptedTerminal terminal;
+  console::Console console{terminal};
+  console::FakeBinding binding;
+  console::Channel channel{console, binding, console::TreatedErrors::DeviceAndDiskErrors};
+
+  ProgramEnd run(const std::string& keys) {
+    terminal.type(keys);
+    return console::runFlow(console, [&] { runKelbrit(console, channel); });
+  }
+  void runUntilTheScriptEnds(const std::string& keys) { EXPECT_THROW(run(keys), ScriptExhausted); }
+
+  std::string text(int row, int first, int last) const {
+    const std::vector<char32_t> chars = console::decodeUtf8(console.rowText(row));
+    return console::encodeUtf8(std::vector<char32_t>(chars.begin() + (first - 1), chars.begin() + last));
+  }
+  bool rowIsBlank(int row) const { return console.rowText(row) == std::string(80, ' '); }
+
+  // The another-analysis box on rows 11 to 13, columns 28 to 52, yellow on red, and nothing else
+  // on a screen cleared in yellow on black.
+  void expectOnlyTheAnotherAnalysisBox() const {
+    EXPECT_EQ(text(11, 28, 52), "\u2554" + console::box::horizontal(23) + "\u2557");
+    EXPECT_EQ(text(12, 28, 52), "\u2551 Another Analysis Y/N: \u2551");
+    EXPECT_EQ(text(13, 28, 52), "\u255a" + console::box::horizontal(23) + "\u255d");
+    for (int row = 11; row <= 13; ++row) {
+      EXPECT_EQ(text(row, 1, 27), std::string(27, ' ')) << row;
+      EXPECT_EQ(text(row, 53, 80), std::string(28, ' ')) << row;
+      for (int column = 28; column <= 52; ++column) {
+        EXPECT_EQ(console.cell(row, column).foreground, 14) << row << "," << column;
+        EXPECT_EQ(console.cell(row, column).background, 4) << row << "," << column;
+      }
+    }
+    for (int row = 1; row <= 25; ++row) {
+      if (row >= 11 && row <= 13) continue;
+      EXPECT_TRUE(rowIsBlank(row)) << row << ": " << console.rowText(row);
+      EXPECT_EQ(console.cell(row, 1).background, 0) << row;
+    }
+    EXPECT_EQ(console.border(), 0);
+  }
+
+  // The copies printed on `printer`, each from its head on.
+  std::vector<std::string> copies(int printer) const {
+    const std::string all = binding.printed(printer);
+    std::vector<std::string> result;
+    for (std::size_t at = all.find(kCopyStart); at != std::string::npos;) {
+      const std::size_t next = all.find(kCopyStart, at + 1);
+      result.push_back(all.substr(at, next == std::string::npos ? std::string::npos : next - at));
+      at = next;
+    }
+    return result;
+  }
+};
+
+TEST_F(KelbritFlowTest, TheBannerThenTheVehicleScreenFirst) {
+  runUntilTheScriptEnds("x\r ");
+  EXPECT_EQ(text(2, 30, 48), "Vehicle Description");
+  EXPECT_EQ(text(5, 28, 39), "Model year: ");
+  EXPECT_EQ(console.border(), 0);
+}
+
+TEST_F(KelbritFlowTest, TheBannerShowsKelbritsLinesOnRedWithARedBorder) {
+  runUntilTheScriptEnds("");
+  EXPECT_EQ(text(11, 36, 43), "KELBRIT ");
+  EXPECT_EQ(text(13, 32, 47), "   Version 3.0  ");
+  EXPECT_EQ(text(22, 24, 55), "   Press SpaceBar to continue   ");
+  EXPECT_EQ(console.cell(11, 36).background, 4);
+  EXPECT_EQ(console.border(), 4);
+}
+
+TEST_F(KelbritFlowTest, AfterTheSummaryOnlyThePrintedAnalysisQuestion) {
+  runUntilTheScriptEnds(kShortDeal);
+  EXPECT_EQ(text(2, 35, 50), "Summary Analysis");
+  EXPECT_EQ(text(24, 25, 58), "Do you want a printed analysis Y/N");
+  EXPECT_EQ(console.cell(24, 25).foreground, 14);
+  EXPECT_EQ(console.cell(24, 25).background, 4);
+}
+
+TEST_F(KelbritFlowTest, NoPrintoutClearsTheScreenAndShowsOnlyTheAnotherAnalysisBox) {
+  runUntilTheScriptEnds(kShortDeal + "n");
+  expectOnlyTheAnotherAnalysisBox();
+  EXPECT_EQ(binding.printerOpens(), 0);
+}
+
+TEST_F(KelbritFlowTest, KeysOtherThanTheFourLettersAreIgnoredAtThePrintedAnalysisQuestion) {
+  terminal.type(kShortDeal + "x\r");
+  terminal.press(console::keys::kEscape);
+  terminal.press(console::keys::kUp);
+  terminal.type("Z N");
+  runUntilTheScriptEnds("");
+  EXPECT_EQ(terminal.keysLeft(), 0U);
+  EXPECT_EQ(binding.printerOpens(), 0);
+  expectOnlyTheAnotherAnalysisBox();
+}
+
+TEST_F(KelbritFlowTest, TwoCopiesOnTheChosenPrinterAreIdenticalAndTheBoxStandsOverTheAnotherCopyBox) {
+  runUntilTheScriptEnds(kDealWithTradeIn + "y2\r\ry\rn");
+  const std::vector<std::string> printed = copies(2);
+  ASSERT_EQ(printed.size(), 2U);
+  EXPECT_EQ(printed[0], printed[1]);
+  EXPECT_EQ(binding.printed(2), printed[0] + printed[1]);  // nothing else on the paper
+  EXPECT_NE(printed[0].find("Trade Information"), std::string::npos);
+  EXPECT_EQ(binding.printerOpens(), 2);
+  EXPECT_EQ(binding.printerCloses(), 2);
+  // "Another Copy" cleared the screen and drew its box; the another-analysis box covers it exactly.
+  expectOnlyTheAnotherAnalysisBox();
+}
+
+TEST_F(KelbritFlowTest, APrinterNumberOutOfRangeIsAskedAgain) {
+  runUntilTheScriptEnds(kShortDeal + "y5\r0\r2.5\r3\r\rn");
+  EXPECT_EQ(copies(3).size(), 1U);
+  EXPECT_TRUE(binding.printed(2).empty());
+}
+
+TEST_F(KelbritFlowTest, TheSecondAnalysisStartsFromEmptyFieldsAndAsksThePrinterAgain) {
+  // First: an option, a trade-in with an allowance, 9 %, printed on printer 1. Second: no option,
+  // no trade-in, no interest, printed on printer 4.
+  const std::string second = kVehicle + kNoOptions + kCosts + kNoTradeIn + kNoLoan;
+  runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\rny" + second + "y4\r\rn");
+  ASSERT_EQ(copies(1).size(), 1U);
+  ASSERT_EQ(copies(4).size(), 1U);
+  const std::string first = copies(1)[0];
+  const std::string later = copies(4)[0];
+  EXPECT_NE(first.find("Sunroof"), std::string::npos);
+  EXPECT_NE(first.find("Loan Analysis"), std::string::npos);
+  for (const char* carried : {"Sunroof", "Trade Information", "Oldco", "Loan Analysis", "Bob"}) {
+    EXPECT_EQ(later.find(carried), std::string::npos) << carried;
+  }
+  // No allowance carried over: the money column shows zero.
+  EXPECT_NE(later.find("Trade-in Allowance:" + std::string(36, ' ') + "$    0.00\r\n"), std::string::npos);
+  // The subtotal is the base price and the preparation alone: no option of the first deal.
+  EXPECT_NE(later.find(std::string(39, ' ') + "SubTotal:" + std::string(7, ' ') + "$20500.00\r\n"), std::string::npos) << later;
+  expectOnlyTheAnotherAnalysisBox();
+}
+
+TEST_F(KelbritFlowTest, AnyKeyButYesAtTheAnotherAnalysisBoxEndsOnACleanWhiteOnBlackScreen) {
+  struct Case {
+    const char* name;
+    console::Key key;
+  };
+  for (const Case& c : {Case{"N", "N"}, Case{"n", "n"}, Case{"ENTER", console::keys::kEnter},
+                        Case{"ESCAPE", console::keys::kEscape}, Case{"space", " "}}) {
+    SCOPED_TRACE(c.name);
+    console::ScriptedTerminal keys;
+    console::Console screen(keys);
+    console::FakeBinding printer;
+    console::Channel output(screen, printer, console::TreatedErrors::DeviceAndDiskErrors);
+    keys.type(kShortDeal + "n");
+    keys.press(c.key);
+    const ProgramEnd end = console::runFlow(screen, [&] { runKelbrit(screen, output); });
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(keys.keysLeft(), 0U);
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(screen.rowText(row), std::string(80, ' ')) << row;
+      EXPECT_EQ(screen.cell(row, 40).foreground, 15) << row;
+      EXPECT_EQ(screen.cell(row, 40).background, 0) << row;
+    }
+    EXPECT_EQ(screen.border(), 0);
+  }
+}
+
+TEST_F(KelbritFlowTest, YesAtTheAnotherAnalysisBoxStartsAgainWithoutTheBanner) {
+  runUntilTheScriptEnds(kShortDeal + "ny");
+  EXPECT_EQ(text(2, 30, 48), "Vehicle Description");
+  EXPECT_EQ(text(5, 28, 39), "Model year: ");
+  EXPECT_TRUE(rowIsBlank(7));  // a fresh screen: no answer of the first deal
+}
+
+// One whole run of the program on its own terminal and fake printer.
+struct KelbritRun {
+  console::ScriptedTerminal keys;
+  console::Console screen{keys};
+  console::FakeBinding printer;
+  console::Channel output{screen, printer, console::TreatedErrors::DeviceAndDiskErrors};
+
+  void runUntilTheScriptEnds(const std::string& script) {
+    keys.type(script);
+    EXPECT_THROW(console::runFlow(screen, [&] { runKelbrit(screen, output); }), ScriptExhausted);
+  }
+};
+
+TEST_F(KelbritFlowTest, OutOfPaperWhileACopyPrintsIsRecoveredWithNothingLostOrDoubled) {
+  KelbritRun clean;
+  clean.runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\rn");
+  ASSERT_FALSE(clean.printer.printed(1).empty());
+
+  // Twice out of paper in the middle of the copy: the message under "Please wait......Printing",
+  // ENTER, the message again on the next row.
+  KelbritRun waiting;
+  waiting.printer.failPrinterWrite(40, 27, 2);
+  waiting.runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r\r");
+  EXPECT_EQ(waiting.screen.rowText(12).substr(27, 25), "Please wait......Printing");
+  EXPECT_EQ(waiting.screen.rowText(13).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(waiting.screen.rowText(14).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+
+  binding.failPrinterWrite(40, 27, 2);
+  runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r\r\rn");
+  EXPECT_EQ(binding.printed(1), clean.printer.printed(1));
+  expectOnlyTheAnotherAnalysisBox();
+}
+
+}  // namespace
+}  // namespace kelbrit
