@@ -1,6 +1,8 @@
 #include "sorvane/sorvane.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "console/entry.h"
@@ -9,7 +11,6 @@
 #include "deal/summary.h"
 #include "deal/worksheet.h"
 #include "sorvane/customer_file.h"
-#include "sorvane/customer_screens.h"
 
 namespace sorvane {
 
@@ -37,19 +38,18 @@ struct MenuEntry {
   std::string_view text;
 };
 
-// The menu box (rows 6 to 17, columns 26 to 55) in yellow on red with its entries, and the
-// selection asked inside it at `selectionRow`, column 32.
-float askMenuSelection(Console& console, std::initializer_list<MenuEntry> entries, int selectionRow) {
+// The menu box (rows 6 to 17, columns 26 to 55) in yellow on red with its entries.
+void drawMenu(Console& console, std::initializer_list<MenuEntry> entries) {
   console.setColours(console::kYellowOnRed);
   console::drawBox(console, 6, 26, 28, 17);
   for (const MenuEntry& entry : entries) {
     console.placeCursor(entry.row, 28);
     console.writeText(entry.text);
   }
-  float selection = 0.0F;
-  console::ask(console, {selectionRow, 32, "Enter selection:", &selection});
-  return selection;
 }
+
+bool isMainMenuEntry(float value) { return menuSelection(value, 1, 2).has_value(); }
+bool isAnalysisMenuEntry(float value) { return menuSelection(value, 1, 4).has_value(); }
 
 void resetAnalysis(Channel& channel, Analysis& analysis) {
   clearCustomer(analysis.customer);
@@ -95,30 +95,28 @@ MainChoice mainMenu(Console& console, Channel& channel, Analysis& analysis) {
   resetAnalysis(channel, analysis);
   console.setColours(console::kYellowOnBlackBlackBorder);
   console.clearScreen();
-  for (;;) {
-    const float value =
-        askMenuSelection(console, {{10, "1- Enter New Customer Data"}, {12, "2- Retrieve Customer Data"}}, 15);
-    if (const std::optional<int> selection = menuSelection(value, 1, 2)) {
-      console.setColours(console::kYellowOnBlackBlackBorder);
-      return static_cast<MainChoice>(*selection);
-    }
-    console.setColours(console::kYellowOnBlackBlackBorder);
-  }
+  float value = 0.0F;
+  // An answer out of range draws the box again over itself, which blanks the answer inside it.
+  console::askOnScreen(console, {15, 32, "Enter selection:", &value, {.inRange = isMainMenuEntry}}, [&] {
+    drawMenu(console, {{10, "1- Enter New Customer Data"}, {12, "2- Retrieve Customer Data"}});
+  });
+  console.setColours(console::kYellowOnBlackBlackBorder);
+  return static_cast<MainChoice>(*menuSelection(value, 1, 2));
 }
 
 AnalysisChoice analysisMenu(Console& console) {
-  for (;;) {
+  float value = 0.0F;
+  // An answer out of range clears the screen and draws the menu again.
+  console::askOnScreen(console, {16, 32, "Enter selection:", &value, {.inRange = isAnalysisMenuEntry}}, [&] {
     console.setColours(console::kYellowOnBlackBlackBorder);
     console.clearScreen();
-    const float value = askMenuSelection(console,
-                                         {{8, "1- Print Complete Analysis"},
-                                          {10, "2- Save Customer Data"},
-                                          {12, "3- Another Analysis"},
-                                          {14, "4- Exit Program"}},
-                                         16);
-    console.setColours(console::kYellowOnBlackBlackBorder);
-    if (const std::optional<int> selection = menuSelection(value, 1, 4)) return static_cast<AnalysisChoice>(*selection);
-  }
+    drawMenu(console, {{8, "1- Print Complete Analysis"},
+                       {10, "2- Save Customer Data"},
+                       {12, "3- Another Analysis"},
+                       {14, "4- Exit Program"}});
+  });
+  console.setColours(console::kYellowOnBlackBlackBorder);
+  return static_cast<AnalysisChoice>(*menuSelection(value, 1, 4));
 }
 
 void enterNewCustomer(Console& console, Analysis& analysis) {

@@ -9,7 +9,7 @@
 #include "console/screen.h"
 #include "deal/deal_record.h"
 #include "deal/printout.h"
-#include "sorvane/customer_record.h"
+#include "sorvane/customer.h"
 
 namespace sorvane {
 
