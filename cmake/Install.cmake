@@ -8,9 +8,9 @@ include(GNUInstallDirs)
 
 set(SUITE_PACKAGE_NAME dealer-suite)
 set(SUITE_PACKAGE_VERSION 0.1.0 CACHE STRING "Version of the installed suite and its package")
-set(SUITE_PROGRAMS sorvane kelbrit tavrik olvenna)
+set(SUITE_INSTALLED_PROGRAMS sorvane kelbrit tavrik olvenna)
 
-foreach(program IN LISTS SUITE_PROGRAMS)
+foreach(program IN LISTS SUITE_INSTALLED_PROGRAMS)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${PROJECT_SOURCE_DIR}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
