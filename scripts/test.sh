@@ -33,5 +33,8 @@ run "$sanitize" build-sanitize
 if [ -x fuzz/run.sh ] && [ "${SUITE_SKIP_FUZZ:-}" != "1" ]; then
   bash fuzz/run.sh "${SUITE_FUZZ_SECONDS:-20}"
 fi
+if [ "${SUITE_SKIP_INSTALL:-}" != "1" ]; then
+  bash scripts/install_test.sh build
+fi
 # Both builds' tests, counted together; a failure has already ended the script.
 echo "all builds: $passed passed, 0 failed"
