@@ -6,6 +6,7 @@
 #include "console/extended.h"
 #include "console/form.h"
 #include "console/numbers.h"
+#include "deal/answer_room.h"
 #include "deal/summary.h"
 
 namespace deal {
@@ -58,7 +59,7 @@ void enterTaxAndFinance(Console& console, DealRecord& deal) {
   console.setColours(console::kYellowOnBlackBlackBorder);
   console.clearScreen();
   console::drawTitleFrame(console, "Tax & Financial Information", 26);
-  console::askQuestions(console, questions);
+  askQuestionsWithinRoom(console, questions, console::kColumns);
 }
 
 // --- the lines shared with the printed analysis ---

@@ -6,6 +6,7 @@
 
 #include "console/colours.h"
 #include "console/form.h"
+#include "deal/answer_room.h"
 
 namespace sorvane {
 
@@ -64,7 +65,7 @@ void enterInformation(console::Console& console, const InformationScreen& screen
     questions.push_back({row, screen.column, question.prompt, &(customer.*question.field)});
     row += 2;
   }
-  console::askQuestions(console, questions);
+  deal::askQuestionsWithinRoom(console, questions, console::kColumns);
 }
 
 }  // namespace
