@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "console/numbers.h"
-#include "console/scripted_terminal.h"
 #include "deal/printout.h"
 #include "deal/summary.h"
-#include "support/fake_binding.h"
+#include "support/scripted_run.h"
+#include "support/screen_text.h"
 
 namespace deal {
 namespace {
@@ -340,9 +340,7 @@ std::vector<std::string> printedLines(const std::string& printed) {
 std::vector<std::string> screenLines(const console::Console& console) {
   std::vector<std::string> lines;
   for (int row = 1; row <= console::kRows; ++row) {
-    std::string text = console.rowText(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    lines.push_back(text);
+    lines.push_back(console::trimmedRow(console, row));
   }
   return lines;
 }
@@ -492,15 +490,12 @@ TEST(DealArithmetic, EveryStoredValueAndEveryShownCentAgreesWithTheSecondComputa
       rowsCompared += static_cast<int>(rows.size());
     }
 
-    console::ScriptedTerminal terminal;
-    console::Console console{terminal};
-    showSummaryAnalysis(console, deal);
-    EXPECT_EQ(linesWithAmounts(screenLines(console)), expectedScreenAmounts(entered, expected, rows, shown));
+    console::ScriptedRun desk{console::TreatedErrors::DeviceAndDiskErrors};
+    showSummaryAnalysis(desk.console, deal);
+    EXPECT_EQ(linesWithAmounts(screenLines(desk.console)), expectedScreenAmounts(entered, expected, rows, shown));
 
-    console::FakeBinding binding;
-    console::Channel channel{console, binding, console::TreatedErrors::DeviceAndDiskErrors};
-    printDealAnalysis(channel, deal, "LPT1:", kelbritHead());
-    EXPECT_EQ(linesWithAmounts(printedLines(binding.printed(1))),
+    printDealAnalysis(desk.channel, deal, "LPT1:", kelbritHead());
+    EXPECT_EQ(linesWithAmounts(printedLines(desk.binding.printed(1))),
               expectedPrintedAmounts(entered, expected, rows, shown));
 
     tradeIns += entered.tradeInAnswer == "Y" ? 1 : 0;

@@ -7,63 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "example_deals.h"
 #include "record_checks.h"
 
 namespace deal {
 namespace {
-
-// Every field given a value that is not zero or empty.
-DealRecord filledDeal() {
-  DealRecord deal;
-  deal.modelYear = 1990.0F;
-  deal.make = "Make";
-  deal.model = "Model";
-  deal.bodyStyle = "Sedan";
-  deal.exteriorColor = "Red";
-  deal.interiorColorTrim = "Tan";
-  deal.top = "Vinyl";
-  deal.newUsedAnswer = "n";
-  deal.newOrUsed = "New";
-  deal.basePrice = 10000.0F;
-  for (OptionEntry& option : deal.options) option = OptionEntry{"Option", 1.5F};
-  deal.prepAndDestination = 500.0F;
-  deal.registrationFees = 100.0F;
-  deal.documentsFees = 50.0F;
-  deal.includeFeesAnswer = "Y";
-  deal.tradeInAnswer = "Y";
-  deal.tradeModelYear = 1985.0F;
-  deal.tradeMake = "Make";
-  deal.tradeModel = "Model";
-  deal.tradeBodyStyle = "Coupe";
-  deal.tradeEngine = "V8";
-  deal.tradeTransmission = "Auto";
-  deal.tradeTop = "Hard";
-  deal.tradeInteriorColorTrim = "Black";
-  deal.tradeRadio = "AM/FM";
-  deal.tradeExteriorColor = "Blue";
-  deal.tradeMileage = "80000";
-  deal.tradeVin = "VIN";
-  deal.tradePurchasedFromWhen = "Dealer 1984";
-  deal.tradeBalanceOwed = 2000.0F;
-  deal.tradeAddedValueItems = "Wheels";
-  deal.tradeAcv = 3000.0F;
-  for (std::string& answer : deal.powerEquipment) answer = "Y";
-  for (std::string& item : deal.miscEquipment) item = "Item";
-  deal.appraiser = "Appraiser";
-  deal.tradeInAllowance = 2500.0F;
-  deal.salesTaxRate = 0.05F;
-  deal.includeSalesTaxAnswer = "N";
-  deal.downPayment = 1000.0F;
-  deal.interestRate = 9.0F;
-  deal.shortestPeriod = 1.0F;
-  deal.longestPeriod = 5.0F;
-  deal.optionsTotal = 150.0F;
-  deal.subtotal = 10650.0F;
-  deal.salesTax = 400.0F;
-  deal.balanceDue = 9000.0F;
-  deal.loanAmount = 8500.0F;
-  return deal;
-}
 
 void expectCleared(const DealRecord& deal) {
   EXPECT_EQ(deal.modelYear, 0.0F);
@@ -92,7 +40,7 @@ void expectCleared(const DealRecord& deal) {
 TEST(DealRecord, ANewRecordIsCleared) { expectCleared(DealRecord{}); }
 
 TEST(DealRecord, ClearDealEmptiesEveryFieldAndEverySlotOfBothLists) {
-  DealRecord deal = filledDeal();
+  DealRecord deal = examples::everyFieldFilled();
   clearDeal(deal);
   expectCleared(deal);
 }
