@@ -24,8 +24,8 @@
 #include "console/numbers.h"
 #include "deal/printout.h"
 #include "deal/summary.h"
+#include "support/screen_checks.h"
 #include "support/scripted_run.h"
-#include "support/screen_text.h"
 
 namespace deal {
 namespace {
@@ -337,14 +337,6 @@ std::vector<std::string> printedLines(const std::string& printed) {
   return lines;
 }
 
-std::vector<std::string> screenLines(const console::Console& console) {
-  std::vector<std::string> lines;
-  for (int row = 1; row <= console::kRows; ++row) {
-    lines.push_back(console::trimmedRow(console, row));
-  }
-  return lines;
-}
-
 // The amounts of the summary screen, in their rows, as they must read.
 std::vector<std::string> expectedScreenAmounts(const DealRecord& deal, const ReferenceTotals& totals,
                                                const std::vector<ReferenceRow>& rows, bool withTable) {
@@ -492,7 +484,8 @@ TEST(DealArithmetic, EveryStoredValueAndEveryShownCentAgreesWithTheSecondComputa
 
     console::ScriptedRun desk{console::TreatedErrors::DeviceAndDiskErrors};
     showSummaryAnalysis(desk.console, deal);
-    EXPECT_EQ(linesWithAmounts(screenLines(desk.console)), expectedScreenAmounts(entered, expected, rows, shown));
+    EXPECT_EQ(linesWithAmounts(console::trimmedRows(desk.console, 1, console::kRows)),
+              expectedScreenAmounts(entered, expected, rows, shown));
 
     printDealAnalysis(desk.channel, deal, "LPT1:", kelbritHead());
     EXPECT_EQ(linesWithAmounts(printedLines(desk.binding.printed(1))),

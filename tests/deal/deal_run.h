@@ -1,5 +1,6 @@
 // The deal worksheet's entry screens run in the test process on the scripted terminal: the
-// record they fill, the screen they leave, and the screen the user saw at every question.
+// record they fill, the screen they leave, and the screen the user saw at every question; and
+// checks of the title frame and the explanation boxes those screens draw.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -105,8 +106,9 @@ inline void expectYellowOnBlackFrom(const console::Frame& frame, int first) {
   EXPECT_EQ(frame.border, 0);
 }
 
-// The ENTER pause box on rows 20 to 22 from column 28, wherever it stands: inside an
-// explanation box too (console::showsEnterPause wants row 21 to hold the pause alone).
+// Whether rows 20 and 21 show the top and the text of the ENTER pause box, whatever else stands
+// on them: inside an explanation box too (console::showsEnterPause wants row 21 to hold the
+// pause alone).
 inline bool showsEnterPauseBox(const console::Frame& frame) {
   return trimmedRow(frame, 20).find("\u2554" + repeated("\u2550", 25) + "\u2557") !=
              std::string::npos &&

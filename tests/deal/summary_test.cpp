@@ -10,6 +10,7 @@
 #include "deal/summary.h"
 #include "deal_run.h"
 #include "example_deals.h"
+#include "support/screen_checks.h"
 #include "support/scripted_run.h"
 #include "support/screen_text.h"
 
@@ -20,6 +21,7 @@ using console::ProgramEnd;
 using console::rowText;
 using console::ScriptExhausted;
 using console::trimmedRow;
+using console::trimmedRows;
 using examples::dealWithATradeIn;
 using examples::workedExample;
 using testing::kTitleFrameBottom;
@@ -52,11 +54,7 @@ class DealScreenTest : public ::testing::Test, protected console::ScriptedRun {
 
   // The characters of a row without its trailing blanks.
   std::string row(int number) const { return trimmedRow(console, number); }
-  std::vector<std::string> rows(int first, int last) const {
-    std::vector<std::string> texts;
-    for (int number = first; number <= last; ++number) texts.push_back(row(number));
-    return texts;
-  }
+  std::vector<std::string> rows(int first, int last) const { return trimmedRows(console, first, last); }
   void expectColours(int rowNumber, int column, int foreground, int background) const {
     EXPECT_EQ(console.cell(rowNumber, column).foreground, foreground) << rowNumber << "," << column;
     EXPECT_EQ(console.cell(rowNumber, column).background, background) << rowNumber << "," << column;

@@ -25,7 +25,6 @@ using testing::expectTitleFrame;
 using testing::expectYellowOnBlackFrom;
 using testing::kBoxSide;
 using testing::placed;
-using testing::repeated;
 using testing::RunEnd;
 using testing::tradeInformationKeys;
 using testing::trimmedRow;

@@ -21,6 +21,12 @@ void expectColours(const Frame& frame, int row, int first, int last, int foregro
   }
 }
 
+std::vector<std::string> trimmedRows(const Console& console, int first, int last) {
+  std::vector<std::string> rows;
+  for (int row = first; row <= last; ++row) rows.push_back(trimmedRow(console, row));
+  return rows;
+}
+
 void expectBlankRows(const Frame& frame, int first, int last) {
   for (int row = first; row <= last; ++row) EXPECT_EQ(trimmedRow(frame, row), "") << "row " << row;
 }
