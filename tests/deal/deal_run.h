@@ -106,6 +106,17 @@ inline void expectYellowOnBlackFrom(const console::Frame& frame, int first) {
   EXPECT_EQ(frame.border, 0);
 }
 
+// A fresh page under the title frame: row 4 blank, `questionRow` on row 5 and nothing below it, in
+// yellow on black.
+inline void expectFreshPage(const console::Frame& screen, std::string_view title, int column,
+                            std::string_view questionRow) {
+  expectTitleFrame(screen, title, column);
+  EXPECT_EQ(trimmedRow(screen, 4), "");
+  EXPECT_EQ(trimmedRow(screen, 5), questionRow);
+  expectBlankRows(screen, 6, 25);
+  expectYellowOnBlackFrom(screen, 4);
+}
+
 // Whether rows 20 and 21 show the top and the text of the ENTER pause box, whatever else stands
 // on them: inside an explanation box too (console::showsEnterPause wants row 21 to hold the
 // pause alone).

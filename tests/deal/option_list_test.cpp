@@ -16,6 +16,7 @@ using testing::expectBlankRows;
 using testing::expectColours;
 using testing::expectEachRowBlank;
 using testing::expectExplanationBox;
+using testing::expectFreshPage;
 using testing::expectTitleFrame;
 using testing::expectYellowOnBlackFrom;
 using testing::kBoxSide;
@@ -81,11 +82,7 @@ TEST(OptionList, TheFirstOptionIsAskedOnRowFiveBelowTheTitleFrame) {
   DealRun run;
   ASSERT_EQ(run.run("\r", options), RunEnd::WaitingForKey);
   const console::Frame& screen = run.console.frame();
-  expectTitleFrame(screen, "Option List", 35);
-  EXPECT_EQ(trimmedRow(screen, 4), "");
-  EXPECT_EQ(trimmedRow(screen, 5), placed({{3, "Option :"}}));
-  expectBlankRows(screen, 6, 25);
-  expectYellowOnBlackFrom(screen, 4);
+  expectFreshPage(screen, "Option List", 35, placed({{3, "Option :"}}));
   EXPECT_EQ(run.console.row(), 5);
   EXPECT_EQ(run.console.column(), 11);
   EXPECT_EQ(run.console.windowTop(), 5);
@@ -181,11 +178,7 @@ TEST(OptionList, NineOptionsStandOnRowsFiveToTwentyOneAndTheTenthIsAskedOnAFresh
   expectEachRowBlank(ninthCost, {4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 23, 24, 25});
   // The tenth on row 5 of the wiped area, the title frame still above it.
   const console::Frame& tenth = run.console.frame();
-  expectTitleFrame(tenth, "Option List", 35);
-  EXPECT_EQ(trimmedRow(tenth, 4), "");
-  EXPECT_EQ(trimmedRow(tenth, 5), placed({{3, "Option :"}}));
-  expectBlankRows(tenth, 6, 25);
-  expectYellowOnBlackFrom(tenth, 4);
+  expectFreshPage(tenth, "Option List", 35, placed({{3, "Option :"}}));
   EXPECT_EQ(run.console.row(), 5);
   EXPECT_EQ(run.console.column(), 11);
 }
@@ -200,9 +193,7 @@ TEST(OptionList, TheNineteenthOptionIsAskedOnRowFiveOfTheNextFreshPage) {
   EXPECT_EQ(trimmedRow(eighteenthCost, 5), placed({{3, "Option :Option 10"}, {56, "Cost: $ 10"}}));
   EXPECT_EQ(trimmedRow(eighteenthCost, 21), placed({{3, "Option :Option 18"}, {56, "Cost: $"}}));
   const console::Frame& nineteenth = run.console.frame();
-  expectTitleFrame(nineteenth, "Option List", 35);
-  EXPECT_EQ(trimmedRow(nineteenth, 5), placed({{3, "Option :"}}));
-  expectBlankRows(nineteenth, 6, 25);
+  expectFreshPage(nineteenth, "Option List", 35, placed({{3, "Option :"}}));
   EXPECT_EQ(run.deal.options[17].description, "Option 18");
   EXPECT_EQ(run.deal.options[17].cost, 18.0F);
 }

@@ -21,6 +21,7 @@ using testing::expectBlankRows;
 using testing::expectColours;
 using testing::expectEachRowBlank;
 using testing::expectExplanationBox;
+using testing::expectFreshPage;
 using testing::expectTitleFrame;
 using testing::expectYellowOnBlackFrom;
 using testing::kBoxSide;
@@ -91,11 +92,7 @@ TEST_P(TradeInUsed, LeadsToTheTradeInformationScreen) {
   ASSERT_EQ(run.run(std::string(GetParam().typed) + "\r", tradeIn), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.tradeInAnswer, GetParam().stored);
   const console::Frame& screen = run.console.frame();
-  expectTitleFrame(screen, "Trade Information", 29);
-  EXPECT_EQ(trimmedRow(screen, 4), "");
-  EXPECT_EQ(trimmedRow(screen, 5), placed({{5, "Model year:"}}));
-  expectBlankRows(screen, 6, 25);
-  expectYellowOnBlackFrom(screen, 4);
+  expectFreshPage(screen, "Trade Information", 29, placed({{5, "Model year:"}}));
   EXPECT_EQ(run.console.column(), 17);
 }
 
@@ -255,11 +252,7 @@ TEST(TradeIn, TheEquipmentListAsksItsFirstItemOnRowFiveBelowItsTitleFrame) {
   DealRun run;
   ASSERT_EQ(run.run(throughPowerEquipment() + "\r", tradeIn), RunEnd::WaitingForKey);
   const console::Frame& screen = run.console.frame();
-  expectTitleFrame(screen, "Miscellaneous Equipment", 28);
-  EXPECT_EQ(trimmedRow(screen, 4), "");
-  EXPECT_EQ(trimmedRow(screen, 5), placed({{3, "Item:"}}));
-  expectBlankRows(screen, 6, 25);
-  expectYellowOnBlackFrom(screen, 4);
+  expectFreshPage(screen, "Miscellaneous Equipment", 28, placed({{3, "Item:"}}));
   EXPECT_EQ(run.console.column(), 9);
   EXPECT_EQ(run.console.windowTop(), 5);
 }

@@ -16,6 +16,7 @@ using testing::answers;
 using testing::DealRun;
 using testing::expectBlankRows;
 using testing::expectEachRowBlank;
+using testing::expectFreshPage;
 using testing::expectTitleFrame;
 using testing::expectYellowOnBlackFrom;
 using testing::placed;
@@ -56,10 +57,7 @@ TEST(VehicleDescription, TheFirstQuestionIsAskedOnAFreshScreen) {
   DealRun run;
   ASSERT_EQ(run.run("", vehicle), RunEnd::WaitingForKey);
   const console::Frame& screen = run.console.frame();
-  expectTitleFrame(screen, "Vehicle Description", 30);
-  EXPECT_EQ(trimmedRow(screen, 5), placed({{28, "Model year:"}}));
-  expectBlankRows(screen, 6, 25);
-  expectYellowOnBlackFrom(screen, 4);
+  expectFreshPage(screen, "Vehicle Description", 30, placed({{28, "Model year:"}}));
   EXPECT_EQ(run.console.column(), 40);
 }
 
