@@ -199,6 +199,24 @@ TEST(DataFileWrite, ALinkedNameIsReplacedWhereItLeadsAndStaysALink) {
   EXPECT_EQ(entriesOf(dir.path() / "store"), Names{"DEAL07.real"});
 }
 
+TEST(DataFileWrite, ALinkToAFileNotYetWrittenIsWrittenWhereItLeadsAndStaysALink) {
+  ScratchDirectory dir;
+  fs::create_directory(dir / "store");
+  fs::create_symlink("store/DEAL07.real", dir / "DEAL07");
+  fs::create_symlink("missing/DEAL08", dir / "DEAL08");
+  auto binding = makeSystemBinding(dir.string());
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
+  ASSERT_EQ(binding->writeFile("\"new\"\r\n"), 0);
+  ASSERT_EQ(binding->closeFile(), 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "DEAL07"));
+  EXPECT_EQ(contentOf(dir / "store/DEAL07.real"), "\"new\"\r\n");
+  EXPECT_EQ(entriesOf(dir.path() / "store"), Names{"DEAL07.real"});
+  // A link into a folder that is not there: the folder is missing, the link stays.
+  EXPECT_EQ(binding->openFile("DEAL08", FileMode::Write), 76);
+  EXPECT_TRUE(fs::is_symlink(dir / "DEAL08"));
+  EXPECT_EQ(entriesOf(dir.path()), (Names{"DEAL07", "DEAL08", "store"}));
+}
+
 TEST(DataFileWrite, AReplacedFileKeepsItsPermissions) {
   ScratchDirectory dir;
   writeContent(dir / "DEAL07", kOldFile);
