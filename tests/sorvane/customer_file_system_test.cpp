@@ -331,6 +331,31 @@ TEST_F(OnDisk, AFileThatMayNotBeReadAtARetrievalEndsTheProgram) {
   expectNothingRetrieved();
 }
 
+// A shared folder whose sticky bit lets only a file's owner replace it: another desk's file in
+// it may be written, not replaced. The save cannot commit the new file under that name, and the
+// deal typed is not lost: the name is asked again and the file written whole under the new one.
+TEST_F(OnDisk, AnotherDesksFileInASharedStickyFolderIsABadNameAtTheEndOfTheSave) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const std::string shared = dir / "shared";
+  fs::create_directory(shared);
+  writeContent(shared + "/DEAL07", testing::kNoTradeInFile);
+  constexpr uid_t kOtherDesk = 65534;
+  ASSERT_EQ(::chown(shared.c_str(), kOtherDesk, kOtherDesk), 0);
+  ASSERT_EQ(::chown((shared + "/DEAL07").c_str(), kOtherDesk, kOtherDesk), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod((shared + "/DEAL07").c_str(), 0666), 0);
+  console::ProgramEnd end;
+  runBoundByPermissions([&] {
+    end = save("DEAL07\rshared/\rDEAL08\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+  });
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
+  EXPECT_EQ(contentOf(shared + "/DEAL07"), testing::kNoTradeInFile);
+  EXPECT_EQ(contentOf(shared + "/DEAL08"), testing::kThreeOptionFile);
+  EXPECT_EQ(entriesOf(shared), (Names{"DEAL07", "DEAL08"}));
+  EXPECT_EQ(desk.terminal.keysLeft(), 0U);
+}
+
 // A file system mounted read-only on `where` for the test, when the test may mount one (as root).
 class WriteProtectedDisk {
  public:
