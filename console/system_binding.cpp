@@ -349,9 +349,18 @@ class SystemBinding final : public DeviceBinding {
     spoolLockFd_ = -1;
   }
 
+  // Opened without waiting, so that a name that leads to a pipe nobody writes reads as an empty
+  // file instead of waiting for a writer; reads then wait as usual. No controlling terminal,
+  // should the name lead to one.
   int openForReading(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fileOpenError(errno, path, FileMode::Read);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return fileOpenError(error, path, FileMode::Read);
+    }
     struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
       ::close(fd);

@@ -2,6 +2,7 @@
 // a folder that may not be written, a disk that is write protected, a name that is a folder, a
 // file that ends early, line ends of another system, names with blanks and names too long for
 // the system, names that are symbolic links, and files written by a save read back.
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -171,6 +174,37 @@ TEST_F(OnDisk, ANameThatIsAFolderAtARetrievalEndsTheProgram) {
   EXPECT_EQ(screenRow(15), "Hit any key to return to system");
   expectNothingRetrieved();
   EXPECT_TRUE(fs::is_directory(dir.path() / "deals/DEAL07"));
+}
+
+TEST_F(OnDisk, ANameThatIsAPipeNobodyWritesAtARetrievalIsAnEmptyFileNotAWaitWithoutEnd) {
+  const std::string pipe = dir / "deals/DEAL07";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  // Should the retrieval wait for a writer, one comes after a while and goes at once.
+  std::atomic<bool> done = false;
+  std::atomic<bool> writerNeeded = false;
+  std::thread writer([&] {
+    for (int waited = 0; waited < 300 && !done; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done) return;
+    writerNeeded = true;
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  const console::ProgramEnd end = retrieve("DEAL07\rdeals/\rx");
+  done = true;
+  writer.join();
+  EXPECT_FALSE(writerNeeded);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(screenRow(14), "Input past end of file in deals/DEAL07");
+  EXPECT_EQ(screenRow(15), "Hit any key to return to system");
+  expectNothingRetrieved();
+}
+
+TEST_F(OnDisk, ANameThatIsAPipeNobodyReadsAtASaveIsABadName) {
+  ASSERT_EQ(::mkfifo((dir / "deals/DEAL07").c_str(), 0644), 0);
+  ASSERT_EQ(save("DEAL07\rdeals/\rDEAL08\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status, 0);
+  EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
+  EXPECT_EQ(contentOf(dir / "deals/DEAL08"), testing::kThreeOptionFile);
+  EXPECT_EQ(entriesOf(dir.path() / "deals"), (Names{"DEAL07", "DEAL08"}));
 }
 
 // --- names ---
