@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace console {
 
@@ -31,6 +32,16 @@ struct Channel::State {
   Kind kind = Kind::Closed;
   std::string place;  // the device or file name, for the recovery and the fatal report
   int column = 1;     // on the current line of a printer or file
+  // A data file: how a new name is made of a typed one, the errors answered like a bad name,
+  // and, for one being written, every byte that went through (to write it again under a new
+  // name when it cannot be committed under its own).
+  NewFileName newName;
+  std::vector<int> asBadName;
+  std::string written;
+
+  bool answeredAsBadName(int error) const {
+    return std::find(asBadName.begin(), asBadName.end(), error) != asBadName.end();
+  }
 
   bool writesBytes() const { return kind == Kind::Printer || kind == Kind::FileWrite; }
 
@@ -44,6 +55,7 @@ struct Channel::State {
       if (error == 0) break;
       recovery.recoverDeviceError(error, place);
     }
+    written += bytes;
     advanceColumn(bytes);
   }
 
@@ -110,20 +122,42 @@ void Channel::open(std::string_view device) {
 std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode mode, const NewFileName& newName,
                               std::span<const int> asBadName) {
   close();
+  state_->newName = newName;
+  state_->asBadName.assign(asBadName.begin(), asBadName.end());
+  state_->written.clear();
+  openNamedFile(name, mode);
+  return state_->place;
+}
+
+void Channel::openNamedFile(const std::string& name, DeviceBinding::FileMode mode) {
   std::string current = name;
   for (;;) {
     int error = binding_.openFile(current, mode);
     if (error == 0) break;
-    if (std::find(asBadName.begin(), asBadName.end(), error) != asBadName.end()) error = kBadFileName;
+    if (state_->answeredAsBadName(error)) error = kBadFileName;
     std::string typed = recovery_.recoverDeviceError(error, current);
-    // An empty answer stays an empty, bad name (asked again) rather than becoming, say, the
-    // bare drive and path.
-    if (asksNewName(error)) current = typed.empty() || !newName ? typed : newName(typed);
+    if (asksNewName(error)) current = newFileName(typed);
   }
   state_->kind = mode == DeviceBinding::FileMode::Write ? State::Kind::FileWrite : State::Kind::FileRead;
   state_->place = current;
   state_->column = 1;
-  return current;
+}
+
+std::string Channel::newFileName(const std::string& typed) const {
+  // An empty answer stays an empty, bad name (asked again) rather than becoming, say, the
+  // bare drive and path.
+  return typed.empty() || !state_->newName ? typed : state_->newName(typed);
+}
+
+// The file written cannot be committed under its name for a reason answered like a bad name:
+// it is given up, and everything written to it goes to the new name typed.
+void Channel::rewriteUnderNewName() {
+  binding_.abandonFile();
+  const std::string written = std::move(state_->written);
+  state_->written.clear();
+  std::string typed = recovery_.recoverDeviceError(kBadFileName, state_->place);
+  openNamedFile(newFileName(typed), DeviceBinding::FileMode::Write);
+  state_->send(binding_, recovery_, written);
 }
 
 bool Channel::isOpen() const { return state_->kind != State::Kind::Closed; }
@@ -137,6 +171,7 @@ void Channel::abandonFile() {
   binding_.abandonFile();
   state_->kind = State::Kind::Closed;
   state_->column = 1;
+  state_->written.clear();
 }
 
 void Channel::writeText(std::string_view text) {
@@ -194,7 +229,11 @@ void Channel::close() {
       for (;;) {
         int error = binding_.closeFile();
         if (error == 0) break;
-        recovery_.recoverDeviceError(error, state_->place);
+        if (state_->kind == State::Kind::FileWrite && state_->answeredAsBadName(error)) {
+          rewriteUnderNewName();
+        } else {
+          recovery_.recoverDeviceError(error, state_->place);
+        }
       }
       break;
     case State::Kind::Screen:
@@ -202,6 +241,7 @@ void Channel::close() {
   }
   state_->kind = State::Kind::Closed;
   state_->column = 1;
+  state_->written.clear();
 }
 
 }  // namespace console

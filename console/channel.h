@@ -36,7 +36,8 @@ class Channel {
   // Opens channel 1 on a data file, replaced or created for Write, read from the start for Read.
   // After "FILE NOT FOUND" or "BAD FILE NAME" the open is retried with `newName` of the typed
   // answer (by default the answer itself). The errors in `asBadName` are answered like a bad
-  // name instead of as themselves. Returns the name that was opened.
+  // name instead of as themselves, at the open and when close() commits a written file: then
+  // what was written goes whole to the new name. Returns the name that was opened.
   // A file opened for Write replaces the old one only when close() commits it.
   using NewFileName = std::function<std::string(const std::string& typed)>;
   std::string openFile(const std::string& name, DeviceBinding::FileMode mode,
@@ -64,6 +65,10 @@ class Channel {
 
  private:
   struct State;
+  void openNamedFile(const std::string& name, DeviceBinding::FileMode mode);
+  std::string newFileName(const std::string& typed) const;
+  void rewriteUnderNewName();
+
   Console& console_;
   DeviceBinding& binding_;
   Recovery recovery_;

@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -36,6 +35,9 @@ constexpr int kTooManyFiles = 67;
 constexpr int kPermissionDenied = 70;
 constexpr int kPathFileAccess = 75;
 constexpr int kPathNotFound = 76;
+
+// As many links as the system follows in one name.
+constexpr int kMostLinksFollowed = 40;
 
 // Stands for "the device accepted nothing in time" among errno values.
 constexpr int kTimedOut = ETIMEDOUT;
@@ -347,9 +349,18 @@ class SystemBinding final : public DeviceBinding {
     spoolLockFd_ = -1;
   }
 
+  // Opened without waiting, so that a name that leads to a pipe nobody writes reads as an empty
+  // file instead of waiting for a writer; reads then wait as usual. No controlling terminal,
+  // should the name lead to one.
   int openForReading(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fileOpenError(errno, path, FileMode::Read);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return fileOpenError(error, path, FileMode::Read);
+    }
     struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
       ::close(fd);
@@ -382,18 +393,39 @@ class SystemBinding final : public DeviceBinding {
   }
 
   // The file a write to `path` replaces: `path` itself, or where it leads when it is a link
-  // (the link stays a link).
+  // (the link stays a link), also when that file is not there yet: the save creates it where
+  // the link leads, as writing through the link would. A link's text is taken from the folder
+  // that holds the link, link after link.
   static int replacedPath(const std::string& path, std::string& target) {
     target = path;
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) {
-      return errno == ENOENT ? 0 : fileOpenError(errno, path, FileMode::Write);
+    for (int links = 0;; ++links) {
+      struct stat status {};
+      if (::lstat(target.c_str(), &status) != 0) {
+        return errno == ENOENT ? 0 : fileOpenError(errno, target, FileMode::Write);
+      }
+      if (!S_ISLNK(status.st_mode)) return 0;
+      if (links == kMostLinksFollowed) return fileOpenError(ELOOP, target, FileMode::Write);
+      std::string leadsTo;
+      if (int error = linkText(target, leadsTo); error != 0) return error;
+      target = besideLink(target, leadsTo);
     }
-    if (!S_ISLNK(status.st_mode)) return 0;
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return errno == ENOENT ? 0 : fileOpenError(errno, path, FileMode::Write);
-    target = resolved;
-    std::free(resolved);
+  }
+
+  // The name that the link text `leadsTo` of the link `link` stands for.
+  static std::string besideLink(const std::string& link, const std::string& leadsTo) {
+    if (leadsTo.front() == '/' || link.find('/') == std::string::npos) return leadsTo;
+    const std::string folder = parentOf(link);
+    return folder == "/" ? folder + leadsTo : folder + "/" + leadsTo;
+  }
+
+  // What the link `path` holds.
+  static int linkText(const std::string& path, std::string& text) {
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+    if (length < 0) return fileOpenError(errno, path, FileMode::Write);
+    if (length == 0) return kPathNotFound;
+    if (static_cast<std::size_t>(length) == sizeof buffer) return kBadFileName;
+    text.assign(buffer, static_cast<std::size_t>(length));
     return 0;
   }
 

@@ -34,7 +34,9 @@ std::string askDrivePath(console::Console& console);
 
 // Asks the two names and writes both records to the file, which replaces one of the same name
 // only once it is written whole. A missing folder or a name that is a folder or a protected file
-// is answered like a bad name, so that the deal typed is not lost. The records are unchanged.
+// is answered like a bad name, so that the deal typed is not lost; so is a file written whole
+// that cannot then be put under its name, which is written again under the new one. The
+// records are unchanged.
 void saveCustomerData(console::Console& console, console::Channel& channel, const CustomerRecord& customer,
                       const deal::DealRecord& deal);
 

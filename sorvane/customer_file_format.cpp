@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <utility>
 #include <variant>
 
@@ -95,6 +96,18 @@ void writeLines(std::span<const Line> lines, const CustomerRecord& customer, con
 
 // --- reading ---
 
+// What a save writes for an amount beyond the single range (totals of amounts near its limit
+// add up to an infinite one, or to one that is not a number): read back as that amount, so that
+// every file a save writes can be retrieved. A typed answer cannot give these.
+std::optional<float> amountBeyondRange(std::string_view item) {
+  while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+  for (float amount : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::quiet_NaN()}) {
+    if (item == numberItem(amount)) return amount;
+  }
+  return std::nullopt;
+}
+
 // The items of the file one after the other. A comma ends an item and the next starts after it
 // on the same line; a line end ends an item and the next starts on the next line.
 class ItemReader {
@@ -118,7 +131,13 @@ class ItemReader {
   bool readNumber(float& value) {
     if (!startItem()) return false;
     const std::size_t end = delimiterFrom(position_);
-    const console::NumberAnswer number = console::convertNumber(std::string_view(line_).substr(position_, end - position_));
+    const std::string_view item = std::string_view(line_).substr(position_, end - position_);
+    if (std::optional<float> amount = amountBeyondRange(item)) {
+      value = *amount;
+      endItemAt(end);
+      return true;
+    }
+    const console::NumberAnswer number = console::convertNumber(item);
     if (!number.accepted) {
       error_ = number.message == "Overflow" ? kOverflow : kTypeMismatch;
       return false;

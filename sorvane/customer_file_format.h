@@ -44,8 +44,9 @@ using LineSource = std::function<std::optional<std::string>()>;
 // needed. Blanks before an item are skipped. A text that begins with a double quote runs to the
 // next lone double quote (a doubled one stands for one quote) and whatever follows it up to the
 // comma or line end is passed over; any other text runs to the comma or line end, its trailing
-// blanks removed. A number is converted like a typed answer. Slots after an end marker stay
-// empty; derived amounts are taken as they stand.
+// blanks removed. A number is converted like a typed answer; "INF", "-INF" and "NAN", which a
+// save writes for a total beyond the single range, are read back as such. Slots after an end
+// marker stay empty; derived amounts are taken as they stand.
 CustomerFileContent readCustomerFile(const LineSource& nextLine);
 CustomerFileContent readCustomerFile(std::span<const std::string> lines);
 

@@ -199,6 +199,24 @@ TEST(DataFileWrite, ALinkedNameIsReplacedWhereItLeadsAndStaysALink) {
   EXPECT_EQ(entriesOf(dir.path() / "store"), Names{"DEAL07.real"});
 }
 
+TEST(DataFileWrite, ALinkToAFileNotYetWrittenIsWrittenWhereItLeadsAndStaysALink) {
+  ScratchDirectory dir;
+  fs::create_directory(dir / "store");
+  fs::create_symlink("store/DEAL07.real", dir / "DEAL07");
+  fs::create_symlink("missing/DEAL08", dir / "DEAL08");
+  auto binding = makeSystemBinding(dir.string());
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
+  ASSERT_EQ(binding->writeFile("\"new\"\r\n"), 0);
+  ASSERT_EQ(binding->closeFile(), 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "DEAL07"));
+  EXPECT_EQ(contentOf(dir / "store/DEAL07.real"), "\"new\"\r\n");
+  EXPECT_EQ(entriesOf(dir.path() / "store"), Names{"DEAL07.real"});
+  // A link into a folder that is not there: the folder is missing, the link stays.
+  EXPECT_EQ(binding->openFile("DEAL08", FileMode::Write), 76);
+  EXPECT_TRUE(fs::is_symlink(dir / "DEAL08"));
+  EXPECT_EQ(entriesOf(dir.path()), (Names{"DEAL07", "DEAL08", "store"}));
+}
+
 TEST(DataFileWrite, AReplacedFileKeepsItsPermissions) {
   ScratchDirectory dir;
   writeContent(dir / "DEAL07", kOldFile);
@@ -306,6 +324,62 @@ TEST_F(DataFileChannel, ErrorsNamedForItAreAnsweredLikeABadName) {
   EXPECT_EQ(binding.fileOpenNames(), (Names{"nodir/DEAL07", "DEAL08", "DEAL09"}));
   EXPECT_EQ(row(1), "BAD FILE NAME. NEW FILE NAME? DEAL08");
   EXPECT_EQ(row(2), "BAD FILE NAME. NEW FILE NAME? DEAL09");
+}
+
+TEST_F(DataFileChannel, ACommitThatFailsWithOneOfThemIsAnsweredLikeABadNameAndTheFileWrittenWholeUnderTheNewName) {
+  binding.putFile("shared/DEAL07", kOldFile);
+  binding.failFileClose(1, 75);
+  binding.failFileOpen(2, 76);   // the first new name fails at its open,
+  binding.failFileWrite(4, 61);  // the rewrite under the second meets a full disk
+  binding.failFileClose(1, 76);  // and its commit fails too
+  terminal.type("nodir/DEAL08\rmine/DEAL08\r\rDEAL09\r");
+  const int asBadName[] = {75, 76};
+  auto withFolder = [](const std::string& typed) { return typed.find('/') == std::string::npos ? "mine/" + typed : typed; };
+  channel.openFile("shared/DEAL07", FileMode::Write, withFolder, asBadName);
+  channel.writeLine("\"Ann\"");
+  channel.writeText("1500");
+  channel.writeLine(",2.5");
+  channel.close();
+
+  EXPECT_EQ(row(1), "BAD FILE NAME. NEW FILE NAME? nodir/DEAL08");
+  EXPECT_EQ(row(2), "BAD FILE NAME. NEW FILE NAME? mine/DEAL08");
+  EXPECT_EQ(row(3), "DISK FULL. REPLACE AND PRESS ENTER.");
+  EXPECT_EQ(row(4), "BAD FILE NAME. NEW FILE NAME? DEAL09");
+  EXPECT_EQ(binding.fileOpenNames(), (Names{"shared/DEAL07", "nodir/DEAL08", "mine/DEAL08", "mine/DEAL09"}));
+  EXPECT_EQ(binding.file("shared/DEAL07"), kOldFile);
+  EXPECT_FALSE(binding.file("mine/DEAL08").has_value());
+  EXPECT_EQ(binding.file("mine/DEAL09"), "\"Ann\"\r\n1500,2.5\r\n");
+  EXPECT_EQ(binding.fileAbandons(), 2);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(terminal.keysLeft(), 0U);
+}
+
+TEST_F(DataFileChannel, ACommitThatFailsOtherwiseIsRecoveredUnderTheSameName) {
+  binding.failFileClose(1, 70);
+  terminal.type("IGNORED\r");
+  const int asBadName[] = {75, 76};
+  channel.openFile("DEAL07", FileMode::Write, {}, asBadName);
+  channel.writeLine("\"Ann\"");
+  channel.close();
+  EXPECT_EQ(row(1), "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.IGNORED");
+  EXPECT_EQ(binding.fileOpenNames(), Names{"DEAL07"});
+  EXPECT_EQ(binding.file("DEAL07"), "\"Ann\"\r\n");
+  EXPECT_EQ(binding.fileAbandons(), 0);
+}
+
+TEST_F(DataFileChannel, WithoutThemACommitThatFailsEndsTheProgramAndTheOldFileStays) {
+  binding.putFile("DEAL07", kOldFile);
+  binding.failFileClose(1, 75);
+  terminal.type("x");
+  ProgramEnd end = runFlow(console, [&] {
+    channel.openFile("DEAL07", FileMode::Write);
+    channel.writeLine("\"Ann\"");
+    channel.close();
+  });
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(row(2), "Path/File access error in DEAL07");
+  channel.abandonFile();
+  EXPECT_EQ(binding.file("DEAL07"), kOldFile);
 }
 
 TEST_F(DataFileChannel, WithoutThemTheSameErrorsEndTheProgram) {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include "deal/summary.h"
 
 #include "sorvane_desk.h"
 
@@ -267,6 +271,47 @@ TEST(ReadCustomerFile, AnItemThatIsNotANumberWhereOneBelongsIsATypeMismatch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(readCustomerFile(withLine(c.line, c.text)).error, c.error);
+  }
+}
+
+// Amounts typed within the single range can add up beyond it: the totals are then infinite or
+// not a number, and the file a save writes of them is read back all the same.
+TEST(ReadCustomerFile, TotalsBeyondTheSingleRangeAreWrittenAndReadBack) {
+  deal::DealRecord deal = testing::noTradeInDeal();
+  deal.basePrice = 3e38F;
+  deal.prepAndDestination = 3e38F;
+  deal.tradeBalanceOwed = -3e38F;
+  deal.downPayment = 3e38F;
+  deal.salesTaxRate = 0.0F;  // the percentage typed, before the totals
+  deal::computeDealTotals(deal);
+  ASSERT_TRUE(std::isinf(deal.subtotal));
+  ASSERT_TRUE(std::isnan(deal.salesTax));  // an infinite subtotal taxed at 0 %
+
+  const Lines lines = customerFileLines(CustomerRecord{}, deal);
+  EXPECT_EQ(lines[3], "\"Black\",\"\",\"U\",\"Used\",3E+38");
+  EXPECT_EQ(lines[5], "3E+38,0,0,\"n\",\"N\",0,\"\",\"\"");
+  EXPECT_EQ(lines[7], "\"\",\"\",\"\",\"\",-3E+38,\"\",0");
+  EXPECT_EQ(lines[14], "\"\",0,0,\"y\",3E+38,12.5,1,3");
+  EXPECT_EQ(lines[15], "0,INF,NAN,NAN,NAN");
+
+  const CustomerFileContent read = readCustomerFile(lines);
+  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(read.deal.basePrice, 3e38F);
+  EXPECT_EQ(read.deal.tradeBalanceOwed, -3e38F);
+  EXPECT_EQ(read.deal.optionsTotal, 0.0F);
+  EXPECT_EQ(read.deal.subtotal, std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::isnan(read.deal.salesTax));
+  EXPECT_TRUE(std::isnan(read.deal.balanceDue));
+  EXPECT_TRUE(std::isnan(read.deal.loanAmount));
+
+  // Either sign of an infinite amount, with blanks around it as around any item.
+  const CustomerFileContent signs = readCustomerFile(withLine(15, "-INF,  INF ,0,0,0"));
+  EXPECT_EQ(signs.error, 0);
+  EXPECT_EQ(signs.deal.optionsTotal, -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(signs.deal.subtotal, std::numeric_limits<float>::infinity());
+  // Other spellings are not numbers.
+  for (const char* line : {"inf,0,0,0,0", "+INF,0,0,0,0", "INFINITY,0,0,0,0", "NaN,0,0,0,0", "\"INF\",0,0,0,0"}) {
+    EXPECT_EQ(readCustomerFile(withLine(15, line)).error, 13) << line;
   }
 }
 
