@@ -11,28 +11,24 @@
 // Usage: console_bench [--bin DIR] [--dialog PATH] [--runs N] [--idle SECONDS] [--dir DIR] [--verbose]
 //   --dir: the folder the programs run in; --verbose: the bytes of every key.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "pty/pty_session.h"
 
 namespace {
 
@@ -86,82 +82,22 @@ CpuSample cpuOf(pid_t pid) {
   return sample;
 }
 
-// One program running in a pseudo-terminal, its output read into an emulated screen.
-class PtySession {
+// One program in an 80x25 pseudo-terminal, with the reads the figures are taken from.
+class Session {
  public:
-  PtySession(const std::vector<std::string>& argv, const std::string& directory) {
-    std::vector<char*> args;
-    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                            "PATH=/usr/local/bin:/usr/bin:/bin"};
-    if (const char* home = std::getenv("HOME")) environment.push_back(std::string("HOME=") + home);
-    std::vector<char*> env;
-    for (const auto& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
-    env.push_back(nullptr);
+  Session(const std::vector<std::string>& argv, const std::string& directory) : pty_(launchOf(argv, directory)) {}
 
-    winsize size{};
-    size.ws_row = kRows;
-    size.ws_col = kColumns;
-    start_ = nowSeconds();
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
-    if (pid_ == 0) {
-      if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
-      execve(args[0], args.data(), env.data());
-      const std::string message = std::string("cannot start ") + args[0] + ": " + std::strerror(errno) + "\r\n";
-      if (write(STDERR_FILENO, message.data(), message.size()) < 0) _exit(127);
-      _exit(127);
-    }
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    vt_ = vterm_new(kRows, kColumns);
-    vterm_set_utf8(vt_, 1);
-    vterm_output_set_callback(vt_, &PtySession::answerQuery, this);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
-  }
-
-  ~PtySession() {
-    if (!ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (vt_) vterm_free(vt_);
-    if (master_ >= 0) ::close(master_);
-  }
-
-  PtySession(const PtySession&) = delete;
-  PtySession& operator=(const PtySession&) = delete;
-
-  pid_t pid() const { return pid_; }
-  std::size_t total() const { return total_; }
+  pid_t pid() const { return pty_.pid(); }
+  std::size_t total() const { return pty_.output().size(); }
   // Seconds from just before the fork to the first byte read, or nothing yet.
-  std::optional<double> firstByte() const { return firstByte_; }
-  double sinceStart() const { return nowSeconds() - start_; }
-
-  // Reads what arrives within `timeoutMs` (one poll, then everything already waiting).
-  std::size_t pump(int timeoutMs) {
-    if (closed_) return 0;
-    pollfd fd{master_, POLLIN, 0};
-    if (poll(&fd, 1, timeoutMs) <= 0) return 0;
-    std::size_t got = 0;
-    char buffer[65536];
-    for (;;) {
-      ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n > 0) {
-        if (!firstByte_) firstByte_ = nowSeconds() - start_;
-        vterm_input_write(vt_, buffer, static_cast<size_t>(n));
-        recent_.append(buffer, static_cast<std::size_t>(n));
-        got += static_cast<std::size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n == 0 || (n < 0 && errno != EAGAIN)) closed_ = true;  // EIO: the program is gone
-      break;
-    }
-    total_ += got;
-    return got;
+  std::optional<double> firstByte() const {
+    if (!pty_.firstOutput()) return std::nullopt;
+    return secondsBetween(pty_.started(), *pty_.firstOutput());
   }
+  double sinceStart() const { return secondsBetween(pty_.started(), pty::PtySession::Clock::now()); }
+
+  // Reads what arrives within `timeoutMs` (one wait, then everything already waiting).
+  std::size_t pump(int timeoutMs) { return pty_.readAvailable(timeoutMs); }
 
   // Reads until the program has been quiet for `quietMs`; returns the bytes read.
   std::size_t readUntilQuiet(int quietMs, int maxMs = 5000) {
@@ -179,69 +115,62 @@ class PtySession {
   std::size_t readFor(int ms) {
     const double end = nowSeconds() + ms / 1000.0;
     std::size_t got = 0;
-    for (double left = end - nowSeconds(); left > 0 && !closed_; left = end - nowSeconds())
+    for (double left = end - nowSeconds(); left > 0; left = end - nowSeconds())
       got += pump(std::max(1, static_cast<int>(left * 1000)));
-    if (closed_) usleep(static_cast<useconds_t>(std::max(0.0, end - nowSeconds()) * 1e6));
     return got;
   }
 
-  // Reads until `predicate` holds on the emulated screen; false when `maxMs` ran out first.
+  // Reads until `predicate` holds on the emulated screen; false when `maxMs` ran out first or the
+  // program ended without it.
   template <typename Predicate>
   bool waitFor(Predicate predicate, int maxMs) {
     const double end = nowSeconds() + maxMs / 1000.0;
     while (!predicate(*this)) {
-      if (nowSeconds() >= end || closed_) return predicate(*this);
+      if (nowSeconds() >= end) return predicate(*this);
+      if (!pty_.running()) {
+        while (pump(0) > 0) {
+        }
+        return predicate(*this);
+      }
       pump(10);
     }
     return true;
   }
 
-  void send(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) done += static_cast<std::size_t>(n);
-      else if (n < 0 && errno != EAGAIN && errno != EINTR) throw std::runtime_error("write to pty");
-    }
-  }
+  void send(const std::string& bytes) { pty_.send(bytes); }
+  void signal(int signo) { pty_.signal(signo); }
 
   // The bytes one key costs: sends it and counts what comes back until the output is quiet.
   std::size_t keyCost(const std::string& key) {
     readUntilQuiet(kQuietMs);  // nothing left over from before
-    const std::size_t before = total_;
-    recent_.clear();
+    const std::size_t before = total();
     send(key);
     pump(1000);  // the first byte of the answer
     readUntilQuiet(kQuietMs);
-    return total_ - before;
+    lastAnswer_ = pty_.output().substr(before);
+    return total() - before;
   }
 
   // The bytes written in answer to the last key of keyCost.
-  const std::string& lastAnswer() const { return recent_; }
+  const std::string& lastAnswer() const { return lastAnswer_; }
 
   // Row `row` (1-based) of the emulated screen as UTF-8, 80 characters.
   std::string rowText(int row) const {
     std::string text;
-    for (int column = 0; column < kColumns; ++column) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen_, VTermPos{row - 1, column}, &cell);
-      uint32_t ch = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-      if (cell.width == 0 || ch == static_cast<uint32_t>(-1)) continue;
-      appendUtf8(text, ch);
-    }
+    for (int column = 1; column <= pty_.columns(); ++column) text += pty_.cell(row, column).text;
     return text;
   }
 
   // Whether the screen shows `needle`; a text that runs past column 80 continues on the next row.
   bool screenContains(const std::string& needle) const {
     std::string flat;
-    for (int row = 1; row <= kRows; ++row) flat += rowText(row);
+    for (int row = 1; row <= pty_.rows(); ++row) flat += rowText(row);
     return flat.find(needle) != std::string::npos;
   }
 
   std::string screenDump() const {
     std::string dump;
-    for (int row = 1; row <= kRows; ++row) dump += rowText(row) + "\n";
+    for (int row = 1; row <= pty_.rows(); ++row) dump += rowText(row) + "\n";
     return dump;
   }
 
@@ -251,60 +180,43 @@ class PtySession {
     bool killed = false;
   };
 
-  // Waits for the program to end by itself within `maxMs` (draining its output), else terminates
-  // it; returns its exit status and resource usage.
+  // Waits for the program to end by itself within `maxMs` (draining its output), else kills it;
+  // returns its exit status and resource usage.
   Ending end(int maxMs) {
     Ending ending;
     const double deadline = nowSeconds() + maxMs / 1000.0;
-    for (;;) {
-      pid_t done = wait4(pid_, &ending.status, WNOHANG, &ending.usage);
-      if (done == pid_) break;
+    while (pty_.running()) {
       if (nowSeconds() >= deadline && !ending.killed) {
         ending.killed = true;
-        kill(pid_, SIGKILL);
+        pty_.signal(SIGKILL);
       }
       pump(5);
-      if (closed_) usleep(1000);
     }
-    ended_ = true;
+    ending.status = pty_.waitExit(0).value_or(-1);
+    ending.usage = pty_.usage();
     return ending;
   }
 
  private:
-  static void answerQuery(const char* bytes, size_t length, void* self) {
-    // A terminal answers the program's queries (cursor position, device attributes).
-    auto* session = static_cast<PtySession*>(self);
-    if (write(session->master_, bytes, length) < 0) std::perror("answering the program's query");
+  // The programs see the same small environment wherever the benchmark is started.
+  static pty::Launch launchOf(const std::vector<std::string>& argv, const std::string& directory) {
+    std::vector<std::string> environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin"};
+    if (const char* home = std::getenv("HOME")) environment.push_back(std::string("HOME=") + home);
+    return pty::Launch{.path = argv.at(0),
+                       .args = {argv.begin() + 1, argv.end()},
+                       .rows = kRows,
+                       .columns = kColumns,
+                       .term = "xterm-256color",
+                       .directory = directory,
+                       .environment = environment};
   }
 
-  static void appendUtf8(std::string& text, uint32_t ch) {
-    if (ch < 0x80) {
-      text += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-      text += static_cast<char>(0xC0 | (ch >> 6));
-      text += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-      text += static_cast<char>(0xE0 | (ch >> 12));
-      text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | (ch >> 18));
-      text += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-      text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (ch & 0x3F));
-    }
+  static double secondsBetween(pty::PtySession::Clock::time_point from, pty::PtySession::Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
   }
 
-  pid_t pid_ = -1;
-  int master_ = -1;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  double start_ = 0;
-  std::optional<double> firstByte_;
-  std::size_t total_ = 0;
-  std::string recent_;
-  bool closed_ = false;
-  bool ended_ = false;
+  pty::PtySession pty_;
+  std::string lastAnswer_;
 };
 
 double median(std::vector<double> values) {
@@ -362,7 +274,7 @@ struct Figures {
 };
 
 // Watches a waiting program for `seconds` with no key typed.
-Idle watchIdle(PtySession& session, int seconds) {
+Idle watchIdle(Session& session, int seconds) {
   Idle idle;
   session.readUntilQuiet(200);
   const CpuSample before = cpuOf(session.pid());
@@ -381,8 +293,8 @@ const std::string kAnswer = "1234567890123456789012345678901234567890";  // 40 c
 
 // Types the answer, erases it, waits at the question, ends the program.
 void measureSession(const Subject& subject, const std::string& directory, int idleSeconds, Figures& figures) {
-  PtySession session(subject.argv, directory);
-  if (!session.waitFor([&](const PtySession& s) { return s.screenContains(subject.firstScreenMark); }, 15000)) {
+  Session session(subject.argv, directory);
+  if (!session.waitFor([&](const Session& s) { return s.screenContains(subject.firstScreenMark); }, 15000)) {
     figures.note = "first screen (\"" + subject.firstScreenMark + "\") never appeared after " + std::to_string(session.total()) + " bytes; screen was:\n" +
                    session.screenDump();
     return;
@@ -396,7 +308,7 @@ void measureSession(const Subject& subject, const std::string& directory, int id
     figures.atBanner = watchIdle(session, idleSeconds);
     const std::size_t before = session.total();
     session.send(subject.toQuestion);
-    if (!session.waitFor([&](const PtySession& s) { return s.screenContains(subject.questionMark); }, 5000)) {
+    if (!session.waitFor([&](const Session& s) { return s.screenContains(subject.questionMark); }, 5000)) {
       figures.note = "question (\"" + subject.questionMark + "\") never appeared; screen was:\n" + session.screenDump();
       return;
     }
@@ -430,12 +342,12 @@ void measureSession(const Subject& subject, const std::string& directory, int id
 
 // One start: time from the fork to the first byte and to the first screen shown.
 void measureOneStart(const Subject& subject, const std::string& directory, Figures& figures) {
-  PtySession session(subject.argv, directory);
-  if (!session.waitFor([](const PtySession& s) { return s.firstByte().has_value(); }, 5000)) return;
+  Session session(subject.argv, directory);
+  if (!session.waitFor([](const Session& s) { return s.firstByte().has_value(); }, 5000)) return;
   figures.firstByteMs.push_back(*session.firstByte() * 1000);
-  if (session.waitFor([&](const PtySession& s) { return s.screenContains(subject.startupMark); }, 5000))
+  if (session.waitFor([&](const Session& s) { return s.screenContains(subject.startupMark); }, 5000))
     figures.firstFrameMs.push_back(session.sinceStart() * 1000);
-  kill(session.pid(), SIGTERM);
+  session.signal(SIGTERM);
   session.end(2000);
 }
 
@@ -450,7 +362,7 @@ void measureStartups(const std::vector<std::pair<const Subject*, Figures*>>& sub
 // Peak resident memory of the smallest program started the same way: what the fork of this
 // driver alone leaves in ru_maxrss (Linux carries the pre-exec peak over into the child's).
 long forkFloorKb(const std::string& directory) {
-  PtySession session({"/bin/true"}, directory);
+  Session session({"/bin/true"}, directory);
   return session.end(2000).usage.ru_maxrss;
 }
 
@@ -469,7 +381,7 @@ void printTable(const std::vector<std::string>& header, const std::vector<std::v
   std::vector<std::size_t> width(header.size(), 0);
   auto columns = [](const std::string& s) {
     std::size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return n;
   };
   for (std::size_t i = 0; i < header.size(); ++i) width[i] = columns(header[i]);
@@ -514,7 +426,8 @@ std::size_t sum(const std::vector<std::size_t>& values) {
 // Bytes as C escapes, so that a reader sees what one key costs.
 std::string escaped(const std::string& bytes) {
   std::string text;
-  for (unsigned char c : bytes) {
+  for (char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
     if (c == 0x1b) text += "\\e";
     else if (c >= 0x20 && c < 0x7f) text += static_cast<char>(c);
     else {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# What the console costs a user: builds the programs (Release) and the benchmark driver, then runs
-# the programs and `dialog --inputbox` in an 80x25 pseudo-terminal and prints the figures.
+# What the console costs a user: builds the programs and the benchmark driver (the build-bench
+# preset: Release, no tests), then runs the programs and `dialog --inputbox` in an 80x25
+# pseudo-terminal and prints the figures.
 #
 #   bash bench/run.sh [--runs N] [--idle SECONDS]
 #
-# BENCH_BUILD names the build folder (default build-bench at the top of the tree).
+# BENCH_BUILD names the build folder (default build-bench at the top of the tree);
+# CMAKE_BUILD_PARALLEL_LEVEL the number of compile jobs (default 8).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,19 +24,15 @@ if ((${#need[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
 fi
 
-echo "building the programs (Release) in $build" >&2
-mkdir -p "$build/bench"
-log="$build/bench/build.log"
-if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF &&
-       cmake --build "$build" -j8; } >"$log" 2>&1; then
+echo "building the programs and the benchmark (Release) in $build" >&2
+mkdir -p "$build"
+log="$build/build.log"
+if ! { cmake -S "$root" --preset build-bench -B "$build" &&
+       cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-8}"; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "the build failed; the whole log is $log" >&2
   exit 1
 fi
-
-# shellcheck disable=SC2046
-g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic "$root/bench/console_bench.cpp" \
-  -o "$build/bench/console_bench" $(pkg-config --cflags --libs vterm) -lutil
 
 # The programs run in a scratch folder, so that nothing they write lands in the tree.
 scratch=$(mktemp -d)

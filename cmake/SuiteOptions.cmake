@@ -1,9 +1,20 @@
+# How every target of the suite is built, and the helpers that a folder's CMakeLists.txt is made of:
+#
+#   suite_library(deal console)      a shared library: every .cpp of the folder, linking `console`
+#   suite_program(kelbrit deal)      a program: its flow library kelbrit_flow (every .cpp but
+#                                    main.cpp, linking console and deal) and build/bin/kelbrit
+#   suite_fuzz_target(renderer console PkgConfig::VTERM MAX_LEN 1000)
+#                                    a libFuzzer target from fuzz/renderer_fuzz.cpp (SUITE_FUZZ)
+#
+# Headers are included from the top of the tree ("console/screen.h", "deal/record.h").
+
 # Options every target of the suite is built with: C++20, exact floating point, warnings.
 function(suite_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   # Single-precision results must come out the same on every build: no fused multiply-add.
-  target_compile_options(${target} PRIVATE -ffp-contract=off -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -ffp-contract=off -Wall -Wextra -Wpedantic -Wconversion -Wshadow
+                                           -Wsign-conversion -Wold-style-cast)
   if(SUITE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -14,10 +25,70 @@ if(SUITE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# A program: a library of its flow (which tests link) and a tiny main in build/bin.
+# The fuzz build: everything instrumented for libFuzzer's coverage and checked by AddressSanitizer
+# and UndefinedBehaviorSanitizer; _GLIBCXX_ASSERTIONS bounds-checks std::array and std::vector
+# subscripts, so a write to a cell outside the screen grid is caught even where it stays inside
+# the Console object.
+if(SUITE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "SUITE_FUZZ needs clang++ for libFuzzer (configure with CXX=clang++)")
+  endif()
+  add_compile_options(-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined
+                      -fno-sanitize-recover=all -D_GLIBCXX_ASSERTIONS)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The .cpp files of the calling folder.
+function(suite_folder_sources out)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# A library shared by programs: every .cpp of the folder, linking the libraries named after it.
+function(suite_library name)
+  suite_folder_sources(sources)
+  if(NOT sources)
+    message(FATAL_ERROR "${name}/ has no .cpp file")
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+  suite_target_options(${name})
+endfunction()
+
+# A program: a library of its flow (every .cpp but main.cpp, which the tests link) on the console
+# and the libraries named after it, and a tiny main in build/bin.
 function(suite_program name)
+  suite_folder_sources(sources)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT sources)
+    message(FATAL_ERROR "${name}/ has no .cpp file besides main.cpp")
+  endif()
+  add_library(${name}_flow STATIC ${sources})
+  target_include_directories(${name}_flow PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_flow PUBLIC console ${ARGN})
+  suite_target_options(${name}_flow)
+
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${name}_flow)
   suite_target_options(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
+endfunction()
+
+# A libFuzzer target `name` from fuzz/<name>_fuzz.cpp, linking the libraries named after it.
+# MAX_LEN is the longest input it is given (default 4096). Built as build-fuzz/bin/<name>_fuzz;
+# fuzz/run.sh finds every target in build-fuzz/fuzz_targets.txt.
+function(suite_fuzz_target name)
+  cmake_parse_arguments(PARSE_ARGV 1 fuzz "" "MAX_LEN" "")
+  if(NOT fuzz_MAX_LEN)
+    set(fuzz_MAX_LEN 4096)
+  endif()
+  add_executable(${name}_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/${name}_fuzz.cpp)
+  target_include_directories(${name}_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_fuzz PRIVATE ${fuzz_UNPARSED_ARGUMENTS})
+  target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+  suite_target_options(${name}_fuzz)
+  set_target_properties(${name}_fuzz PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
+  add_dependencies(fuzz ${name}_fuzz)
+  set_property(GLOBAL APPEND PROPERTY SUITE_FUZZ_TARGETS "${name}\t${fuzz_MAX_LEN}\t$<TARGET_FILE:${name}_fuzz>")
 endfunction()

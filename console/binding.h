@@ -24,12 +24,19 @@ class DeviceBinding {
   // failure the part it took before failing. That part is on the printer and stays there.
   virtual int writePrinter(std::string_view bytes, std::size_t& taken) = 0;
   virtual void closePrinter() = 0;
+  // A file opened for Write replaces the file of that name only when closeFile commits it:
+  // until then the old file (or no file) stands under the name, whatever happens to the
+  // program, and two writers of one name leave one whole file.
   virtual int openFile(const std::string& name, FileMode mode) = 0;
   virtual int writeFile(std::string_view bytes) = 0;
   // One line of the file without its line end; 62 past the end of the file.
   virtual int readFileLine(std::string& line) = 0;
   virtual bool atEndOfFile() = 0;
-  virtual void closeFile() = 0;
+  // Closes the file; one opened for Write is committed under its name. A failure leaves the
+  // file open and uncommitted, to be closed again (after recovery) or abandoned.
+  virtual int closeFile() = 0;
+  // Closes the file without committing what was written: the name keeps what it held.
+  virtual void abandonFile() = 0;
 };
 
 // The binding of this system: "LPTn:" appends to the spool file LPTn.PRN in the current

@@ -9,6 +9,7 @@ namespace {
 
 // "Bad file name or number": channel 1 used in a way no program means to.
 constexpr int kChannelMisuse = 52;
+constexpr int kBadFileName = 64;
 
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -82,7 +83,10 @@ struct Channel::State {
 Channel::Channel(Console& console, DeviceBinding& binding, TreatedErrors treated)
     : console_(console), binding_(binding), recovery_(console, treated), state_(std::make_unique<State>()) {}
 
-Channel::~Channel() { close(); }
+Channel::~Channel() {
+  abandonFile();
+  close();
+}
 
 void Channel::open(std::string_view device) {
   close();
@@ -103,12 +107,14 @@ void Channel::open(std::string_view device) {
   state_->column = 1;
 }
 
-std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode mode, const NewFileName& newName) {
+std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode mode, const NewFileName& newName,
+                              std::span<const int> asBadName) {
   close();
   std::string current = name;
   for (;;) {
     int error = binding_.openFile(current, mode);
     if (error == 0) break;
+    if (std::find(asBadName.begin(), asBadName.end(), error) != asBadName.end()) error = kBadFileName;
     std::string typed = recovery_.recoverDeviceError(error, current);
     // An empty answer stays an empty, bad name (asked again) rather than becoming, say, the
     // bare drive and path.
@@ -124,6 +130,13 @@ bool Channel::isOpen() const { return state_->kind != State::Kind::Closed; }
 bool Channel::isPrinter() const { return state_->kind == State::Kind::Printer; }
 bool Channel::isFile() const {
   return state_->kind == State::Kind::FileWrite || state_->kind == State::Kind::FileRead;
+}
+
+void Channel::abandonFile() {
+  if (!isFile()) return;
+  binding_.abandonFile();
+  state_->kind = State::Kind::Closed;
+  state_->column = 1;
 }
 
 void Channel::writeText(std::string_view text) {
@@ -177,7 +190,13 @@ void Channel::close() {
   switch (state_->kind) {
     case State::Kind::Printer: binding_.closePrinter(); break;
     case State::Kind::FileWrite:
-    case State::Kind::FileRead: binding_.closeFile(); break;
+    case State::Kind::FileRead:
+      for (;;) {
+        int error = binding_.closeFile();
+        if (error == 0) break;
+        recovery_.recoverDeviceError(error, state_->place);
+      }
+      break;
     case State::Kind::Screen:
     case State::Kind::Closed: break;
   }

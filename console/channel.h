@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@ namespace console {
 class Channel {
  public:
   Channel(Console& console, DeviceBinding& binding, TreatedErrors treated);
+  // A data file still open for writing is abandoned, never committed.
   ~Channel();
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
@@ -33,11 +35,16 @@ class Channel {
 
   // Opens channel 1 on a data file, replaced or created for Write, read from the start for Read.
   // After "FILE NOT FOUND" or "BAD FILE NAME" the open is retried with `newName` of the typed
-  // answer (by default the answer itself). Returns the name that was opened.
+  // answer (by default the answer itself). The errors in `asBadName` are answered like a bad
+  // name instead of as themselves. Returns the name that was opened.
+  // A file opened for Write replaces the old one only when close() commits it.
   using NewFileName = std::function<std::string(const std::string& typed)>;
   std::string openFile(const std::string& name, DeviceBinding::FileMode mode,
-                       const NewFileName& newName = {});
+                       const NewFileName& newName = {}, std::span<const int> asBadName = {});
   bool isFile() const;
+  // Closes a data file without committing what was written: the name keeps what it held. For
+  // the path that unwinds out of a write (the fatal error report, the end of the program).
+  void abandonFile();
 
   // Each call is one output step: on a failure it is recovered and sent again, whole to a data
   // file, and to a printer only the part it had not taken (what reached paper is never doubled).
@@ -49,6 +56,7 @@ class Channel {
   // A data file opened for Read: its next line without the line end. Past the end: error 62.
   std::string readLine();
   bool atEndOfFile();
+  // Closes the channel; a data file written is committed under its name (recovered like a write).
   void close();
 
   Recovery& recovery() { return recovery_; }

@@ -1,5 +1,5 @@
-// A report row as data: items placed at columns and written to channel 1, so a table on the
-// screen or on paper is declared once.
+// A report row as data: items placed at columns and written to channel 1 or straight to the
+// Console, so a table on the screen or on paper is declared once.
 #pragma once
 
 #include <initializer_list>
@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/channel.h"
 
 namespace console {
 
@@ -17,16 +16,40 @@ struct RowItem {
   std::string text;
 };
 
-// The item starts at `column` by the column rule of channel 1: blanks up to the column, nothing
+// The item starts at `column` by the column rule of tabTo: blanks up to the column, nothing
 // when the line stands at it already, a line end first when the line has passed it; a column
 // below 1 counts as 1.
 inline RowItem at(int column, std::string_view text) { return RowItem{column, std::string(text)}; }
 // The item follows the item before directly.
 inline RowItem then(std::string_view text) { return RowItem{std::nullopt, std::string(text)}; }
 
-// Writes the items in order and ends the line.
-void writeRow(Channel& channel, std::initializer_list<RowItem> items);
-// Writes the items in order and leaves the line open.
-void writeItems(Channel& channel, std::initializer_list<RowItem> items);
+namespace detail {
+template <typename Output>
+void writeItem(Output& output, const RowItem& item) {
+  if (item.column) output.tabTo(*item.column);
+  if (!item.text.empty()) output.writeText(item.text);
+}
+}  // namespace detail
+
+// Writes the items in order and leaves the line open. `Output` is channel 1 or the Console:
+// anything with tabTo, writeText and writeLine.
+template <typename Output>
+void writeItems(Output& output, std::initializer_list<RowItem> items) {
+  for (const RowItem& item : items) detail::writeItem(output, item);
+}
+
+// Writes the items in order and ends the line (the last item's text and the line end are one
+// output step).
+template <typename Output>
+void writeRow(Output& output, std::initializer_list<RowItem> items) {
+  if (items.size() == 0) {
+    output.writeLine();
+    return;
+  }
+  const RowItem* last = items.end() - 1;
+  for (const RowItem* item = items.begin(); item != last; ++item) detail::writeItem(output, *item);
+  if (last->column) output.tabTo(*last->column);
+  output.writeLine(last->text);
+}
 
 }  // namespace console

@@ -410,8 +410,11 @@ bool awaitYesNo(Console& console) { return isYes(awaitKey(console, {"Y", "y", "N
 bool firstKeyIsYes(Console& console) { return isYes(console.waitKey()); }
 
 OutputChoice awaitScreenOrPrinter(Console& console) {
-  const Key choice = awaitKey(console, {"S", "s", "P", "p"});
-  return choice == "S" || choice == "s" ? OutputChoice::Screen : OutputChoice::Printer;
+  return outputChoiceOf(awaitKey(console, {"S", "s", "P", "p"}));
+}
+
+OutputChoice outputChoiceOf(std::string_view key) {
+  return key == "P" || key == "p" ? OutputChoice::Printer : OutputChoice::Screen;
 }
 
 }  // namespace console

@@ -1,8 +1,10 @@
 #include "console/form.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "console/entry.h"
+#include "console/utf8.h"
 
 namespace console {
 
@@ -38,38 +40,41 @@ bool taken(const AnswerRule& rule, const Answer& answer) {
   return true;
 }
 
+// A question without a field (a null pointer) keeps nothing.
 void store(const Question& question, Answer&& answer) {
   if (float* const* number = std::get_if<float*>(&question.field)) {
-    **number = answer.number;
-  } else {
-    *std::get<std::string*>(question.field) = std::move(answer.text);
+    if (*number != nullptr) **number = answer.number;
+  } else if (std::string* text = std::get<std::string*>(question.field)) {
+    *text = std::move(answer.text);
   }
 }
 
 // Wipes what an answer covered: its question's row from the question's column, and the rows
 // below it that a long answer ran onto (the entry's line end left the cursor below the last).
-void wipeAnswer(Console& console, const Question& question, int rowAfterAnswer) {
+// Returns whether the row below the question was among them.
+bool wipeAnswer(Console& console, const Question& question, int rowAfterAnswer) {
   wipeRow(console, question.row, question.column);
   for (int row = question.row + 1; row < std::min(rowAfterAnswer, kRows + 1); ++row) wipeRow(console, row, 1);
+  return rowAfterAnswer > question.row + 1;
 }
 
+// The hint stands on its row alone: what would run past the last column is not shown, so that
+// removing the row removes all of it.
 void showHint(Console& console, int row, int column, std::string_view hint) {
   wipeRow(console, row, column);
-  console.placeCursor(row, column);
-  console.writeText(hint);
-}
-
-}  // namespace
-
-void wipeRow(Console& console, int row, int column) {
   column = std::clamp(column, 1, kColumns);
+  std::vector<char32_t> shown = decodeUtf8(hint);
+  shown.resize(std::min(shown.size(), static_cast<std::size_t>(kColumns - column + 1)));
   console.placeCursor(row, column);
-  console.writeText(std::string(static_cast<std::size_t>(kColumns - column + 1), ' '));
+  console.writeText(encodeUtf8(shown));
 }
 
-void ask(Console& console, const Question& question) {
+// The walker: asks until the rule takes an answer, drawing the screen (when there is one to
+// draw) before every asking.
+void walk(Console& console, const Question& question, const std::function<void()>* drawScreen) {
   const AnswerRule& rule = question.rule;
   const int hintRow = question.row + 1;
+  const bool hasHintRow = hintRow <= kRows;
   std::string_view hint;
   bool hintShown = false;
   for (;;) {
@@ -77,7 +82,8 @@ void ask(Console& console, const Question& question) {
       console.clearScreen();
       hintShown = false;
     }
-    if (!hint.empty() && !hintShown) {
+    if (drawScreen != nullptr) (*drawScreen)();
+    if (!hint.empty() && !hintShown && hasHintRow) {
       showHint(console, hintRow, question.column, hint);
       hintShown = true;
     }
@@ -86,13 +92,13 @@ void ask(Console& console, const Question& question) {
     const int columnAfter = console.column();
     if (!taken(rule, answer)) {
       hint = {};
-      if (rule.wipesRefused) wipeAnswer(console, question, rowAfter);
+      if (rule.wipesRefused && wipeAnswer(console, question, rowAfter)) hintShown = false;
       continue;
     }
     const std::string_view refusal = rule.bound != nullptr ? rule.bound(answer.number) : std::string_view{};
     if (!refusal.empty()) {
-      wipeAnswer(console, question, rowAfter);
-      if (refusal != hint) hintShown = false;
+      // A long answer that ran onto the hint's row took the hint with it when it was wiped.
+      if (wipeAnswer(console, question, rowAfter) || refusal != hint) hintShown = false;
       hint = refusal;
       continue;
     }
@@ -103,6 +109,21 @@ void ask(Console& console, const Question& question) {
     store(question, std::move(answer));
     return;
   }
+}
+
+}  // namespace
+
+void wipeRow(Console& console, int row, int column) {
+  if (row < 1 || row > kRows) return;
+  column = std::clamp(column, 1, kColumns);
+  console.placeCursor(row, column);
+  console.writeText(std::string(static_cast<std::size_t>(kColumns - column + 1), ' '));
+}
+
+void ask(Console& console, const Question& question) { walk(console, question, nullptr); }
+
+void askOnScreen(Console& console, const Question& question, const std::function<void()>& drawScreen) {
+  walk(console, question, &drawScreen);
 }
 
 void askQuestions(Console& console, std::span<const Question> questions) {

@@ -3,6 +3,7 @@
 // table of them, so a screen is declared once instead of written as calls.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,14 +20,15 @@ using Field = std::variant<float*, std::string*>;
 // field as it was before the question, and the question is asked again at its place.
 struct AnswerRule {
   // Text: taken only when the whole answer is one of these.
-  std::span<const std::string_view> exactAnswers;
+  std::span<const std::string_view> exactAnswers = {};
   // Text: taken only when its first character is one of these.
-  std::string_view firstCharacters;
+  std::string_view firstCharacters = {};
   // Number: asked again, without a word, while this is false.
   bool (*inRange)(float value) = nullptr;
   // Number: why a value is refused (empty when it is taken). The refused answer is wiped from
-  // the row and the reason stands on the row below, from the question's column, until an answer
-  // is taken.
+  // the row and the reason stands on the row below, from the question's column (cut at the last
+  // column), until an answer is taken; a question on the last row shows no reason, having no
+  // row below.
   std::string_view (*bound)(float value) = nullptr;
   // Every asking starts from a cleared screen.
   bool clearsScreen = false;
@@ -38,8 +40,8 @@ struct AnswerRule {
 struct Question {
   int row = 1;
   int column = 1;
-  std::string_view prompt;
-  Field field;
+  std::string_view prompt = {};
+  Field field = {};  // a question without a field (a null pointer) keeps no answer
   AnswerRule rule = {};
   bool questionMark = false;
 };
@@ -48,13 +50,18 @@ struct Question {
 // stores the answer in its field. The cursor is left where the entry's line end put it.
 void ask(Console& console, const Question& question);
 
+// Asks one question on a screen that `drawScreen` draws before every asking, after the rule's
+// clearing: a menu or a list of choices drawn afresh whenever an answer is not taken.
+void askOnScreen(Console& console, const Question& question, const std::function<void()>& drawScreen);
+
 // Asks the questions in order.
 void askQuestions(Console& console, std::span<const Question> questions);
 
 // The answers "Y", "y", "N" and "n", for questions taken only on one of them.
 inline constexpr std::string_view kYesNoLetters[] = {"Y", "y", "N", "n"};
 
-// Blanks `row` from `column` to the last column in the current colours.
+// Blanks `row` from `column` to the last column in the current colours; a column below 1 counts
+// as 1, and a row off the screen is left alone.
 void wipeRow(Console& console, int row, int column);
 
 }  // namespace console

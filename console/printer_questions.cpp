@@ -89,7 +89,7 @@ Key askOutputDevice(Console& console, Channel& channel, const OutputQuestion& qu
   console.placeCursor(18, 21);
   console.writeText(" Send output to [S]creen or [P]rinter ");
   Key choice = awaitKey(console, {"S", "s", "P", "p"});
-  if (choice == "S" || choice == "s") {
+  if (outputChoiceOf(choice) == OutputChoice::Screen) {
     channel.open("SCRN:");
     return choice;
   }

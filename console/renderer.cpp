@@ -242,7 +242,7 @@ void Renderer::drawRun(std::string& out, const Frame& next, int row, const Run& 
 }
 
 void Renderer::paintBorder(std::string& out, std::uint8_t border) {
-  std::uint8_t foreground = coloursKnown_ ? foreground_ : 7;
+  std::uint8_t foreground = coloursKnown_ ? foreground_ : static_cast<std::uint8_t>(colour::kLightGrey);
   if (columns_ > kColumns) {
     for (int row = 1; row <= kRows; ++row) paintBorderRow(out, row, kColumns + 1, foreground, border);
   }

@@ -111,8 +111,8 @@ class Renderer {
   bool columnKnown_ = false;
   // The colours the terminal writes with, when known.
   bool coloursKnown_ = false;
-  std::uint8_t foreground_ = 7;
-  std::uint8_t background_ = 0;
+  std::uint8_t foreground_ = colour::kLightGrey;
+  std::uint8_t background_ = colour::kBlack;
   bool cursorVisible_ = false;
   bool cursorShapeKnown_ = false;
   CursorShape cursorShape_ = CursorShape::Underline;

@@ -87,8 +87,8 @@ class Console {
   Frame frame_;
   int row_ = 1;
   int column_ = 1;
-  int foreground_ = 7;
-  int background_ = 0;
+  int foreground_ = colour::kLightGrey;
+  int background_ = colour::kBlack;
   int top_ = 1;
   int bottom_ = kRows;
 };

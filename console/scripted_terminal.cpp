@@ -24,12 +24,10 @@ void ScriptedTerminal::type(std::string_view text) {
 
 void ScriptedTerminal::press(const Key& key) { script_.push_back(key); }
 
-void ScriptedTerminal::present(const Frame& frame) {
-  last_ = frame;
-  ++presentations_;
-}
+void ScriptedTerminal::present(const Frame& frame) { last_ = frame; }
 
 Key ScriptedTerminal::readKey(int timeoutMs) {
+  if (recordsWaits_ && timeoutMs < 0) waitFrames_.push_back(last_);
   if (script_.empty()) {
     if (timeoutMs >= 0) return {};
     throw ScriptExhausted();
@@ -39,9 +37,6 @@ Key ScriptedTerminal::readKey(int timeoutMs) {
   return key;
 }
 
-void ScriptedTerminal::pause(int milliseconds) {
-  pausedMs_ += milliseconds;
-  pauseFrames_.push_back(last_);
-}
+void ScriptedTerminal::pause(int /*milliseconds*/) { pauseFrames_.push_back(last_); }
 
 }  // namespace console

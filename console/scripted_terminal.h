@@ -34,19 +34,22 @@ class ScriptedTerminal final : public Terminal {
   void pause(int milliseconds) override;
 
   int bells() const { return bells_; }
-  int presentations() const { return presentations_; }
   // The frame presented last, and the frames presented at each pause, in order.
   const Frame& lastFrame() const { return last_; }
   const std::vector<Frame>& framesAtPauses() const { return pauseFrames_; }
-  long pausedMilliseconds() const { return pausedMs_; }
+
+  // From now on, keeps the frame the user saw at every wait for a key without limit (the screen
+  // at every question and key answer, in order), the wait that ran out of script included.
+  void recordWaits() { recordsWaits_ = true; }
+  const std::vector<Frame>& framesAtWaits() const { return waitFrames_; }
 
  private:
   std::deque<Key> script_;
   Frame last_;
   std::vector<Frame> pauseFrames_;
+  bool recordsWaits_ = false;
+  std::vector<Frame> waitFrames_;
   int bells_ = 0;
-  int presentations_ = 0;
-  long pausedMs_ = 0;
 };
 
 }  // namespace console

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -173,13 +175,47 @@ int fileWriteError(int error) {
 
 int fileReadError(int error) { return error == EISDIR ? kPathFileAccess : kDeviceIoError; }
 
+// A rename of the written file over its name that failed.
+int renameError(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EMLINK: return kDiskFull;
+    case EROFS: return kPermissionDenied;
+    case EIO: return kDeviceIoError;
+    case ENOENT:
+    case ENOTDIR: return kPathNotFound;
+    default: return kPathFileAccess;  // EACCES, EPERM, EISDIR, ENOTEMPTY, EBUSY and the rest
+  }
+}
+
+std::string baseNameOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// At most `bytes` bytes of `text`, not cutting a UTF-8 character in two.
+std::string utf8Prefix(const std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
+// Makes a rename in `folder` last: best effort, as the file itself is already on the disk.
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 class SystemBinding final : public DeviceBinding {
  public:
   SystemBinding(std::string directory, int printerTimeoutMs)
       : directory_(std::move(directory)), printerTimeoutMs_(printerTimeoutMs) {}
   ~SystemBinding() override {
     closePrinter();
-    closeFile();
+    abandonFile();
   }
   SystemBinding(const SystemBinding&) = delete;
   SystemBinding& operator=(const SystemBinding&) = delete;
@@ -212,19 +248,10 @@ class SystemBinding final : public DeviceBinding {
   }
 
   int openFile(const std::string& name, FileMode mode) override {
-    closeFile();
+    abandonFile();
     if (name.empty() || name.find('\0') != std::string::npos) return kBadFileName;
     std::string path = pathOf(name);
-    int flags = mode == FileMode::Write ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
-    int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) return fileOpenError(errno, path, mode);
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-      ::close(fd);
-      return kPathFileAccess;
-    }
-    fileFd_ = fd;
-    return 0;
+    return mode == FileMode::Write ? openForWriting(path) : openForReading(path);
   }
 
   int writeFile(std::string_view bytes) override {
@@ -232,7 +259,10 @@ class SystemBinding final : public DeviceBinding {
     // A failed write is taken back, so that the retried line is in the file once.
     off_t before = ::lseek(fileFd_, 0, SEEK_CUR);
     int error = writeAll(fileFd_, bytes, printerTimeoutMs_);
-    if (error == 0) return 0;
+    if (error == 0) {
+      if (!temporaryPath_.empty()) written_ += bytes;
+      return 0;
+    }
     if (before >= 0 && ::ftruncate(fileFd_, before) == 0) ::lseek(fileFd_, before, SEEK_SET);
     return error == kTimedOut ? kDeviceIoError : fileWriteError(error);
   }
@@ -264,12 +294,17 @@ class SystemBinding final : public DeviceBinding {
     return start >= readBuffer_.size();
   }
 
-  void closeFile() override {
-    if (fileFd_ >= 0) ::close(fileFd_);
-    fileFd_ = -1;
-    readBuffer_.clear();
-    fileEnded_ = false;
-    crPending_ = false;
+  int closeFile() override {
+    if (fileFd_ >= 0 && !temporaryPath_.empty()) {
+      if (int error = commitFile(); error != 0) return error;
+    }
+    releaseFile();
+    return 0;
+  }
+
+  void abandonFile() override {
+    if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+    releaseFile();
   }
 
  private:
@@ -312,6 +347,116 @@ class SystemBinding final : public DeviceBinding {
     spoolLockFd_ = -1;
   }
 
+  int openForReading(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fileOpenError(errno, path, FileMode::Read);
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+      ::close(fd);
+      return kPathFileAccess;
+    }
+    fileFd_ = fd;
+    return 0;
+  }
+
+  // A data file is written to a temporary file beside the file it replaces; closeFile renames
+  // it over that file. A name that leads to a device (not a regular file) is written straight.
+  int openForWriting(const std::string& path) {
+    std::string target;
+    if (int error = replacedPath(path, target); error != 0) return error;
+    struct stat status {};
+    const bool exists = ::stat(target.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) return fileOpenError(errno, target, FileMode::Write);
+    if (exists && S_ISDIR(status.st_mode)) return kPathFileAccess;
+    if (exists && !S_ISREG(status.st_mode)) return openDeviceForWriting(target);
+    if (exists) {
+      // A file the user may not write stays protected, though its folder would let it be replaced.
+      int probe = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (probe < 0) return fileOpenError(errno, target, FileMode::Write);
+      ::close(probe);
+    }
+    if (int error = createTemporaryBeside(target); error != 0) return error;
+    if (exists) ::fchmod(fileFd_, status.st_mode & 07777);
+    targetPath_ = target;
+    return 0;
+  }
+
+  // The file a write to `path` replaces: `path` itself, or where it leads when it is a link
+  // (the link stays a link).
+  static int replacedPath(const std::string& path, std::string& target) {
+    target = path;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+      return errno == ENOENT ? 0 : fileOpenError(errno, path, FileMode::Write);
+    }
+    if (!S_ISLNK(status.st_mode)) return 0;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return errno == ENOENT ? 0 : fileOpenError(errno, path, FileMode::Write);
+    target = resolved;
+    std::free(resolved);
+    return 0;
+  }
+
+  int openDeviceForWriting(const std::string& target) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fileOpenError(errno, target, FileMode::Write);
+    fileFd_ = fd;
+    return 0;
+  }
+
+  // A new file ".<name>.<process>-<count>.tmp" in the folder of `target`, made by this open alone.
+  int createTemporaryBeside(const std::string& target) {
+    const std::string folder = parentOf(target);
+    const std::string base = baseNameOf(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string suffix = "." + std::to_string(::getpid()) + "-" + std::to_string(++temporaryCount_) + ".tmp";
+      const std::size_t room = NAME_MAX - 1 - suffix.size();
+      const std::string name = "." + utf8Prefix(base, room) + suffix;
+      const std::string path = target.find('/') == std::string::npos ? name : folder + "/" + name;
+      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644);
+      if (fd >= 0) {
+        fileFd_ = fd;
+        temporaryPath_ = path;
+        return 0;
+      }
+      if (errno != EEXIST) return fileOpenError(errno, target, FileMode::Write);
+    }
+    return kTooManyFiles;
+  }
+
+  // Flushes the temporary file to the disk, renames it over its target and makes the rename
+  // last. After a failed flush the system may have dropped the written bytes, so the next
+  // attempt writes them all again before it flushes.
+  int commitFile() {
+    if (rewriteNeeded_) {
+      if (::ftruncate(fileFd_, 0) != 0 || ::lseek(fileFd_, 0, SEEK_SET) != 0) return fileWriteError(errno);
+      if (int error = writeAll(fileFd_, written_, printerTimeoutMs_); error != 0) {
+        return error == kTimedOut ? kDeviceIoError : fileWriteError(error);
+      }
+      rewriteNeeded_ = false;
+    }
+    if (::fsync(fileFd_) != 0 && errno != EINVAL) {
+      rewriteNeeded_ = true;
+      return fileWriteError(errno);
+    }
+    if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) return renameError(errno);
+    temporaryPath_.clear();
+    syncFolder(parentOf(targetPath_));
+    return 0;
+  }
+
+  void releaseFile() {
+    if (fileFd_ >= 0) ::close(fileFd_);
+    fileFd_ = -1;
+    readBuffer_.clear();
+    fileEnded_ = false;
+    crPending_ = false;
+    temporaryPath_.clear();
+    targetPath_.clear();
+    written_.clear();
+    rewriteNeeded_ = false;
+  }
+
   // Reads on until the buffer holds the byte at `index` or the file has ended. Returns 0 or an
   // error number.
   int ensure(std::size_t index) {
@@ -345,6 +490,13 @@ class SystemBinding final : public DeviceBinding {
   std::string readBuffer_;  // read from the file, not yet taken as lines
   bool fileEnded_ = false;
   bool crPending_ = false;  // the last line ended with "\r": a "\n" right after belongs to it
+  // A file being written: the temporary file (none when writing straight to a device), the file
+  // it replaces, and every byte written to it so far.
+  std::string temporaryPath_;
+  std::string targetPath_;
+  std::string written_;
+  bool rewriteNeeded_ = false;
+  unsigned temporaryCount_ = 0;
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
+
 namespace console {
 
 inline constexpr int kRows = 25;
@@ -18,8 +20,8 @@ inline constexpr int kColumns = 80;
 // One character cell: a Unicode code point with its text-palette colours (0..15).
 struct Cell {
   char32_t ch = U' ';
-  std::uint8_t foreground = 7;
-  std::uint8_t background = 0;
+  std::uint8_t foreground = colour::kLightGrey;
+  std::uint8_t background = colour::kBlack;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -32,7 +34,7 @@ struct Frame {
   int cursorColumn = 1;  // 1..80
   bool cursorVisible = false;
   CursorShape cursorShape = CursorShape::Underline;
-  std::uint8_t border = 0;
+  std::uint8_t border = colour::kBlack;
 
   Cell& at(int row, int column) { return cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)]; }
   const Cell& at(int row, int column) const {

@@ -65,12 +65,20 @@ void restoreOutside(Console& console, const Frame& before, const Room& room) {
   console.setColours(foreground, background);
 }
 
-// Shows `text` in the room, as much of it as fits, the rest of the room blank.
-void showInRoom(Console& console, const Room& room, const std::string& text) {
-  std::vector<char32_t> shown = console::decodeUtf8(text);
-  shown.resize(static_cast<std::size_t>(room.width()), U' ');
-  for (int i = 0; i < room.width(); ++i) {
-    console.putCell(room.row, room.answerColumn + i, shown[static_cast<std::size_t>(i)]);
+// Shows the question whole in its room: the prompt (with its "? ") from the question's column,
+// then as much of `text` as fits, the rest of the room blank. The prompt is written again
+// because a refused answer's "Redo from start" rows can have scrolled other text over it.
+void showInRoom(Console& console, const Room& room, const Question& question, const std::string& text) {
+  std::string prompt(question.prompt);
+  if (question.questionMark) prompt += "? ";
+  std::vector<char32_t> shown = console::decodeUtf8(prompt);
+  shown.resize(static_cast<std::size_t>(room.answerColumn - room.promptColumn), U' ');
+  std::vector<char32_t> answer = console::decodeUtf8(text);
+  answer.resize(static_cast<std::size_t>(room.width()), U' ');
+  shown.insert(shown.end(), answer.begin(), answer.end());
+  const int last = std::min(room.lastColumn, room.promptColumn + static_cast<int>(shown.size()) - 1);
+  for (int column = room.promptColumn; column <= last; ++column) {
+    console.putCell(room.row, column, shown[static_cast<std::size_t>(column - room.promptColumn)]);
   }
 }
 
@@ -83,7 +91,7 @@ void askWithinRoom(Console& console, const Question& question, int lastColumn) {
   const Room room = roomOf(question, lastColumn);
   if (text == nullptr || !changedOutside(console, before, room)) return;
   restoreOutside(console, before, room);
-  showInRoom(console, room, **text);
+  showInRoom(console, room, question, **text);
   console.placeCursor(question.row + 1, 1);
 }
 

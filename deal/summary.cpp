@@ -6,6 +6,7 @@
 #include "console/extended.h"
 #include "console/form.h"
 #include "console/numbers.h"
+#include "deal/answer_room.h"
 #include "deal/summary.h"
 
 namespace deal {
@@ -58,17 +59,19 @@ void enterTaxAndFinance(Console& console, DealRecord& deal) {
   console.setColours(console::kYellowOnBlackBlackBorder);
   console.clearScreen();
   console::drawTitleFrame(console, "Tax & Financial Information", 26);
-  console::askQuestions(console, questions);
+  askQuestionsWithinRoom(console, questions, console::kColumns);
 }
 
 // --- the lines shared with the printed analysis ---
 
-void writeLoanHeading(Channel& channel) {
+template <typename Output>
+void writeLoanHeading(Output& channel) {
   writeRow(channel, {at(1, "Years"), at(22, "Payment"), at(48, "Total Loan"), at(68, "Loan Cost")});
   writeRow(channel, {at(1, "-----"), at(22, "-------"), at(48, "----------"), at(68, "---------")});
 }
 
-void writeLoanRows(Channel& channel, const std::vector<LoanRow>& rows) {
+template <typename Output>
+void writeLoanRows(Output& channel, const std::vector<LoanRow>& rows) {
   for (const LoanRow& row : rows) {
     const std::string period = console::formatPlain(row.period);
     if (!row.computable) {
@@ -80,40 +83,31 @@ void writeLoanRows(Channel& channel, const std::vector<LoanRow>& rows) {
   }
 }
 
-void writeNotIncludedLine(Channel& channel, const DealRecord& deal) {
+template <typename Output>
+void writeNotIncludedLine(Output& channel, const DealRecord& deal) {
   if (const std::optional<NotIncludedLine> line = notIncludedLine(deal)) {
     writeRow(channel, {at(1, line->message), then(money(line->amount))});
   }
 }
 
+template void writeLoanHeading(Channel&);
+template void writeLoanHeading(Console&);
+template void writeLoanRows(Channel&, const std::vector<LoanRow>&);
+template void writeLoanRows(Console&, const std::vector<LoanRow>&);
+template void writeNotIncludedLine(Channel&, const DealRecord&);
+template void writeNotIncludedLine(Console&, const DealRecord&);
+
 // --- the summary screen ---
 
 namespace {
 
-// The screen as channel 1 needs no device: what is written to "SCRN:" goes to the Console and
-// never reaches a binding, so every device operation here reports the device unavailable.
-class NoDevices final : public console::DeviceBinding {
- public:
-  int openPrinter(int /*printer*/) override { return kUnavailable; }
-  int writePrinter(std::string_view /*bytes*/, std::size_t& /*taken*/) override { return kUnavailable; }
-  void closePrinter() override {}
-  int openFile(const std::string& /*name*/, FileMode /*mode*/) override { return kUnavailable; }
-  int writeFile(std::string_view /*bytes*/) override { return kUnavailable; }
-  int readFileLine(std::string& /*line*/) override { return kUnavailable; }
-  bool atEndOfFile() override { return true; }
-  void closeFile() override {}
-
- private:
-  static constexpr int kUnavailable = 68;  // "Device unavailable"
-};
-
 // A label from column 1 with its amount at column 56.
-void writeAmountRow(Channel& screen, std::string_view label, float amount) {
+void writeAmountRow(Console& screen, std::string_view label, float amount) {
   writeRow(screen, {at(1, label), at(56, money(amount))});
 }
 
 // Rows 5 to 13: the stored totals leading to the balance due.
-void writeTotals(Channel& screen, const DealRecord& deal) {
+void writeTotals(Console& screen, const DealRecord& deal) {
   writeAmountRow(screen, "Base price + options + Preparation:", deal.subtotal);
   writeAmountRow(screen, "Trade -in Allowance:", signChanged(deal.tradeInAllowance));
   writeAmountRow(screen, "Balance owed on Trade-in:", deal.tradeBalanceOwed);
@@ -127,7 +121,7 @@ void writeTotals(Channel& screen, const DealRecord& deal) {
 }
 
 // The loan amount with the interest rate, the heading, and one line per period.
-void writeLoanTable(Channel& screen, const DealRecord& deal) {
+void writeLoanTable(Console& screen, const DealRecord& deal) {
   writeRow(screen, {at(1, "Loan Amount:"), then(money(deal.loanAmount)), at(33, "Interest rate:"),
                     then(console::formatPlain(deal.interestRate)), then("%")});
   writeLoanHeading(screen);
@@ -137,17 +131,13 @@ void writeLoanTable(Channel& screen, const DealRecord& deal) {
 }  // namespace
 
 void showSummaryAnalysis(Console& console, const DealRecord& deal) {
-  NoDevices noDevices;
-  Channel screen(console, noDevices, console::TreatedErrors::PrinterErrors);
-  screen.open("SCRN:");
   console.setColours(console::kYellowOnBlackBlackBorder);
   console.clearScreen();
   console::drawTitleFrame(console, "Summary Analysis", 35);
   console.placeCursor(5, 1);
-  writeTotals(screen, deal);
-  if (tableShown(deal)) writeLoanTable(screen, deal);
-  writeNotIncludedLine(screen, deal);
-  screen.close();
+  writeTotals(console, deal);
+  if (tableShown(deal)) writeLoanTable(console, deal);
+  writeNotIncludedLine(console, deal);
 }
 
 }  // namespace deal

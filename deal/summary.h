@@ -62,15 +62,18 @@ inline constexpr int kMostLoanRows = 40;
 // is above the longest), each computed from its own period. Only meaningful when tableShown.
 std::vector<LoanRow> computeLoanTable(const DealRecord& deal);
 
-// The lines the summary screen and the printed analysis share, written to channel 1 from the
-// start of its current line, each ended:
+// The lines the summary screen and the printed analysis share, written from the start of the
+// current line, each ended, to channel 1 (paper) or straight to the Console (the summary screen):
 // the heading of the loan table and its underline;
-void writeLoanHeading(console::Channel& channel);
+template <typename Output>
+void writeLoanHeading(Output& output);
 // one line per row: the period in the plain form at column 1, then the payment at column 20,
 // the total loan at 48 and the loan cost at 68 in the money picture, or kNoPaymentText at 20;
-void writeLoanRows(console::Channel& channel, const std::vector<LoanRow>& rows);
+template <typename Output>
+void writeLoanRows(Output& output, const std::vector<LoanRow>& rows);
 // the not-included line, when the deal has one (nothing otherwise).
-void writeNotIncludedLine(console::Channel& channel, const DealRecord& deal);
+template <typename Output>
+void writeNotIncludedLine(Output& output, const DealRecord& deal);
 
 // The "Summary Analysis" screen from the values held in the record (the totals are shown as
 // stored, never recomputed); the loan table is computed afresh. The cursor is left on the line

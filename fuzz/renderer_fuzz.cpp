@@ -135,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A run of the same cell, wrapping like written text.
         int index = (row - 1) * kColumns + column - 1;
         for (int n = 0; n < c % 120 && index < kRows * kColumns; ++n, ++index) {
-          frame.cells[static_cast<std::size_t>(index)] = Cell{kCharacters[(c + n) % kCharacterCount], cell.foreground,
-                                                               cell.background};
+          const auto character = kCharacters[static_cast<std::size_t>(c + n) % kCharacterCount];
+          frame.cells[static_cast<std::size_t>(index)] = Cell{character, cell.foreground, cell.background};
         }
         break;
       }

@@ -1,8 +1,10 @@
 #include "olvenna/olvenna.h"
 
+#include <array>
 #include <string>
 
 #include "console/entry.h"
+#include "console/form.h"
 #include "olvenna/schedule.h"
 #include "olvenna/tables.h"
 
@@ -27,42 +29,29 @@ void writeAt(Console& console, int row, int column, std::string_view text) {
   console.writeText(text);
 }
 
-// Writes `text` from the question column and blanks the rest of the row.
-void writeRowFromQuestionColumn(Console& console, int row, std::string_view text) {
-  std::string line(text);
-  line.resize(static_cast<std::size_t>(console::kColumns - kQuestionColumn + 1), ' ');
-  writeAt(console, row, kQuestionColumn, line);
+std::string_view amountRefusal(float amount) { return isUsableAmount(amount) ? std::string_view{} : kAmountHint; }
+std::string_view lifeRefusal(float usefulLife) { return isUsableLife(usefulLife) ? std::string_view{} : kLifeHint; }
+
+// The questions of a schedule, at column 16 on their rows: an amount or a life is asked again in
+// its place, with a hint on the row below, until a schedule can use it.
+console::Question amountQuestion(int row, std::string_view prompt, float& amount) {
+  return {row, kQuestionColumn, prompt, &amount, {.bound = amountRefusal}};
+}
+console::Question lifeQuestion(int row, std::string_view prompt, float& usefulLife) {
+  return {row, kQuestionColumn, prompt, &usefulLife, {.bound = lifeRefusal}};
+}
+console::Question yearQuestion(int row, float& firstYear) {
+  return {row, kQuestionColumn, "Enter first year of use (Ex: 1990): ", &firstYear};
 }
 
-// A number question at (row, question column), asked again in its place, with `hint` on the row
-// below, until `usable` accepts the answer.
-float askUsableNumber(Console& console, int row, std::string_view question, bool (*usable)(float),
-                      std::string_view hint) {
-  bool hinted = false;
-  for (;;) {
-    console.placeCursor(row, kQuestionColumn);
-    const float value = console::askNumber(console, question);
-    if (usable(value)) {
-      if (hinted) writeRowFromQuestionColumn(console, row + 1, {});
-      return value;
-    }
-    writeRowFromQuestionColumn(console, row, {});
-    writeRowFromQuestionColumn(console, row + 1, hint);
-    hinted = true;
-  }
-}
+bool isMenuEntry(float menuChoice) { return menuSelection(menuChoice).has_value(); }
 
-float askAmount(Console& console, int row, std::string_view question) {
-  return askUsableNumber(console, row, question, isUsableAmount, kAmountHint);
-}
-
-float askLife(Console& console, int row, std::string_view question) {
-  return askUsableNumber(console, row, question, isUsableLife, kLifeHint);
-}
-
-float askYear(Console& console, int row) {
-  console.placeCursor(row, kQuestionColumn);
-  return console::askNumber(console, "Enter first year of use (Ex: 1990): ");
+void drawDepreciationMenu(Console& console) {
+  console::drawBox(console, 9, 26, 28, 19);
+  writeAt(console, 11, 28, "1- Double Declining Balance");
+  writeAt(console, 13, 28, "2- Sum of Year's Digits");
+  writeAt(console, 15, 28, "3- Straight Line");
+  writeAt(console, 17, 28, "4- Exit program");
 }
 
 console::Key askOutputDevice(Console& console, Channel& channel) {
@@ -89,25 +78,22 @@ void runOlvenna(Console& console, Channel& channel) {
 }
 
 int showDepreciationMenu(Console& console) {
-  console.setColours(14, 0);
-  for (;;) {
-    console.clearScreen();
-    console::drawBox(console, 9, 26, 28, 19);
-    writeAt(console, 11, 28, "1- Double Declining Balance");
-    writeAt(console, 13, 28, "2- Sum of Year's Digits");
-    writeAt(console, 15, 28, "3- Straight Line");
-    writeAt(console, 17, 28, "4- Exit program");
-    console.placeCursor(21, 32);
-    const float menuChoice = console::askNumber(console, "Enter selection:");
-    if (const std::optional<int> selection = menuSelection(menuChoice)) return *selection;
-  }
+  console.setColours(console::kYellowOnBlack);
+  float menuChoice = 0.0F;
+  const console::Question selection{
+      21, 32, "Enter selection:", &menuChoice, {.inRange = isMenuEntry, .clearsScreen = true}};
+  console::askOnScreen(console, selection, [&] { drawDepreciationMenu(console); });
+  return *menuSelection(menuChoice);
 }
 
 void runDecliningBalance(Console& console, Channel& channel) {
+  float assetCost = 0.0F;
+  float salvageValue = 0.0F;
+  float usefulLife = 0.0F;
   console.clearScreen();
-  const float assetCost = askAmount(console, 5, "Enter cost of asset: $");
-  const float salvageValue = askAmount(console, 7, "Enter salvage value: $");
-  const float usefulLife = askLife(console, 9, "Enter life of asset in years:");
+  console::askQuestions(console, std::array{amountQuestion(5, "Enter cost of asset: $", assetCost),
+                                            amountQuestion(7, "Enter salvage value: $", salvageValue),
+                                            lifeQuestion(9, "Enter life of asset in years:", usefulLife)});
 
   ScheduleTable table(console, channel, Method::DecliningBalance, askOutputDevice(console, channel));
   table.writeScheduleHeadings();
@@ -116,11 +102,15 @@ void runDecliningBalance(Console& console, Channel& channel) {
 }
 
 void runSumOfYearsDigits(Console& console, Channel& channel) {
+  float assetPrice = 0.0F;
+  float salvageValue = 0.0F;
+  float usefulLife = 0.0F;
+  float firstYear = 0.0F;
   console.clearScreen();
-  const float assetPrice = askAmount(console, 5, "Enter price to nearest dollar: $");
-  const float salvageValue = askAmount(console, 7, "Enter salvage value: $");
-  const float usefulLife = askLife(console, 9, "Enter life of asset: ");
-  const float firstYear = askYear(console, 11);
+  console::askQuestions(console, std::array{amountQuestion(5, "Enter price to nearest dollar: $", assetPrice),
+                                            amountQuestion(7, "Enter salvage value: $", salvageValue),
+                                            lifeQuestion(9, "Enter life of asset: ", usefulLife),
+                                            yearQuestion(11, firstYear)});
 
   ScheduleTable table(console, channel, Method::SumOfDigits, askOutputDevice(console, channel));
   const std::vector<CalendarRow> rows = computeSumOfYearsDigits(assetPrice, salvageValue, usefulLife, firstYear);
@@ -130,10 +120,13 @@ void runSumOfYearsDigits(Console& console, Channel& channel) {
 }
 
 void runStraightLine(Console& console, Channel& channel) {
+  float assetPrice = 0.0F;
+  float usefulLife = 0.0F;
+  float firstYear = 0.0F;
   console.clearScreen();
-  const float assetPrice = askAmount(console, 5, "Enter purchase price: $");
-  const float usefulLife = askLife(console, 7, "Enter life of asset: ");
-  const float firstYear = askYear(console, 9);
+  console::askQuestions(console, std::array{amountQuestion(5, "Enter purchase price: $", assetPrice),
+                                            lifeQuestion(7, "Enter life of asset: ", usefulLife),
+                                            yearQuestion(9, firstYear)});
 
   ScheduleTable table(console, channel, Method::StraightLine, askOutputDevice(console, channel));
   table.writeScheduleHeadings();

@@ -2,86 +2,69 @@
 
 #include <utility>
 
+#include "console/columns.h"
 #include "console/entry.h"
 #include "console/numbers.h"
 
 namespace olvenna {
 
+using console::at;
 using console::Channel;
 using console::Console;
+using console::formatPicture;
+using console::formatPlain;
 using console::Key;
+using console::RowItem;
+using console::then;
+using console::writeItems;
+using console::writeRow;
 
 namespace {
+
 constexpr char kFormFeed[] = "\f";
+
+// An amount of a table in its picture, from `column`.
+RowItem amountAt(int column, float amount) { return at(column, formatPicture(kAmountPicture, amount)); }
+
 }  // namespace
 
 ScheduleTable::ScheduleTable(Console& console, Channel& channel, Method method, Key outputChoice)
     : console_(console), channel_(channel), method_(method), outputChoice_(std::move(outputChoice)) {}
 
-bool ScheduleTable::toPrinter() const { return outputChoice_ == "P" || outputChoice_ == "p"; }
+bool ScheduleTable::toPrinter() const {
+  return console::outputChoiceOf(outputChoice_) == console::OutputChoice::Printer;
+}
 
 void ScheduleTable::writeScheduleHeadings() {
   console_.clearScreen();
   switch (method_) {
     case Method::DecliningBalance:
-      channel_.tabTo(25);
-      channel_.writeText("BEGINING");
-      channel_.tabTo(40);
-      channel_.writeText("TOTAL");
-      channel_.tabTo(55);
-      channel_.writeText("ENDING");
-      channel_.tabTo(70);
-      channel_.writeLine("YEAR");
-      channel_.writeText("YR");
-      channel_.tabTo(10);
-      channel_.writeText("COST");
-      channel_.tabTo(24);
-      channel_.writeText("BOOK VALUE");
-      channel_.tabTo(40);
-      channel_.writeText("DEPREC");
-      channel_.tabTo(53);
-      channel_.writeText("BOOK VALUE");
-      channel_.tabTo(69);
-      channel_.writeLine("DEPREC");
+      writeRow(channel_, {at(25, "BEGINING"), at(40, "TOTAL"), at(55, "ENDING"), at(70, "YEAR")});
+      writeRow(channel_, {then("YR"), at(10, "COST"), at(24, "BOOK VALUE"), at(40, "DEPREC"), at(53, "BOOK VALUE"),
+                          at(69, "DEPREC")});
       break;
     case Method::SumOfDigits:
-      channel_.writeText("YEAR");
-      channel_.tabTo(30);
-      channel_.writeText(" DEPRECIATION");
-      channel_.tabTo(60);
-      channel_.writeLine("VALUE at YEAR END");
+      writeRow(channel_, {then("YEAR"), at(30, " DEPRECIATION"), at(60, "VALUE at YEAR END")});
       break;
     case Method::StraightLine:
-      channel_.writeText("YEAR");
-      channel_.tabTo(30);
-      channel_.writeText("DEPRECIATION");
-      channel_.tabTo(60);
-      channel_.writeLine("REMAINING VALUE");
+      writeRow(channel_, {then("YEAR"), at(30, "DEPRECIATION"), at(60, "REMAINING VALUE")});
       break;
   }
   channel_.writeLine();
 }
 
-void ScheduleTable::writeAmountAt(int column, float amount) {
-  channel_.tabTo(column);
-  channel_.writeText(console::formatPicture(kAmountPicture, amount));
-}
-
+// A row's items end with the last amount; its line end is an output step of its own.
 void ScheduleTable::writeScheduleRow(const DecliningBalanceRow& row) {
-  channel_.writeText(console::formatPlain(row.scheduleYear));
-  writeAmountAt(7, row.assetCost);
-  writeAmountAt(22, row.beginningValue);
-  writeAmountAt(37, row.totalDepreciation);
-  writeAmountAt(51, row.endingValue);
-  writeAmountAt(65, row.yearDepreciation);
+  writeItems(channel_, {then(formatPlain(row.scheduleYear)), amountAt(7, row.assetCost),
+                        amountAt(22, row.beginningValue), amountAt(37, row.totalDepreciation),
+                        amountAt(51, row.endingValue), amountAt(65, row.yearDepreciation)});
   channel_.writeLine();
   pageBreakIfFull();
 }
 
 void ScheduleTable::writeScheduleRow(const CalendarRow& row) {
-  channel_.writeText(console::formatPlain(row.calendarYear));
-  writeAmountAt(30, row.yearDepreciation);
-  writeAmountAt(60, row.valueAtYearEnd);
+  writeItems(channel_, {then(formatPlain(row.calendarYear)), amountAt(30, row.yearDepreciation),
+                        amountAt(60, row.valueAtYearEnd)});
   channel_.writeLine();
 }
 
@@ -96,8 +79,7 @@ void ScheduleTable::pageBreakIfFull() {
 
 void ScheduleTable::writeEndingBookValue(float value) {
   channel_.writeLine();
-  channel_.writeText("Ending Book Value: ");
-  channel_.writeLine(console::formatPicture(kAmountPicture, value));
+  writeRow(channel_, {then("Ending Book Value: "), then(formatPicture(kAmountPicture, value))});
 }
 
 void ScheduleTable::finishSchedule() {

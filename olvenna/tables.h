@@ -41,7 +41,6 @@ class ScheduleTable {
 
  private:
   bool toPrinter() const;
-  void writeAmountAt(int column, float amount);
 
   console::Console& console_;
   console::Channel& channel_;

@@ -3,20 +3,34 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "console/columns.h"
 #include "console/entry.h"
+#include "console/form.h"
 #include "console/numbers.h"
 
 namespace tavrik {
 
+using console::at;
 using console::Channel;
 using console::Console;
 using console::formatPicture;
 using console::formatPlain;
+using console::then;
 
 namespace {
 
 // A field wide enough for every amount the bounds of the answers allow.
 constexpr std::string_view kWideAmountPicture = "####################.##";
+
+// The answers "Enter choice" takes: continuous or prompted printout.
+constexpr std::string_view kPrintoutChoices[] = {"c", "C", "u", "U"};
+
+// The three heading lines, each written whole (one output step on the printer).
+constexpr std::string_view kHeadings[] = {
+    "PAYMENT OUTSTAND  GROSS      INT     EQUITY      CUM         CUM",
+    "NUMBER  BALANCE  PAYMENT   PAYMENT   PAYMENT   INTEREST     EQUITY      TOTAL",
+    "-------------------------------------------------------------------------------",
+};
 
 // Ends the table: the page is ejected and channel 1 closed.
 void finishTable(Channel& channel) {
@@ -50,18 +64,18 @@ void startTablePage(Console& console, Channel& channel, const LoanAnalysis& anal
 }  // namespace
 
 std::string askPrintoutChoice(Console& console, float loanYears) {
-  for (;;) {
-    console.clearScreen();
+  std::string choice;
+  const console::Question question{
+      17, 34, "Enter choice", &choice, {.exactAnswers = kPrintoutChoices, .clearsScreen = true}, true};
+  console::askOnScreen(console, question, [&] {
     console.placeCursor(12, 14);
     console.writeText("Enter [C] for continuous printout of all");
     console.writeText(formatPlain(paymentCountOf(loanYears)));
     console.writeLine("payments");
     console.placeCursor(15, 14);
     console.writeLine("Enter [U] to be prompted to continue printout");
-    console.placeCursor(17, 34);
-    std::string choice = console::askText(console, "Enter choice", true);
-    if (choice == "c" || choice == "C" || choice == "u" || choice == "U") return choice;
-  }
+  });
+  return choice;
 }
 
 float askFirstPaymentMonth(Console& console) {
@@ -97,9 +111,7 @@ void runAmortisation(Console& console, Channel& channel, const LoanAnalysis& ana
 }
 
 void writeAmortisationHeadings(Channel& channel) {
-  channel.writeLine("PAYMENT OUTSTAND  GROSS      INT     EQUITY      CUM         CUM");
-  channel.writeLine("NUMBER  BALANCE  PAYMENT   PAYMENT   PAYMENT   INTEREST     EQUITY      TOTAL");
-  channel.writeLine(std::string(79, '-'));
+  for (std::string_view heading : kHeadings) channel.writeLine(heading);
 }
 
 void writePaymentRow(Channel& channel, LoanSchedule& schedule) {
@@ -107,22 +119,17 @@ void writePaymentRow(Channel& channel, LoanSchedule& schedule) {
   const PaymentRow& row = schedule.row();
   // The payment number ends in column 4; a longer one runs on and the row continues below.
   const auto digits = static_cast<std::ptrdiff_t>(console::plainText(row.paymentNumber).size());
-  channel.writeText(std::string(static_cast<std::size_t>(std::max<std::ptrdiff_t>(4 - digits, 0)), ' ') +
-                    formatPlain(row.paymentNumber));
-  channel.tabTo(6);
-  channel.writeText(formatPicture("#######.##", row.balance));
-  channel.tabTo(16);
-  channel.writeText(formatPicture("#######.##", row.tablePayment));
-  channel.tabTo(27);
-  channel.writeText(formatPicture("######.##", row.interestPart));
-  channel.tabTo(37);
-  channel.writeText(formatPicture("######.##", row.equityPart));
-  channel.tabTo(47);
-  channel.writeText(formatPicture("########.##", row.totalInterest));
-  channel.tabTo(59);
-  channel.writeText(formatPicture("#######.##", row.totalEquity));
-  channel.tabTo(70);
-  channel.writeLine(formatPicture("########.##", row.totalPaid));
+  const std::string number =
+      std::string(static_cast<std::size_t>(std::max<std::ptrdiff_t>(4 - digits, 0)), ' ') +
+      formatPlain(row.paymentNumber);
+  console::writeRow(channel, {then(number),
+                              at(6, formatPicture("#######.##", row.balance)),
+                              at(16, formatPicture("#######.##", row.tablePayment)),
+                              at(27, formatPicture("######.##", row.interestPart)),
+                              at(37, formatPicture("######.##", row.equityPart)),
+                              at(47, formatPicture("########.##", row.totalInterest)),
+                              at(59, formatPicture("#######.##", row.totalEquity)),
+                              at(70, formatPicture("########.##", row.totalPaid))});
 }
 
 void writeYearTotals(Channel& channel, const YearTotals& totals, bool toPrinter) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/devices.h"
+#include "console/entry.h"
 #include "tavrik/loan.h"
 
 namespace tavrik {
@@ -16,10 +17,9 @@ struct LoanAnalysis {
   console::Key outputChoice;   // "S", "s", "P" or "p"
   std::string printoutChoice;  // "c", "C", "u" or "U" with the printer; empty with the screen
 
-  bool toPrinter() const { return outputChoice == "P" || outputChoice == "p"; }
+  bool toPrinter() const { return console::outputChoiceOf(outputChoice) == console::OutputChoice::Printer; }
   bool continuousPrintout() const { return printoutChoice == "C" || printoutChoice == "c"; }
 };
-
 
 // Ends the printed page: a form feed and a line end on channel 1. On the screen nothing is
 // written: the page the user reads is cleared by the next screen anyway, and a form feed

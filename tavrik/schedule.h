@@ -47,8 +47,6 @@ class LoanSchedule {
 
   bool lastPaymentDone() const { return lastPaymentDone_; }
   const PaymentRow& row() const { return row_; }
-  float paymentCount() const { return paymentCount_; }
-  float monthlyRate() const { return monthlyRate_; }
 
  private:
   float loanAmount_;

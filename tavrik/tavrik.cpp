@@ -1,6 +1,7 @@
 #include "tavrik/tavrik.h"
 
 #include "console/entry.h"
+#include "console/form.h"
 #include "console/numbers.h"
 #include "tavrik/amortisation.h"
 
@@ -20,33 +21,15 @@ const console::Banner kBanner{
     "  Monthly payments & amortisation ",
 };
 
-constexpr int kNoticeColumn = 20;
-constexpr int kNoticeWidth = 60;
+// Where the loan questions are asked, and their notices shown.
+constexpr int kQuestionColumn = 20;
 
-void showNotice(Console& console, int row, std::string_view notice) {
-  console.placeCursor(row, kNoticeColumn);
-  console.writeText(std::string(kNoticeWidth, ' '));
-  console.placeCursor(row, kNoticeColumn);
-  console.writeText(notice);
-}
-
-void clearNotice(Console& console, int row) {
-  console.placeCursor(row, kNoticeColumn);
-  console.writeText(std::string(kNoticeWidth, ' '));
-}
+bool isGreaterThanZero(float value) { return value > 0.0F; }
 
 // One summary line from column 23, and the empty line after it.
 void writeSummaryLine(Channel& channel, std::string_view label, const std::string& value) {
   channel.writeLine(std::string(22, ' ') + std::string(label) + value);
   channel.writeLine();
-}
-
-LoanAnalysis askLoanTerms(Console& console) {
-  LoanAnalysis analysis;
-  analysis.terms.loanAmount = askLoanValue(console, kAmountQuestion);
-  analysis.terms.ratePercent = askLoanValue(console, kRateQuestion);
-  analysis.terms.loanYears = askLoanValue(console, kYearsQuestion);
-  return analysis;
 }
 
 }  // namespace
@@ -59,9 +42,10 @@ void runTavrik(Console& console, Channel& channel) {
 }
 
 void runLoanAnalysis(Console& console, Channel& channel) {
-  console.setColours(7, 1);
+  console.setColours(console::colour::kLightGrey, console::colour::kBlue);
   for (;;) {
-    LoanAnalysis analysis = askLoanTerms(console);
+    LoanAnalysis analysis;
+    analysis.terms = askLoanTerms(console);
     analysis.outputChoice =
         console::askOutputDevice(console, channel, {false, [&] {
                                    analysis.printoutChoice = askPrintoutChoice(console, analysis.terms.loanYears);
@@ -82,31 +66,18 @@ void runLoanAnalysis(Console& console, Channel& channel) {
   }
 }
 
-float askLoanValue(Console& console, const LoanQuestion& question) {
-  const int noticeRow = question.row + 1;
-  std::string_view notice;
-  bool noticeShown = false;
-  for (;;) {
-    if (question.clearsScreen) {
-      console.clearScreen();
-      noticeShown = false;
-    }
-    if (!notice.empty()) {
-      showNotice(console, noticeRow, notice);
-      noticeShown = true;
-    }
-    console.placeCursor(question.row, 20);
-    const float value = console::askNumber(console, question.text);
-    if (value <= 0.0F) {
-      notice = {};
-      continue;
-    }
-    notice = question.refusal(value);
-    if (notice.empty()) {
-      if (noticeShown) clearNotice(console, noticeRow);
-      return value;
-    }
-  }
+LoanTerms askLoanTerms(Console& console) {
+  LoanTerms terms;
+  const console::Question questions[] = {
+      {8, kQuestionColumn, "Total Amount of your loan: $", &terms.loanAmount,
+       {.inRange = isGreaterThanZero, .bound = amountRefusal, .clearsScreen = true}},
+      {10, kQuestionColumn, "Enter interest rate (EX 13=13%):", &terms.ratePercent,
+       {.inRange = isGreaterThanZero, .bound = rateRefusal}},
+      {12, kQuestionColumn, "How many years will the loan be for:", &terms.loanYears,
+       {.inRange = isGreaterThanZero, .bound = termRefusal}},
+  };
+  console::askQuestions(console, questions);
+  return terms;
 }
 
 void writeLoanSummary(Channel& channel, const LoanAnalysis& analysis) {
@@ -126,16 +97,14 @@ void writeLoanSummary(Channel& channel, const LoanAnalysis& analysis) {
 bool askAmortisationTable(Console& console) {
   console.lineEnd();
   console::drawBoxAtCursor(console, 20, " Do you want an Amoritization table Y/N ");
-  const console::Key answer = console::awaitKey(console, {"Y", "y", "N", "n"});
-  return answer == "Y" || answer == "y";
+  return console::awaitYesNo(console);
 }
 
 bool askAnotherLoanAnalysis(Console& console) {
   console.clearScreen();
   console.placeCursor(12, 29);
   console.writeLine("Run another analysis Y/N");
-  const console::Key answer = console::awaitKey(console, {"Y", "y", "N", "n"});
-  return answer == "Y" || answer == "y";
+  return console::awaitYesNo(console);
 }
 
 }  // namespace tavrik

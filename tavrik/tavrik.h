@@ -2,8 +2,6 @@
 // questions, the loan summary on channel 1 and the questions that follow it.
 #pragma once
 
-#include <string_view>
-
 #include "console/devices.h"
 #include "tavrik/analysis.h"
 
@@ -16,19 +14,10 @@ void runTavrik(console::Console& console, console::Channel& channel);
 // Analyses in light grey on blue, each from a full reset, until the user ends the program.
 [[noreturn]] void runLoanAnalysis(console::Console& console, console::Channel& channel);
 
-// One of the three loan questions: asked at its row, again while the answer is not greater
-// than zero (the amount on a cleared screen), and again with a notice under it while the
-// answer lies outside the bounds of the loan arithmetic.
-struct LoanQuestion {
-  int row;
-  std::string_view text;
-  bool clearsScreen;
-  std::string_view (*refusal)(float);
-};
-inline constexpr LoanQuestion kAmountQuestion{8, "Total Amount of your loan: $", true, amountRefusal};
-inline constexpr LoanQuestion kRateQuestion{10, "Enter interest rate (EX 13=13%):", false, rateRefusal};
-inline constexpr LoanQuestion kYearsQuestion{12, "How many years will the loan be for:", false, termRefusal};
-float askLoanValue(console::Console& console, const LoanQuestion& question);
+// The amount, the rate and the term, each asked at column 20 (rows 8, 10 and 12) until it is
+// greater than zero (the amount on a cleared screen), and with a notice under it while it lies
+// outside the bounds of the loan arithmetic.
+LoanTerms askLoanTerms(console::Console& console);
 
 // The six summary lines on channel 1 (rows 6 to 16 on a cleared screen).
 void writeLoanSummary(console::Channel& channel, const LoanAnalysis& analysis);

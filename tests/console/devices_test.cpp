@@ -28,8 +28,8 @@
 #include "console/program.h"
 #include "console/numbers.h"
 #include "console/scripted_terminal.h"
-#include "console/utf8.h"
 #include "support/fake_binding.h"
+#include "support/screen_text.h"
 
 namespace console {
 namespace {
@@ -43,13 +43,6 @@ std::string repeat(std::string_view piece, int times) {
   return out;
 }
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-
-// The characters of `frame`'s row from column `from` to column `to`.
-std::string cols(const Frame& frame, int row, int from, int to) {
-  std::string out;
-  for (int c = from; c <= to; ++c) out += encodeUtf8(frame.at(row, c).ch);
-  return out;
-}
 
 // Every cell of the row span has these colours.
 ::testing::AssertionResult coloured(const Frame& frame, int row, int from, int to, int fg, int bg) {
@@ -97,7 +90,7 @@ class DevicesTest : public ::testing::Test {
  protected:
   const Frame& screen() const { return console.frame(); }
   std::string row(int r) const { return console.rowText(r); }
-  std::string at(int r, int from, int to) const { return cols(console.frame(), r, from, to); }
+  std::string at(int r, int from, int to) const { return rowText(console, r, from, to); }
 
   // The screen a Sorvane printout runs under: "Please wait......Printing" on row 12, the cursor
   // at column 1 of row 13.
@@ -189,9 +182,9 @@ TEST_F(DevicesTest, EveryProgramRecoversTheThreePrinterErrors) {
 
       EXPECT_EQ(printer.printed(1), "PAYMENT\r\n");
       // The first message at the cursor; the second at column 1 after the first answer's line end.
-      EXPECT_EQ(cols(screen.frame(), 20, 5, 50), "DEVICE NOT READY. FIX AND PRESS ENTER.any text");
+      EXPECT_EQ(rowText(screen.frame(), 20, 5, 50), "DEVICE NOT READY. FIX AND PRESS ENTER.any text");
       EXPECT_TRUE(coloured(screen.frame(), 20, 5, 42, 7, 1));
-      EXPECT_EQ(cols(screen.frame(), 21, 1, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+      EXPECT_EQ(rowText(screen.frame(), 21, 1, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
       EXPECT_EQ(keys.keysLeft(), 0U);
     }
   }
@@ -411,7 +404,7 @@ TEST_F(DevicesTest, SorvaneAndKelbritTreatElevenNumbersWithTheirMessages) {
       keys.type("DEAL9\r");
       EXPECT_EQ(recovery.recoverDeviceError(m.number, "A:DEAL1"), "DEAL9");
       std::string shown = std::string(m.shown) + "DEAL9";
-      EXPECT_EQ(cols(screen.frame(), 5, 3, 2 + static_cast<int>(shown.size())), shown);
+      EXPECT_EQ(rowText(screen.frame(), 5, 3, 2 + static_cast<int>(shown.size())), shown);
       EXPECT_TRUE(coloured(screen.frame(), 5, 3, 2 + static_cast<int>(shown.size()), 14, 4));
       EXPECT_EQ(screen.row(), 6);
       EXPECT_EQ(screen.column(), 1);
@@ -447,7 +440,7 @@ TEST_F(DevicesTest, UntreatedNumbersSwitchTheRecoveryOffAndBecomeFinal) {
       EXPECT_EQ(error.place, "LPT1:");
     }
     EXPECT_FALSE(recovery.installed());
-    EXPECT_EQ(cols(screen.frame(), 5, 1, 10), blanks(10));  // no message
+    EXPECT_EQ(rowText(screen.frame(), 5, 1, 10), blanks(10));  // no message
     // Once off, even a printer error is final, until the recovery is installed again.
     EXPECT_THROW(recovery.recoverDeviceError(27, "LPT1:"), ProgramError);
     installRecovery(recovery);
@@ -505,7 +498,7 @@ TEST_F(DevicesTest, DeviceErrorsTavrikAndOlvennaDoNotTreatEndTheProgramWithTheFa
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(end.farewell, "");
     EXPECT_EQ(printer.printed(1), "Monthly Payment\r\n");
-    EXPECT_EQ(cols(screen.frame(), 8, 10, 20), blanks(11));  // the line end of the report
+    EXPECT_EQ(rowText(screen.frame(), 8, 10, 20), blanks(11));  // the line end of the report
     std::string report = c.report;
     EXPECT_EQ(screen.rowText(9), report + blanks(80 - static_cast<int>(report.size())));
     EXPECT_TRUE(coloured(screen.frame(), 9, 1, static_cast<int>(report.size()), 7, 1));
@@ -572,8 +565,8 @@ TEST_F(DevicesTest, TheFatalReportEndsCleanlyWhenInputHasEnded) {
   Console screen(ended);
   ProgramEnd end = runFlow(screen, [] { throw ProgramError{76, "/no/such/dir/DEAL"}; });
   EXPECT_EQ(end.status, 1);
-  EXPECT_EQ(cols(ended.last, 2, 1, 35), "Path not found in /no/such/dir/DEAL");
-  EXPECT_EQ(cols(ended.last, 3, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(rowText(ended.last, 2, 1, 35), "Path not found in /no/such/dir/DEAL");
+  EXPECT_EQ(rowText(ended.last, 3, 1, 31), "Hit any key to return to system");
 }
 
 // --- data files ---
@@ -681,9 +674,9 @@ TEST_F(DevicesTest, PrinterNumbersOutsideOneToFourAreAskedAgainFromAClearedScree
     EXPECT_EQ(askPrinterNumber(screen), "LPT2:");
 
     const Frame& f = screen.frame();
-    EXPECT_EQ(cols(f, 11, 23, 57), "\u2554" + repeat("\u2550", 33) + "\u2557");
-    EXPECT_EQ(cols(f, 12, 23, 57), "\u2551 Use Printer Number [ 1 - 4 ]:2  \u2551");
-    EXPECT_EQ(cols(f, 13, 23, 57), "\u255a" + repeat("\u2550", 33) + "\u255d");
+    EXPECT_EQ(rowText(f, 11, 23, 57), "\u2554" + repeat("\u2550", 33) + "\u2557");
+    EXPECT_EQ(rowText(f, 12, 23, 57), "\u2551 Use Printer Number [ 1 - 4 ]:2  \u2551");
+    EXPECT_EQ(rowText(f, 13, 23, 57), "\u255a" + repeat("\u2550", 33) + "\u255d");
     for (int r = 11; r <= 13; ++r) EXPECT_TRUE(coloured(f, r, 23, 57, 14, 4)) << r;
     // The second screen was cleared in yellow on black with a black border.
     EXPECT_EQ(screen.rowText(20), blanks(80));
@@ -723,9 +716,9 @@ TEST_F(DevicesTest, TheDealWorksheetPrinterReadyScreenGoesOnOnlyWithEnter) {
   EXPECT_EQ(terminal.keysLeft(), 0U);
   // While it waited: the box on a black screen.
   const Frame& waiting = terminal.lastFrame();
-  EXPECT_EQ(cols(waiting, 11, 23, 57), "\u2554" + repeat("\u2550", 33) + "\u2557");
-  EXPECT_EQ(cols(waiting, 12, 23, 57), "\u2551 Turn on printer and press ENTER \u2551");
-  EXPECT_EQ(cols(waiting, 13, 23, 57), "\u255a" + repeat("\u2550", 33) + "\u255d");
+  EXPECT_EQ(rowText(waiting, 11, 23, 57), "\u2554" + repeat("\u2550", 33) + "\u2557");
+  EXPECT_EQ(rowText(waiting, 12, 23, 57), "\u2551 Turn on printer and press ENTER \u2551");
+  EXPECT_EQ(rowText(waiting, 13, 23, 57), "\u255a" + repeat("\u2550", 33) + "\u255d");
   EXPECT_TRUE(coloured(waiting, 12, 23, 57, 14, 4));
   EXPECT_TRUE(coloured(waiting, 1, 1, 80, 14, 0));
   EXPECT_EQ(waiting.cursorRow, 12);
@@ -750,8 +743,8 @@ TEST_F(DevicesTest, OlvennasPrinterReadyScreenIsInItsOwnColours) {
 
   EXPECT_EQ(terminal.keysLeft(), 0U);
   const Frame& waiting = terminal.lastFrame();
-  EXPECT_EQ(cols(waiting, 5, 5, 15), blanks(11));
-  EXPECT_EQ(cols(waiting, 12, 23, 57), "\u2551 Turn on printer and press ENTER \u2551");
+  EXPECT_EQ(rowText(waiting, 5, 5, 15), blanks(11));
+  EXPECT_EQ(rowText(waiting, 12, 23, 57), "\u2551 Turn on printer and press ENTER \u2551");
   EXPECT_TRUE(coloured(waiting, 11, 23, 57, 14, 0));
   EXPECT_EQ(waiting.cursorRow, 13);  // Olvenna ends the message's line
   EXPECT_EQ(waiting.cursorColumn, 1);
@@ -800,12 +793,12 @@ TEST_F(DevicesTest, AnotherCopyIsDecidedByTheFirstKey) {
 
     const Frame& f = screen.frame();
     if (c.yes) {
-      EXPECT_EQ(cols(f, 12, 28, 52), "Please wait......Printing");
+      EXPECT_EQ(rowText(f, 12, 28, 52), "Please wait......Printing");
     } else {
       // The box stays on the screen.
-      EXPECT_EQ(cols(f, 11, 28, 52), "\u2554" + repeat("\u2550", 23) + "\u2557");
-      EXPECT_EQ(cols(f, 12, 28, 52), "\u2551   Another Copy   Y/N: \u2551");
-      EXPECT_EQ(cols(f, 13, 28, 52), "\u255a" + repeat("\u2550", 23) + "\u255d");
+      EXPECT_EQ(rowText(f, 11, 28, 52), "\u2554" + repeat("\u2550", 23) + "\u2557");
+      EXPECT_EQ(rowText(f, 12, 28, 52), "\u2551   Another Copy   Y/N: \u2551");
+      EXPECT_EQ(rowText(f, 13, 28, 52), "\u255a" + repeat("\u2550", 23) + "\u255d");
       for (int r = 11; r <= 13; ++r) EXPECT_TRUE(coloured(f, r, 28, 52, 14, 4)) << r;
     }
   }
@@ -846,16 +839,16 @@ TEST_F(DevicesTest, TheOutputQuestionIgnoresOtherKeys) {
     const Frame& f = screen.frame();
     int fg = c.program == Program::Tavrik ? 7 : 14;
     int bg = c.program == Program::Tavrik ? 1 : 0;
-    EXPECT_EQ(cols(f, 17, 20, 59), "\u2554" + repeat("\u2550", 38) + "\u2557");
-    EXPECT_EQ(cols(f, 18, 20, 59), "\u2551 Send output to [S]creen or [P]rinter \u2551");
-    EXPECT_EQ(cols(f, 19, 20, 59), "\u255a" + repeat("\u2550", 38) + "\u255d");
+    EXPECT_EQ(rowText(f, 17, 20, 59), "\u2554" + repeat("\u2550", 38) + "\u2557");
+    EXPECT_EQ(rowText(f, 18, 20, 59), "\u2551 Send output to [S]creen or [P]rinter \u2551");
+    EXPECT_EQ(rowText(f, 19, 20, 59), "\u255a" + repeat("\u2550", 38) + "\u255d");
     for (int r = 17; r <= 19; ++r) EXPECT_TRUE(coloured(f, r, 20, 59, fg, bg)) << r;
     // Olvenna clears first; Tavrik draws over its entry screen.
-    EXPECT_EQ(cols(f, 8, 20, 47), c.program == Program::Tavrik ? "Total Amount of your loan: $" : blanks(28));
+    EXPECT_EQ(rowText(f, 8, 20, 47), c.program == Program::Tavrik ? "Total Amount of your loan: $" : blanks(28));
     // Writing to the channel now goes to the screen.
     screen.placeCursor(1, 1);
     channel.writeText("Year");
-    EXPECT_EQ(cols(screen.frame(), 1, 1, 4), "Year");
+    EXPECT_EQ(rowText(screen.frame(), 1, 1, 4), "Year");
   }
 }
 
@@ -900,7 +893,7 @@ TEST_F(DevicesTest, OlvennasPrinterPathShowsItsPrinterReadyScreenThenOpensLpt1) 
 
   EXPECT_EQ(keysAtOpen, 0U);
   EXPECT_TRUE(channel.isPrinter());
-  EXPECT_EQ(cols(terminal.lastFrame(), 12, 25, 55), "Turn on printer and press ENTER");
+  EXPECT_EQ(rowText(terminal.lastFrame(), 12, 25, 55), "Turn on printer and press ENTER");
   EXPECT_EQ(at(12, 28, 52), "Please wait......Printing");
   EXPECT_EQ(at(18, 21, 58), blanks(38));  // the output question was cleared away
 }
@@ -1089,8 +1082,10 @@ TEST(SystemBinding, DataFilesAreReplacedAndReadBackLineByLine) {
   EXPECT_EQ(binding->writeFile("1500\r\n"), 0);
   EXPECT_EQ(binding->writeFile("\r\n"), 0);
   EXPECT_EQ(binding->writeFile("\"EXIT\",0\r\n"), 0);
+  // The old file stands until the new one is committed whole.
+  EXPECT_EQ(contentOf(dir / "DEAL07"), "an older and longer file\r\n");
+  EXPECT_EQ(binding->closeFile(), 0);
   EXPECT_EQ(contentOf(dir / "DEAL07"), "\"Ann\",\"Moss\"\r\n1500\r\n\r\n\"EXIT\",0\r\n");
-  binding->closeFile();
 
   ASSERT_EQ(binding->openFile("DEAL07", FileMode::Read), 0);
   std::vector<std::string> lines;

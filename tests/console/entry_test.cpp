@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "console/entry.h"
 #include "console/scripted_terminal.h"
+#include "support/screen_text.h"
 
 namespace console {
 namespace {
@@ -135,11 +138,7 @@ TEST(ConvertNumber, RoundsThroughDoubleToTheNearestSingle) {
 
 class EntryTest : public ::testing::Test {
  protected:
-  std::string cols(int r, int from, int to) const {
-    std::string out;
-    for (int c = from; c <= to; ++c) out += static_cast<char>(console.cell(r, c).ch);
-    return out;
-  }
+  std::string cols(int r, int from, int to) const { return rowText(console, r, from, to); }
   // Types `keys` (the last of them must end the answer) at a question on row 5.
   std::string answer(std::string_view typed, std::string_view question = "Q: ") {
     terminal.type(typed);
@@ -353,6 +352,72 @@ TEST_F(EntryTest, PauseForEnterDrawsItsBoxAndRestoresTheColours) {
     EXPECT_EQ(console.foreground(), c.foreground);
     EXPECT_EQ(console.background(), c.background);
     EXPECT_EQ(console.border(), c.border);
+  }
+}
+
+// --- typed key answers ---
+
+TEST(TypedKeyAnswers, YesIsAnUpperOrLowerY) {
+  EXPECT_TRUE(isYes("Y"));
+  EXPECT_TRUE(isYes("y"));
+  for (std::string_view other : {"N", "n", "", "Yes", " y", "\r"}) EXPECT_FALSE(isYes(other)) << other;
+}
+
+TEST(TypedKeyAnswers, TheOutputChoiceOfAKey) {
+  EXPECT_EQ(outputChoiceOf("P"), OutputChoice::Printer);
+  EXPECT_EQ(outputChoiceOf("p"), OutputChoice::Printer);
+  for (std::string_view other : {"S", "s", "", "x", "PP"}) EXPECT_EQ(outputChoiceOf(other), OutputChoice::Screen) << other;
+}
+
+struct AwaitedKeys {
+  std::vector<Key> keys;  // the last one decides
+  bool yes;
+};
+
+TEST(TypedKeyAnswers, AwaitYesNoIgnoresEveryOtherKey) {
+  const AwaitedKeys cases[] = {
+      {{"x", keys::kEnter, keys::kEscape, "Y"}, true},
+      {{keys::kLeft, "y"}, true},
+      {{"j", "N"}, false},
+      {{"n"}, false},
+  };
+  for (const AwaitedKeys& c : cases) {
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    for (const Key& key : c.keys) terminal.press(key);
+    EXPECT_EQ(awaitYesNo(console), c.yes) << c.keys.back();
+    EXPECT_EQ(terminal.keysLeft(), 0U);
+  }
+}
+
+TEST(TypedKeyAnswers, TheFirstKeyDecidesYesOrNo) {
+  const AwaitedKeys cases[] = {{{"Y"}, true}, {{"y"}, true}, {{"N"}, false}, {{keys::kEnter}, false}, {{"x"}, false}};
+  for (const AwaitedKeys& c : cases) {
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    for (const Key& key : c.keys) terminal.press(key);
+    terminal.type("y");  // never read: the first key has decided
+    EXPECT_EQ(firstKeyIsYes(console), c.yes) << c.keys.back();
+    EXPECT_EQ(terminal.keysLeft(), 1U);
+  }
+}
+
+TEST(TypedKeyAnswers, AwaitScreenOrPrinterIgnoresEveryOtherKey) {
+  const struct {
+    std::vector<Key> keys;
+    OutputChoice choice;
+  } cases[] = {
+      {{"x", keys::kEnter, "S"}, OutputChoice::Screen},
+      {{"s"}, OutputChoice::Screen},
+      {{keys::kUp, "y", "P"}, OutputChoice::Printer},
+      {{"p"}, OutputChoice::Printer},
+  };
+  for (const auto& c : cases) {
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    for (const Key& key : c.keys) terminal.press(key);
+    EXPECT_EQ(awaitScreenOrPrinter(console), c.choice) << c.keys.back();
+    EXPECT_EQ(terminal.keysLeft(), 0U);
   }
 }
 

@@ -217,7 +217,7 @@ ExactDigits expandExactly(float magnitude) {
   auto mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 24));
   exponent -= 24;
   ExactDigits value;
-  for (; mantissa > 0; mantissa /= 10) value.digits.insert(value.digits.begin(), mantissa % 10);
+  for (; mantissa > 0; mantissa /= 10) value.digits.insert(value.digits.begin(), static_cast<int>(mantissa % 10));
   if (value.digits.empty()) value.digits.push_back(0);
   value.wholeCount = static_cast<int>(value.digits.size());
   // Doubles or halves in steps of up to 2^16 at a time: long multiplication and long division
@@ -254,6 +254,8 @@ ExactDigits expandExactly(float magnitude) {
   return value;
 }
 
+int digitAt(const ExactDigits& value, int index) { return value.digits[static_cast<std::size_t>(index)]; }
+
 std::string stripLeadingZeros(std::string text) {
   const std::size_t first = text.find_first_not_of('0');
   return first == std::string::npos ? "0" : text.substr(first);
@@ -265,15 +267,15 @@ std::string roundedScaled(const ExactDigits& value, int decimals) {
   const int cut = value.wholeCount + decimals;
   const int size = static_cast<int>(value.digits.size());
   std::string kept;
-  for (int i = 0; i < cut; ++i) kept += static_cast<char>('0' + (i < size ? value.digits[i] : 0));
-  const int next = cut >= 0 && cut < size ? value.digits[cut] : 0;
+  for (int i = 0; i < cut; ++i) kept += static_cast<char>('0' + (i < size ? digitAt(value, i) : 0));
+  const int next = cut >= 0 && cut < size ? digitAt(value, cut) : 0;
   if (next >= 5) {
-    int i = static_cast<int>(kept.size()) - 1;
-    for (; i >= 0 && kept[i] == '9'; --i) kept[i] = '0';
-    if (i < 0) {
+    std::size_t i = kept.size();
+    for (; i > 0 && kept[i - 1] == '9'; --i) kept[i - 1] = '0';
+    if (i == 0) {
       kept.insert(kept.begin(), '1');
     } else {
-      ++kept[i];
+      ++kept[i - 1];
     }
   }
   return stripLeadingZeros(kept);
@@ -318,15 +320,15 @@ std::string referenceField(int integers, float value, const ExactDigits& exact) 
     --power;
     mantissa = roundedScaled(exact, decimals - power);
   }
-  return "%" + (sign.empty() ? std::string(" ") : sign) + mantissa.substr(0, mantissaWhole) + "." +
-         mantissa.substr(mantissaWhole) + twoDigitExponent(power);
+  return "%" + (sign.empty() ? std::string(" ") : sign) + mantissa.substr(0, static_cast<std::size_t>(mantissaWhole)) +
+         "." + mantissa.substr(static_cast<std::size_t>(mantissaWhole)) + twoDigitExponent(power);
 }
 
 std::string referencePlain(float value, const ExactDigits& exact) {
   const std::string sign = value < 0 ? "-" : " ";
   int first = 0;
   const int size = static_cast<int>(exact.digits.size());
-  while (first < size && exact.digits[first] == 0) ++first;
+  while (first < size && digitAt(exact, first) == 0) ++first;
   if (first == size) return sign + "0 ";
   const int leadPower = exact.wholeCount - 1 - first;
   std::string digits = roundedScaled(exact, 6 - leadPower);  // seven significant digits
@@ -337,7 +339,7 @@ std::string referencePlain(float value, const ExactDigits& exact) {
   }
   const int beforePoint = static_cast<int>(digits.size()) + power;
   if (power >= -7 && power <= 7 && beforePoint <= 7) {
-    std::string text = digits + std::string(power > 0 ? power : 0, '0');
+    std::string text = digits + std::string(static_cast<std::size_t>(power > 0 ? power : 0), '0');
     if (power < 0) {
       const std::size_t fractionLength = static_cast<std::size_t>(-power);
       if (text.size() < fractionLength) text.insert(0, fractionLength - text.size(), '0');

@@ -3,6 +3,7 @@
 
 #include "console/screen.h"
 #include "console/scripted_terminal.h"
+#include "support/screen_text.h"
 
 namespace console {
 namespace {
@@ -11,22 +12,7 @@ class ScreenTest : public ::testing::Test {
  protected:
   std::string row(int r) const { return console.rowText(r); }
   // The characters of row `r` from column `from` to column `to`.
-  std::string cols(int r, int from, int to) const {
-    std::string out;
-    for (int c = from; c <= to; ++c) out += encodeChar(console.cell(r, c).ch);
-    return out;
-  }
-  static std::string encodeChar(char32_t ch) {
-    std::string s;
-    if (ch < 0x80) {
-      s += static_cast<char>(ch);
-    } else {
-      s += static_cast<char>(0xE0 | (ch >> 12));
-      s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-    return s;
-  }
+  std::string cols(int r, int from, int to) const { return rowText(console, r, from, to); }
   static std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
   ScriptedTerminal terminal;

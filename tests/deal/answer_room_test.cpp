@@ -149,6 +149,22 @@ TEST(LongAnswers, OnceTakenTheTextStandsAtItsPlaceAndTheRedoRowsAreGone) {
   expectBlankRows(run.console.frame(), 6, 25);
 }
 
+// On row 21 each refused answer's "Redo from start" and the question asked again below it run
+// down to the bottom of the list area and scroll it; once an answer is taken, the question
+// stands whole at its place with the answer, and the rows below are as they were.
+TEST(LongAnswers, RefusedAnswersThatScrolledTheListLeaveTheQuestionWholeOnceOneIsTaken) {
+  std::string keys = "\r";
+  for (int n = 1; n <= 8; ++n)
+    keys += "Option " + std::to_string(n) + "\r" + std::to_string(n) + "\r";
+  DealRun run;
+  ASSERT_EQ(run.run(keys + "a,b\ra,b\ra,b\ra,b\rMats\r", options), RunEnd::WaitingForKey);
+  EXPECT_EQ(run.deal.options[8].description, "Mats");
+  EXPECT_EQ(rowOf(run.console, 19), placed({{3, "Option :Option 8"}, {56, "Cost: $ 8"}}));
+  EXPECT_EQ(rowOf(run.console, 21), placed({{3, "Option :Mats"}, {56, "Cost: $"}}));
+  expectBlankRows(run.console.frame(), 22, 25);
+  testing::expectColours(run.console.frame(), 21, 1, 80, 14, 0);
+}
+
 TEST(LongAnswers, ANumberAnswerIsLeftAsTheEntryShowedIt) {
   DealRun run;
   ASSERT_EQ(run.run("\rStripes\r1 000 000 000 000 000 000\r", options), RunEnd::WaitingForKey);

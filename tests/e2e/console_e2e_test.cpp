@@ -10,7 +10,7 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
-#include "e2e/pty_session.h"
+#include "pty/pty_session.h"
 
 #ifndef CONSOLE_DEMO_PATH
 #error "CONSOLE_DEMO_PATH names the console_demo fixture program"
@@ -120,7 +120,7 @@ const TerminalForms kForms[] = {
     {"rxvt", "rxvt-unicode", "\x1b[D", "\x1b[8~", "\x1bOd", "\x1bOc", "\x1b[8^"},
 };
 INSTANTIATE_TEST_SUITE_P(Terminals, EditingKeys, ::testing::ValuesIn(kForms),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(ConsoleOnATerminal, EchoOfATypedCharacterCostsAFewBytes) {
   auto demo = startDemo();
@@ -203,7 +203,7 @@ const SignalCase kEndingSignals[] = {
     {"SIGINT", SIGINT, 130},
 };
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::ValuesIn(kEndingSignals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(ConsoleOnATerminal, SigtermDuringTheBannerEndsCleanly) {
   auto demo = startDemo();
@@ -236,7 +236,7 @@ const SignalCase kCrashSignals[] = {
     {"SIGFPE", SIGFPE, 0},   {"SIGILL", SIGILL, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Signals, CrashSignal, ::testing::ValuesIn(kCrashSignals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(ConsoleOnATerminal, ExceptionGivesTheTerminalBackThenOneLineAndStatus70) {
   auto demo = startDemo();

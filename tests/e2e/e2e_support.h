@@ -1,5 +1,6 @@
-// Small helpers shared by the end-to-end tests: a scratch working directory for a program run
-// (printer spool files land there, not in the tree) and a check of one cell of the screen.
+// Small helpers shared by the end-to-end tests: the pseudo-terminal session under the tests' own
+// names, a scratch working directory for a program run (printer spool files land there, not in the
+// tree), a check of one cell of the screen and the check that the terminal was given back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +12,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "e2e/pty_session.h"
+#include "pty/pty_session.h"
 
 namespace e2e {
+
+using pty::DetachedRun;
+using pty::PtySession;
+using pty::runWithoutTerminal;
+using pty::ScreenCell;
 
 // A fresh temporary directory, the working directory while it lives; removed afterwards.
 class ScratchDirectory {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "e2e/program_run.h"
-#include "e2e/pty_session.h"
+#include "pty/pty_session.h"
 
 namespace e2e {
 namespace {
@@ -21,8 +21,8 @@ constexpr int kEndDeadlineMs = 1500;
 constexpr long kIdleCpuMs = 100;
 constexpr long kEndingCpuMs = 300;
 
-// Where the program waits when the fault comes: at its first question (a typed line) or at a
-// key question, shown by its text.
+// Where the program waits when the fault comes: at its first question (a typed line) or at the
+// program's key question.
 struct Waiting {
   const char* name;
   const char* shown;  // nothing: the first question
@@ -36,13 +36,8 @@ struct Fault {
 
 const Waiting kWaitingIn[] = {
     {"FirstQuestion", nullptr},
-    {"OutputDeviceKey", " Send output to [S]creen or [P]rinter "},
+    {"KeyQuestion", "key"},
 };
-
-// The answers that lead each program to its screen-or-printer question.
-const char* keysToOutputDevice(const std::string& program) {
-  return program == "tavrik" ? "1000\r9\r5\r" : "1\r1000\r100\r5\r";
-}
 
 const Fault kFaults[] = {
     {"SIGTERM", SIGTERM, 128 + SIGTERM},
@@ -72,8 +67,8 @@ TEST_P(FaultWhileWaiting, EndsPromptlyWithoutSpinningAndGivesTheTerminalBack) {
   PtySession session(program.path, 25, 80);
   passBanner(session, program);
   if (waiting.shown != nullptr) {
-    session.send(keysToOutputDevice(program.name));
-    ASSERT_TRUE(session.waitForText(waiting.shown)) << session.screenText();
+    session.send(program.keysToKeyQuestion);
+    ASSERT_TRUE(session.waitForText(program.keyQuestion)) << session.screenText();
   }
 
   // Waiting for the user costs nothing.
@@ -102,9 +97,9 @@ TEST_P(FaultWhileWaiting, EndsPromptlyWithoutSpinningAndGivesTheTerminalBack) {
 INSTANTIATE_TEST_SUITE_P(Programs, FaultWhileWaiting,
                          ::testing::Combine(::testing::ValuesIn(suitePrograms()), ::testing::ValuesIn(kWaitingIn),
                                             ::testing::ValuesIn(kFaults)),
-                         [](const auto& info) {
-                           return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name + "_" +
-                                  std::get<2>(info.param).name;
+                         [](const auto& instance) {
+                           return std::get<0>(instance.param).name + "_" + std::get<1>(instance.param).name + "_" +
+                                  std::get<2>(instance.param).name;
                          });
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "e2e/program_run.h"
-#include "e2e/pty_session.h"
+#include "pty/pty_session.h"
 
 namespace e2e {
 namespace {
@@ -37,10 +37,12 @@ std::uint32_t seedFor(std::uint32_t fallback) {
   return fallback;
 }
 
-// The keystrokes of one storm as the bytes a terminal sends for them.
+// The keystrokes of one storm as the bytes a terminal sends for them. For a program that names
+// files by what is typed, the storm types no "/", so that whatever it saves lands in the scratch
+// folder it runs in and nowhere else.
 class Storm {
  public:
-  explicit Storm(std::uint32_t seed) : random_(seed) {}
+  Storm(std::uint32_t seed, bool withoutSlash) : random_(seed), withoutSlash_(withoutSlash) {}
 
   std::string bytes() {
     std::string out;
@@ -59,7 +61,12 @@ class Storm {
     return choices[pick(static_cast<int>(N))];
   }
 
-  std::string printable() { return std::string(1, static_cast<char>(0x20 + pick(0x7f - 0x20))); }
+  std::string printable() {
+    for (;;) {
+      const char c = static_cast<char>(0x20 + pick(0x7f - 0x20));
+      if (c != '/' || !withoutSlash_) return std::string(1, c);
+    }
+  }
 
   // CTRL with a letter or symbol, except CTRL+C (the break), ESC (its own kind), and CTRL+\ and
   // CTRL+Z, which a terminal outside raw mode turns into signals.
@@ -111,6 +118,7 @@ class Storm {
   }
 
   std::mt19937 random_;
+  bool withoutSlash_;
 };
 
 // Sends the storm from `at` in small pieces, reading the program's output in between, and
@@ -202,7 +210,7 @@ TEST_P(KeyStorm, NeitherCrashesNorHangs) {
   SCOPED_TRACE("seed " + std::to_string(seed));
 
   ScratchDirectory scratch;
-  const std::string storm = Storm(seed).bytes();
+  const std::string storm = Storm(seed, program.namesFiles).bytes();
   // A storm that finds the way out starts the program again and goes on with the rest.
   std::size_t at = 0;
   for (int run = 1; at < storm.size() && run <= kMostRuns && !HasFatalFailure(); ++run) {
@@ -218,9 +226,9 @@ TEST_P(KeyStorm, NeitherCrashesNorHangs) {
   }
 }
 
-const MonkeyCase kCases[] = {{0, 1}, {0, 2}, {1, 1}, {1, 2}};
-INSTANTIATE_TEST_SUITE_P(Programs, KeyStorm, ::testing::ValuesIn(kCases), [](const auto& info) {
-  return suitePrograms()[info.param.program].name + "_seed" + std::to_string(info.param.seed);
+const MonkeyCase kCases[] = {{0, 1}, {0, 2}, {1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}};
+INSTANTIATE_TEST_SUITE_P(Programs, KeyStorm, ::testing::ValuesIn(kCases), [](const auto& instance) {
+  return suitePrograms()[instance.param.program].name + "_seed" + std::to_string(instance.param.seed);
 });
 
 }  // namespace

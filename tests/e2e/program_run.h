@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
-#include "e2e/pty_session.h"
+#include "pty/pty_session.h"
 
 #ifndef SUITE_BIN_DIR
 #error "SUITE_BIN_DIR names the folder of the built programs"
@@ -24,21 +24,34 @@
 
 namespace e2e {
 
-// A built program and the first question it asks after its banner.
+// A built program, the first question it asks after its banner, and the answers that lead from
+// there to a question answered by a single key.
 struct BuiltProgram {
   std::string name;
   std::string path;
   int questionRow = 0;
   int questionColumn = 0;
   std::string question;
+  std::string keysToKeyQuestion;
+  std::string keyQuestion;
+  bool namesFiles = false;  // it reads and writes files by names the user types
 };
 
 inline void PrintTo(const BuiltProgram& program, std::ostream* out) { *out << program.name; }
 
 inline const std::vector<BuiltProgram>& suitePrograms() {
+  // The deal worksheets reach the ENTER pause before their option list: the vehicle's nine
+  // answers (Sorvane first its main menu and the fourteen general and customer answers).
+  static const std::string vehicle = "2024\rKelvo\rGL\r4-door\rBlue\rGrey\rHard\rN\r20000\r";
   static const std::vector<BuiltProgram> programs{
-      {"tavrik", std::string(SUITE_BIN_DIR) + "/tavrik", 8, 20, "Total Amount of your loan: $"},
-      {"olvenna", std::string(SUITE_BIN_DIR) + "/olvenna", 21, 32, "Enter selection:"},
+      {"tavrik", std::string(SUITE_BIN_DIR) + "/tavrik", 8, 20, "Total Amount of your loan: $", "1000\r9\r5\r",
+       " Send output to [S]creen or [P]rinter "},
+      {"olvenna", std::string(SUITE_BIN_DIR) + "/olvenna", 21, 32, "Enter selection:", "1\r1000\r100\r5\r",
+       " Send output to [S]creen or [P]rinter "},
+      {"kelbrit", std::string(SUITE_BIN_DIR) + "/kelbrit", 5, 28, "Model year: ", vehicle,
+       " Press ENTER to continue "},
+      {"sorvane", std::string(SUITE_BIN_DIR) + "/sorvane", 15, 32, "Enter selection:",
+       "1\r" + std::string(14, '\r') + vehicle, " Press ENTER to continue ", true},
   };
   return programs;
 }

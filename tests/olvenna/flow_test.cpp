@@ -33,12 +33,12 @@ void expectColours(const Frame& frame, int row, int column, int foreground, int 
 TEST(OlvennaFlow, BannerShowsTitleVersionAndNotice) {
   OlvennaRun olvenna;
   EXPECT_THROW(olvenna.run(""), ScriptExhausted);
-  const Frame& frame = olvenna.terminal.waits().back();
-  EXPECT_EQ(rowOf(frame, 11), placed({{12, "\u2551"}, {34, "DEPRECIATION"}, {67, "\u2551"}}));
-  EXPECT_EQ(rowOf(frame, 13), placed({{12, "\u2551"}, {35, "Version 1.0"}, {67, "\u2551"}}));
-  EXPECT_EQ(rowOf(frame, 16), placed({{12, "\u2551"}, {26, "Asset Depreciation Schedules"}, {67, "\u2551"}}));
-  EXPECT_EQ(rowOf(frame, 18), placed({{12, "\u2551"}, {27, "Written for the sales desk"}, {67, "\u2551"}}));
-  EXPECT_EQ(rowOf(frame, 22), placed({{27, "Press SpaceBar to continue"}}));
+  const Frame& frame = olvenna.terminal.framesAtWaits().back();
+  EXPECT_EQ(trimmedRow(frame, 11), placed({{12, "\u2551"}, {34, "DEPRECIATION"}, {67, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 13), placed({{12, "\u2551"}, {35, "Version 1.0"}, {67, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 16), placed({{12, "\u2551"}, {26, "Asset Depreciation Schedules"}, {67, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 18), placed({{12, "\u2551"}, {27, "Written for the sales desk"}, {67, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 22), placed({{27, "Press SpaceBar to continue"}}));
   expectColours(frame, 11, 34, 14, 4);
   expectColours(frame, 1, 1, 14, 4);
   EXPECT_EQ(frame.border, 0);  // Olvenna leaves the border as it was
@@ -47,17 +47,17 @@ TEST(OlvennaFlow, BannerShowsTitleVersionAndNotice) {
 TEST(OlvennaFlow, MenuInYellowOnBlack) {
   OlvennaRun olvenna;
   EXPECT_THROW(olvenna.run(kBanner), ScriptExhausted);
-  const Frame& frame = olvenna.terminal.waits().back();
-  EXPECT_EQ(rowOf(frame, 8), "");
-  EXPECT_EQ(rowOf(frame, 9), placed({{26, "\u2554" + doubleLine(28) + "\u2557"}}));
-  EXPECT_EQ(rowOf(frame, 10), placed({{26, "\u2551"}, {55, "\u2551"}}));
-  EXPECT_EQ(rowOf(frame, 11), placed({{26, "\u2551"}, {28, "1- Double Declining Balance"}, {55, "\u2551"}}));
-  EXPECT_EQ(rowOf(frame, 13), placed({{26, "\u2551"}, {28, "2- Sum of Year's Digits"}, {55, "\u2551"}}));
-  EXPECT_EQ(rowOf(frame, 15), placed({{26, "\u2551"}, {28, "3- Straight Line"}, {55, "\u2551"}}));
-  EXPECT_EQ(rowOf(frame, 17), placed({{26, "\u2551"}, {28, "4- Exit program"}, {55, "\u2551"}}));
-  EXPECT_EQ(rowOf(frame, 19), placed({{26, "\u255a" + doubleLine(28) + "\u255d"}}));
-  EXPECT_EQ(rowOf(frame, 20), "");
-  EXPECT_EQ(rowOf(frame, 21), placed({{32, "Enter selection:"}}));
+  const Frame& frame = olvenna.terminal.framesAtWaits().back();
+  EXPECT_EQ(trimmedRow(frame, 8), "");
+  EXPECT_EQ(trimmedRow(frame, 9), placed({{26, "\u2554" + doubleLine(28) + "\u2557"}}));
+  EXPECT_EQ(trimmedRow(frame, 10), placed({{26, "\u2551"}, {55, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 11), placed({{26, "\u2551"}, {28, "1- Double Declining Balance"}, {55, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 13), placed({{26, "\u2551"}, {28, "2- Sum of Year's Digits"}, {55, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 15), placed({{26, "\u2551"}, {28, "3- Straight Line"}, {55, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 17), placed({{26, "\u2551"}, {28, "4- Exit program"}, {55, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 19), placed({{26, "\u255a" + doubleLine(28) + "\u255d"}}));
+  EXPECT_EQ(trimmedRow(frame, 20), "");
+  EXPECT_EQ(trimmedRow(frame, 21), placed({{32, "Enter selection:"}}));
   EXPECT_EQ(frame.cursorRow, 21);
   EXPECT_EQ(frame.cursorColumn, 48);
   expectColours(frame, 11, 28, 14, 0);
@@ -89,13 +89,13 @@ TEST(OlvennaFlow, MenuAnswersRoundHalvesToEvenAndRedrawOutsideTheRange) {
     OlvennaRun olvenna;
     EXPECT_THROW(olvenna.run(std::string(kBanner) + c.answer + "\r"), ScriptExhausted);
     if (c.questionRow != 0) {
-      EXPECT_EQ(rowOf(olvenna.console, c.questionRow), placed({{16, c.firstQuestion}}));
-      EXPECT_EQ(rowOf(olvenna.console, 11), "");  // the menu is gone
+      EXPECT_EQ(trimmedRow(olvenna.console, c.questionRow), placed({{16, c.firstQuestion}}));
+      EXPECT_EQ(trimmedRow(olvenna.console, 11), "");  // the menu is gone
     } else {
       // A fresh menu: the screen cleared (the old answer gone), the box and question again.
-      EXPECT_EQ(rowOf(olvenna.console, 21), placed({{32, "Enter selection:"}}));
-      EXPECT_EQ(rowOf(olvenna.console, 22), "");
-      EXPECT_EQ(rowOf(olvenna.console, 11), placed({{26, "\u2551"}, {28, "1- Double Declining Balance"}, {55, "\u2551"}}));
+      EXPECT_EQ(trimmedRow(olvenna.console, 21), placed({{32, "Enter selection:"}}));
+      EXPECT_EQ(trimmedRow(olvenna.console, 22), "");
+      EXPECT_EQ(trimmedRow(olvenna.console, 11), placed({{26, "\u2551"}, {28, "1- Double Declining Balance"}, {55, "\u2551"}}));
       EXPECT_EQ(olvenna.console.row(), 21);
       EXPECT_EQ(olvenna.console.column(), 48);
     }
@@ -109,7 +109,7 @@ TEST(OlvennaFlow, HalfAboveThreeAndFourExitInLightGreyOnBlack) {
     const ProgramEnd end = olvenna.run(std::string(kBanner) + answer + "\r");
     EXPECT_EQ(end.status, 0);
     for (int row = 1; row <= console::kRows; ++row) {
-      EXPECT_EQ(rowOf(olvenna.console, row), "") << "row " << row;
+      EXPECT_EQ(trimmedRow(olvenna.console, row), "") << "row " << row;
     }
     EXPECT_EQ(olvenna.console.foreground(), 7);
     EXPECT_EQ(olvenna.console.background(), 0);
@@ -123,33 +123,33 @@ TEST(OlvennaFlow, HalfAboveThreeAndFourExitInLightGreyOnBlack) {
 TEST(OlvennaFlow, DecliningBalanceAsksItsThreeQuestionsAtColumn16) {
   OlvennaRun olvenna;
   EXPECT_THROW(olvenna.run(std::string(kBanner) + "1\r10000\r1000\r5\r"), ScriptExhausted);
-  const std::vector<Frame>& waits = olvenna.terminal.waits();
+  const std::vector<Frame>& waits = olvenna.terminal.framesAtWaits();
   // The frame at the last wait: the output question, on a cleared screen.
   const Frame& output = waits.back();
-  EXPECT_EQ(rowOf(output, 5), "");
-  EXPECT_EQ(rowOf(output, 18), placed({{20, "\u2551 Send output to [S]creen or [P]rinter \u2551"}}));
+  EXPECT_EQ(trimmedRow(output, 5), "");
+  EXPECT_EQ(trimmedRow(output, 18), placed({{20, "\u2551 Send output to [S]creen or [P]rinter \u2551"}}));
   // The frame just before ENTER of the life: all three answers on their rows.
   const Frame& beforeLife = waits[waits.size() - 2];
-  EXPECT_EQ(rowOf(beforeLife, 5), placed({{16, "Enter cost of asset: $10000"}}));
-  EXPECT_EQ(rowOf(beforeLife, 7), placed({{16, "Enter salvage value: $1000"}}));
-  EXPECT_EQ(rowOf(beforeLife, 9), placed({{16, "Enter life of asset in years:5"}}));
+  EXPECT_EQ(trimmedRow(beforeLife, 5), placed({{16, "Enter cost of asset: $10000"}}));
+  EXPECT_EQ(trimmedRow(beforeLife, 7), placed({{16, "Enter salvage value: $1000"}}));
+  EXPECT_EQ(trimmedRow(beforeLife, 9), placed({{16, "Enter life of asset in years:5"}}));
 }
 
 TEST(OlvennaFlow, SumOfDigitsAndStraightLineAskAtTheirRows) {
   {
     OlvennaRun olvenna;
     EXPECT_THROW(olvenna.run(std::string(kBanner) + "2\r10000\r1000\r4\r1990"), ScriptExhausted);
-    EXPECT_EQ(rowOf(olvenna.console, 5), placed({{16, "Enter price to nearest dollar: $10000"}}));
-    EXPECT_EQ(rowOf(olvenna.console, 7), placed({{16, "Enter salvage value: $1000"}}));
-    EXPECT_EQ(rowOf(olvenna.console, 9), placed({{16, "Enter life of asset: 4"}}));
-    EXPECT_EQ(rowOf(olvenna.console, 11), placed({{16, "Enter first year of use (Ex: 1990): 1990"}}));
+    EXPECT_EQ(trimmedRow(olvenna.console, 5), placed({{16, "Enter price to nearest dollar: $10000"}}));
+    EXPECT_EQ(trimmedRow(olvenna.console, 7), placed({{16, "Enter salvage value: $1000"}}));
+    EXPECT_EQ(trimmedRow(olvenna.console, 9), placed({{16, "Enter life of asset: 4"}}));
+    EXPECT_EQ(trimmedRow(olvenna.console, 11), placed({{16, "Enter first year of use (Ex: 1990): 1990"}}));
   }
   {
     OlvennaRun olvenna;
     EXPECT_THROW(olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990"), ScriptExhausted);
-    EXPECT_EQ(rowOf(olvenna.console, 5), placed({{16, "Enter purchase price: $10000"}}));
-    EXPECT_EQ(rowOf(olvenna.console, 7), placed({{16, "Enter life of asset: 4"}}));
-    EXPECT_EQ(rowOf(olvenna.console, 9), placed({{16, "Enter first year of use (Ex: 1990): 1990"}}));
+    EXPECT_EQ(trimmedRow(olvenna.console, 5), placed({{16, "Enter purchase price: $10000"}}));
+    EXPECT_EQ(trimmedRow(olvenna.console, 7), placed({{16, "Enter life of asset: 4"}}));
+    EXPECT_EQ(trimmedRow(olvenna.console, 9), placed({{16, "Enter first year of use (Ex: 1990): 1990"}}));
   }
 }
 
@@ -180,8 +180,8 @@ TEST(OlvennaFlow, UnusableLivesAndAmountsAreAskedAgainInPlace) {
     SCOPED_TRACE(std::string("menu ") + c.menu + ", answer «" + c.refused + "»");
     OlvennaRun olvenna;
     EXPECT_THROW(olvenna.run(std::string(kBanner) + c.menu + "\r" + c.before + c.refused + "\r"), ScriptExhausted);
-    EXPECT_EQ(rowOf(olvenna.console, c.row), placed({{16, c.question}}));  // the old answer blanked
-    EXPECT_EQ(rowOf(olvenna.console, c.row + 1), placed({{16, c.hint}}));
+    EXPECT_EQ(trimmedRow(olvenna.console, c.row), placed({{16, c.question}}));  // the old answer blanked
+    EXPECT_EQ(trimmedRow(olvenna.console, c.row + 1), placed({{16, c.hint}}));
     EXPECT_EQ(olvenna.console.row(), c.row);
     EXPECT_EQ(olvenna.console.column(), 16 + static_cast<int>(std::string_view(c.question).size()));
   }
@@ -190,16 +190,41 @@ TEST(OlvennaFlow, UnusableLivesAndAmountsAreAskedAgainInPlace) {
 TEST(OlvennaFlow, AnAcceptedLifeClearsTheHintAndTheScheduleGoesOn) {
   OlvennaRun olvenna;
   EXPECT_THROW(olvenna.run(std::string(kBanner) + "3\r10000\r0\r4\r"), ScriptExhausted);
-  EXPECT_EQ(rowOf(olvenna.console, 7), placed({{16, "Enter life of asset: 4"}}));
-  EXPECT_EQ(rowOf(olvenna.console, 8), "");
-  EXPECT_EQ(rowOf(olvenna.console, 9), placed({{16, "Enter first year of use (Ex: 1990): "}}));
+  EXPECT_EQ(trimmedRow(olvenna.console, 7), placed({{16, "Enter life of asset: 4"}}));
+  EXPECT_EQ(trimmedRow(olvenna.console, 8), "");
+  EXPECT_EQ(trimmedRow(olvenna.console, 9), placed({{16, "Enter first year of use (Ex: 1990): "}}));
+}
+
+// After an answer a schedule cannot use and one it can: the refused answer was wiped before the
+// question was written again, so the row holds the prompt and the accepted answer alone, and the
+// hint under it is gone. The next question waits (sum of digits asks its first year on row 11).
+TEST(OlvennaFlow, ARefusedAnswerIsWipedAndTheAcceptedOneStandsAlone) {
+  const struct {
+    const char* keys;
+    int row;
+    const char* accepted;
+  } cases[] = {
+      {"2\r10000\r1000\r1000.5\r4\r", 9, "Enter life of asset: 4"},
+      {"2\r10000\r1000\r16777216\r12\r", 9, "Enter life of asset: 12"},
+      {"3\r10000\r-30000\r5\r", 7, "Enter life of asset: 5"},
+      {"1\r123456789E+30\r5\r", 5, "Enter cost of asset: $5"},
+      {"2\r10000\r-2.5E+30\r1000\r", 7, "Enter salvage value: $1000"},
+      {"3\r5E+35\r250\r", 5, "Enter purchase price: $250"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    OlvennaRun olvenna;
+    EXPECT_THROW(olvenna.run(std::string(kBanner) + c.keys), ScriptExhausted);
+    EXPECT_EQ(trimmedRow(olvenna.console, c.row), placed({{16, c.accepted}}));
+    EXPECT_EQ(trimmedRow(olvenna.console, c.row + 1), "");
+  }
 }
 
 TEST(OlvennaFlow, LargestUsableAnswersAreTaken) {
   // A cost of 1E+30 and a life of 1000 years are still schedules.
   OlvennaRun olvenna;
   EXPECT_THROW(olvenna.run(std::string(kBanner) + "1\r1E+30\r-1E+30\r1000\r"), ScriptExhausted);
-  EXPECT_EQ(rowOf(olvenna.console, 18), placed({{20, "\u2551 Send output to [S]creen or [P]rinter \u2551"}}));
+  EXPECT_EQ(trimmedRow(olvenna.console, 18), placed({{20, "\u2551 Send output to [S]creen or [P]rinter \u2551"}}));
 }
 
 // --- tables on the screen ---
@@ -220,14 +245,14 @@ std::string calendarRow(std::string_view year, std::string_view deprec, std::str
 }
 
 void expectBlankRows(const Frame& frame, int from, int to) {
-  for (int row = from; row <= to; ++row) EXPECT_EQ(rowOf(frame, row), "") << "row " << row;
+  for (int row = from; row <= to; ++row) EXPECT_EQ(trimmedRow(frame, row), "") << "row " << row;
 }
 
 void expectEnterBox(const Frame& frame) {
   const std::string line = doubleLine(25);
-  EXPECT_EQ(rowOf(frame, 20), placed({{28, "\u2554" + line + "\u2557"}}));
-  EXPECT_EQ(rowOf(frame, 21), placed({{28, "\u2551 Press ENTER to continue \u2551"}}));
-  EXPECT_EQ(rowOf(frame, 22), placed({{28, "\u255a" + line + "\u255d"}}));
+  EXPECT_EQ(trimmedRow(frame, 20), placed({{28, "\u2554" + line + "\u2557"}}));
+  EXPECT_EQ(trimmedRow(frame, 21), placed({{28, "\u2551 Press ENTER to continue \u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 22), placed({{28, "\u255a" + line + "\u255d"}}));
   expectColours(frame, 21, 30, 14, 4);
 }
 
@@ -238,19 +263,19 @@ TEST(OlvennaScreenTables, DecliningBalanceEndingAtTheSalvageValue) {
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 1U);
   const Frame& frame = pauses[0];
-  EXPECT_EQ(rowOf(frame, 1), kDecliningHeading1);
-  EXPECT_EQ(rowOf(frame, 2), kDecliningHeading2);
-  EXPECT_EQ(rowOf(frame, 3), "");
-  EXPECT_EQ(rowOf(frame, 4), decliningRow(" 1", "$   10000.00", "$   10000.00", "$    4000.00", "$    6000.00", "$    4000.00"));
-  EXPECT_EQ(rowOf(frame, 5), decliningRow(" 2", "$   10000.00", "$    6000.00", "$    6400.00", "$    3600.00", "$    2400.00"));
-  EXPECT_EQ(rowOf(frame, 6), decliningRow(" 3", "$   10000.00", "$    3600.00", "$    7840.00", "$    2160.00", "$    1440.00"));
-  EXPECT_EQ(rowOf(frame, 7), decliningRow(" 4", "$   10000.00", "$    2160.00", "$    8704.00", "$    1296.00", "$     864.00"));
-  EXPECT_EQ(rowOf(frame, 8), decliningRow(" 5", "$   10000.00", "$    1296.00", "$    9000.00", "$    1000.00", "$     296.00"));
+  EXPECT_EQ(trimmedRow(frame, 1), kDecliningHeading1);
+  EXPECT_EQ(trimmedRow(frame, 2), kDecliningHeading2);
+  EXPECT_EQ(trimmedRow(frame, 3), "");
+  EXPECT_EQ(trimmedRow(frame, 4), decliningRow(" 1", "$   10000.00", "$   10000.00", "$    4000.00", "$    6000.00", "$    4000.00"));
+  EXPECT_EQ(trimmedRow(frame, 5), decliningRow(" 2", "$   10000.00", "$    6000.00", "$    6400.00", "$    3600.00", "$    2400.00"));
+  EXPECT_EQ(trimmedRow(frame, 6), decliningRow(" 3", "$   10000.00", "$    3600.00", "$    7840.00", "$    2160.00", "$    1440.00"));
+  EXPECT_EQ(trimmedRow(frame, 7), decliningRow(" 4", "$   10000.00", "$    2160.00", "$    8704.00", "$    1296.00", "$     864.00"));
+  EXPECT_EQ(trimmedRow(frame, 8), decliningRow(" 5", "$   10000.00", "$    1296.00", "$    9000.00", "$    1000.00", "$     296.00"));
   expectBlankRows(frame, 9, 19);  // no "Ending Book Value: " line
   expectEnterBox(frame);
   expectColours(frame, 4, 2, 14, 0);
   // ENTER went back to the menu.
-  EXPECT_EQ(rowOf(olvenna.terminal.waits().back(), 21), placed({{32, "Enter selection:4"}}));
+  EXPECT_EQ(trimmedRow(olvenna.terminal.framesAtWaits().back(), 21), placed({{32, "Enter selection:4"}}));
 }
 
 TEST(OlvennaScreenTables, DecliningBalanceEndingWithTheLifeWritesTheEndingBookValue) {
@@ -259,9 +284,9 @@ TEST(OlvennaScreenTables, DecliningBalanceEndingWithTheLifeWritesTheEndingBookVa
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 1U);
   const Frame& frame = pauses[0];
-  EXPECT_EQ(rowOf(frame, 8), decliningRow(" 5", "$   10000.00", "$    1296.00", "$   10000.00", "$       0.00", "$    1296.00"));
-  EXPECT_EQ(rowOf(frame, 9), "");
-  EXPECT_EQ(rowOf(frame, 10), "Ending Book Value: $       0.00");
+  EXPECT_EQ(trimmedRow(frame, 8), decliningRow(" 5", "$   10000.00", "$    1296.00", "$   10000.00", "$       0.00", "$    1296.00"));
+  EXPECT_EQ(trimmedRow(frame, 9), "");
+  EXPECT_EQ(trimmedRow(frame, 10), "Ending Book Value: $       0.00");
   expectBlankRows(frame, 11, 19);
 }
 
@@ -273,23 +298,23 @@ TEST(OlvennaScreenTables, StraightLineOfTwentyYearsPagesAfterSixteenRows) {
   ASSERT_EQ(pauses.size(), 2U);
 
   const Frame& first = pauses[0];
-  EXPECT_EQ(rowOf(first, 1), kStraightHeading);
-  EXPECT_EQ(rowOf(first, 2), "");
-  EXPECT_EQ(rowOf(first, 3), calendarRow(" 2001", "$    1000.00", "$   19000.00"));
-  EXPECT_EQ(rowOf(first, 4), calendarRow(" 2002", "$    1000.00", "$   18000.00"));
-  EXPECT_EQ(rowOf(first, 12), calendarRow(" 2010", "$    1000.00", "$   10000.00"));
-  EXPECT_EQ(rowOf(first, 13), calendarRow(" 2011", "$    1000.00", "$    9000.00"));
-  EXPECT_EQ(rowOf(first, 18), calendarRow(" 2016", "$    1000.00", "$    4000.00"));
+  EXPECT_EQ(trimmedRow(first, 1), kStraightHeading);
+  EXPECT_EQ(trimmedRow(first, 2), "");
+  EXPECT_EQ(trimmedRow(first, 3), calendarRow(" 2001", "$    1000.00", "$   19000.00"));
+  EXPECT_EQ(trimmedRow(first, 4), calendarRow(" 2002", "$    1000.00", "$   18000.00"));
+  EXPECT_EQ(trimmedRow(first, 12), calendarRow(" 2010", "$    1000.00", "$   10000.00"));
+  EXPECT_EQ(trimmedRow(first, 13), calendarRow(" 2011", "$    1000.00", "$    9000.00"));
+  EXPECT_EQ(trimmedRow(first, 18), calendarRow(" 2016", "$    1000.00", "$    4000.00"));
   expectBlankRows(first, 19, 19);
   expectEnterBox(first);
 
   const Frame& last = pauses[1];
-  EXPECT_EQ(rowOf(last, 1), kStraightHeading);
-  EXPECT_EQ(rowOf(last, 2), "");
-  EXPECT_EQ(rowOf(last, 3), calendarRow(" 2017", "$    1000.00", "$    3000.00"));
-  EXPECT_EQ(rowOf(last, 4), calendarRow(" 2018", "$    1000.00", "$    2000.00"));
-  EXPECT_EQ(rowOf(last, 5), calendarRow(" 2019", "$    1000.00", "$    1000.00"));
-  EXPECT_EQ(rowOf(last, 6), calendarRow(" 2020", "$    1000.00", "$       0.00"));
+  EXPECT_EQ(trimmedRow(last, 1), kStraightHeading);
+  EXPECT_EQ(trimmedRow(last, 2), "");
+  EXPECT_EQ(trimmedRow(last, 3), calendarRow(" 2017", "$    1000.00", "$    3000.00"));
+  EXPECT_EQ(trimmedRow(last, 4), calendarRow(" 2018", "$    1000.00", "$    2000.00"));
+  EXPECT_EQ(trimmedRow(last, 5), calendarRow(" 2019", "$    1000.00", "$    1000.00"));
+  EXPECT_EQ(trimmedRow(last, 6), calendarRow(" 2020", "$    1000.00", "$       0.00"));
   expectBlankRows(last, 7, 19);
   expectEnterBox(last);
   // The fresh headings after the pause are yellow on black again.
@@ -303,14 +328,14 @@ TEST(OlvennaScreenTables, SumOfDigitsOfSixteenYearsFitsOnePage) {
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 1U);
   const Frame& frame = pauses[0];
-  EXPECT_EQ(rowOf(frame, 1), kDigitsHeading);
-  EXPECT_EQ(rowOf(frame, 2), "");
+  EXPECT_EQ(trimmedRow(frame, 1), kDigitsHeading);
+  EXPECT_EQ(trimmedRow(frame, 2), "");
   // 13600 x 16 / 136 = 1600, then 100 less every year.
-  EXPECT_EQ(rowOf(frame, 3), calendarRow(" 1990", "$    1600.00", "$   12000.00"));
-  EXPECT_EQ(rowOf(frame, 4), calendarRow(" 1991", "$    1500.00", "$   10500.00"));
-  EXPECT_EQ(rowOf(frame, 5), calendarRow(" 1992", "$    1400.00", "$    9100.00"));
-  EXPECT_EQ(rowOf(frame, 17), calendarRow(" 2004", "$     200.00", "$     100.00"));
-  EXPECT_EQ(rowOf(frame, 18), calendarRow(" 2005", "$     100.00", "$       0.00"));
+  EXPECT_EQ(trimmedRow(frame, 3), calendarRow(" 1990", "$    1600.00", "$   12000.00"));
+  EXPECT_EQ(trimmedRow(frame, 4), calendarRow(" 1991", "$    1500.00", "$   10500.00"));
+  EXPECT_EQ(trimmedRow(frame, 5), calendarRow(" 1992", "$    1400.00", "$    9100.00"));
+  EXPECT_EQ(trimmedRow(frame, 17), calendarRow(" 2004", "$     200.00", "$     100.00"));
+  EXPECT_EQ(trimmedRow(frame, 18), calendarRow(" 2005", "$     100.00", "$       0.00"));
   expectBlankRows(frame, 19, 19);
   expectEnterBox(frame);
 }
@@ -322,15 +347,15 @@ TEST(OlvennaScreenTables, DecliningBalanceOfSixteenRowsPausesAfterItsSixteenth) 
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 2U);
   const Frame& first = pauses[0];
-  EXPECT_EQ(rowOf(first, 4), decliningRow(" 1", "$  100000.00", "$  100000.00", "$   10000.00", "$   90000.00", "$   10000.00"));
-  EXPECT_EQ(rowOf(first, 5), decliningRow(" 2", "$  100000.00", "$   90000.00", "$   19000.00", "$   81000.00", "$    9000.00"));
-  EXPECT_EQ(rowOf(first, 19).substr(0, 18), " 16   $  100000.00");
-  EXPECT_EQ(rowOf(first, 19).substr(36, 26), "$   81000.00  $   19000.00");
+  EXPECT_EQ(trimmedRow(first, 4), decliningRow(" 1", "$  100000.00", "$  100000.00", "$   10000.00", "$   90000.00", "$   10000.00"));
+  EXPECT_EQ(trimmedRow(first, 5), decliningRow(" 2", "$  100000.00", "$   90000.00", "$   19000.00", "$   81000.00", "$    9000.00"));
+  EXPECT_EQ(trimmedRow(first, 19).substr(0, 18), " 16   $  100000.00");
+  EXPECT_EQ(trimmedRow(first, 19).substr(36, 26), "$   81000.00  $   19000.00");
   expectEnterBox(first);
   // After the pause: fresh headings and nothing more; the schedule has ended.
   const Frame& last = pauses[1];
-  EXPECT_EQ(rowOf(last, 1), kDecliningHeading1);
-  EXPECT_EQ(rowOf(last, 2), kDecliningHeading2);
+  EXPECT_EQ(trimmedRow(last, 1), kDecliningHeading1);
+  EXPECT_EQ(trimmedRow(last, 2), kDecliningHeading2);
   expectBlankRows(last, 3, 19);
   expectEnterBox(last);
 }
@@ -341,16 +366,16 @@ TEST(OlvennaScreenTables, EndingBookValueStandsAloneAfterTheSixteenthRowsPause) 
   olvenna.run(std::string(kBanner) + "1\r100000\r0\r16\rs\r\r4\r");
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 2U);
-  EXPECT_EQ(rowOf(pauses[0], 4), decliningRow(" 1", "$  100000.00", "$  100000.00", "$   12500.00", "$   87500.00", "$   12500.00"));
-  EXPECT_EQ(rowOf(pauses[0], 5), decliningRow(" 2", "$  100000.00", "$   87500.00", "$   23438.00", "$   76562.00", "$   10938.00"));
-  EXPECT_EQ(rowOf(pauses[0], 19).substr(0, 4), " 16 ");
-  EXPECT_EQ(rowOf(pauses[0], 19).substr(36, 26), "$  100000.00  $       0.00");
+  EXPECT_EQ(trimmedRow(pauses[0], 4), decliningRow(" 1", "$  100000.00", "$  100000.00", "$   12500.00", "$   87500.00", "$   12500.00"));
+  EXPECT_EQ(trimmedRow(pauses[0], 5), decliningRow(" 2", "$  100000.00", "$   87500.00", "$   23438.00", "$   76562.00", "$   10938.00"));
+  EXPECT_EQ(trimmedRow(pauses[0], 19).substr(0, 4), " 16 ");
+  EXPECT_EQ(trimmedRow(pauses[0], 19).substr(36, 26), "$  100000.00  $       0.00");
   const Frame& last = pauses[1];
-  EXPECT_EQ(rowOf(last, 1), kDecliningHeading1);
-  EXPECT_EQ(rowOf(last, 2), kDecliningHeading2);
-  EXPECT_EQ(rowOf(last, 3), "");
-  EXPECT_EQ(rowOf(last, 4), "");
-  EXPECT_EQ(rowOf(last, 5), "Ending Book Value: $       0.00");
+  EXPECT_EQ(trimmedRow(last, 1), kDecliningHeading1);
+  EXPECT_EQ(trimmedRow(last, 2), kDecliningHeading2);
+  EXPECT_EQ(trimmedRow(last, 3), "");
+  EXPECT_EQ(trimmedRow(last, 4), "");
+  EXPECT_EQ(trimmedRow(last, 5), "Ending Book Value: $       0.00");
   expectBlankRows(last, 6, 19);
 }
 
@@ -360,9 +385,9 @@ TEST(OlvennaScreenTables, YearNumbersInThePlainNumberForm) {
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 2U);
   // « 1990 » from column 1, the amount from column 30.
-  EXPECT_EQ(rowOf(pauses[0], 3).substr(0, 30), placed({{1, " 1990 "}, {30, "$"}}));
+  EXPECT_EQ(trimmedRow(pauses[0], 3).substr(0, 30), placed({{1, " 1990 "}, {30, "$"}}));
   // « 1 » from column 1, the cost from column 7.
-  EXPECT_EQ(rowOf(pauses[1], 4).substr(0, 7), placed({{1, " 1 "}, {7, "$"}}));
+  EXPECT_EQ(trimmedRow(pauses[1], 4).substr(0, 7), placed({{1, " 1 "}, {7, "$"}}));
 }
 
 TEST(OlvennaScreenTables, AmountsOfAHundredMillionOrMoreOverflowThePicture) {
@@ -370,24 +395,24 @@ TEST(OlvennaScreenTables, AmountsOfAHundredMillionOrMoreOverflowThePicture) {
   olvenna.run(std::string(kBanner) + "3\r200000000\r2\r2000\rs\r1\r1000000000\r0\r2\rs\r4\r");
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 2U);
-  EXPECT_EQ(rowOf(pauses[0], 3), calendarRow(" 2000", "$%100000000.00", "$%100000000.00"));
-  EXPECT_EQ(rowOf(pauses[0], 4), calendarRow(" 2001", "$%100000000.00", "$       0.00"));
+  EXPECT_EQ(trimmedRow(pauses[0], 3), calendarRow(" 2000", "$%100000000.00", "$%100000000.00"));
+  EXPECT_EQ(trimmedRow(pauses[0], 4), calendarRow(" 2001", "$%100000000.00", "$       0.00"));
   // Three 15-character amounts run from column 7 to 51, past the tab stop of the ending value,
   // which therefore goes to the next row.
-  EXPECT_EQ(rowOf(pauses[1], 4), placed({{1, " 1"}, {7, "$%1000000000.00$%1000000000.00$%1000000000.00"}}));
-  EXPECT_EQ(rowOf(pauses[1], 5), placed({{51, "$       0.00"}, {65, "$%1000000000.00"}}));
+  EXPECT_EQ(trimmedRow(pauses[1], 4), placed({{1, " 1"}, {7, "$%1000000000.00$%1000000000.00$%1000000000.00"}}));
+  EXPECT_EQ(trimmedRow(pauses[1], 5), placed({{51, "$       0.00"}, {65, "$%1000000000.00"}}));
 }
 
 TEST(OlvennaScreenTables, EverySchedulePassesThroughTheOutputQuestionAgain) {
   OlvennaRun olvenna;
   olvenna.run(std::string(kBanner) + "3\r100\r1\r2000\rx\rs\r3\r100\r1\r2000\rS\r4\r");
   int outputQuestions = 0;
-  const std::vector<Frame>& waits = olvenna.terminal.waits();
+  const std::vector<Frame>& waits = olvenna.terminal.framesAtWaits();
   for (std::size_t i = 0; i < waits.size(); ++i) {
-    if (rowOf(waits[i], 18) == placed({{20, "\u2551 Send output to [S]creen or [P]rinter \u2551"}}) &&
+    if (trimmedRow(waits[i], 18) == placed({{20, "\u2551 Send output to [S]creen or [P]rinter \u2551"}}) &&
         (i == 0 || waits[i - 1] != waits[i])) {
       ++outputQuestions;
-      EXPECT_EQ(rowOf(waits[i], 5), "");  // the questions were cleared away
+      EXPECT_EQ(trimmedRow(waits[i], 5), "");  // the questions were cleared away
     }
   }
   EXPECT_EQ(outputQuestions, 2);

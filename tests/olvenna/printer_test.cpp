@@ -26,10 +26,10 @@ const std::string kStraightLine10000Over4Years =
     " 1993                        $    2500.00                  $       0.00\r\n"
     "\f\r\n";
 
-void expectScreenEmptyAtTheFinalPause(const RecordingTerminal& terminal) {
+void expectScreenEmptyAtTheFinalPause(const console::ScriptedTerminal& terminal) {
   const std::vector<Frame> pauses = enterPauses(terminal);
   ASSERT_EQ(pauses.size(), 1U);  // no paging on the printer
-  for (int row = 1; row <= 19; ++row) EXPECT_EQ(rowOf(pauses[0], row), "") << "row " << row;
+  for (int row = 1; row <= 19; ++row) EXPECT_EQ(trimmedRow(pauses[0], row), "") << "row " << row;
 }
 
 void expectPrinterClosed(const FakeBinding& binding) {
@@ -125,11 +125,11 @@ TEST(OlvennaPrinter, EitherCaseOfTheOutputKeyDecidesThePaging) {
       const std::string printed = olvenna.binding.printed(1);
       EXPECT_EQ(printed.size(), 78U + 20U * 73U + 3U);
       EXPECT_EQ(printed.substr(printed.size() - 3), "\f\r\n");
-      for (int row = 1; row <= 19; ++row) EXPECT_EQ(rowOf(pauses[0], row), "") << "row " << row;
+      for (int row = 1; row <= 19; ++row) EXPECT_EQ(trimmedRow(pauses[0], row), "") << "row " << row;
     } else {
       ASSERT_EQ(pauses.size(), 2U);
-      EXPECT_EQ(rowOf(pauses[0], 18), " 2016                        $    1000.00                  $    4000.00");
-      EXPECT_EQ(rowOf(pauses[1], 3), " 2017                        $    1000.00                  $    3000.00");
+      EXPECT_EQ(trimmedRow(pauses[0], 18), " 2016                        $    1000.00                  $    4000.00");
+      EXPECT_EQ(trimmedRow(pauses[1], 3), " 2017                        $    1000.00                  $    3000.00");
       EXPECT_EQ(olvenna.binding.printerOpens(), 0);
     }
   }
@@ -138,7 +138,7 @@ TEST(OlvennaPrinter, EitherCaseOfTheOutputKeyDecidesThePaging) {
 TEST(OlvennaPrinter, TheReadyScreenComesBeforeThePrinterIsOpened) {
   OlvennaRun olvenna;
   EXPECT_THROW(olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\rp\x1bq"), console::ScriptExhausted);
-  EXPECT_EQ(rowOf(olvenna.console, 12), placed({{23, "\u2551"}, {25, "Turn on printer and press ENTER"}, {57, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(olvenna.console, 12), placed({{23, "\u2551"}, {25, "Turn on printer and press ENTER"}, {57, "\u2551"}}));
   EXPECT_EQ(olvenna.binding.printerOpens(), 0);
 }
 
@@ -168,9 +168,9 @@ TEST(OlvennaPrinter, OutOfPaperInTheMiddleSendsOnlyTheFailedStepAgain) {
 
   // Each message at the cursor of the screen, which the headings left at the top.
   bool sawMessages = false;
-  for (const Frame& frame : olvenna.terminal.waits()) {
-    if (rowOf(frame, 2) == "DEVICE NOT READY. FIX AND PRESS ENTER.") {
-      EXPECT_EQ(rowOf(frame, 1), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  for (const Frame& frame : olvenna.terminal.framesAtWaits()) {
+    if (trimmedRow(frame, 2) == "DEVICE NOT READY. FIX AND PRESS ENTER.") {
+      EXPECT_EQ(trimmedRow(frame, 1), "DEVICE NOT READY. FIX AND PRESS ENTER.");
       sawMessages = true;
     }
   }
@@ -194,8 +194,8 @@ TEST(OlvennaPrinter, ADeviceInputOutputErrorEndsTheProgram) {
   EXPECT_EQ(end.status, 1);
   bool sawReport = false;
   for (int row = 1; row < console::kRows; ++row) {
-    if (rowOf(olvenna.console, row).starts_with("Device I/O error")) {
-      EXPECT_EQ(rowOf(olvenna.console, row + 1), "Hit any key to return to system");
+    if (trimmedRow(olvenna.console, row).starts_with("Device I/O error")) {
+      EXPECT_EQ(trimmedRow(olvenna.console, row + 1), "Hit any key to return to system");
       sawReport = true;
     }
   }

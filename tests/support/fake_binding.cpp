@@ -30,6 +30,7 @@ void FakeBinding::failPrinterOpen(int n, int error, int times) { add(printerOpen
 void FakeBinding::failFileOpen(int n, int error, int times) { add(fileOpenFailures_, n, error, times); }
 void FakeBinding::failFileWrite(int n, int error, int times) { add(fileWriteFailures_, n, error, times); }
 void FakeBinding::failFileRead(int n, int error, int times) { add(fileReadFailures_, n, error, times); }
+void FakeBinding::failFileClose(int n, int error, int times) { add(fileCloseFailures_, n, error, times); }
 
 int FakeBinding::attempt(Operation operation, const std::string& target, std::string_view bytes,
                          Failures& failures, int successes) {
@@ -48,6 +49,11 @@ std::optional<std::string> FakeBinding::file(const std::string& name) const {
   auto found = files_.find(name);
   if (found == files_.end()) return std::nullopt;
   return found->second;
+}
+
+std::optional<std::string> FakeBinding::uncommitted() const {
+  if (!openFile_ || openMode_ != FileMode::Write) return std::nullopt;
+  return pending_;
 }
 
 std::string FakeBinding::printed(int printer) const {
@@ -119,7 +125,7 @@ int FakeBinding::openFile(const std::string& name, FileMode mode) {
   openFile_ = name;
   openMode_ = mode;
   readPosition_ = 0;
-  if (mode == FileMode::Write) files_[name].clear();
+  pending_.clear();
   return 0;
 }
 
@@ -131,7 +137,7 @@ int FakeBinding::writeFile(std::string_view bytes) {
   int error = attempt(Operation::WriteFile, *openFile_, bytes, fileWriteFailures_, fileWrites_);
   if (error != 0) return error;
   ++fileWrites_;
-  files_[*openFile_] += bytes;
+  pending_ += bytes;
   return 0;
 }
 
@@ -163,10 +169,26 @@ bool FakeBinding::atEndOfFile() {
   return readPosition_ >= files_[*openFile_].size();
 }
 
-void FakeBinding::closeFile() {
+int FakeBinding::closeFile() {
   EXPECT_TRUE(openFile_.has_value()) << "closing a file that is not open";
+  if (!openFile_) return 0;
+  if (openMode_ == FileMode::Write) {
+    int error = attempt(Operation::CloseFile, *openFile_, {}, fileCloseFailures_, fileCommits_);
+    if (error != 0) return error;
+    ++fileCommits_;
+    files_[*openFile_] = pending_;
+  }
   ++fileCloses_;
   openFile_.reset();
+  pending_.clear();
+  return 0;
+}
+
+void FakeBinding::abandonFile() {
+  if (!openFile_) return;
+  ++fileAbandons_;
+  openFile_.reset();
+  pending_.clear();
 }
 
 }  // namespace console

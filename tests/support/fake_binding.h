@@ -24,7 +24,7 @@ namespace console {
 
 class FakeBinding final : public DeviceBinding {
  public:
-  enum class Operation { OpenPrinter, WritePrinter, OpenFile, WriteFile, ReadFile };
+  enum class Operation { OpenPrinter, WritePrinter, OpenFile, WriteFile, ReadFile, CloseFile };
   struct Attempt {
     Operation operation;
     std::string target;  // "LPT1:".."LPT4:" or the file name
@@ -46,12 +46,14 @@ class FakeBinding final : public DeviceBinding {
   void failFileOpen(int n, int error, int times = 1);
   void failFileWrite(int n, int error, int times = 1);
   void failFileRead(int n, int error, int times = 1);
+  // The n-th commit of a written file (closeFile) fails with `error`.
+  void failFileClose(int n, int error, int times = 1);
 
   // Called at every attempt, before its outcome is decided (to change the world mid-flow).
   void onAttempt(std::function<void(const Attempt&)> hook) { hook_ = std::move(hook); }
 
   // A file that can be opened for reading. Reading a name that is not held gives 53, opening
-  // an empty name 64.
+  // an empty name 64. A file written replaces the one held only when closeFile commits it.
   void putFile(const std::string& name, std::string content) { files_[name] = std::move(content); }
   std::optional<std::string> file(const std::string& name) const;
 
@@ -62,6 +64,9 @@ class FakeBinding final : public DeviceBinding {
   int printerOpens() const { return printerOpens_; }
   int printerCloses() const { return printerCloses_; }
   int fileCloses() const { return fileCloses_; }
+  int fileAbandons() const { return fileAbandons_; }
+  // What the open written file has received so far (nothing when no file is open for writing).
+  std::optional<std::string> uncommitted() const;
   bool printerIsOpen() const { return openPrinter_ != 0; }
   bool fileIsOpen() const { return openFile_.has_value(); }
 
@@ -72,7 +77,8 @@ class FakeBinding final : public DeviceBinding {
   int writeFile(std::string_view bytes) override;
   int readFileLine(std::string& line) override;
   bool atEndOfFile() override;
-  void closeFile() override;
+  int closeFile() override;
+  void abandonFile() override;
 
  private:
   using Failures = std::map<int, std::deque<int>>;  // success number -> errors still to give
@@ -82,8 +88,10 @@ class FakeBinding final : public DeviceBinding {
 
   Failures printerWriteFailures_, printerOpenFailures_, fileOpenFailures_, fileWriteFailures_, fileReadFailures_;
   std::map<int, std::deque<std::size_t>> printerWriteTaken_;  // in step with printerWriteFailures_
+  Failures fileCloseFailures_;
   int printerWrites_ = 0, printerOpensOk_ = 0, fileOpensOk_ = 0, fileWrites_ = 0, fileReads_ = 0;
   int printerOpens_ = 0, printerCloses_ = 0, fileCloses_ = 0;
+  int fileCommits_ = 0, fileAbandons_ = 0;
   std::function<void(const Attempt&)> hook_;
   std::vector<Attempt> attempts_;
   std::map<int, std::string> printed_;
@@ -92,6 +100,7 @@ class FakeBinding final : public DeviceBinding {
   std::optional<std::string> openFile_;
   FileMode openMode_ = FileMode::Read;
   std::size_t readPosition_ = 0;
+  std::string pending_;  // written to the open file, not yet committed
 };
 
 }  // namespace console

@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "console/program.h"
-#include "console/scripted_terminal.h"
-#include "console/utf8.h"
-#include "support/fake_binding.h"
+#include "support/scripted_run.h"
+#include "support/screen_text.h"
 
 namespace tavrik {
 namespace {
@@ -22,28 +19,15 @@ using console::keys::kLeft;
 using console::ProgramEnd;
 using console::ScriptExhausted;
 
-class TavrikFlowTest : public testing::Test {
+class TavrikFlowTest : public testing::Test, protected console::ScriptedRun {
  protected:
-  console::ScriptedTerminal terminal;
-  console::Console console{terminal};
-  console::FakeBinding binding;
-  console::Channel channel{console, binding, console::TreatedErrors::PrinterErrors};
-
-  ProgramEnd run() {
-    return console::runFlow(console, [&] { runTavrik(console, channel); });
-  }
+  ProgramEnd run() { return ScriptedRun::run(runTavrik); }
   // Runs until the script runs out at a question, leaving the screen of that question.
   void runUntilTheScriptEnds() { EXPECT_THROW(run(), ScriptExhausted); }
 
   // The characters of `row` from column `first` to column `last`.
-  std::string text(int row, int first, int last) const {
-    const std::vector<char32_t> chars = console::decodeUtf8(console.rowText(row));
-    return console::encodeUtf8(std::vector<char32_t>(chars.begin() + (first - 1), chars.begin() + last));
-  }
-  std::string trimmedRow(int row) const {
-    std::string all = console.rowText(row);
-    return all.substr(0, all.find_last_not_of(' ') + 1);
-  }
+  std::string text(int row, int first, int last) const { return console::rowText(console, row, first, last); }
+  std::string trimmedRow(int row) const { return console::trimmedRow(console, row); }
   bool rowIsBlank(int row) const { return trimmedRow(row).empty(); }
   void expectLightGreyOnBlue(int row, int column) const {
     const Cell& cell = console.cell(row, column);
@@ -167,8 +151,48 @@ TEST_F(TavrikFlowTest, AnAcceptedTermTakesTheNoticeAwayAndGoesOnToTheOutputQuest
   terminal.type(" 1000\r12\r1E+30\r2\r");
   runUntilTheScriptEnds();
   EXPECT_TRUE(rowIsBlank(13));
-  EXPECT_EQ(trimmedRow(12), std::string(19, ' ') + "How many years will the loan be for:2E+30");
+  // The refused answer was wiped before the question was written again: only the accepted one stands.
+  EXPECT_EQ(trimmedRow(12), std::string(19, ' ') + "How many years will the loan be for:2");
   EXPECT_EQ(text(18, 20, 59), "\u2551 Send output to [S]creen or [P]rinter \u2551");
+}
+
+// A question asked again because the loan arithmetic's bounds refused its answer: the refused
+// answer is wiped first, so once an answer is taken its row holds the prompt and that answer
+// alone, and the notice under it is gone.
+struct BoundCase {
+  const char* name;
+  const char* keys;  // up to the question after the refused one
+  int row;           // of the refused question
+  const char* acceptedRow;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
+
+class TavrikBoundTest : public TavrikFlowTest, public testing::WithParamInterface<BoundCase> {};
+
+TEST_P(TavrikBoundTest, TheRowReadsThePromptAndTheAcceptedAnswerAndTheNoticeIsGone) {
+  terminal.type(GetParam().keys);
+  runUntilTheScriptEnds();
+  EXPECT_EQ(trimmedRow(GetParam().row), std::string(19, ' ') + GetParam().acceptedRow);
+  EXPECT_TRUE(rowIsBlank(GetParam().row + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, TavrikBoundTest,
+    testing::Values(
+        BoundCase{"Amount", " 2E+9\r5000\r", 8, "Total Amount of your loan: $5000"},
+        BoundCase{"RateBelowTheBounds", " 1000\r0.0005\r12\r", 10, "Enter interest rate (EX 13=13%):12"},
+        BoundCase{"RateAboveTheBounds", " 1000\r1001\r9\r", 10, "Enter interest rate (EX 13=13%):9"},
+        BoundCase{"YearsNotWholeMonths", " 1000\r12\r2.45\r3\r", 12, "How many years will the loan be for:3"},
+        BoundCase{"YearsBeyondTheLongestTerm", " 1000\r12\r1000.5\r30\r", 12, "How many years will the loan be for:30"}),
+    [](const testing::TestParamInfo<BoundCase>& param) { return std::string(param.param.name); });
+
+TEST_F(TavrikFlowTest, WhileARefusedRateIsAskedAgainTheRowHoldsOnlyThePrompt) {
+  terminal.type(" 1000\r0.0005\r");
+  runUntilTheScriptEnds();
+  EXPECT_EQ(trimmedRow(10), std::string(19, ' ') + "Enter interest rate (EX 13=13%):");
+  EXPECT_EQ(trimmedRow(11), std::string(19, ' ') + "The rate must be from .001 to 1000 percent");
+  EXPECT_EQ(trimmedRow(8), std::string(19, ' ') + "Total Amount of your loan: $1000");
 }
 
 TEST_F(TavrikFlowTest, KeysOutsideTheAcceptedOnesAreIgnoredAtTheTableQuestion) {

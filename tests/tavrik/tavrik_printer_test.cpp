@@ -6,9 +6,8 @@
 
 #include <string>
 
-#include "console/program.h"
-#include "console/scripted_terminal.h"
-#include "support/fake_binding.h"
+#include "support/scripted_run.h"
+#include "support/screen_text.h"
 #include "tavrik/amortisation.h"
 #include "tavrik/schedule.h"
 
@@ -51,20 +50,10 @@ const std::string kYear2 =
     "\r\nYear # 2 \r\nInterest paid this year: $ 3.02\r\n\r\nEquity paid this year: $ 200.99\r\n"
     "\r\n\r\n";
 
-class TavrikPrinterTest : public testing::Test {
+class TavrikPrinterTest : public testing::Test, protected console::ScriptedRun {
  protected:
-  console::ScriptedTerminal terminal;
-  console::Console console{terminal};
-  FakeBinding binding;
-  console::Channel channel{console, binding, console::TreatedErrors::PrinterErrors};
-
-  ProgramEnd run() {
-    return console::runFlow(console, [&] { runTavrik(console, channel); });
-  }
-  std::string trimmedRow(int row) const {
-    std::string all = console.rowText(row);
-    return all.substr(0, all.find_last_not_of(' ') + 1);
-  }
+  ProgramEnd run() { return ScriptedRun::run(runTavrik); }
+  std::string trimmedRow(int row) const { return console::trimmedRow(console, row); }
 };
 
 TEST_F(TavrikPrinterTest, TheSummaryAloneEndsWithAFormFeedWhenNoTableIsWanted) {
@@ -181,10 +170,9 @@ namespace tavrik {
 namespace {
 
 TEST(PaymentRowOnThePrinter, AFourDigitPaymentNumberRunsPastColumnSixAndTheRowContinuesBelow) {
-  console::ScriptedTerminal terminal;
-  console::Console console{terminal};
-  FakeBinding binding;
-  console::Channel channel{console, binding, console::TreatedErrors::PrinterErrors};
+  console::ScriptedRun printer;
+  console::Channel& channel = printer.channel;
+  FakeBinding& binding = printer.binding;
   // 100 years: 1200 payments; make 999 of them, then write the 1000th.
   LoanSchedule schedule({1000.0F, 12.0F, 100.0F}, 1.0F);
   for (int k = 1; k < 1000; ++k) {

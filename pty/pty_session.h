@@ -1,14 +1,17 @@
-// A program under test in a pseudo-terminal, its screen read back through libvterm: what a
-// user's terminal would show.
+// A program in a pseudo-terminal, its screen read back through libvterm: what a user's terminal
+// would show. The end-to-end tests drive the programs with it, and the benchmark measures them.
 //
-// Every wait is bounded (it returns false or nothing when its time is up), so a test never hangs
-// on a program that misbehaves. The session keeps a descriptor of the terminal's slave side open,
-// so the terminal's modes can still be read after the program has ended.
+// Every wait is bounded (it returns false or nothing when its time is up), so a caller never
+// hangs on a program that misbehaves. The session keeps a descriptor of the terminal's slave
+// side open, so the terminal's modes can still be read after the program has ended.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,24 +21,40 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace e2e {
+namespace pty {
 
 // Generous: a wait ends as soon as its condition holds, and sanitizer builds run slowly.
 inline constexpr int kDefaultWaitMs = 10000;
 
-// One cell as the terminal shows it: its character (UTF-8) and its colours as numbers of the
-// suite's text palette (0 black, 1 blue, 4 red, 14 yellow, ...); -1 for the terminal's default.
+// One cell as the terminal shows it: its character (UTF-8; empty for the second half of a wide
+// character) and its colours as numbers of the suite's text palette (0 black, 1 blue, 4 red,
+// 14 yellow, ...); -1 for the terminal's default.
 struct ScreenCell {
   std::string text;
   int foreground = -1;
   int background = -1;
 };
 
+// How a program is started.
+struct Launch {
+  std::string path;  // run as it is, not looked up in PATH
+  std::vector<std::string> args;
+  int rows = 25;
+  int columns = 80;
+  std::string term = "xterm-256color";
+  std::string directory;  // its working directory; empty: this process's
+  // Its whole environment ("NAME=value"), TERM then set from `term`; nothing: this process's.
+  std::optional<std::vector<std::string>> environment;
+};
+
 class PtySession {
  public:
+  using Clock = std::chrono::steady_clock;
+
   // Starts `path` (with `args`) in a new terminal of `rows` x `columns`, TERM=`term`.
   PtySession(const std::string& path, int rows, int columns,
              const std::vector<std::string>& args = {}, const std::string& term = "xterm-256color");
+  explicit PtySession(const Launch& launch);
   ~PtySession();  // kills a program still running
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -51,6 +70,9 @@ class PtySession {
   // --- output ---
   // Reads what the program writes for up to `timeoutMs`, feeding the emulator.
   void pump(int timeoutMs);
+  // Waits up to `timeoutMs` for the program to write, then takes what is already waiting (at most
+  // 64 KiB) and returns at once; the number of bytes read.
+  std::size_t readAvailable(int timeoutMs);
   bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kDefaultWaitMs);
   bool waitForText(std::string_view text, int timeoutMs = kDefaultWaitMs);
   bool waitForTextAt(int row, int column, std::string_view text, int timeoutMs = kDefaultWaitMs);
@@ -69,6 +91,9 @@ class PtySession {
   int bells() const { return bells_; }
   // Every byte the program wrote.
   const std::string& output() const { return output_; }
+  // Just before the program was forked, and when its first byte was read.
+  Clock::time_point started() const { return started_; }
+  std::optional<Clock::time_point> firstOutput() const { return firstOutput_; }
 
   // --- the end ---
   // Waits for the program to end and returns its wait status; nothing when it is still running
@@ -76,6 +101,8 @@ class PtySession {
   std::optional<int> waitExit(int timeoutMs = kDefaultWaitMs);
   bool running();
   pid_t pid() const { return pid_; }
+  // What the program used (peak resident memory, CPU time); all zero until it has ended.
+  const rusage& usage() const { return usage_; }
   // The terminal's modes now, and as they were when the program started.
   std::optional<termios> modes() const;
   const termios& initialModes() const { return initialModes_; }
@@ -91,12 +118,15 @@ class PtySession {
   int slave_ = -1;
   pid_t pid_ = -1;
   std::optional<int> status_;
+  rusage usage_{};
   int rows_;
   int columns_;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   termios initialModes_{};
   std::string output_;
+  Clock::time_point started_;
+  std::optional<Clock::time_point> firstOutput_;
   bool altScreen_ = false;
   bool cursorVisible_ = true;
   int cursorShape_ = 0;
@@ -111,4 +141,4 @@ struct DetachedRun {
 };
 DetachedRun runWithoutTerminal(const std::string& path, int timeoutMs = kDefaultWaitMs);
 
-}  // namespace e2e
+}  // namespace pty

@@ -1,4 +1,4 @@
-#include "e2e/pty_session.h"
+#include "pty/pty_session.h"
 
 #include "console/utf8.h"
 
@@ -14,10 +14,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <thread>
 
-namespace e2e {
+namespace pty {
 
 namespace {
 
@@ -84,18 +86,26 @@ void setSize(int fd, int rows, int columns) {
 
 PtySession::PtySession(const std::string& path, int rows, int columns,
                        const std::vector<std::string>& args, const std::string& term)
-    : rows_(rows), columns_(columns) {
+    : PtySession(Launch{.path = path,
+                        .args = args,
+                        .rows = rows,
+                        .columns = columns,
+                        .term = term,
+                        .directory = {},
+                        .environment = std::nullopt}) {}
+
+PtySession::PtySession(const Launch& launch) : rows_(launch.rows), columns_(launch.columns) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
     throw std::runtime_error("cannot open a pseudo-terminal");
   }
   std::string slaveName = ::ptsname(master_);
-  setSize(master_, rows, columns);
+  setSize(master_, rows_, columns_);
   slave_ = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
   if (slave_ < 0) throw std::runtime_error("cannot open the pseudo-terminal's slave side");
   ::tcgetattr(slave_, &initialModes_);
 
-  vterm_ = vterm_new(rows, columns);
+  vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, onTerminalOutput, &master_);
   screen_ = vterm_obtain_screen(vterm_);
@@ -103,8 +113,29 @@ PtySession::PtySession(const std::string& path, int rows, int columns,
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 
-  std::vector<std::string> argv{path};
-  argv.insert(argv.end(), args.begin(), args.end());
+  // Everything the child needs is made before the fork, so that it only has to exec.
+  std::vector<std::string> argv{launch.path};
+  argv.insert(argv.end(), launch.args.begin(), launch.args.end());
+  std::vector<char*> cargv;
+  for (std::string& arg : argv) cargv.push_back(arg.data());
+  cargv.push_back(nullptr);
+  std::vector<std::string> environment;
+  if (launch.environment) {
+    for (const std::string& entry : *launch.environment) {
+      if (!entry.starts_with("TERM=")) environment.push_back(entry);
+    }
+  } else {
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      if (std::strncmp(*entry, "TERM=", 5) != 0) environment.emplace_back(*entry);
+    }
+  }
+  environment.push_back("TERM=" + launch.term);
+  std::vector<char*> cenvironment;
+  for (std::string& entry : environment) cenvironment.push_back(entry.data());
+  cenvironment.push_back(nullptr);
+  const std::string cannotStart = "cannot start " + launch.path + ": ";
+
+  started_ = Clock::now();
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("cannot fork");
   if (pid_ == 0) {
@@ -116,11 +147,14 @@ PtySession::PtySession(const std::string& path, int rows, int columns,
     ::dup2(tty, 1);
     ::dup2(tty, 2);
     ::closefrom(3);
-    ::setenv("TERM", term.c_str(), 1);
-    std::vector<char*> cargv;
-    for (std::string& arg : argv) cargv.push_back(arg.data());
-    cargv.push_back(nullptr);
-    ::execv(path.c_str(), cargv.data());
+    if (!launch.directory.empty() && ::chdir(launch.directory.c_str()) != 0) ::_exit(126);
+    ::execve(launch.path.c_str(), cargv.data(), cenvironment.data());
+    // Shown on the terminal, so that a caller waiting for a screen sees why it never came.
+    const char* reason = std::strerror(errno);
+    for (std::string_view part : {std::string_view(cannotStart), std::string_view(reason), std::string_view("\r\n")}) {
+      ssize_t ignored = ::write(2, part.data(), part.size());
+      (void)ignored;
+    }
     ::_exit(127);
   }
 }
@@ -162,8 +196,29 @@ void PtySession::closeMaster() {
 }
 
 void PtySession::feed(const char* bytes, std::size_t size) {
+  if (!firstOutput_) firstOutput_ = Clock::now();
   output_.append(bytes, size);
   vterm_input_write(vterm_, bytes, size);
+}
+
+std::size_t PtySession::readAvailable(int timeoutMs) {
+  constexpr std::size_t kMostBytes = 65536;
+  std::size_t got = 0;
+  int wait = std::max(0, timeoutMs);
+  while (master_ >= 0 && got < kMostBytes) {
+    pollfd fd{master_, POLLIN, 0};
+    int ready = ::poll(&fd, 1, wait);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (fd.revents & POLLIN) == 0) break;
+    char bytes[8192];
+    ssize_t n = ::read(master_, bytes, sizeof bytes);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    feed(bytes, static_cast<std::size_t>(n));
+    got += static_cast<std::size_t>(n);
+    wait = 0;  // the rest only if it is there already
+  }
+  return got;
 }
 
 void PtySession::pump(int timeoutMs) {
@@ -173,18 +228,8 @@ void PtySession::pump(int timeoutMs) {
     return;
   }
   const std::int64_t end = nowMs() + timeoutMs;
-  for (;;) {
-    pollfd fd{master_, POLLIN, 0};
-    int wait = static_cast<int>(std::max<std::int64_t>(0, end - nowMs()));
-    int ready = ::poll(&fd, 1, wait);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (fd.revents & POLLIN) == 0) return;
-    char bytes[8192];
-    ssize_t n = ::read(master_, bytes, sizeof bytes);
-    if (n <= 0) return;
-    feed(bytes, static_cast<std::size_t>(n));
-    // Take what follows at once, but come back to the caller once the program pauses.
-    if (nowMs() >= end) return;
+  // Everything the program writes until the time is up, fed to the emulator as it comes.
+  while (readAvailable(static_cast<int>(std::max<std::int64_t>(0, end - nowMs()))) > 0 && nowMs() < end) {
   }
 }
 
@@ -219,7 +264,11 @@ ScreenCell PtySession::cell(int row, int column) const {
   if (row < 1 || row > rows_ || column < 1 || column > columns_) return out;
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  out.text = cell.chars[0] == 0 ? std::string(" ") : console::encodeUtf8(static_cast<char32_t>(cell.chars[0]));
+  if (cell.chars[0] == static_cast<std::uint32_t>(-1)) {
+    out.text.clear();  // the second half of the wide character before it
+  } else {
+    out.text = cell.chars[0] == 0 ? std::string(" ") : console::encodeUtf8(static_cast<char32_t>(cell.chars[0]));
+  }
   auto palette = [this](VTermColor colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
       return -1;
@@ -291,8 +340,10 @@ void PtySession::noteProperty(int property, bool on, int number) {
 bool PtySession::running() {
   if (status_) return false;
   int status = 0;
-  if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+  rusage usage{};
+  if (::wait4(pid_, &status, WNOHANG, &usage) == pid_) {
     status_ = status;
+    usage_ = usage;
     return false;
   }
   return true;
@@ -368,4 +419,4 @@ DetachedRun runWithoutTerminal(const std::string& path, int timeoutMs) {
   return run;
 }
 
-}  // namespace e2e
+}  // namespace pty

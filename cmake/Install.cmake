@@ -1,0 +1,54 @@
+# Installing the suite: the programs, their manual pages and the README, and a Debian package of
+# the same files (`cpack -G DEB` in the build folder).
+#
+# Only the programs that this tree builds are installed, each with its page, so the rules hold
+# while programs are still being added.
+
+include(GNUInstallDirs)
+
+set(SUITE_PACKAGE_NAME dealer-suite)
+set(SUITE_PACKAGE_VERSION 0.1.0 CACHE STRING "Version of the installed suite and its package")
+set(SUITE_INSTALLED_PROGRAMS sorvane kelbrit tavrik olvenna)
+
+foreach(program IN LISTS SUITE_INSTALLED_PROGRAMS)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${SUITE_PACKAGE_NAME})
+
+# --- the Debian package ---
+
+set(CPACK_PACKAGE_NAME ${SUITE_PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${SUITE_PACKAGE_VERSION})
+set(CPACK_PACKAGE_VENDOR "Dealer suite maintainers")
+set(CPACK_PACKAGE_CONTACT "Dealer suite maintainers <maintainers@users.noreply.c-seed-ec96b6c7.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dealership deal worksheets, a loan calculator and depreciation schedules")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Full-screen 80x25 terminal programs for the money side of selling
+vehicles and other assets: Sorvane (deal worksheets with customer files),
+Kelbrit (the deal worksheet alone), Tavrik (a loan calculator with an
+amortisation table) and Olvenna (depreciation schedules). They print on
+four printers, which are spool files in the current directory.")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+# The libraries the programs need are read from the programs themselves where dpkg-shlibdeps
+# (dpkg-dev) and file are there; otherwise they are declared: the C and C++ runtimes the
+# programs link, and the terminfo library.
+find_program(SUITE_DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(SUITE_FILE file)
+if(SUITE_DPKG_SHLIBDEPS AND SUITE_FILE)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libtinfo6")
+endif()
+
+include(CPack)

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Checks that the suite installs as a user gets it: `cmake --install` into a scratch prefix gives
+# exactly the programs that were built, their manual pages and the README; every manual page
+# renders without a warning; the Debian package holds the same files, declares its dependencies,
+# and installs and removes cleanly with the programs on the path in between.
+#
+#   bash scripts/install_test.sh [BUILD_DIR]     (default: build, already built)
+#
+# The package step needs root (CI runs as root); without it that step is skipped with a notice,
+# except under CI=true, where it fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+package=dealer-suite
+programs=(sorvane kelbrit tavrik olvenna)
+
+fail() {
+  echo "install test: $*" >&2
+  exit 1
+}
+
+[ -d "$build/bin" ] || fail "no $build/bin: build the suite first"
+for tool in man lexgrog dpkg-deb cpack; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (man-db, dpkg-dev and cmake provide them)"
+done
+
+scratch=$(mktemp -d)
+installed_package=no
+cleanup() {
+  if [ "$installed_package" = yes ]; then dpkg -r "$package" >/dev/null 2>&1 || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# The files an installation must hold, relative to its prefix: each program the build made,
+# with its page, and the README.
+built=()
+for program in "${programs[@]}"; do
+  if [ -x "$build/bin/$program" ]; then built+=("$program"); fi
+done
+[ ${#built[@]} -gt 0 ] || fail "no program in $build/bin"
+{
+  for program in "${built[@]}"; do
+    echo "bin/$program"
+    echo "share/man/man1/$program.1"
+  done
+  echo "share/doc/$package/README.md"
+} | LC_ALL=C sort >"$scratch/expected"
+echo "install test: programs built: ${built[*]}"
+
+# --- cmake --install into a scratch prefix ---
+
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
+(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/installed"
+if ! diff -u "$scratch/expected" "$scratch/installed"; then
+  fail "cmake --install gave other files than expected (- expected, + installed)"
+fi
+for program in "${built[@]}"; do
+  [ -x "$prefix/bin/$program" ] || fail "$prefix/bin/$program is not executable"
+  # The installed program runs on its own: without a terminal it says so and ends with status 1.
+  status=0
+  "$prefix/bin/$program" </dev/null >"$scratch/out" 2>"$scratch/err" || status=$?
+  [ "$status" -eq 1 ] || fail "installed $program without a terminal ended with status $status, not 1"
+  grep -q "^$program: needs a terminal" "$scratch/err" || fail "installed $program gave no terminal notice"
+  # man finds the page under the prefix's man folder by the program's name.
+  found=$(MANPATH="$prefix/share/man" man -w "$program")
+  [ "$found" = "$prefix/share/man/man1/$program.1" ] || fail "man -w $program found '$found'"
+done
+echo "install test: cmake --install gave exactly $(wc -l <"$scratch/expected") files"
+
+# --- every manual page renders without a warning ---
+
+for page in man/*.1; do
+  MANWIDTH=80 man --warnings -l "$page" >"$scratch/page.txt" 2>"$scratch/page.err"
+  if [ -s "$scratch/page.err" ]; then
+    cat "$scratch/page.err" >&2
+    fail "$page renders with warnings"
+  fi
+  name=$(basename "$page" .1)
+  grep -q "^NAME" "$scratch/page.txt" || fail "$page has no NAME section"
+  lexgrog "$page" >"$scratch/whatis" || fail "lexgrog cannot read $page"
+  grep -q "^$page: \"$name - " "$scratch/whatis" || fail "$page: unexpected whatis line: $(cat "$scratch/whatis")"
+done
+for program in "${built[@]}"; do
+  [ -f "man/$program.1" ] || fail "no manual page man/$program.1"
+done
+echo "install test: every manual page renders without warnings"
+
+# --- the Debian package ---
+
+(cd "$build" && cpack -G DEB -B "$scratch/package" >"$scratch/cpack.log" 2>&1) || {
+  cat "$scratch/cpack.log" >&2
+  fail "cpack -G DEB failed"
+}
+debs=("$scratch"/package/"$package"_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single $package package"
+deb=${debs[0]}
+[ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "the package is not named $package"
+depends=$(dpkg-deb -f "$deb" Depends)
+case "$depends" in
+  *libc6*libstdc++6* | *libstdc++6*libc6*) ;;
+  *) fail "the package does not declare the C and C++ runtimes: Depends: '$depends'" ;;
+esac
+dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./usr/||' | LC_ALL=C sort \
+  >"$scratch/packaged"
+if ! diff -u "$scratch/expected" "$scratch/packaged"; then
+  fail "the package holds other files than expected (- expected, + packaged)"
+fi
+echo "install test: $(basename "$deb") holds the same files; Depends: $depends"
+
+if [ "$(id -u)" -ne 0 ]; then
+  [ "${CI:-}" != "true" ] || fail "CI must run as root to install the package"
+  echo "install test: not root; dpkg -i and dpkg -r skipped"
+  exit 0
+fi
+if dpkg-query -W -f '${Status}' "$package" 2>/dev/null | grep -q ' installed$'; then
+  [ "${CI:-}" != "true" ] || fail "$package is already installed"
+  echo "install test: $package is installed on this machine; left alone, dpkg -i and dpkg -r skipped"
+  exit 0
+fi
+
+# A machine whose dpkg is told to leave out manual pages or documents (slim container images) gets
+# the programs only; those checks are left out there.
+excluded() { grep -rqs "^path-exclude=*/usr/share/$1" /etc/dpkg/dpkg.cfg.d/; }
+
+installed_package=yes
+dpkg -i "$deb" >"$scratch/dpkg.log" 2>&1 || {
+  cat "$scratch/dpkg.log" >&2
+  fail "dpkg -i failed"
+}
+for program in "${built[@]}"; do
+  [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program is not found on the path after dpkg -i"
+  status=0
+  "$program" </dev/null >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 1 ] || fail "installed $program without a terminal ended with status $status, not 1"
+  if ! excluded man; then
+    [ "$(man -w "$program")" = "/usr/share/man/man1/$program.1" ] || fail "man -w $program after dpkg -i"
+  fi
+done
+if ! excluded doc; then
+  [ -f "/usr/share/doc/$package/README.md" ] || fail "README missing after dpkg -i"
+fi
+if excluded man || excluded doc; then echo "install test: dpkg leaves out pages or documents here; not checked"; fi
+
+dpkg -r "$package" >"$scratch/dpkg.log" 2>&1 || {
+  cat "$scratch/dpkg.log" >&2
+  fail "dpkg -r failed"
+}
+installed_package=no
+while read -r file; do
+  [ ! -e "/usr/$file" ] || fail "/usr/$file is left after dpkg -r"
+done <"$scratch/expected"
+[ ! -e "/usr/share/doc/$package" ] || fail "/usr/share/doc/$package is left after dpkg -r"
+if dpkg-query -W -f '${Status}' "$package" 2>/dev/null | grep -q ' installed$'; then
+  fail "$package is still installed after dpkg -r"
+fi
+echo "install test: dpkg -i put the programs on the path; dpkg -r removed every file"

@@ -1,0 +1,118 @@
+#include "sorvane/customer_file.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "console/colours.h"
+#include "console/entry.h"
+#include "console/errors.h"
+#include "sorvane/customer_file_format.h"
+
+namespace sorvane {
+
+namespace {
+
+using FileMode = console::DeviceBinding::FileMode;
+
+// "Path/File access error" and "Path not found": at a save they are answered like a bad name.
+constexpr int kSaveErrorsAnsweredAsBadName[] = {75, 76};
+
+// A question in a yellow-on-red box of rows 11 to 13.
+struct NameQuestion {
+  int leftColumn;
+  int innerWidth;
+  int promptColumn;
+  std::string_view prompt;
+};
+
+constexpr NameQuestion kFileNameQuestion{23, 33, 25, "Enter File Name: "};
+constexpr NameQuestion kDrivePathQuestion{5, 69, 7, "Enter Drive & Path for Data File: "};
+
+std::string askName(console::Console& console, const NameQuestion& question) {
+  for (;;) {
+    console.setColours(console::kYellowOnBlackBlackBorder);
+    console.clearScreen();
+    console.setColours(console::kYellowOnRed);
+    console::drawBox(console, 11, question.leftColumn, question.innerWidth, 13);
+    console.placeCursor(12, question.promptColumn);
+    std::string answer = console::askText(console, question.prompt);
+    console.setColours(console::kYellowOnBlackBlackBorder);
+    if (!answer.empty()) return answer;
+  }
+}
+
+DataFileName askDataFileName(console::Console& console) {
+  DataFileName name;
+  name.fileName = askFileName(console);
+  name.drivePath = askDrivePath(console);
+  return name;
+}
+
+// Opens the named file on channel 1; a new name typed during the recovery changes `name`.
+std::string openDataFile(console::Channel& channel, DataFileName& name, FileMode mode,
+                         std::span<const int> answeredAsBadName = {}) {
+  auto newName = [&name](const std::string& typed) {
+    name.takeNewName(typed);
+    return name.fullName();
+  };
+  return channel.openFile(name.fullName(), mode, newName, answeredAsBadName);
+}
+
+// Leaves no data file open on channel 1 when the program ends in the middle of a save or a
+// retrieval: a file being written is abandoned, so the name keeps what it held.
+class DataFileGuard {
+ public:
+  explicit DataFileGuard(console::Channel& channel) : channel_(channel) {}
+  ~DataFileGuard() {
+    if (channel_.isFile()) channel_.abandonFile();
+  }
+  DataFileGuard(const DataFileGuard&) = delete;
+  DataFileGuard& operator=(const DataFileGuard&) = delete;
+
+ private:
+  console::Channel& channel_;
+};
+
+}  // namespace
+
+void DataFileName::takeNewName(const std::string& typed) {
+  const std::size_t slash = typed.find_last_of('/');
+  if (slash == std::string::npos) {
+    fileName = typed;
+    return;
+  }
+  drivePath = typed.substr(0, slash + 1);
+  fileName = typed.substr(slash + 1);
+}
+
+std::string askFileName(console::Console& console) { return askName(console, kFileNameQuestion); }
+
+std::string askDrivePath(console::Console& console) { return askName(console, kDrivePathQuestion); }
+
+void saveCustomerData(console::Console& console, console::Channel& channel, const CustomerRecord& customer,
+                      const deal::DealRecord& deal) {
+  DataFileName name = askDataFileName(console);
+  const std::vector<std::string> lines = customerFileLines(customer, deal);
+  DataFileGuard guard(channel);
+  openDataFile(channel, name, FileMode::Write, kSaveErrorsAnsweredAsBadName);
+  for (const std::string& line : lines) channel.writeLine(line);
+  channel.close();
+}
+
+void retrieveCustomerData(console::Console& console, console::Channel& channel, CustomerRecord& customer,
+                          deal::DealRecord& deal) {
+  DataFileName name = askDataFileName(console);
+  DataFileGuard guard(channel);
+  const std::string opened = openDataFile(channel, name, FileMode::Read);
+  CustomerFileContent content = readCustomerFile([&channel]() -> std::optional<std::string> {
+    if (channel.atEndOfFile()) return std::nullopt;
+    return channel.readLine();
+  });
+  if (content.error != 0) throw console::ProgramError{content.error, opened};
+  channel.close();
+  customer = std::move(content.customer);
+  deal = std::move(content.deal);
+}
+
+}  // namespace sorvane

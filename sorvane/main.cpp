@@ -1,0 +1,6 @@
+#include "console/program.h"
+#include "sorvane/sorvane.h"
+
+int main() {
+  return console::runProgram({"sorvane", console::TreatedErrors::DeviceAndDiskErrors}, sorvane::runSorvane);
+}

@@ -1,0 +1,56 @@
+// Sorvane, the dealership worksheet: its banner, then one analysis after another from the main
+// menu (a new customer and deal, or a saved one retrieved), the summary, and the analysis menu
+// (print, save, another analysis, exit).
+#pragma once
+
+#include <string_view>
+
+#include "console/channel.h"
+#include "console/screen.h"
+#include "deal/deal_record.h"
+#include "deal/printout.h"
+#include "sorvane/customer.h"
+
+namespace sorvane {
+
+// What the program holds for one analysis. Nothing of it survives into the next one.
+struct Analysis {
+  CustomerRecord customer;
+  deal::DealRecord deal;
+};
+
+// The whole program: recovery, start-up, banner, analyses, exit (exitProgram unwinds as
+// ProgramEnd).
+void runSorvane(console::Console& console, console::Channel& channel);
+
+// The main menu on a full reset of the analysis: 1 or 2, the box drawn again over itself on an
+// answer out of range.
+enum class MainChoice { NewCustomer = 1, RetrieveCustomer = 2 };
+MainChoice mainMenu(console::Console& console, console::Channel& channel, Analysis& analysis);
+
+// The analysis menu, cleared and drawn again on an answer out of range.
+enum class AnalysisChoice { Print = 1, Save = 2, AnotherAnalysis = 3, Exit = 4 };
+AnalysisChoice analysisMenu(console::Console& console);
+
+// A menu answer: whole numbers from `lowest` to `highest` after rounding to the nearest, halves to
+// the even one; empty when the typed value lies outside the range (judged before rounding).
+std::optional<int> menuSelection(float menuSelection, int lowest, int highest);
+
+// Every screen of a new customer's analysis, from the general information to the summary.
+void enterNewCustomer(console::Console& console, Analysis& analysis);
+
+// "Press ENTER for Analysis Menu" on row 24 and the wait for ENTER.
+void awaitAnalysisMenu(console::Console& console);
+
+// The printer number, the printer-ready screen and one copy after another on that printer, as
+// long as "Another Copy" is answered yes.
+void printCompleteAnalysis(console::Console& console, console::Channel& channel, const Analysis& analysis);
+
+// Sorvane's head of the printed analysis: the date of the sale, the general information and the
+// customer, between rules.
+deal::PrintoutHead customerHead(const CustomerRecord& customer);
+
+// Where the date starts on the head's fourth line: (80 - its length) / 2, halves to even.
+int dateColumn(std::string_view todaysDate);
+
+}  // namespace sorvane

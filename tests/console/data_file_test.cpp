@@ -1,0 +1,320 @@
+// Data files written through the system's binding and channel 1: a file is replaced only when
+// its new content is whole (a temporary file beside it, flushed and renamed over it), never
+// lost to a failure, a killed process or a second writer, and no temporary file stays behind.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/devices.h"
+#include "console/program.h"
+#include "console/scripted_terminal.h"
+#include "support/fake_binding.h"
+#include "support/scratch_directory.h"
+
+namespace console {
+namespace {
+
+namespace fs = std::filesystem;
+using FileMode = DeviceBinding::FileMode;
+using Names = std::vector<std::string>;
+
+const std::string kOldFile = "\"an older file\"\r\n1500\r\n";
+
+// A file of `lines` numbered lines, each of `width` copies of `fill`.
+std::string linesOf(char fill, int lines, int width) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += std::to_string(i) + std::string(static_cast<std::size_t>(width), fill) + "\r\n";
+  return text;
+}
+
+// --- the system binding on real files ---
+
+TEST(DataFileWrite, TheOldFileStandsUntilTheNewOneIsCommittedBesideIt) {
+  ScratchDirectory dir;
+  writeContent(dir / "DEAL07", kOldFile);
+  auto binding = makeSystemBinding(dir.string());
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
+  ASSERT_EQ(binding->writeFile("\"Ann\"\r\n"), 0);
+  ASSERT_EQ(binding->writeFile("2500\r\n"), 0);
+
+  EXPECT_EQ(contentOf(dir / "DEAL07"), kOldFile);
+  const Names during = entriesOf(dir.path());
+  ASSERT_EQ(during.size(), 2U);
+  EXPECT_EQ(during[1], "DEAL07");
+  const std::string temporary = during[0];
+  EXPECT_EQ(temporary.rfind(".DEAL07.", 0), 0U) << temporary;  // hidden, in the same folder
+  EXPECT_EQ(contentOf(dir / temporary), "\"Ann\"\r\n2500\r\n");
+
+  EXPECT_EQ(binding->closeFile(), 0);
+  EXPECT_EQ(contentOf(dir / "DEAL07"), "\"Ann\"\r\n2500\r\n");
+  EXPECT_EQ(entriesOf(dir.path()), Names{"DEAL07"});
+}
+
+TEST(DataFileWrite, AnAbandonedWriteLeavesTheOldFileOrNoneAndNoTemporaryFile) {
+  struct Case {
+    const char* how;
+    bool oldFile;
+    bool destroyBinding;
+  };
+  for (const Case& c : {Case{"abandoned", true, false}, Case{"abandoned, no old file", false, false},
+                        Case{"binding destroyed", true, true}, Case{"binding destroyed, no old file", false, true}}) {
+    SCOPED_TRACE(c.how);
+    ScratchDirectory dir;
+    if (c.oldFile) writeContent(dir / "DEAL07", kOldFile);
+    auto binding = makeSystemBinding(dir.string());
+    ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
+    ASSERT_EQ(binding->writeFile("\"half\"\r\n"), 0);
+    if (c.destroyBinding) {
+      binding.reset();
+    } else {
+      binding->abandonFile();
+    }
+    if (c.oldFile) {
+      EXPECT_EQ(contentOf(dir / "DEAL07"), kOldFile);
+      EXPECT_EQ(entriesOf(dir.path()), Names{"DEAL07"});
+    } else {
+      EXPECT_EQ(entriesOf(dir.path()), Names{});
+    }
+  }
+}
+
+TEST(DataFileWrite, AnOpenThatFailsLeavesNoTemporaryFile) {
+  ScratchDirectory dir;
+  fs::create_directory(dir / "deals");
+  auto binding = makeSystemBinding(dir.string());
+  EXPECT_EQ(binding->openFile("deals", FileMode::Write), 75);
+  EXPECT_EQ(binding->openFile("missing/DEAL07", FileMode::Write), 76);
+  EXPECT_EQ(binding->openFile(std::string(NAME_MAX + 1, 'N'), FileMode::Write), 64);
+  EXPECT_EQ(entriesOf(dir.path()), Names{"deals"});
+  EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{});
+}
+
+TEST(DataFileWrite, TwoWritersOfOneNameLeaveOneWholeFile) {
+  ScratchDirectory dir;
+  writeContent(dir / "DEAL07", kOldFile);
+  auto first = makeSystemBinding(dir.string());
+  auto second = makeSystemBinding(dir.string());
+  const std::string one = linesOf('a', 40, 60);
+  const std::string two = linesOf('b', 30, 70);
+  ASSERT_EQ(first->openFile("DEAL07", FileMode::Write), 0);
+  ASSERT_EQ(second->openFile("DEAL07", FileMode::Write), 0);
+  // Their lines interleave in time.
+  for (std::size_t at = 0; at < std::max(one.size(), two.size()); at += 100) {
+    if (at < one.size()) {
+      ASSERT_EQ(first->writeFile(one.substr(at, 100)), 0);
+    }
+    if (at < two.size()) {
+      ASSERT_EQ(second->writeFile(two.substr(at, 100)), 0);
+    }
+  }
+  EXPECT_EQ(second->closeFile(), 0);
+  EXPECT_EQ(contentOf(dir / "DEAL07"), two);
+  EXPECT_EQ(first->closeFile(), 0);
+  EXPECT_EQ(contentOf(dir / "DEAL07"), one);  // the later save wins, whole
+  EXPECT_EQ(entriesOf(dir.path()), Names{"DEAL07"});
+}
+
+// Two processes save the same name over and over while a third reads it: every read finds one
+// whole file.
+TEST(DataFileWrite, SavesInTwoProcessesAtOnceNeverLeaveAMixedFile) {
+  ScratchDirectory dir;
+  const std::string one = linesOf('a', 120, 70);
+  const std::string two = linesOf('b', 90, 90);
+  writeContent(dir / "DEAL07", one);
+  std::vector<pid_t> writers;
+  for (const std::string* content : {&one, &two}) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      auto binding = makeSystemBinding(dir.string());
+      for (int save = 0; save < 150; ++save) {
+        if (binding->openFile("DEAL07", FileMode::Write) != 0) ::_exit(2);
+        for (std::size_t at = 0; at < content->size(); at += 512) {
+          if (binding->writeFile(content->substr(at, 512)) != 0) ::_exit(3);
+        }
+        if (binding->closeFile() != 0) ::_exit(4);
+      }
+      ::_exit(0);
+    }
+    writers.push_back(pid);
+  }
+  int mixed = 0;
+  int running = 2;
+  while (running > 0) {
+    const std::string seen = contentOf(dir / "DEAL07");
+    if (seen != one && seen != two) ++mixed;
+    for (pid_t& pid : writers) {
+      int status = 0;
+      if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer status " << status;
+        pid = 0;
+        --running;
+      }
+    }
+  }
+  EXPECT_EQ(mixed, 0);
+  const std::string last = contentOf(dir / "DEAL07");
+  EXPECT_TRUE(last == one || last == two);
+  EXPECT_EQ(entriesOf(dir.path()), Names{"DEAL07"});
+}
+
+TEST(DataFileWrite, AWriterKilledHalfWayLeavesTheOldFile) {
+  ScratchDirectory dir;
+  writeContent(dir / "DEAL07", kOldFile);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto binding = makeSystemBinding(dir.string());
+    if (binding->openFile("DEAL07", FileMode::Write) != 0) ::_exit(2);
+    if (binding->writeFile(linesOf('x', 50, 50)) != 0) ::_exit(3);
+    ::raise(SIGKILL);
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(contentOf(dir / "DEAL07"), kOldFile);
+}
+
+TEST(DataFileWrite, ALinkedNameIsReplacedWhereItLeadsAndStaysALink) {
+  ScratchDirectory dir;
+  fs::create_directory(dir / "store");
+  writeContent(dir / "store/DEAL07.real", kOldFile);
+  fs::create_symlink("store/DEAL07.real", dir / "DEAL07");
+  auto binding = makeSystemBinding(dir.string());
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
+  ASSERT_EQ(binding->writeFile("\"new\"\r\n"), 0);
+  ASSERT_EQ(binding->closeFile(), 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "DEAL07"));
+  EXPECT_EQ(contentOf(dir / "store/DEAL07.real"), "\"new\"\r\n");
+  EXPECT_EQ(entriesOf(dir.path() / "store"), Names{"DEAL07.real"});
+}
+
+TEST(DataFileWrite, AReplacedFileKeepsItsPermissions) {
+  ScratchDirectory dir;
+  writeContent(dir / "DEAL07", kOldFile);
+  ASSERT_EQ(::chmod((dir / "DEAL07").c_str(), 0640), 0);
+  auto binding = makeSystemBinding(dir.string());
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
+  ASSERT_EQ(binding->writeFile("\"new\"\r\n"), 0);
+  ASSERT_EQ(binding->closeFile(), 0);
+  struct stat status {};
+  ASSERT_EQ(::stat((dir / "DEAL07").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640U);
+}
+
+TEST(DataFileWrite, ANameAsLongAsTheSystemAllowsIsStillSaved) {
+  ScratchDirectory dir;
+  const std::string name(NAME_MAX, 'N');
+  auto binding = makeSystemBinding(dir.string());
+  ASSERT_EQ(binding->openFile(name, FileMode::Write), 0);
+  ASSERT_EQ(binding->writeFile("\"long\"\r\n"), 0);
+  ASSERT_EQ(binding->closeFile(), 0);
+  EXPECT_EQ(contentOf(dir / name), "\"long\"\r\n");
+  EXPECT_EQ(entriesOf(dir.path()), Names{name});
+}
+
+TEST(DataFileWrite, TheChannelCommitsOnCloseAndAbandonsWhenItIsDestroyedOpen) {
+  ScratchDirectory dir;
+  writeContent(dir / "DEAL07", kOldFile);
+  ScriptedTerminal keys;
+  Console console(keys);
+  auto binding = makeSystemBinding(dir.string());
+  {
+    Channel channel(console, *binding, TreatedErrors::DeviceAndDiskErrors);
+    channel.openFile("DEAL07", FileMode::Write);
+    channel.writeLine("\"never committed\"");
+  }
+  EXPECT_EQ(contentOf(dir / "DEAL07"), kOldFile);
+  EXPECT_EQ(entriesOf(dir.path()), Names{"DEAL07"});
+  Channel channel(console, *binding, TreatedErrors::DeviceAndDiskErrors);
+  channel.openFile("DEAL07", FileMode::Write);
+  channel.writeLine("\"committed\"");
+  channel.close();
+  EXPECT_EQ(contentOf(dir / "DEAL07"), "\"committed\"\r\n");
+  EXPECT_EQ(entriesOf(dir.path()), Names{"DEAL07"});
+}
+
+// --- channel 1 over the fake binding ---
+
+class DataFileChannel : public testing::Test {
+ protected:
+  ScriptedTerminal terminal;
+  Console console{terminal};
+  FakeBinding binding;
+  Channel channel{console, binding, TreatedErrors::DeviceAndDiskErrors};
+
+  void SetUp() override { installRecovery(channel.recovery()); }
+  std::string row(int r) const {
+    std::string text = console.rowText(r);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+};
+
+TEST_F(DataFileChannel, ACommitThatFailsIsRecoveredAndCommittedWhole) {
+  binding.putFile("DEAL07", kOldFile);
+  binding.failFileClose(1, 61, 2);
+  terminal.type("\r\r");
+  channel.openFile("DEAL07", FileMode::Write);
+  channel.writeLine("\"Ann\"");
+  EXPECT_EQ(binding.file("DEAL07"), kOldFile);
+  EXPECT_EQ(binding.uncommitted(), "\"Ann\"\r\n");
+  channel.close();
+  EXPECT_EQ(binding.file("DEAL07"), "\"Ann\"\r\n");
+  EXPECT_EQ(row(1), "DISK FULL. REPLACE AND PRESS ENTER.");
+  EXPECT_EQ(row(2), "DISK FULL. REPLACE AND PRESS ENTER.");
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(binding.fileAbandons(), 0);
+}
+
+TEST_F(DataFileChannel, AFinalErrorWhileWritingLeavesTheOldFileWhenTheChannelGoes) {
+  binding.putFile("DEAL07", kOldFile);
+  binding.failFileWrite(2, 75);
+  terminal.type("x");
+  auto writer = std::make_unique<Channel>(console, binding, TreatedErrors::DeviceAndDiskErrors);
+  installRecovery(writer->recovery());
+  ProgramEnd end = runFlow(console, [&] {
+    writer->openFile("DEAL07", FileMode::Write);
+    writer->writeLine("\"one\"");
+    writer->writeLine("\"two\"");
+    ADD_FAILURE() << "the write went on";
+  });
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(row(2), "Path/File access error in DEAL07");
+  // The channel goes with the file still open, as when the program ends: abandoned, not committed.
+  writer.reset();
+  EXPECT_EQ(binding.file("DEAL07"), kOldFile);
+  EXPECT_EQ(binding.fileAbandons(), 1);
+  EXPECT_FALSE(binding.fileIsOpen());
+}
+
+TEST_F(DataFileChannel, ErrorsNamedForItAreAnsweredLikeABadName) {
+  binding.failFileOpen(1, 76);
+  binding.failFileOpen(1, 75);
+  terminal.type("DEAL08\rDEAL09\r");
+  const int asBadName[] = {75, 76};
+  EXPECT_EQ(channel.openFile("nodir/DEAL07", FileMode::Write, {}, asBadName), "DEAL09");
+  EXPECT_EQ(binding.fileOpenNames(), (Names{"nodir/DEAL07", "DEAL08", "DEAL09"}));
+  EXPECT_EQ(row(1), "BAD FILE NAME. NEW FILE NAME? DEAL08");
+  EXPECT_EQ(row(2), "BAD FILE NAME. NEW FILE NAME? DEAL09");
+}
+
+TEST_F(DataFileChannel, WithoutThemTheSameErrorsEndTheProgram) {
+  binding.failFileOpen(1, 76);
+  terminal.type("x");
+  ProgramEnd end = runFlow(console, [&] { channel.openFile("nodir/DEAL07", FileMode::Write); });
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(row(2), "Path not found in nodir/DEAL07");
+}
+
+}  // namespace
+}  // namespace console

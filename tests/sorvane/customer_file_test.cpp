@@ -1,0 +1,498 @@
+// Saving and retrieving a customer's deal through the name questions and channel 1: on the fake
+// binding, on real files, and on a small file system that runs full.
+#include "sorvane/customer_file.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sorvane/customer_file_format.h"
+#include "sorvane_desk.h"
+#include "support/fake_binding.h"
+#include "support/scratch_directory.h"
+
+namespace sorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using console::contentOf;
+using console::entriesOf;
+using console::writeContent;
+using testing::placed;
+using testing::rowOf;
+using Names = std::vector<std::string>;
+
+std::string horizontal(int count) {
+  std::string line;
+  for (int i = 0; i < count; ++i) line += "\u2550";
+  return line;
+}
+
+std::string fileText(const CustomerRecord& customer, const deal::DealRecord& deal) {
+  std::string text;
+  for (const std::string& line : customerFileLines(customer, deal)) text += line + "\r\n";
+  return text;
+}
+
+// A message written from column 1 over the bottom row of the drive-and-path box (columns 5 to 75).
+std::string overBoxBottom(const std::string& message) {
+  return message + horizontal(74 - static_cast<int>(message.size())) + "\u255d";
+}
+
+// The row of the screen now, without trailing blanks.
+std::string screenRow(const testing::Desk& desk, int row) { return rowOf(desk.console.frame(), row); }
+
+// --- the name questions ---
+
+struct NameQuestions : ::testing::Test {
+  console::FakeBinding binding;
+  testing::Desk desk{binding};
+};
+
+TEST_F(NameQuestions, TheFileNameIsAskedInItsBoxInYellowOnRed) {
+  std::string name;
+  desk.run("DEAL07\r", [&] { name = askFileName(desk.console); });
+  EXPECT_EQ(name, "DEAL07");
+  const console::Frame& asked = desk.terminal.waits().front();
+  EXPECT_EQ(rowOf(asked, 11), placed({{23, "\u2554" + horizontal(33) + "\u2557"}}));
+  EXPECT_EQ(rowOf(asked, 12), placed({{23, "\u2551"}, {25, "Enter File Name: "}, {57, "\u2551"}}));
+  EXPECT_EQ(rowOf(asked, 13), placed({{23, "\u255a" + horizontal(33) + "\u255d"}}));
+  EXPECT_TRUE(testing::coloured(asked, 12, 23, 57, 14, 4));
+  EXPECT_EQ(asked.cursorRow, 12);
+  EXPECT_EQ(asked.cursorColumn, 42);
+  for (int row : {1, 10, 14, 25}) EXPECT_EQ(rowOf(asked, row), "") << row;
+  EXPECT_EQ(screenRow(desk, 12), placed({{23, "\u2551"}, {25, "Enter File Name: DEAL07"}, {57, "\u2551"}}));
+  // The answer is typed in yellow on red; afterwards yellow on black with a black border.
+  EXPECT_TRUE(testing::coloured(desk.console.frame(), 12, 42, 47, 14, 4));
+  EXPECT_EQ(desk.console.foreground(), 14);
+  EXPECT_EQ(desk.console.background(), 0);
+  EXPECT_EQ(desk.console.border(), 0);
+}
+
+TEST_F(NameQuestions, TheDriveAndPathAreAskedInTheWideBox) {
+  std::string path;
+  desk.run("C:/DEALS/\r", [&] { path = askDrivePath(desk.console); });
+  EXPECT_EQ(path, "C:/DEALS/");
+  const console::Frame& asked = desk.terminal.waits().front();
+  EXPECT_EQ(rowOf(asked, 11), placed({{5, "\u2554" + horizontal(69) + "\u2557"}}));
+  EXPECT_EQ(rowOf(asked, 12), placed({{5, "\u2551"}, {7, "Enter Drive & Path for Data File: "}, {75, "\u2551"}}));
+  EXPECT_EQ(rowOf(asked, 13), placed({{5, "\u255a" + horizontal(69) + "\u255d"}}));
+  EXPECT_TRUE(testing::coloured(asked, 12, 5, 75, 14, 4));
+  EXPECT_EQ(asked.cursorColumn, 41);
+}
+
+TEST_F(NameQuestions, AnEmptyAnswerIsAskedAgainFromAClearedScreen) {
+  DataFileName name;
+  // An answer of two double quotes is the empty text, and stays visible until the screen is cleared.
+  desk.run("\"\"\rDEAL07\r  \r\"\"\rdeals/\r", [&] {
+    name.fileName = askFileName(desk.console);
+    name.drivePath = askDrivePath(desk.console);
+  });
+  EXPECT_EQ(name.fullName(), "deals/DEAL07");
+  const auto& waits = desk.terminal.waits();
+  ASSERT_EQ(waits.size(), 23U);  // a wait for each key
+  EXPECT_EQ(rowOf(waits[2], 12), placed({{23, "\u2551"}, {25, "Enter File Name: \"\""}, {57, "\u2551"}}));
+  // The second asking: the screen cleared, the box drawn again, the old answer gone.
+  EXPECT_EQ(rowOf(waits[3], 12), placed({{23, "\u2551"}, {25, "Enter File Name: "}, {57, "\u2551"}}));
+  EXPECT_EQ(rowOf(waits[3], 14), "");
+  // The drive and path after the name; its empty answers ask it again, not the name.
+  for (std::size_t wait : {10U, 13U, 16U}) {
+    EXPECT_EQ(rowOf(waits[wait], 12), placed({{5, "\u2551"}, {7, "Enter Drive & Path for Data File: "}, {75, "\u2551"}}))
+        << wait;
+    EXPECT_EQ(rowOf(waits[wait], 11), placed({{5, "\u2554" + horizontal(69) + "\u2557"}})) << wait;
+  }
+}
+
+TEST(DataFileNames, ANewNameWithASlashReplacesTheWholeNameABareOneOnlyTheFileName) {
+  struct Case {
+    const char* drivePath;
+    const char* typed;
+    const char* full;
+  };
+  for (const Case& c : {Case{"deals/", "DEAL08", "deals/DEAL08"}, Case{"deals", "DEAL08", "dealsDEAL08"},
+                        Case{"deals/", "other/DEAL08", "other/DEAL08"}, Case{"deals/", "/srv/x/DEAL08", "/srv/x/DEAL08"},
+                        Case{"deals/", "other/", "other/"}}) {
+    DataFileName name{c.drivePath, "DEAL07"};
+    name.takeNewName(c.typed);
+    EXPECT_EQ(name.fullName(), c.full) << c.drivePath << " " << c.typed;
+  }
+  // After a whole name, a bare one keeps the drive and path that name gave.
+  DataFileName name{"deals/", "DEAL07"};
+  name.takeNewName("other/DEAL08");
+  name.takeNewName("DEAL09");
+  EXPECT_EQ(name.fullName(), "other/DEAL09");
+}
+
+// --- on the fake binding ---
+
+struct SaveAndRetrieve : ::testing::Test {
+  console::FakeBinding binding;
+  testing::Desk desk{binding};
+
+  console::ProgramEnd save(std::string_view keys, const CustomerRecord& customer, const deal::DealRecord& deal) {
+    return desk.run(keys, [&] { saveCustomerData(desk.console, desk.channel, customer, deal); });
+  }
+  console::ProgramEnd retrieve(std::string_view keys) {
+    return desk.run(keys, [&] { retrieveCustomerData(desk.console, desk.channel, desk.customer, desk.deal); });
+  }
+};
+
+TEST_F(SaveAndRetrieve, RoundTripsThroughTheFileGiveBackEveryField) {
+  for (const testing::RoundTrip& trip : testing::roundTrips()) {
+    SCOPED_TRACE(trip.name);
+    CustomerRecord customer = testing::threeOptionCustomer();
+    deal::DealRecord deal = testing::threeOptionDeal();
+    trip.change(customer, deal);
+    const CustomerRecord savedCustomer = customer;
+    const deal::DealRecord savedDeal = deal;
+    CustomerRecord expectedCustomer = customer;
+    deal::DealRecord expectedDeal = deal;
+    if (trip.expected) trip.expected(expectedCustomer, expectedDeal);
+
+    EXPECT_EQ(save("DEAL07\rdeals/\r", customer, deal).status, 0);
+    EXPECT_EQ(customer, savedCustomer);  // saving changes neither record
+    testing::expectSameDeal(deal, savedDeal);
+    clearCustomer(desk.customer);
+    deal::clearDeal(desk.deal);
+    EXPECT_EQ(retrieve("DEAL07\rdeals/\r").status, 0);
+    EXPECT_EQ(desk.customer, expectedCustomer);
+    testing::expectSameDeal(desk.deal, expectedDeal);
+  }
+  EXPECT_FALSE(binding.fileIsOpen());
+  EXPECT_EQ(binding.fileAbandons(), 0);
+}
+
+TEST_F(SaveAndRetrieve, ASaveWritesTheFileUnderTheJoinedName) {
+  EXPECT_EQ(save("DEAL07\rdeals/\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status, 0);
+  EXPECT_EQ(binding.fileOpenNames(), Names{"deals/DEAL07"});
+  EXPECT_EQ(binding.file("deals/DEAL07"), testing::kThreeOptionFile);
+  EXPECT_FALSE(binding.fileIsOpen());
+  // Nothing is shown on success: the screen is the drive-and-path question's.
+  EXPECT_EQ(screenRow(desk, 12), placed({{5, "\u2551"}, {7, "Enter Drive & Path for Data File: deals/"}, {75, "\u2551"}}));
+  EXPECT_EQ(screenRow(desk, 14), "");
+}
+
+TEST_F(SaveAndRetrieve, AFailureOnTheThirdLineThatEndsTheProgramLeavesThePreviousFile) {
+  binding.putFile("deals/DEAL07", testing::kNoTradeInFile);
+  binding.failFileWrite(3, 75);
+  const console::ProgramEnd end = save("DEAL07\rdeals/\rx", testing::threeOptionCustomer(), testing::threeOptionDeal());
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(screenRow(desk, 14), "Path/File access error in deals/DEAL07");
+  EXPECT_EQ(screenRow(desk, 15), "Hit any key to return to system");
+  EXPECT_EQ(binding.file("deals/DEAL07"), testing::kNoTradeInFile);
+  // Abandoned by the save itself, before the report was shown; the channel is free again.
+  EXPECT_EQ(binding.fileAbandons(), 1);
+  EXPECT_FALSE(binding.fileIsOpen());
+  EXPECT_FALSE(desk.channel.isOpen());
+}
+
+TEST_F(SaveAndRetrieve, RecoveredFailuresWhileSavingLeaveTheWholeFile) {
+  binding.putFile("deals/DEAL07", testing::kNoTradeInFile);
+  binding.failFileWrite(3, 61, 3);
+  binding.failFileWrite(9, 57);
+  binding.failFileClose(1, 71);
+  const console::ProgramEnd end = save("DEAL07\rdeals/\r\r\r\r\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(binding.file("deals/DEAL07"), testing::kThreeOptionFile);
+  EXPECT_EQ(screenRow(desk, 13), overBoxBottom("DISK FULL. REPLACE AND PRESS ENTER."));
+  EXPECT_EQ(screenRow(desk, 16), "BAD DISK. REPLACE AND PRESS ENTER.");
+  EXPECT_EQ(screenRow(desk, 17), "DISK NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(desk.terminal.keysLeft(), 0U);
+}
+
+TEST_F(SaveAndRetrieve, ABareNewNameAfterFileNotFoundKeepsTheDriveAndPath) {
+  binding.putFile("deals/DEAL07", testing::kThreeOptionFile);
+  EXPECT_EQ(retrieve("DEAL99\rdeals/\rDEAL98\rDEAL07\r").status, 0);
+  EXPECT_EQ(binding.fileOpenNames(), (Names{"deals/DEAL99", "deals/DEAL98", "deals/DEAL07"}));
+  EXPECT_EQ(screenRow(desk, 13), overBoxBottom("FILE NOT FOUND. NEW FILE NAME? DEAL98"));
+  EXPECT_EQ(screenRow(desk, 14), "FILE NOT FOUND. NEW FILE NAME? DEAL07");
+  EXPECT_EQ(desk.customer, testing::threeOptionCustomer());
+  testing::expectSameDeal(desk.deal, testing::threeOptionDeal());
+}
+
+TEST_F(SaveAndRetrieve, AReadFailureIsRecoveredAndTheRetrievalGoesOn) {
+  binding.putFile("deals/DEAL07", testing::kThreeOptionFile);
+  binding.failFileRead(5, 72);
+  EXPECT_EQ(retrieve("DEAL07\rdeals/\r\r").status, 0);
+  EXPECT_EQ(screenRow(desk, 13), overBoxBottom("BAD DISK. REPLACE AND PRESS ENTER."));
+  testing::expectSameDeal(desk.deal, testing::threeOptionDeal());
+  EXPECT_FALSE(binding.fileIsOpen());
+}
+
+TEST_F(SaveAndRetrieve, AFileThatCannotBeReadWholeEndsTheProgramWithItsError) {
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* report;
+  };
+  const std::string threeLines = testing::kThreeOptionFile.substr(0, testing::kThreeOptionFile.find("\"Grey"));
+  std::string notANumber = testing::kThreeOptionFile;
+  notANumber.replace(notANumber.find("21995.5"), 7, "lots");
+  std::string tooLarge = testing::kThreeOptionFile;
+  tooLarge.replace(tooLarge.find("21995.5"), 7, "1E+39");
+  const std::vector<Case> cases = {
+      {"ends early", threeLines, "Input past end of file in deals/DEAL07"},
+      {"empty", "", "Input past end of file in deals/DEAL07"},
+      {"not a number", notANumber, "Type mismatch in deals/DEAL07"},
+      {"too large", tooLarge, "Overflow in deals/DEAL07"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console::FakeBinding files;
+    testing::Desk reader{files};
+    files.putFile("deals/DEAL07", c.content);
+    const console::ProgramEnd end = reader.run("DEAL07\rdeals/\rx", [&] {
+      retrieveCustomerData(reader.console, reader.channel, reader.customer, reader.deal);
+    });
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(rowOf(reader.console.frame(), 14), c.report);
+    EXPECT_EQ(rowOf(reader.console.frame(), 15), "Hit any key to return to system");
+    // Nothing half-read reaches the records, and the file is closed.
+    EXPECT_EQ(reader.customer, CustomerRecord{});
+    testing::expectSameDeal(reader.deal, deal::DealRecord{});
+    EXPECT_FALSE(files.fileIsOpen());
+  }
+}
+
+// --- on real files ---
+
+struct RealFiles : ::testing::Test {
+  console::ScratchDirectory dir;
+  std::unique_ptr<console::DeviceBinding> binding = console::makeSystemBinding(dir.string());
+  testing::Desk desk{*binding};
+
+  void SetUp() override { fs::create_directory(dir.path() / "deals"); }
+  console::ProgramEnd save(std::string_view keys, const CustomerRecord& customer, const deal::DealRecord& deal) {
+    return desk.run(keys, [&] { saveCustomerData(desk.console, desk.channel, customer, deal); });
+  }
+  console::ProgramEnd retrieve(std::string_view keys) {
+    return desk.run(keys, [&] { retrieveCustomerData(desk.console, desk.channel, desk.customer, desk.deal); });
+  }
+};
+
+TEST_F(RealFiles, TheFullNameIsTheDriveAndPathJoinedToTheNameAsTyped) {
+  struct Case {
+    std::string drivePath;
+    std::string where;
+  };
+  const std::vector<Case> cases = {
+      {"deals", "dealsDEAL07"},
+      {"deals/", "deals/DEAL07"},
+      {"./", "DEAL07"},
+      {dir.string() + "/deals/", "deals/DEAL07"},  // an absolute drive and path
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drivePath);
+    fs::remove(dir / c.where);
+    testing::Desk saver{*binding};
+    saver.run("DEAL07\r" + c.drivePath + "\r",
+              [&] { saveCustomerData(saver.console, saver.channel, testing::threeOptionCustomer(), testing::threeOptionDeal()); });
+    EXPECT_EQ(contentOf(dir / c.where), testing::kThreeOptionFile);
+  }
+  EXPECT_EQ(entriesOf(dir.path()), (Names{"DEAL07", "deals", "dealsDEAL07"}));
+  EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL07"});
+}
+
+TEST(RealFilesInTheCurrentFolder, ARelativeNameIsTakenFromTheCurrentFolder) {
+  console::ScratchDirectory dir;
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  {
+    auto binding = console::makeSystemBinding();
+    testing::Desk saver{*binding};
+    saver.run("DEAL07\r./\r", [&] {
+      saveCustomerData(saver.console, saver.channel, testing::threeOptionCustomer(), testing::threeOptionDeal());
+    });
+  }
+  fs::current_path(before);
+  EXPECT_EQ(contentOf(dir / "DEAL07"), testing::kThreeOptionFile);
+}
+
+TEST_F(RealFiles, ASaveOverAnExistingFileLeavesOneFileWithTheSecondCopy) {
+  EXPECT_EQ(save("DEAL07\rdeals/\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status, 0);
+  EXPECT_EQ(contentOf(dir / "deals/DEAL07"), testing::kThreeOptionFile);
+  EXPECT_EQ(save("DEAL07\rdeals/\r", CustomerRecord{}, testing::noTradeInDeal()).status, 0);
+  EXPECT_EQ(contentOf(dir / "deals/DEAL07"), testing::kNoTradeInFile);
+  EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL07"});
+}
+
+TEST_F(RealFiles, FileNotFoundThenAnExistingNameContinuesTheRetrieval) {
+  writeContent(dir / "deals/DEAL07", testing::kThreeOptionFile);
+  EXPECT_EQ(retrieve("DEAL99\rdeals/\rDEAL07\r").status, 0);
+  EXPECT_EQ(screenRow(desk, 13), overBoxBottom("FILE NOT FOUND. NEW FILE NAME? DEAL07"));
+  EXPECT_EQ(desk.customer, testing::threeOptionCustomer());
+  testing::expectSameDeal(desk.deal, testing::threeOptionDeal());
+  // The file is closed: it can be removed and a save can replace it.
+  EXPECT_FALSE(desk.channel.isOpen());
+}
+
+TEST_F(RealFiles, AMissingFolderAtASaveIsAnsweredLikeABadNameAndTheFileWrittenWhereTyped) {
+  EXPECT_EQ(save("DEAL07\rnodir/\rDEAL08\rdeals/DEAL08\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status,
+            0);
+  // The bare name kept the missing folder and was answered again; the whole name was written.
+  EXPECT_EQ(screenRow(desk, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
+  EXPECT_EQ(screenRow(desk, 14), "BAD FILE NAME. NEW FILE NAME? deals/DEAL08");
+  EXPECT_EQ(contentOf(dir / "deals/DEAL08"), testing::kThreeOptionFile);
+  EXPECT_FALSE(fs::exists(dir / "nodir"));
+  EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL08"});
+}
+
+TEST_F(RealFiles, ANameThatIsAFolderAtASaveIsAnsweredLikeABadName) {
+  EXPECT_EQ(save("deals\r./\rDEAL07\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status, 0);
+  EXPECT_EQ(screenRow(desk, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL07"));
+  EXPECT_EQ(contentOf(dir / "DEAL07"), testing::kThreeOptionFile);
+  EXPECT_TRUE(fs::is_directory(dir / "deals"));
+}
+
+TEST_F(RealFiles, AMissingFolderAtARetrievalEndsTheProgram) {
+  const console::ProgramEnd end = retrieve("DEAL07\rnodir/\rx");
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(screenRow(desk, 14), "Path not found in nodir/DEAL07");
+  EXPECT_EQ(screenRow(desk, 15), "Hit any key to return to system");
+}
+
+// --- on a small file system that runs full ---
+
+// A tmpfs of `size` mounted on `where` for the test, when the test may mount one (as root).
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& where, const std::string& size) : where_(where) {
+    if (::geteuid() != 0) {
+      why_ = "mounting a small file system needs root";
+      return;
+    }
+    const std::string options = "size=" + size + ",mode=0755";
+    if (::mount("suite_test", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+      why_ = std::string("mounting a small tmpfs failed: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string where_;
+  std::string why_;
+  bool mounted_ = false;
+};
+
+// Fills the file system with `path` until it is full, then frees `freeBytes` of it.
+void fillLeaving(const std::string& path, off_t freeBytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string block(4096, 'f');
+  off_t size = 0;
+  for (;;) {
+    ssize_t written = ::write(fd, block.data(), block.size());
+    if (written <= 0) break;
+    size += written;
+  }
+  ASSERT_EQ(errno, ENOSPC);
+  ASSERT_GE(size, freeBytes);
+  ASSERT_EQ(::ftruncate(fd, size - freeBytes), 0);
+  ::close(fd);
+}
+
+// A deal whose file takes more than one 4096-byte block.
+deal::DealRecord longDeal() {
+  deal::DealRecord deal = testing::threeOptionDeal();
+  for (std::size_t i = 0; i < deal::kOptionSlots; ++i) {
+    deal.options[i] = {"Dealer-installed accessory number " + std::to_string(i + 1) + ", fitted", 19.95F};
+  }
+  return deal;
+}
+
+struct FullDisk : ::testing::Test {
+  console::ScratchDirectory dir;
+  std::string disk = dir / "disk";
+  std::unique_ptr<SmallFileSystem> small;
+  std::unique_ptr<console::DeviceBinding> binding;
+  std::unique_ptr<testing::Desk> desk;
+
+  void SetUp() override {
+    fs::create_directory(disk);
+    small = std::make_unique<SmallFileSystem>(disk, "64k");
+    if (!small->mounted()) GTEST_SKIP() << small->why();
+    binding = console::makeSystemBinding(disk);
+    desk = std::make_unique<testing::Desk>(*binding);
+    writeContent(disk + "/DEAL07", testing::kThreeOptionFile);
+    ASSERT_GT(fileText(testing::threeOptionCustomer(), longDeal()).size(), 4096U);
+    fillLeaving(disk + "/filler", 4096);
+  }
+  void TearDown() override {
+    desk.reset();
+    binding.reset();
+    small.reset();
+  }
+  // How many "DISK FULL" messages the screen shows.
+  int diskFullMessages() const {
+    int count = 0;
+    for (int row = 1; row <= console::kRows; ++row) {
+      if (rowOf(desk->console.frame(), row).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) == 0) ++count;
+    }
+    return count;
+  }
+};
+
+TEST_F(FullDisk, ASaveRecoveredAfterSpaceIsFreedLeavesTheWholeNewFileAndNoTemporaryFile) {
+  for (int freedAt : {1, 3}) {
+    SCOPED_TRACE("space freed at message " + std::to_string(freedAt));
+    if (freedAt == 3) {
+      writeContent(disk + "/DEAL07", testing::kThreeOptionFile);
+      fillLeaving(disk + "/filler", 4096);
+    }
+    int messagesSeen = 0;
+    desk->terminal.beforeKey = [&] {
+      const int messages = diskFullMessages();
+      if (messages == messagesSeen) return;
+      messagesSeen = messages;
+      // While the user is asked, the old file stands whole under its name, and what went
+      // through of the new one waits beside it.
+      EXPECT_EQ(contentOf(disk + "/DEAL07"), testing::kThreeOptionFile);
+      const Names entries = entriesOf(disk);
+      ASSERT_EQ(entries.size(), 3U);
+      EXPECT_EQ(entries[0].rfind(".DEAL07.", 0), 0U) << entries[0];
+      EXPECT_GT(fs::file_size(fs::path(disk) / entries[0]), 0U);
+      EXPECT_EQ(entries[2], "filler");
+      if (messages == freedAt) fs::remove(disk + "/filler");
+    };
+    std::string keys = "DEAL07\r./\r" + std::string(static_cast<std::size_t>(freedAt), '\r');
+    const console::ProgramEnd end = desk->run(keys, [&] {
+      saveCustomerData(desk->console, desk->channel, testing::threeOptionCustomer(), longDeal());
+    });
+    desk->terminal.beforeKey = nullptr;
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(messagesSeen, freedAt);
+    EXPECT_EQ(contentOf(disk + "/DEAL07"), fileText(testing::threeOptionCustomer(), longDeal()));
+    EXPECT_EQ(entriesOf(disk), Names{"DEAL07"});
+  }
+}
+
+TEST_F(FullDisk, ASaveBrokenOffAtTheDiskFullMessageLeavesThePreviousFileByteForByte) {
+  desk->terminal.type("DEAL07\r./\r");
+  desk->terminal.press(console::keys::kCtrlC);
+  const console::ProgramEnd end = console::runFlow(desk->console, [&] {
+    saveCustomerData(desk->console, desk->channel, testing::threeOptionCustomer(), longDeal());
+  });
+  EXPECT_EQ(end.farewell, "*Break*");
+  EXPECT_EQ(diskFullMessages(), 1);
+  EXPECT_EQ(contentOf(disk + "/DEAL07"), testing::kThreeOptionFile);
+  EXPECT_EQ(entriesOf(disk), (Names{"DEAL07", "filler"}));
+}
+
+}  // namespace
+}  // namespace sorvane

@@ -1,0 +1,147 @@
+// The General Information and Customer Information screens: their title frames, each prompt at
+// its row and column, and the answers stored as typed.
+#include "sorvane/customer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sorvane_desk.h"
+#include "support/fake_binding.h"
+
+namespace sorvane {
+namespace {
+
+using testing::placed;
+using testing::rowOf;
+
+const std::string kTopLine = "\u2554" + [] {
+  std::string line;
+  for (int i = 0; i < 78; ++i) line += "\u2550";
+  return line;
+}() + "\u2557";
+const std::string kBottomLine = "\u255a" + kTopLine.substr(3, kTopLine.size() - 6) + "\u255d";
+
+struct InformationScreens : ::testing::Test {
+  console::FakeBinding binding;
+  testing::Desk desk{binding};
+
+  console::ProgramEnd enterBoth(std::string_view keys) {
+    return desk.run(keys, [this] {
+      enterGeneralInformation(desk.console, desk.customer);
+      enterCustomerInformation(desk.console, desk.customer);
+    });
+  }
+
+  // The title frame on rows 1 to 3, yellow on red, its title at column 30.
+  void expectTitleFrame(const console::Frame& frame, std::string_view title) {
+    EXPECT_EQ(rowOf(frame, 1), kTopLine);
+    EXPECT_EQ(rowOf(frame, 2), placed({{1, "\u2551"}, {30, title}, {80, "\u2551"}}));
+    EXPECT_EQ(rowOf(frame, 3), kBottomLine);
+    for (int row = 1; row <= 3; ++row) EXPECT_TRUE(testing::coloured(frame, row, 1, 80, 14, 4));
+  }
+};
+
+constexpr const char* kGeneralPrompts[] = {
+    "Today's Date (MM/DD/YY): ", "Stock Number: ",         "Customer Source: ", "Control Number: ",
+    "Order Date (MM/DD/YY): ",   "Delivery Date (MM/DD/YY): ", "Salesman's Name: "};
+constexpr const char* kCustomerPrompts[] = {"Purchaser's name: ", "Street address: ",    "City or town: ",
+                                            "State: ",            "Zip code: ",          "Home Phone Number: ",
+                                            "Business Phone Number: "};
+constexpr const char* kAnswers[] = {"03/14/91", "S1234",    "Walk-in",  "C-88",      "03/14/91", "03/21/91", "Ted Brill",
+                                    "Smith, John", "12 Elm St", "Harwick", "OH", "44101", "555-0142", "555-0199"};
+
+// An answer as typed: one with a comma in double quotes.
+std::string typed(int q) {
+  const std::string text = kAnswers[q];
+  return text.find(',') != std::string::npos ? "\"" + text + "\"" : text;
+}
+
+std::string typedAnswers() {
+  std::string keys;
+  for (int q = 0; q < 14; ++q) keys += typed(q) + "\r";
+  return keys;
+}
+
+TEST_F(InformationScreens, EachPromptStandsAtItsRowAndColumnUnderItsTitleFrame) {
+  enterBoth(typedAnswers());
+  const auto& waits = desk.terminal.waits();
+  // The first key of each answer is read at a wait that shows the question without its answer.
+  ASSERT_GE(waits.size(), 14U);
+
+  std::size_t wait = 0;
+  for (int q = 0; q < 7; ++q) {
+    const console::Frame& frame = waits[wait];
+    SCOPED_TRACE("general question " + std::to_string(q + 1));
+    expectTitleFrame(frame, "General Information");
+    for (int earlier = 0; earlier < q; ++earlier) {
+      EXPECT_EQ(rowOf(frame, 5 + 2 * earlier), placed({{20, kGeneralPrompts[earlier] + typed(earlier)}}));
+    }
+    EXPECT_EQ(rowOf(frame, 5 + 2 * q), placed({{20, kGeneralPrompts[q]}}));
+    EXPECT_TRUE(testing::coloured(frame, 5 + 2 * q, 20, 19 + static_cast<int>(std::string(kGeneralPrompts[q]).size()), 14, 0));
+    EXPECT_EQ(frame.cursorRow, 5 + 2 * q);
+    EXPECT_EQ(frame.cursorColumn, 20 + static_cast<int>(std::string(kGeneralPrompts[q]).size()));
+    for (int row = 4; row <= 25; ++row) {
+      const bool asked = row >= 5 && row <= 5 + 2 * q && (row - 5) % 2 == 0;
+      if (!asked) {
+        EXPECT_EQ(rowOf(frame, row), "") << "row " << row;
+      }
+    }
+    wait += typed(q).size() + 1;  // a key per character, and ENTER
+  }
+  for (int q = 0; q < 7; ++q) {
+    const console::Frame& frame = waits[wait];
+    SCOPED_TRACE("customer question " + std::to_string(q + 1));
+    expectTitleFrame(frame, "Customer Information");
+    EXPECT_EQ(rowOf(frame, 5), "");  // the general screen is gone
+    for (int earlier = 0; earlier < q; ++earlier) {
+      EXPECT_EQ(rowOf(frame, 6 + 2 * earlier), placed({{16, kCustomerPrompts[earlier] + typed(7 + earlier)}}));
+    }
+    EXPECT_EQ(rowOf(frame, 6 + 2 * q), placed({{16, kCustomerPrompts[q]}}));
+    EXPECT_TRUE(testing::coloured(frame, 6 + 2 * q, 16, 15 + static_cast<int>(std::string(kCustomerPrompts[q]).size()), 14, 0));
+    wait += typed(7 + q).size() + 1;
+  }
+  EXPECT_EQ(desk.console.border(), 0);
+}
+
+TEST_F(InformationScreens, TheAnswersAreStoredAsTyped) {
+  EXPECT_EQ(enterBoth(typedAnswers()).status, 0);
+  const CustomerRecord expected{"03/14/91", "S1234",    "Walk-in",  "C-88", "03/14/91", "03/21/91", "Ted Brill",
+                                "Smith, John", "12 Elm St", "Harwick", "OH", "44101", "555-0142", "555-0199"};
+  EXPECT_EQ(desk.customer, expected);
+  EXPECT_EQ(desk.terminal.keysLeft(), 0U);
+  // The last answer stands on the Customer Information screen, row 18.
+  EXPECT_EQ(rowOf(desk.console.frame(), 18), placed({{16, "Business Phone Number: 555-0199"}}));
+}
+
+TEST_F(InformationScreens, EmptyAnswersLeaveEveryFieldEmptyAndOddAnswersAreKept) {
+  EXPECT_EQ(enterBoth(std::string(14, '\r')).status, 0);
+  EXPECT_EQ(desk.customer, CustomerRecord{});
+
+  console::FakeBinding other;
+  testing::Desk second{other};
+  second.run("13/45/99\r  Stock 9  \r17\" alloy wheels\r\r\r\r\r\"  Ann  \"\r\r\r\r\r\r\r", [&] {
+    enterGeneralInformation(second.console, second.customer);
+    enterCustomerInformation(second.console, second.customer);
+  });
+  EXPECT_EQ(second.customer.todaysDate, "13/45/99");
+  EXPECT_EQ(second.customer.stockNumber, "Stock 9");
+  EXPECT_EQ(second.customer.customerSource, "17\" alloy wheels");
+  EXPECT_EQ(second.customer.purchaserName, "  Ann  ");
+}
+
+TEST_F(InformationScreens, AnAnswerWithAnUnquotedCommaIsAskedAgain) {
+  enterBoth("Smith, John\r\"Smith, John\"\r" + std::string(13, '\r'));
+  EXPECT_EQ(desk.customer.todaysDate, "Smith, John");
+}
+
+TEST(CustomerRecord, ClearingEmptiesEveryField) {
+  CustomerRecord customer = testing::threeOptionCustomer();
+  clearCustomer(customer);
+  EXPECT_EQ(customer, CustomerRecord{});
+  EXPECT_EQ(customer.purchaserName, "");
+  EXPECT_EQ(customer.homePhone, "");
+}
+
+}  // namespace
+}  // namespace sorvane

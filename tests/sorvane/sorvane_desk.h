@@ -1,0 +1,346 @@
+// Sorvane's flow pieces in the test process: scripted keys (with the screen kept at every wait
+// for a key), channel 1 over a chosen binding, and the two records of an analysis.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/devices.h"
+#include "console/program.h"
+#include "console/scripted_terminal.h"
+#include "console/utf8.h"
+#include "deal/deal_record.h"
+#include "sorvane/customer.h"
+
+namespace sorvane::testing {
+
+// The scripted terminal, keeping the frame shown at each wait for a key, and running a hook
+// before each key is handed out (a test changes the world "while the user fixes the disk").
+class RecordingTerminal final : public console::Terminal {
+ public:
+  void type(std::string_view keys) { script_.type(keys); }
+  void press(const console::Key& key) { script_.press(key); }
+  std::size_t keysLeft() const { return script_.keysLeft(); }
+
+  void present(const console::Frame& frame) override { script_.present(frame); }
+  console::Key readKey(int timeoutMs) override {
+    if (timeoutMs < 0) waits_.push_back(script_.lastFrame());
+    if (beforeKey) beforeKey();
+    return script_.readKey(timeoutMs);
+  }
+  void flushInput() override { script_.flushInput(); }
+  void bell() override { script_.bell(); }
+  void pause(int milliseconds) override { script_.pause(milliseconds); }
+
+  const std::vector<console::Frame>& waits() const { return waits_; }
+  std::function<void()> beforeKey;
+
+ private:
+  console::ScriptedTerminal script_;
+  std::vector<console::Frame> waits_;
+};
+
+// One desk: a console on the scripted terminal, channel 1 over `binding` with Sorvane's
+// recovery installed, and the records of one analysis.
+struct Desk {
+  explicit Desk(console::DeviceBinding& binding) : channel(console, binding, console::TreatedErrors::DeviceAndDiskErrors) {
+    console::installRecovery(channel.recovery());
+    console.setColours(14, 0, 0);
+    console.clearScreen();
+  }
+
+  // Runs `flow` on `keys` as the program would: a final error gives the fatal error report.
+  console::ProgramEnd run(std::string_view keys, const std::function<void()>& flow) {
+    terminal.type(keys);
+    return console::runFlow(console, flow);
+  }
+
+  RecordingTerminal terminal;
+  console::Console console{terminal};
+  console::Channel channel;
+  CustomerRecord customer;
+  deal::DealRecord deal;
+};
+
+// The characters of a row of a frame, without trailing blanks.
+inline std::string rowOf(const console::Frame& frame, int row) {
+  std::string text;
+  for (int column = 1; column <= console::kColumns; ++column) text += console::encodeUtf8(frame.at(row, column).ch);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// A row made of texts placed at columns (in increasing order), blanks between them, without
+// trailing blanks (like rowOf).
+inline std::string placed(std::initializer_list<std::pair<int, std::string_view>> pieces) {
+  std::string row;
+  int column = 1;
+  for (const auto& [at, text] : pieces) {
+    for (; column < at; ++column) row += ' ';
+    row += text;
+    column += static_cast<int>(console::characterCount(text));
+  }
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+// Every cell of the row span has these colours.
+inline ::testing::AssertionResult coloured(const console::Frame& frame, int row, int from, int to, int fg, int bg) {
+  for (int c = from; c <= to; ++c) {
+    const console::Cell& cell = frame.at(row, c);
+    if (cell.foreground != fg || cell.background != bg) {
+      return ::testing::AssertionFailure() << "cell (" << row << "," << c << ") is " << int{cell.foreground} << " on "
+                                           << int{cell.background} << ", not " << fg << " on " << bg;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The lines of a file's text: split after each carriage return and line feed, which every line
+// must end with.
+inline std::vector<std::string> fileLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "a last line without its line end";
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// Each field of two deals equal, named in the failure.
+inline void expectSameDeal(const deal::DealRecord& a, const deal::DealRecord& b) {
+#define SAME(field) EXPECT_EQ(a.field, b.field) << #field
+  SAME(modelYear); SAME(make); SAME(model); SAME(bodyStyle); SAME(exteriorColor); SAME(interiorColorTrim);
+  SAME(top); SAME(newUsedAnswer); SAME(newOrUsed); SAME(basePrice);
+  for (std::size_t i = 0; i < deal::kOptionSlots; ++i) {
+    EXPECT_EQ(a.options[i].description, b.options[i].description) << "option " << i + 1;
+    EXPECT_EQ(a.options[i].cost, b.options[i].cost) << "option cost " << i + 1;
+  }
+  SAME(prepAndDestination); SAME(registrationFees); SAME(documentsFees); SAME(includeFeesAnswer);
+  SAME(tradeInAnswer); SAME(tradeModelYear); SAME(tradeMake); SAME(tradeModel); SAME(tradeBodyStyle);
+  SAME(tradeEngine); SAME(tradeTransmission); SAME(tradeTop); SAME(tradeInteriorColorTrim); SAME(tradeRadio);
+  SAME(tradeExteriorColor); SAME(tradeMileage); SAME(tradeVin); SAME(tradePurchasedFromWhen);
+  SAME(tradeBalanceOwed); SAME(tradeAddedValueItems); SAME(tradeAcv);
+  for (std::size_t i = 0; i < deal::kPowerEquipmentItems; ++i) {
+    EXPECT_EQ(a.powerEquipment[i], b.powerEquipment[i]) << deal::kPowerEquipmentLabels[i];
+  }
+  for (std::size_t i = 0; i < deal::kEquipmentSlots; ++i) {
+    EXPECT_EQ(a.miscEquipment[i], b.miscEquipment[i]) << "equipment item " << i + 1;
+  }
+  SAME(appraiser); SAME(tradeInAllowance); SAME(salesTaxRate); SAME(includeSalesTaxAnswer); SAME(downPayment);
+  SAME(interestRate); SAME(shortestPeriod); SAME(longestPeriod);
+  SAME(optionsTotal); SAME(subtotal); SAME(salesTax); SAME(balanceDue); SAME(loanAmount);
+#undef SAME
+}
+
+// The deal with three options and a trade-in of every field, and its customer.
+inline CustomerRecord threeOptionCustomer() {
+  return {"03/14/91", "S1234",       "Walk-in",  "C-88",   "03/14/91", "03/21/91", "Ted Brill",
+          "Smith, John", "12 Elm St", "Harwick", "OH", "44101", "555-0142", ""};
+}
+
+inline deal::DealRecord threeOptionDeal() {
+  deal::DealRecord d;
+  d.modelYear = 1991;
+  d.make = "Falcon";
+  d.model = "Ranger XL";
+  d.bodyStyle = "4 Door";
+  d.exteriorColor = "Red";
+  d.interiorColorTrim = "Grey/Cloth";
+  d.top = "Vinyl";
+  d.newUsedAnswer = "n";
+  d.newOrUsed = "New";
+  d.basePrice = 21995.5F;
+  d.options[0] = {"Air conditioning", 850.0F};
+  d.options[1] = {"AM/FM stereo", 249.95F};
+  d.options[2] = {"Tow package", 375.0F};
+  d.options[3] = {"EXIT", 0.0F};
+  d.prepAndDestination = 450.0F;
+  d.registrationFees = 85.5F;
+  d.documentsFees = 35.0F;
+  d.includeFeesAnswer = "Y";
+  d.tradeInAnswer = "y";
+  d.tradeModelYear = 1985;
+  d.tradeMake = "Kestrel";
+  d.tradeModel = "LX";
+  d.tradeBodyStyle = "2 Door";
+  d.tradeEngine = "V6";
+  d.tradeTransmission = "Automatic";
+  d.tradeTop = "Hard";
+  d.tradeInteriorColorTrim = "Blue/Vinyl";
+  d.tradeRadio = "AM";
+  d.tradeExteriorColor = "Blue";
+  d.tradeMileage = "78,500";
+  d.tradeVin = "1KX55R";
+  d.tradePurchasedFromWhen = "Us/1985";
+  d.tradeBalanceOwed = 1200.0F;
+  d.tradeAddedValueItems = "New tires";
+  d.tradeAcv = 3200.0F;
+  d.powerEquipment = {"Y", "y", "N", "Y", "n", "Y", "", "yes", "Y", "N"};
+  d.miscEquipment = {"Roof rack", "Tow hitch", "EXIT", "", ""};
+  d.appraiser = "Bo Lind";
+  d.tradeInAllowance = 3500.0F;
+  d.salesTaxRate = 0.06F;
+  d.includeSalesTaxAnswer = "N";
+  d.downPayment = 1500.0F;
+  d.interestRate = 9.0F;
+  d.shortestPeriod = 2.0F;
+  d.longestPeriod = 5.0F;
+  d.optionsTotal = 1474.95F;
+  d.subtotal = 23920.45F;
+  d.salesTax = 1225.227F;
+  d.balanceDue = 21966.18F;
+  d.loanAmount = 20740.95F;
+  return d;
+}
+
+// Its file, byte for byte.
+inline const std::string kThreeOptionFile =
+    "\"03/14/91\",\"S1234\",\"Walk-in\",\"C-88\",\"03/14/91\",\"03/21/91\"\r\n"
+    "\"Ted Brill\",\"Smith, John\",\"12 Elm St\",\"Harwick\",\"OH\",\"44101\"\r\n"
+    "\"555-0142\",\"\",1991,\"Falcon\",\"Ranger XL\",\"4 Door\",\"Red\"\r\n"
+    "\"Grey/Cloth\",\"Vinyl\",\"n\",\"New\",21995.5\r\n"
+    "\"Air conditioning\",850\r\n"
+    "\"AM/FM stereo\",249.95\r\n"
+    "\"Tow package\",375\r\n"
+    "\"EXIT\",0\r\n"
+    "450,85.5,35,\"Y\",\"y\",1985,\"Kestrel\",\"LX\"\r\n"
+    "\"2 Door\",\"V6\",\"Automatic\",\"Hard\",\"Blue/Vinyl\",\"AM\"\r\n"
+    "\"Blue\",\"78,500\",\"1KX55R\",\"Us/1985\",1200,\"New tires\",3200\r\n"
+    "\"Y\",\"y\",\"N\",\"Y\",\"n\",\"Y\",\"\",\"yes\",\"Y\",\"N\"\r\n"
+    "\"Roof rack\"\r\n"
+    "\"Tow hitch\"\r\n"
+    "\"EXIT\"\r\n"
+    "\"Bo Lind\",3500,.06,\"N\",1500,9,2,5\r\n"
+    "1474.95,23920.45,1225.227,21966.18,20740.95\r\n";
+
+// A used car without a trade-in, every customer answer empty, its option list ended at once.
+inline deal::DealRecord noTradeInDeal() {
+  deal::DealRecord d;
+  d.modelYear = 1990;
+  d.make = "Wren";
+  d.model = "Coupe";
+  d.bodyStyle = "2 Door";
+  d.exteriorColor = "White";
+  d.interiorColorTrim = "Black";
+  d.newUsedAnswer = "U";
+  d.newOrUsed = "Used";
+  d.basePrice = 8500.0F;
+  d.options[0] = {"exit", 0.0F};
+  d.includeFeesAnswer = "n";
+  d.tradeInAnswer = "N";
+  d.salesTaxRate = 0.05F;
+  d.includeSalesTaxAnswer = "y";
+  d.interestRate = 12.5F;
+  d.shortestPeriod = 1.0F;
+  d.longestPeriod = 3.0F;
+  d.subtotal = 8500.0F;
+  d.salesTax = 425.0F;
+  d.balanceDue = 8925.0F;
+  d.loanAmount = 8925.0F;
+  return d;
+}
+
+inline const std::string kNoTradeInFile =
+    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\",\"\",1990,\"Wren\",\"Coupe\",\"2 Door\",\"White\"\r\n"
+    "\"Black\",\"\",\"U\",\"Used\",8500\r\n"
+    "\"exit\",0\r\n"
+    "0,0,0,\"n\",\"N\",0,\"\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",0,\"\",0\r\n"
+    "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\"\r\n"
+    "\"\"\r\n"
+    "\"\"\r\n"
+    "\"\"\r\n"
+    "\"\"\r\n"
+    "\"\",0,.05,\"y\",0,12.5,1,3\r\n"
+    "0,8500,425,8925,8925\r\n";
+
+// A change made to the records before a save.
+struct RoundTrip {
+  const char* name;
+  std::function<void(CustomerRecord&, deal::DealRecord&)> change;
+  // What the records must hold after the retrieval (by default what was saved).
+  std::function<void(CustomerRecord&, deal::DealRecord&)> expected;
+};
+
+inline const std::vector<RoundTrip>& roundTrips() {
+  static const std::vector<RoundTrip> trips = {
+      {"Tilt alone", [](CustomerRecord&, deal::DealRecord& d) { d.powerEquipment = {"", "", "", "", "", "Y", "", "", "", ""}; }, {}},
+      {"end markers typed in lower case",
+       [](CustomerRecord&, deal::DealRecord& d) {
+         d.options[3] = {"exit", 0.0F};
+         d.miscEquipment[2] = "exit";
+       },
+       {}},
+      {"texts with commas",
+       [](CustomerRecord& c, deal::DealRecord& d) {
+         c.streetAddress = "Apt 4, 12 Elm St, rear";
+         d.options[0].description = "Air, rear, dual";
+         d.miscEquipment[0] = ",";
+       },
+       {}},
+      {"texts with double quotes",
+       [](CustomerRecord& c, deal::DealRecord& d) {
+         d.options[1].description = "17\" alloy wheels";
+         c.purchaserName = "Bob \"Red\" Hale";
+         d.miscEquipment[1] = "a\"\"b\"";
+         d.tradeMileage = "\"";
+       },
+       {}},
+      {"blanks around texts",
+       [](CustomerRecord& c, deal::DealRecord& d) {
+         c.todaysDate = "  03/14/91";
+         d.make = "Falcon   ";
+         d.tradeVin = " ";
+       },
+       {}},
+      {"a base price of 123456.78 comes back as 123456.8",
+       [](CustomerRecord&, deal::DealRecord& d) { d.basePrice = 123456.78F; },
+       [](CustomerRecord&, deal::DealRecord& d) { d.basePrice = 123456.8F; }},
+      {"negative and large amounts",
+       [](CustomerRecord&, deal::DealRecord& d) {
+         d.tradeBalanceOwed = -250.25F;
+         d.balanceDue = 12345678.0F;
+         d.salesTax = 0.005F;
+       },
+       [](CustomerRecord&, deal::DealRecord& d) {
+         d.tradeBalanceOwed = -250.25F;
+         d.balanceDue = 12345680.0F;
+         d.salesTax = 0.005F;
+       }},
+      {"derived amounts that do not add up are kept as they stand",
+       [](CustomerRecord&, deal::DealRecord& d) {
+         d.optionsTotal = 1.0F;
+         d.loanAmount = 99999.99F;
+       },
+       {}},
+      {"full lists without end markers",
+       [](CustomerRecord&, deal::DealRecord& d) {
+         for (std::size_t i = 0; i < deal::kOptionSlots; ++i) {
+           d.options[i] = {"Option " + std::to_string(i + 1), static_cast<float>(i) + 0.5F};
+         }
+         d.miscEquipment = {"A", "B", "C", "D", "E"};
+       },
+       {}},
+      {"every text empty", [](CustomerRecord& c, deal::DealRecord& d) {
+         c = CustomerRecord{};
+         deal::DealRecord empty;
+         d = empty;
+       }, {}},
+  };
+  return trips;
+}
+
+}  // namespace sorvane::testing

@@ -1,0 +1,50 @@
+// A program's flow run in the test process: keys from the scripted terminal, the Console on it,
+// channel 1 on a fake binding, and the run through runFlow, so that a final error ends in the
+// fatal error report as it does for the user.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "console/channel.h"
+#include "console/program.h"
+#include "console/scripted_terminal.h"
+#include "support/fake_binding.h"
+#include "support/screen_text.h"
+
+namespace console {
+
+struct ScriptedRun {
+  using Flow = std::function<void(Console&, Channel&)>;
+
+  explicit ScriptedRun(TreatedErrors treated = TreatedErrors::PrinterErrors) : channel(console, binding, treated) {}
+
+  ScriptedTerminal terminal;
+  Console console{terminal};
+  FakeBinding binding;
+  Channel channel;
+
+  // Runs `flow` on the keys typed so far; returns how it ended. A script that runs out while the
+  // flow waits for a key throws ScriptExhausted, leaving the screen of that wait.
+  ProgramEnd run(const Flow& flow) {
+    return runFlow(console, [&] { flow(console, channel); });
+  }
+  // Types `keys`, then runs `flow` on them.
+  ProgramEnd run(std::string_view keys, const Flow& flow) {
+    terminal.type(keys);
+    return run(flow);
+  }
+};
+
+// The frames recorded at the waits (ScriptedTerminal::recordWaits) that show the ENTER pause, in
+// order.
+inline std::vector<Frame> enterPauses(const ScriptedTerminal& terminal) {
+  std::vector<Frame> frames;
+  for (const Frame& frame : terminal.framesAtWaits()) {
+    if (showsEnterPause(frame)) frames.push_back(frame);
+  }
+  return frames;
+}
+
+}  // namespace console
