@@ -163,19 +163,33 @@ std::vector<Renderer::Run> Renderer::planRow(const Frame& next, int row) const {
       ++column;
       continue;
     }
-    runs.push_back(planRun(next, row, column));
+    // The cells from here on that equal this one, up to the last of them that changes.
+    const Cell& cell = next.at(row, column);
+    int end = column + 1;
+    int to = column + 1;
+    for (; end <= kColumns && next.at(row, end) == cell; ++end) {
+      if (shown_.at(row, end) != cell) to = end + 1;
+    }
+    const bool later = changesFrom(next, row, to);
+    // Its changed cells are written one by one until the rest of them is cheaper in one go.
+    for (int from = column; from < to; ++from) {
+      if (next.at(row, from) == shown_.at(row, from)) continue;
+      runs.push_back(cheapestRun(cell, from, to, end > kColumns, later));
+      if (runs.back().form != RunForm::OneCell) break;
+    }
     column = runs.back().to;
   }
   return runs;
 }
 
-Renderer::Run Renderer::planRun(const Frame& next, int row, int from) const {
-  const Cell& cell = next.at(row, from);
-  int end = from + 1;  // past the cells that equal the first
-  int to = from + 1;   // past the last of them that changes
-  for (; end <= kColumns && next.at(row, end) == cell; ++end) {
-    if (shown_.at(row, end) != cell) to = end + 1;
+bool Renderer::changesFrom(const Frame& next, int row, int column) const {
+  for (; column <= kColumns; ++column) {
+    if (next.at(row, column) != shown_.at(row, column)) return true;
   }
+  return false;
+}
+
+Renderer::Run Renderer::cheapestRun(const Cell& cell, int from, int to, bool toRowEnd, bool later) const {
   const int count = to - from;
   Run best{from, from + 1, RunForm::OneCell};
   if (count < 2) return best;
@@ -192,16 +206,11 @@ Renderer::Run Renderer::planRun(const Frame& next, int row, int from) const {
   }
   if (cell.ch != U' ') return best;
   // Erasing to the line end reaches the area around the screen on a wider terminal.
-  if (canErase(capabilities_.eraseInLine) && end > kColumns &&
-      (columns_ == kColumns || cell.background == shown_.border)) {
+  if (canErase(capabilities_.eraseInLine) && toRowEnd && (columns_ == kColumns || cell.background == shown_.border)) {
     consider({from, kColumns + 1, RunForm::ErasedToLineEnd}, 3);
   }
   if (canErase(capabilities_.eraseCharacters)) {
     // The cursor stays where the erase began: a later change on the row has further to go.
-    bool later = false;
-    for (int column = to; column <= kColumns && !later; ++column) {
-      later = next.at(row, column) != shown_.at(row, column);
-    }
     consider({from, to, RunForm::ErasedCharacters}, csi(count, 'X').size() + (later ? relative(count, 'C').size() : 0));
   }
   return best;
@@ -270,7 +279,8 @@ void Renderer::paintBorderRow(std::string& out, int row, int column, std::uint8_
   const int count = columns_ - column + 1;
   std::string blanks(static_cast<std::size_t>(count), ' ');
   if (capabilities_.repeatCharacter && count > 1) {
-    std::string repeated = " " + csi(count - 1, 'b');
+    std::string repeated = " ";
+    repeated += csi(count - 1, 'b');
     if (repeated.size() < blanks.size()) blanks = repeated;
   }
   out += blanks;
@@ -354,7 +364,8 @@ std::string Renderer::verticalMove(int row) const {
 }
 
 std::string Renderer::horizontalMove(const Frame& next, int row, int column) const {
-  std::string move = column == 1 ? std::string("\r") : "\r" + relative(column - 1, 'C');
+  std::string move = "\r";
+  if (column > 1) move += relative(column - 1, 'C');
   std::string absolute = csi(column, 'G');
   if (absolute.size() < move.size()) move = absolute;
   if (!columnKnown_) return move;

@@ -77,9 +77,11 @@ class Renderer {
   // the cursor is.
   void drawRow(std::string& out, const Frame& next, int row);
   std::vector<Run> planRow(const Frame& next, int row) const;
-  // The run that starts at the changed cell (row, from): the cells after it that equal it, up to
-  // the last that changes, in the form that costs least.
-  Run planRun(const Frame& next, int row, int from) const;
+  // Whether a cell of `row` from `column` on changes.
+  bool changesFrom(const Frame& next, int row, int column) const;
+  // Cells [from, to) of `cell` in the form that costs least. `toRowEnd`: the row holds `cell`
+  // from `from` to its end; `later`: a cell after them changes.
+  Run cheapestRun(const Cell& cell, int from, int to, bool toRowEnd, bool later) const;
   void drawRuns(std::string& out, const Frame& next, int row, const std::vector<Run>& runs, bool backwards);
   void drawRun(std::string& out, const Frame& next, int row, const Run& run);
   void drawCell(std::string& out, const Frame& next, int row, int column);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "support/emulated_terminal.h"
 
 namespace console {
 namespace {
@@ -554,6 +557,152 @@ TEST(Renderer, AFewChangesAreNotWorthAClear) {
   for (int row = 1; row <= kRows; ++row) frame.at(row, 40).ch = U'|';
   EXPECT_EQ(renderer.update(frame), "\x1b[40G|" + repeat("\b\n|", 24));
 }
+
+// --- on a terminal emulator ---
+
+// The emulator itself: without background colour erase an erase shows colours no frame has.
+TEST(EmulatedTerminal, ErasesInForeignColoursWithoutBackgroundColourErase) {
+  emulated::EmulatedTerminal withBce(kRows, kColumns, true);
+  emulated::EmulatedTerminal withoutBce(kRows, kColumns, false);
+  for (emulated::EmulatedTerminal* terminal : {&withBce, &withoutBce}) {
+    ASSERT_TRUE(terminal->write("\x1b[0;37;44m\x1b[2J\x1b[5;5Hx\x1b[3X\x1b[Ky"));
+  }
+  EXPECT_EQ(emulated::indexOf(withBce.cell(1, 1).bg), 4);
+  EXPECT_EQ(emulated::indexOf(withBce.cell(5, 7).bg), 4);
+  EXPECT_EQ(emulated::indexOf(withoutBce.cell(1, 1).bg), emulated::kEraseBackground);
+  EXPECT_EQ(emulated::indexOf(withoutBce.cell(5, 7).fg), emulated::kEraseForeground);
+  // What is written after an erase is in the colours the program set.
+  EXPECT_EQ(emulated::indexOf(withoutBce.cell(5, 5).bg), 4);
+  EXPECT_EQ(emulated::indexOf(withoutBce.cell(5, 6).bg), 4);
+  EXPECT_EQ(withoutBce.cell(5, 6).chars[0], static_cast<std::uint32_t>('y'));
+  EXPECT_EQ(emulated::firstDifference(withoutBce, blankFrame(7, 1), kRows, kColumns), "cell 1,1 in colours 200 on 201, not 7 on 4");
+}
+
+TEST(EmulatedTerminal, FindsTheSequencesATerminalLacks) {
+  const std::string bytes = "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[J\x1b[5X\x1b[K=\x1b[4b";
+  EXPECT_EQ(emulated::unpermittedSequence(bytes, kEverything), "");
+  EXPECT_EQ(emulated::unpermittedSequence(bytes, {}), "\x1b[J");
+  EXPECT_EQ(emulated::unpermittedSequence(bytes, {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true,
+                                                  .repeatCharacter = true}),
+            "\x1b[J");
+  EXPECT_EQ(emulated::unpermittedSequence(bytes, {.backgroundColourErase = true, .eraseInDisplay = true}), "\x1b[5X");
+  EXPECT_EQ(emulated::unpermittedSequence(bytes, {.backgroundColourErase = true,
+                                                  .eraseInLine = true,
+                                                  .eraseInDisplay = true,
+                                                  .eraseCharacters = true}),
+            "\x1b[4b");
+}
+
+// Olvenna's menu as a frame: a box on black with four items and the question below it.
+Frame menuFrame() {
+  Frame frame = blankFrame(14, 0);
+  put(frame, 9, 26, U"\u2554" + std::u32string(28, U'\u2550') + U"\u2557", 14, 0);
+  for (int row = 10; row <= 18; ++row) {
+    put(frame, row, 26, U"\u2551", 14, 0);
+    put(frame, row, 55, U"\u2551", 14, 0);
+  }
+  put(frame, 11, 27, U" 1- Double Declining Balance", 14, 0);
+  put(frame, 13, 27, U" 2- Sum of Year's Digits", 14, 0);
+  put(frame, 19, 26, U"\u255a" + std::u32string(28, U'\u2550') + U"\u255d", 14, 0);
+  put(frame, 21, 32, U"Enter selection:", 15, 0);
+  frame.cursorRow = 21;
+  frame.cursorColumn = 49;
+  frame.cursorVisible = true;
+  return frame;
+}
+
+// One step of a session: a size (when it changes), a repaint, the frame.
+struct Step {
+  const char* what;
+  Frame frame;
+  int rows = kRows;
+  int columns = kColumns;
+  bool invalidate = false;
+};
+
+// The screens of a session: the banner unfolding, a question typed into and erased, the menu,
+// colour changes, box lines into the last column, a larger terminal with its border, a repaint.
+std::vector<Step> session() {
+  std::vector<Step> steps;
+  Frame frame = bannerFrame();
+  steps.push_back({"banner box", frame});
+  const std::u32string title = U"LOAN ANALYSIS";
+  for (int k = 1; 2 * k <= static_cast<int>(title.size()); ++k) {
+    put(frame, 11, 40 - k, title.substr(0, static_cast<std::size_t>(k)) + title.substr(title.size() - static_cast<std::size_t>(k)), 14, 4);
+    steps.push_back({"banner title unfolding", frame});
+  }
+  Frame question = blankFrame(7, 1);
+  put(question, 8, 20, U"Total Amount of your loan: $", 7, 1);
+  question.cursorRow = 8;
+  question.cursorColumn = 48;
+  question.cursorVisible = true;
+  steps.push_back({"question", question});
+  for (char32_t ch : std::u32string(U"12345")) {
+    put(question, 8, question.cursorColumn++, std::u32string(1, ch), 15, 1);
+    steps.push_back({"typed", question});
+  }
+  for (int n = 0; n < 5; ++n) {
+    put(question, 8, --question.cursorColumn, U" ", 7, 1);
+    steps.push_back({"erased", question});
+  }
+  steps.push_back({"menu", menuFrame()});
+  Frame colours = menuFrame();
+  put(colours, 11, 27, std::u32string(28, U' '), 7, 4);   // an item blanked on red inside the box
+  put(colours, 21, 1, std::u32string(80, U' '), 7, 1);    // the question's row blank on blue
+  put(colours, 23, 71, std::u32string(10, U'\u2550'), 10, 0);  // a line into the last column
+  put(colours, 24, 79, U"xy", 12, 0);
+  steps.push_back({"colours changed", colours});
+  Frame wide = blankFrame(7, 1);
+  wide.border = 4;
+  put(wide, 3, 1, std::u32string(80, U'\u2550'), 14, 1);
+  steps.push_back({"larger terminal", wide, 30, 100});
+  wide.border = 1;
+  put(wide, 3, 41, std::u32string(40, U' '), 7, 1);  // blank to the row's end, in the border's blue
+  steps.push_back({"new border colour", wide, 30, 100});
+  steps.push_back({"repainted", wide, 30, 100, true});
+  steps.push_back({"exact terminal again", bannerFrame()});
+  return steps;
+}
+
+class OnATerminal : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(OnATerminal, EveryScreenOfASessionIsShownExactly) {
+  const unsigned bits = GetParam();
+  const TerminalCapabilities capabilities{.backgroundColourErase = (bits & 1) != 0,
+                                          .eraseInLine = (bits & 2) != 0,
+                                          .eraseInDisplay = (bits & 4) != 0,
+                                          .eraseCharacters = (bits & 8) != 0,
+                                          .repeatCharacter = (bits & 16) != 0};
+  Renderer renderer(kRows, kColumns, capabilities);
+  emulated::EmulatedTerminal terminal(kRows, kColumns, capabilities.backgroundColourErase);
+  int rows = kRows;
+  int columns = kColumns;
+  for (const Step& step : session()) {
+    SCOPED_TRACE(step.what);
+    if (step.rows != rows || step.columns != columns) {
+      rows = step.rows;
+      columns = step.columns;
+      terminal.resize(rows, columns);
+      renderer.resize(rows, columns);
+    }
+    if (step.invalidate) renderer.invalidate();
+    const std::string bytes = renderer.update(step.frame);
+    EXPECT_EQ(emulated::unpermittedSequence(bytes, capabilities), "");
+    ASSERT_TRUE(terminal.write(bytes));
+    ASSERT_EQ(emulated::firstDifference(terminal, step.frame, rows, columns), "");
+  }
+}
+
+// "bce_el_rep" and the like; "none" for a terminal without any of them.
+std::string capabilityNames(const ::testing::TestParamInfo<unsigned>& instance) {
+  const char* const names[] = {"bce", "el", "ed", "ech", "rep"};
+  std::string name;
+  for (unsigned bit = 0; bit < 5; ++bit) {
+    if ((instance.param & (1U << bit)) != 0) name += std::string(name.empty() ? "" : "_") + names[bit];
+  }
+  return name.empty() ? std::string("none") : name;
+}
+INSTANTIATE_TEST_SUITE_P(EveryCombination, OnATerminal, ::testing::Range(0U, 32U), capabilityNames);
 
 TEST(Renderer, CellsAreSentAsUtf8AndUnprintablesAsQuestionMarks) {
   Renderer renderer;
