@@ -21,7 +21,7 @@ class DeviceBinding {
   // hold lasts until closePrinter, across failed writes and their retries too.
   virtual int openPrinter(int printer) = 0;
   // Sets `taken` to how many of `bytes` the printer accepted: all of them on success, on a
-  // failure the part it took before failing. That part is on the printer and stays there.
+  // failure the bytes it took before failing. Those are on the printer and stay there.
   virtual int writePrinter(std::string_view bytes, std::size_t& taken) = 0;
   virtual void closePrinter() = 0;
   // A file opened for Write replaces the file of that name only when closeFile commits it:

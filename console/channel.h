@@ -47,7 +47,7 @@ class Channel {
   void abandonFile();
 
   // Each call is one output step: on a failure it is recovered and sent again, whole to a data
-  // file, and to a printer only the part it had not taken (what reached paper is never doubled).
+  // file, and to a printer only the bytes it had not taken (what reached paper is never doubled).
   // Columns count on the current line of the channel, as on the screen. A printer or a data
   // file receives the text unchanged, a line end as carriage return and line feed.
   void writeText(std::string_view text);

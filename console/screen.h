@@ -114,11 +114,18 @@ void startConsole(Console& console, bool withBorder);
 void revealLine(Console& console, std::string_view text, int row);
 
 struct Banner {
-  std::string title;    // row 11
-  std::string version;  // row 13
-  std::string notice1;  // row 16
-  std::string notice2;  // row 18
+  std::string_view title;    // row 11
+  std::string_view version;  // row 13
+  std::string_view notice1;  // row 16
+  std::string_view notice2;  // row 18
 };
+// Every line of a banner unfolds in pairs of characters, so each has an even length.
+constexpr bool unfoldsInPairs(const Banner& banner) {
+  for (std::string_view line : {banner.title, banner.version, banner.notice1, banner.notice2}) {
+    if (line.size() % 2 != 0) return false;
+  }
+  return true;
+}
 inline constexpr std::string_view kSpaceBarLine = "   Press SpaceBar to continue   ";
 // The banner box, the five lines, and the wait for exactly the space bar.
 void showTitleBanner(Console& console, const Banner& banner);

@@ -15,25 +15,16 @@ using console::Console;
 
 namespace {
 
-constexpr std::string_view kTitle = "KELBRIT ";
-constexpr std::string_view kVersion = "   Version 3.0  ";
-constexpr std::string_view kNotice1 = "  Auto Loan Deal Worksheet  ";
-constexpr std::string_view kNotice2 = "  Payments for every loan term  ";
-static_assert(kTitle.size() % 2 == 0 && kVersion.size() % 2 == 0 && kNotice1.size() % 2 == 0 &&
-                  kNotice2.size() % 2 == 0,
-              "banner lines unfold in pairs");
-
-void showBanner(Console& console) {
-  console::showTitleBanner(console, {std::string(kTitle), std::string(kVersion), std::string(kNotice1),
-                                     std::string(kNotice2)});
-}
+constexpr console::Banner kBanner{"KELBRIT ", "   Version 3.0  ", "  Auto Loan Deal Worksheet  ",
+                                  "  Payments for every loan term  "};
+static_assert(console::unfoldsInPairs(kBanner));
 
 }  // namespace
 
 void runKelbrit(Console& console, Channel& channel) {
   console::installRecovery(channel.recovery());
   console::startConsole(console, /*withBorder=*/true);
-  showBanner(console);
+  console::showTitleBanner(console, kBanner);
   deal::DealRecord deal;
   do {
     runAnalysis(console, channel, deal);

@@ -15,11 +15,9 @@ using console::Console;
 
 namespace {
 
-constexpr std::string_view kTitle = "  DEPRECIATION  ";
-constexpr std::string_view kVersion = "   Version 1.0  ";
-constexpr std::string_view kNotice1 = "  Asset Depreciation Schedules  ";
-constexpr std::string_view kNotice2 = "  Written for the sales desk  ";
-static_assert(kNotice1.size() % 2 == 0 && kNotice2.size() % 2 == 0, "banner lines unfold in pairs");
+constexpr console::Banner kBanner{"  DEPRECIATION  ", "   Version 1.0  ", "  Asset Depreciation Schedules  ",
+                                  "  Written for the sales desk  "};
+static_assert(console::unfoldsInPairs(kBanner));
 
 // Where the schedules ask their questions.
 constexpr int kQuestionColumn = 16;
@@ -65,8 +63,7 @@ console::Key askOutputDevice(Console& console, Channel& channel) {
 void runOlvenna(Console& console, Channel& channel) {
   console::installRecovery(channel.recovery());
   console::startConsole(console, /*withBorder=*/false);
-  console::showTitleBanner(console, {std::string(kTitle), std::string(kVersion), std::string(kNotice1),
-                                     std::string(kNotice2)});
+  console::showTitleBanner(console, kBanner);
   for (;;) {
     switch (showDepreciationMenu(console)) {
       case 1: runDecliningBalance(console, channel); break;

@@ -19,18 +19,9 @@ using console::Console;
 
 namespace {
 
-constexpr std::string_view kTitle = "   SORVANE  ";
-constexpr std::string_view kVersion = "   Version 2.0  ";
-constexpr std::string_view kNotice1 = "  Dealership Deal Worksheets  ";
-constexpr std::string_view kNotice2 = "  Customers, deals, payments  ";
-static_assert(kTitle.size() % 2 == 0 && kVersion.size() % 2 == 0 && kNotice1.size() % 2 == 0 &&
-                  kNotice2.size() % 2 == 0,
-              "banner lines unfold in pairs");
-
-void showBanner(Console& console) {
-  console::showTitleBanner(console, {std::string(kTitle), std::string(kVersion), std::string(kNotice1),
-                                     std::string(kNotice2)});
-}
+constexpr console::Banner kBanner{"   SORVANE  ", "   Version 2.0  ", "  Dealership Deal Worksheets  ",
+                                  "  Customers, deals, payments  "};
+static_assert(console::unfoldsInPairs(kBanner));
 
 // A menu's entries at column 28 of their rows.
 struct MenuEntry {
@@ -62,7 +53,7 @@ void resetAnalysis(Channel& channel, Analysis& analysis) {
 void runSorvane(Console& console, Channel& channel) {
   console::installRecovery(channel.recovery());
   console::startConsole(console, /*withBorder=*/true);
-  showBanner(console);
+  console::showTitleBanner(console, kBanner);
   Analysis analysis;
   for (;;) {
     if (mainMenu(console, channel, analysis) == MainChoice::NewCustomer) {

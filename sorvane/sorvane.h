@@ -3,6 +3,7 @@
 // (print, save, another analysis, exit).
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "console/channel.h"
@@ -47,7 +48,7 @@ void awaitAnalysisMenu(console::Console& console);
 void printCompleteAnalysis(console::Console& console, console::Channel& channel, const Analysis& analysis);
 
 // Sorvane's head of the printed analysis: the date of the sale, the general information and the
-// customer, between rules.
+// customer, between rules. The head keeps its own copy of the customer.
 deal::PrintoutHead customerHead(const CustomerRecord& customer);
 
 // Where the date starts on the head's fourth line: (80 - its length) / 2, halves to even.

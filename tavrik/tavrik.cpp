@@ -14,12 +14,13 @@ using console::formatPlain;
 
 namespace {
 
-const console::Banner kBanner{
+constexpr console::Banner kBanner{
     "  LOAN ANALYSIS ",
     "   Version 2.7  ",
     "  Copyright (c) Tavrik Loan Works ",
     "  Monthly payments & amortisation ",
 };
+static_assert(console::unfoldsInPairs(kBanner));
 
 // Where the loan questions are asked, and their notices shown.
 constexpr int kQuestionColumn = 20;

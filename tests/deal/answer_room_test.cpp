@@ -9,16 +9,21 @@
 
 #include "deal/worksheet.h"
 #include "deal_run.h"
+#include "entry_keys.h"
 
 namespace deal {
 namespace {
 
+using testing::answers;
+using testing::blankAnswers;
 using testing::DealRun;
 using testing::expectBlankRows;
+using testing::numberedOptions;
 using testing::placed;
 using testing::repeated;
-using testing::rowOf;
 using testing::RunEnd;
+using testing::tradeInformationKeys;
+using testing::trimmedRow;
 
 void options(console::Console& console, DealRecord& deal) { enterOptionList(console, deal); }
 void vehicle(console::Console& console, DealRecord& deal) {
@@ -32,7 +37,7 @@ TEST(LongAnswers, ASixtyCharacterOptionEndsBeforeTheCostColumnAndIsStoredWhole) 
   DealRun run;
   ASSERT_EQ(run.run("\r" + kSixty + "\r", options), RunEnd::WaitingForKey);
   EXPECT_EQ(
-      rowOf(run.console, 5),
+      trimmedRow(run.console, 5),
       placed({{3, "Option :012345678901234567890123456789012345678901234"}, {56, "Cost: $"}}));
   EXPECT_EQ(run.deal.options[0].description, kSixty);
   EXPECT_EQ(run.console.column(), 64);
@@ -41,16 +46,16 @@ TEST(LongAnswers, ASixtyCharacterOptionEndsBeforeTheCostColumnAndIsStoredWhole) 
 TEST(LongAnswers, WhileTypedTheOptionRunsOnOverTheCostColumn) {
   DealRun run;
   ASSERT_EQ(run.run("\r" + kSixty, options), RunEnd::WaitingForKey);
-  EXPECT_EQ(rowOf(run.console, 5), placed({{3, "Option :" + kSixty}}));
+  EXPECT_EQ(trimmedRow(run.console, 5), placed({{3, "Option :" + kSixty}}));
 }
 
 TEST(LongAnswers, TheCostOfALongOptionIsShownAfterTheCutDescription) {
   DealRun run;
   ASSERT_EQ(run.run("\r" + kSixty + "\r250\r", options), RunEnd::WaitingForKey);
   EXPECT_EQ(
-      rowOf(run.console, 5),
+      trimmedRow(run.console, 5),
       placed({{3, "Option :012345678901234567890123456789012345678901234"}, {56, "Cost: $ 250"}}));
-  EXPECT_EQ(rowOf(run.console, 7), placed({{3, "Option :"}}));
+  EXPECT_EQ(trimmedRow(run.console, 7), placed({{3, "Option :"}}));
   EXPECT_EQ(run.deal.options[0].cost, 250.0F);
 }
 
@@ -58,27 +63,26 @@ TEST(LongAnswers, AnOptionThatWrappedOntoTheNextRowLeavesNothingThere) {
   const std::string hundred = repeated("abcdefghij", 10);
   DealRun run;
   ASSERT_EQ(run.run("\r" + hundred, options), RunEnd::WaitingForKey);
-  EXPECT_EQ(rowOf(run.console, 6), repeated("abcdefghij", 3));  // 70 on row 5, 30 on row 6
+  EXPECT_EQ(trimmedRow(run.console, 6), repeated("abcdefghij", 3));  // 70 on row 5, 30 on row 6
   DealRun taken;
   ASSERT_EQ(taken.run("\r" + hundred + "\r", options), RunEnd::WaitingForKey);
   EXPECT_EQ(
-      rowOf(taken.console, 5),
+      trimmedRow(taken.console, 5),
       placed({{3, "Option :abcdefghijabcdefghijabcdefghijabcdefghijabcde"}, {56, "Cost: $"}}));
   expectBlankRows(taken.console.frame(), 6, 25);
   EXPECT_EQ(taken.deal.options[0].description, hundred);
 }
 
 TEST(LongAnswers, ALongestOptionOnRowTwentyOneIsStoredWholeAndLeavesTheRowsBelowBlank) {
-  std::string keys = "\r";
-  for (int n = 1; n <= 8; ++n)
-    keys += "Option " + std::to_string(n) + "\r" + std::to_string(n) + "\r";
+  const std::string keys = "\r" + numberedOptions(1, 8);
   const std::string longest = repeated("x", 254) + "y";
   DealRun run;
   ASSERT_EQ(run.run(keys + longest + "\r", options), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.options[8].description, longest);
-  EXPECT_EQ(rowOf(run.console, 21), placed({{3, "Option :" + repeated("x", 45)}, {56, "Cost: $"}}));
+  EXPECT_EQ(trimmedRow(run.console, 21),
+            placed({{3, "Option :" + repeated("x", 45)}, {56, "Cost: $"}}));
   expectBlankRows(run.console.frame(), 22, 25);
-  EXPECT_EQ(rowOf(run.console, 19), placed({{3, "Option :Option 8"}, {56, "Cost: $ 8"}}));
+  EXPECT_EQ(trimmedRow(run.console, 19), placed({{3, "Option :Option 8"}, {56, "Cost: $ 8"}}));
 }
 
 TEST(LongAnswers, AVehicleAnswerThatWrappedLeavesTheNextQuestionsRowClean) {
@@ -86,40 +90,36 @@ TEST(LongAnswers, AVehicleAnswerThatWrappedLeavesTheNextQuestionsRowClean) {
   DealRun run;
   ASSERT_EQ(run.run("1990\r" + make + "\r", vehicle), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.make, make);
-  EXPECT_EQ(rowOf(run.console, 7), placed({{28, "Make: " + make.substr(0, 47)}}));
-  EXPECT_EQ(rowOf(run.console, 8), "");
-  EXPECT_EQ(rowOf(run.console, 9), placed({{28, "Model:"}}));
+  EXPECT_EQ(trimmedRow(run.console, 7), placed({{28, "Make: " + make.substr(0, 47)}}));
+  EXPECT_EQ(trimmedRow(run.console, 8), "");
+  EXPECT_EQ(trimmedRow(run.console, 9), placed({{28, "Model:"}}));
 }
-
-constexpr const char* kUpToPurchased =
-    "Y\r1985\rChevrolet\rCaprice\rWagon\r350 V8\rAutomatic\rHard\rBlue cloth\rAM/FM\r"
-    "Blue\r82000 miles\r1G1BN35\r";
 
 TEST(LongAnswers, PurchasedFromWhenEndsBeforeThePowerEquipmentColumnAndIsStoredWhole) {
   const std::string purchased = "Smith Motors of Springfield, bought new in March 1985";
   DealRun run;
-  const std::string keys = std::string(kUpToPurchased) + "\"" + purchased +
-                           "\"\r1500\rRoof rack\r2200\r" + "y\r\r\r\r\r\r\r\r\r";
+  const std::string keys = answers({"Y"}) + tradeInformationKeys("\"" + purchased + "\"") +
+                           answers({"y"}) + blankAnswers(8);
   ASSERT_EQ(run.run(keys, tradeIn), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.tradePurchasedFromWhen, purchased);
   EXPECT_EQ(
-      rowOf(run.console, 17),
+      trimmedRow(run.console, 17),
       placed({{5, "Purchased from/When: Smith Motors of Springfield, bough"}, {60, "RWD (Y/N):"}}));
-  EXPECT_EQ(rowOf(run.console, 18), placed({{5, "Balance owed: $1500"}}));
+  EXPECT_EQ(trimmedRow(run.console, 18), placed({{5, "Balance owed: $1500"}}));
 }
 
 TEST(LongAnswers, APowerEquipmentAnswerThatWrappedGivesBackTheLeftColumn) {
   const std::string answer = "yes and the pump is new";  // 23 characters from column 70
-  const std::string keys = std::string(kUpToPurchased) + "Dealer\r1500\rRoof rack\r2200\r" + answer;
+  const std::string keys = answers({"Y"}) + tradeInformationKeys("Dealer") + answer;
   DealRun typing;
   ASSERT_EQ(typing.run(keys, tradeIn), RunEnd::WaitingForKey);
-  EXPECT_EQ(rowOf(typing.console, 9), " pump is new350 V8");  // the tail covers "Engine: "
+  EXPECT_EQ(trimmedRow(typing.console, 9), " pump is new350 V8");  // the tail covers "Engine: "
   DealRun run;
   ASSERT_EQ(run.run(keys + "\r", tradeIn), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.powerEquipment[0], answer);
-  EXPECT_EQ(rowOf(run.console, 8),
+  EXPECT_EQ(trimmedRow(run.console, 8),
             placed({{5, "Body style: Wagon"}, {60, "PS (Y/N): yes and the"}}));
-  EXPECT_EQ(rowOf(run.console, 9), placed({{5, "Engine: 350 V8"}, {60, "PB (Y/N):"}}));
+  EXPECT_EQ(trimmedRow(run.console, 9), placed({{5, "Engine: 350 V8"}, {60, "PB (Y/N):"}}));
   EXPECT_EQ(run.console.row(), 9);
   EXPECT_EQ(run.console.column(), 70);
 }
@@ -128,16 +128,16 @@ TEST(LongAnswers, AnAnswerWithinItsRoomIsShownExactlyAsTheEntryShowedIt) {
   DealRun run;
   ASSERT_EQ(run.run("\r  Stripes  \r", options), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.options[0].description, "Stripes");
-  EXPECT_EQ(rowOf(run.console, 5), placed({{3, "Option :  Stripes"}, {56, "Cost: $"}}));
+  EXPECT_EQ(trimmedRow(run.console, 5), placed({{3, "Option :  Stripes"}, {56, "Cost: $"}}));
 }
 
 TEST(LongAnswers, ATextRefusedByTheEntryShowsRedoFromStartUntilItIsTaken) {
   DealRun run;
   ASSERT_EQ(run.run("\rSmith, John\r", options), RunEnd::WaitingForKey);
-  EXPECT_EQ(rowOf(run.console, 5), placed({{3, "Option :Smith, John"}}));
-  EXPECT_EQ(rowOf(run.console, 6), "");
-  EXPECT_EQ(rowOf(run.console, 7), "Redo from start");
-  EXPECT_EQ(rowOf(run.console, 8), "Option :");
+  EXPECT_EQ(trimmedRow(run.console, 5), placed({{3, "Option :Smith, John"}}));
+  EXPECT_EQ(trimmedRow(run.console, 6), "");
+  EXPECT_EQ(trimmedRow(run.console, 7), "Redo from start");
+  EXPECT_EQ(trimmedRow(run.console, 8), "Option :");
   EXPECT_EQ(run.deal.options[0].description, "");
 }
 
@@ -145,7 +145,7 @@ TEST(LongAnswers, OnceTakenTheTextStandsAtItsPlaceAndTheRedoRowsAreGone) {
   DealRun run;
   ASSERT_EQ(run.run("\rSmith, John\r\"Smith, John\"\r", options), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.options[0].description, "Smith, John");
-  EXPECT_EQ(rowOf(run.console, 5), placed({{3, "Option :Smith, John"}, {56, "Cost: $"}}));
+  EXPECT_EQ(trimmedRow(run.console, 5), placed({{3, "Option :Smith, John"}, {56, "Cost: $"}}));
   expectBlankRows(run.console.frame(), 6, 25);
 }
 
@@ -153,14 +153,12 @@ TEST(LongAnswers, OnceTakenTheTextStandsAtItsPlaceAndTheRedoRowsAreGone) {
 // down to the bottom of the list area and scroll it; once an answer is taken, the question
 // stands whole at its place with the answer, and the rows below are as they were.
 TEST(LongAnswers, RefusedAnswersThatScrolledTheListLeaveTheQuestionWholeOnceOneIsTaken) {
-  std::string keys = "\r";
-  for (int n = 1; n <= 8; ++n)
-    keys += "Option " + std::to_string(n) + "\r" + std::to_string(n) + "\r";
+  const std::string keys = "\r" + numberedOptions(1, 8);
   DealRun run;
   ASSERT_EQ(run.run(keys + "a,b\ra,b\ra,b\ra,b\rMats\r", options), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.options[8].description, "Mats");
-  EXPECT_EQ(rowOf(run.console, 19), placed({{3, "Option :Option 8"}, {56, "Cost: $ 8"}}));
-  EXPECT_EQ(rowOf(run.console, 21), placed({{3, "Option :Mats"}, {56, "Cost: $"}}));
+  EXPECT_EQ(trimmedRow(run.console, 19), placed({{3, "Option :Option 8"}, {56, "Cost: $ 8"}}));
+  EXPECT_EQ(trimmedRow(run.console, 21), placed({{3, "Option :Mats"}, {56, "Cost: $"}}));
   expectBlankRows(run.console.frame(), 22, 25);
   testing::expectColours(run.console.frame(), 21, 1, 80, 14, 0);
 }
@@ -169,10 +167,10 @@ TEST(LongAnswers, ANumberAnswerIsLeftAsTheEntryShowedIt) {
   DealRun run;
   ASSERT_EQ(run.run("\rStripes\r1 000 000 000 000 000 000\r", options), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.options[0].cost, 1e18F);
-  EXPECT_EQ(rowOf(run.console, 5),
+  EXPECT_EQ(trimmedRow(run.console, 5),
             placed({{3, "Option :Stripes"}, {56, "Cost: $ 1 000 000 000 000"}}));
-  EXPECT_EQ(rowOf(run.console, 6), " 000 000");
-  EXPECT_EQ(rowOf(run.console, 7), placed({{3, "Option :"}}));
+  EXPECT_EQ(trimmedRow(run.console, 6), " 000 000");
+  EXPECT_EQ(trimmedRow(run.console, 7), placed({{3, "Option :"}}));
 }
 
 // On a console of its own: cells of other colours that a long answer ran over come back in
@@ -188,8 +186,8 @@ TEST(AnswerRoom, CellsOutsideTheRoomComeBackInTheirOwnColours) {
   terminal.type("abcdefghijklmnop\r");
   askWithinRoom(console, console::Question{5, 70, "Q: ", &answer}, 78);
   EXPECT_EQ(answer, "abcdefghijklmnop");
-  EXPECT_EQ(rowOf(console, 5), placed({{70, "Q: abcdef"}}));
-  EXPECT_EQ(rowOf(console, 6), "Kept");
+  EXPECT_EQ(trimmedRow(console, 5), placed({{70, "Q: abcdef"}}));
+  EXPECT_EQ(trimmedRow(console, 6), "Kept");
   for (int column = 1; column <= 4; ++column) {
     EXPECT_EQ(console.cell(6, column).foreground, 15);
     EXPECT_EQ(console.cell(6, column).background, 1);

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "console/numbers.h"
-#include "console/scripted_terminal.h"
 #include "deal/printout.h"
 #include "deal/summary.h"
-#include "support/fake_binding.h"
+#include "support/screen_checks.h"
+#include "support/scripted_run.h"
 
 namespace deal {
 namespace {
@@ -337,16 +337,6 @@ std::vector<std::string> printedLines(const std::string& printed) {
   return lines;
 }
 
-std::vector<std::string> screenLines(const console::Console& console) {
-  std::vector<std::string> lines;
-  for (int row = 1; row <= console::kRows; ++row) {
-    std::string text = console.rowText(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    lines.push_back(text);
-  }
-  return lines;
-}
-
 // The amounts of the summary screen, in their rows, as they must read.
 std::vector<std::string> expectedScreenAmounts(const DealRecord& deal, const ReferenceTotals& totals,
                                                const std::vector<ReferenceRow>& rows, bool withTable) {
@@ -492,15 +482,13 @@ TEST(DealArithmetic, EveryStoredValueAndEveryShownCentAgreesWithTheSecondComputa
       rowsCompared += static_cast<int>(rows.size());
     }
 
-    console::ScriptedTerminal terminal;
-    console::Console console{terminal};
-    showSummaryAnalysis(console, deal);
-    EXPECT_EQ(linesWithAmounts(screenLines(console)), expectedScreenAmounts(entered, expected, rows, shown));
+    console::ScriptedRun desk{console::TreatedErrors::DeviceAndDiskErrors};
+    showSummaryAnalysis(desk.console, deal);
+    EXPECT_EQ(linesWithAmounts(console::trimmedRows(desk.console, 1, console::kRows)),
+              expectedScreenAmounts(entered, expected, rows, shown));
 
-    console::FakeBinding binding;
-    console::Channel channel{console, binding, console::TreatedErrors::DeviceAndDiskErrors};
-    printDealAnalysis(channel, deal, "LPT1:", kelbritHead());
-    EXPECT_EQ(linesWithAmounts(printedLines(binding.printed(1))),
+    printDealAnalysis(desk.channel, deal, "LPT1:", kelbritHead());
+    EXPECT_EQ(linesWithAmounts(printedLines(desk.binding.printed(1))),
               expectedPrintedAmounts(entered, expected, rows, shown));
 
     tradeIns += entered.tradeInAnswer == "Y" ? 1 : 0;

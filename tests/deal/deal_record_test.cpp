@@ -7,61 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "example_deals.h"
+#include "record_checks.h"
+
 namespace deal {
 namespace {
-
-// Every field given a value that is not zero or empty.
-DealRecord filledDeal() {
-  DealRecord deal;
-  deal.modelYear = 1990.0F;
-  deal.make = "Make";
-  deal.model = "Model";
-  deal.bodyStyle = "Sedan";
-  deal.exteriorColor = "Red";
-  deal.interiorColorTrim = "Tan";
-  deal.top = "Vinyl";
-  deal.newUsedAnswer = "n";
-  deal.newOrUsed = "New";
-  deal.basePrice = 10000.0F;
-  for (OptionEntry& option : deal.options) option = OptionEntry{"Option", 1.5F};
-  deal.prepAndDestination = 500.0F;
-  deal.registrationFees = 100.0F;
-  deal.documentsFees = 50.0F;
-  deal.includeFeesAnswer = "Y";
-  deal.tradeInAnswer = "Y";
-  deal.tradeModelYear = 1985.0F;
-  deal.tradeMake = "Make";
-  deal.tradeModel = "Model";
-  deal.tradeBodyStyle = "Coupe";
-  deal.tradeEngine = "V8";
-  deal.tradeTransmission = "Auto";
-  deal.tradeTop = "Hard";
-  deal.tradeInteriorColorTrim = "Black";
-  deal.tradeRadio = "AM/FM";
-  deal.tradeExteriorColor = "Blue";
-  deal.tradeMileage = "80000";
-  deal.tradeVin = "VIN";
-  deal.tradePurchasedFromWhen = "Dealer 1984";
-  deal.tradeBalanceOwed = 2000.0F;
-  deal.tradeAddedValueItems = "Wheels";
-  deal.tradeAcv = 3000.0F;
-  for (std::string& answer : deal.powerEquipment) answer = "Y";
-  for (std::string& item : deal.miscEquipment) item = "Item";
-  deal.appraiser = "Appraiser";
-  deal.tradeInAllowance = 2500.0F;
-  deal.salesTaxRate = 0.05F;
-  deal.includeSalesTaxAnswer = "N";
-  deal.downPayment = 1000.0F;
-  deal.interestRate = 9.0F;
-  deal.shortestPeriod = 1.0F;
-  deal.longestPeriod = 5.0F;
-  deal.optionsTotal = 150.0F;
-  deal.subtotal = 10650.0F;
-  deal.salesTax = 400.0F;
-  deal.balanceDue = 9000.0F;
-  deal.loanAmount = 8500.0F;
-  return deal;
-}
 
 void expectCleared(const DealRecord& deal) {
   EXPECT_EQ(deal.modelYear, 0.0F);
@@ -83,47 +33,14 @@ void expectCleared(const DealRecord& deal) {
   EXPECT_EQ(deal.documentsFees, 0.0F);
   EXPECT_EQ(deal.includeFeesAnswer, "");
   EXPECT_EQ(deal.tradeInAnswer, "");
-  EXPECT_EQ(deal.tradeModelYear, 0.0F);
-  EXPECT_EQ(deal.tradeMake, "");
-  EXPECT_EQ(deal.tradeModel, "");
-  EXPECT_EQ(deal.tradeBodyStyle, "");
-  EXPECT_EQ(deal.tradeEngine, "");
-  EXPECT_EQ(deal.tradeTransmission, "");
-  EXPECT_EQ(deal.tradeTop, "");
-  EXPECT_EQ(deal.tradeInteriorColorTrim, "");
-  EXPECT_EQ(deal.tradeRadio, "");
-  EXPECT_EQ(deal.tradeExteriorColor, "");
-  EXPECT_EQ(deal.tradeMileage, "");
-  EXPECT_EQ(deal.tradeVin, "");
-  EXPECT_EQ(deal.tradePurchasedFromWhen, "");
-  EXPECT_EQ(deal.tradeBalanceOwed, 0.0F);
-  EXPECT_EQ(deal.tradeAddedValueItems, "");
-  EXPECT_EQ(deal.tradeAcv, 0.0F);
-  for (std::size_t item = 0; item < kPowerEquipmentItems; ++item) {
-    EXPECT_EQ(deal.powerEquipment[item], "") << "power equipment " << item;
-  }
-  for (std::size_t slot = 0; slot < kEquipmentSlots; ++slot) {
-    EXPECT_EQ(deal.miscEquipment[slot], "") << "equipment slot " << slot + 1;
-  }
-  EXPECT_EQ(deal.appraiser, "");
-  EXPECT_EQ(deal.tradeInAllowance, 0.0F);
-  EXPECT_EQ(deal.salesTaxRate, 0.0F);
-  EXPECT_EQ(deal.includeSalesTaxAnswer, "");
-  EXPECT_EQ(deal.downPayment, 0.0F);
-  EXPECT_EQ(deal.interestRate, 0.0F);
-  EXPECT_EQ(deal.shortestPeriod, 0.0F);
-  EXPECT_EQ(deal.longestPeriod, 0.0F);
-  EXPECT_EQ(deal.optionsTotal, 0.0F);
-  EXPECT_EQ(deal.subtotal, 0.0F);
-  EXPECT_EQ(deal.salesTax, 0.0F);
-  EXPECT_EQ(deal.balanceDue, 0.0F);
-  EXPECT_EQ(deal.loanAmount, 0.0F);
+  testing::expectTradeInCleared(deal);
+  testing::expectTermsAndTotalsCleared(deal);
 }
 
 TEST(DealRecord, ANewRecordIsCleared) { expectCleared(DealRecord{}); }
 
 TEST(DealRecord, ClearDealEmptiesEveryFieldAndEverySlotOfBothLists) {
-  DealRecord deal = filledDeal();
+  DealRecord deal = examples::everyFieldFilled();
   clearDeal(deal);
   expectCleared(deal);
 }
@@ -148,19 +65,19 @@ struct EndWordCase {
   bool ends;
 };
 
-class EndWord : public testing::TestWithParam<EndWordCase> {};
+class EndWord : public ::testing::TestWithParam<EndWordCase> {};
 
 TEST_P(EndWord, OnlyExitInCapitalsOrInSmallLettersEndsAList) {
   EXPECT_EQ(isEndWord(GetParam().text), GetParam().ends) << '"' << GetParam().text << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, EndWord,
-                         testing::Values(EndWordCase{"EXIT", true}, EndWordCase{"exit", true},
-                                         EndWordCase{"Exit", false}, EndWordCase{"eXit", false},
-                                         EndWordCase{"EXit", false}, EndWordCase{"eXIT", false},
-                                         EndWordCase{" EXIT", false}, EndWordCase{"exit ", false},
-                                         EndWordCase{"EXITS", false}, EndWordCase{"ex it", false},
-                                         EndWordCase{"", false}));
+                         ::testing::Values(EndWordCase{"EXIT", true}, EndWordCase{"exit", true},
+                                           EndWordCase{"Exit", false}, EndWordCase{"eXit", false},
+                                           EndWordCase{"EXit", false}, EndWordCase{"eXIT", false},
+                                           EndWordCase{" EXIT", false}, EndWordCase{"exit ", false},
+                                           EndWordCase{"EXITS", false}, EndWordCase{"ex it", false},
+                                           EndWordCase{"", false}));
 
 // --- the walk over a list ---
 
@@ -194,7 +111,7 @@ struct MarkerCase {
   std::size_t usedSlots;
 };
 
-class OptionWalk : public testing::TestWithParam<MarkerCase> {};
+class OptionWalk : public ::testing::TestWithParam<MarkerCase> {};
 
 TEST_P(OptionWalk, StopsBeforeTheEndMarkerOrCoversEveryOneOfTheHundredSlots) {
   const DealRecord deal = optionsEndingAt(GetParam().markerSlot);
@@ -204,9 +121,9 @@ TEST_P(OptionWalk, StopsBeforeTheEndMarkerOrCoversEveryOneOfTheHundredSlots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Markers, OptionWalk,
-                         testing::Values(MarkerCase{1, 0, 1}, MarkerCase{2, 1, 2},
-                                         MarkerCase{10, 9, 10}, MarkerCase{100, 99, 100},
-                                         MarkerCase{0, 100, 100}));
+                         ::testing::Values(MarkerCase{1, 0, 1}, MarkerCase{2, 1, 2},
+                                           MarkerCase{10, 9, 10}, MarkerCase{100, 99, 100},
+                                           MarkerCase{0, 100, 100}));
 
 TEST(OptionWalk, ExitInSmallLettersIsAnEndMarkerToo) {
   const DealRecord deal = optionsEndingAt(4, "exit");
@@ -269,7 +186,7 @@ struct AnswerCase {
   bool yes;
 };
 
-class TradeInAnswer : public testing::TestWithParam<AnswerCase> {};
+class TradeInAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(TradeInAnswer, OnlyNInEitherCaseMeansNoTradeIn) {
   DealRecord deal;
@@ -278,13 +195,13 @@ TEST_P(TradeInAnswer, OnlyNInEitherCaseMeansNoTradeIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TradeInAnswer,
-                         testing::Values(AnswerCase{"N", false}, AnswerCase{"n", false},
-                                         AnswerCase{"no", true}, AnswerCase{"NO", true},
-                                         AnswerCase{"No", true}, AnswerCase{"Y", true},
-                                         AnswerCase{"y", true}, AnswerCase{"", true},
-                                         AnswerCase{"x", true}));
+                         ::testing::Values(AnswerCase{"N", false}, AnswerCase{"n", false},
+                                           AnswerCase{"no", true}, AnswerCase{"NO", true},
+                                           AnswerCase{"No", true}, AnswerCase{"Y", true},
+                                           AnswerCase{"y", true}, AnswerCase{"", true},
+                                           AnswerCase{"x", true}));
 
-class PowerEquipmentAnswer : public testing::TestWithParam<AnswerCase> {};
+class PowerEquipmentAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(PowerEquipmentAnswer, OnlyYInEitherCaseMeansTheItemIsPresent) {
   DealRecord deal;
@@ -299,11 +216,11 @@ TEST_P(PowerEquipmentAnswer, OnlyYInEitherCaseMeansTheItemIsPresent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PowerEquipmentAnswer,
-                         testing::Values(AnswerCase{"Y", true}, AnswerCase{"y", true},
-                                         AnswerCase{"yes", false}, AnswerCase{"YES", false},
-                                         AnswerCase{"Yes", false}, AnswerCase{"1", false},
-                                         AnswerCase{"", false}, AnswerCase{"N", false},
-                                         AnswerCase{"n", false}));
+                         ::testing::Values(AnswerCase{"Y", true}, AnswerCase{"y", true},
+                                           AnswerCase{"yes", false}, AnswerCase{"YES", false},
+                                           AnswerCase{"Yes", false}, AnswerCase{"1", false},
+                                           AnswerCase{"", false}, AnswerCase{"N", false},
+                                           AnswerCase{"n", false}));
 
 TEST(PowerEquipmentAnswer, AnItemPastTheTenIsNotPresent) {
   DealRecord deal;
@@ -316,23 +233,23 @@ struct NewOrUsedCase {
   const char* meaning;
 };
 
-class NewOrUsedAnswer : public testing::TestWithParam<NewOrUsedCase> {};
+class NewOrUsedAnswer : public ::testing::TestWithParam<NewOrUsedCase> {};
 
 TEST_P(NewOrUsedAnswer, TheFirstCharacterAloneDecides) {
   EXPECT_EQ(newOrUsedOf(GetParam().answer), GetParam().meaning) << '"' << GetParam().answer << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NewOrUsedAnswer,
-                         testing::Values(NewOrUsedCase{"N", "New"}, NewOrUsedCase{"n", "New"},
-                                         NewOrUsedCase{"nearly new", "New"},
-                                         NewOrUsedCase{"New", "New"}, NewOrUsedCase{"U", "Used"},
-                                         NewOrUsedCase{"u", "Used"},
-                                         NewOrUsedCase{"used car", "Used"},
-                                         NewOrUsedCase{"Unused", "Used"}, NewOrUsedCase{"x", ""},
-                                         NewOrUsedCase{"", ""}, NewOrUsedCase{" new", ""},
-                                         NewOrUsedCase{"1", ""}));
+                         ::testing::Values(NewOrUsedCase{"N", "New"}, NewOrUsedCase{"n", "New"},
+                                           NewOrUsedCase{"nearly new", "New"},
+                                           NewOrUsedCase{"New", "New"}, NewOrUsedCase{"U", "Used"},
+                                           NewOrUsedCase{"u", "Used"},
+                                           NewOrUsedCase{"used car", "Used"},
+                                           NewOrUsedCase{"Unused", "Used"}, NewOrUsedCase{"x", ""},
+                                           NewOrUsedCase{"", ""}, NewOrUsedCase{" new", ""},
+                                           NewOrUsedCase{"1", ""}));
 
-class IncludeAnswer : public testing::TestWithParam<AnswerCase> {};
+class IncludeAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(IncludeAnswer, YInEitherCaseFinancesTheFeesAndTheTax) {
   DealRecord deal;
@@ -346,8 +263,8 @@ TEST_P(IncludeAnswer, YInEitherCaseFinancesTheFeesAndTheTax) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, IncludeAnswer,
-                         testing::Values(AnswerCase{"Y", true}, AnswerCase{"y", true},
-                                         AnswerCase{"N", false}, AnswerCase{"n", false}));
+                         ::testing::Values(AnswerCase{"Y", true}, AnswerCase{"y", true},
+                                           AnswerCase{"N", false}, AnswerCase{"n", false}));
 
 }  // namespace
 }  // namespace deal

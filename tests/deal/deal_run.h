@@ -1,22 +1,31 @@
 // The deal worksheet's entry screens run in the test process on the scripted terminal: the
-// record they fill, the screen they leave, and the screen the user saw at every question.
+// record they fill, the screen they leave, and the screen the user saw at every question; and
+// checks of the title frame and the explanation boxes those screens draw.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "console/program.h"
 #include "console/scripted_terminal.h"
-#include "console/utf8.h"
 #include "deal/deal_record.h"
+#include "support/screen_checks.h"
+#include "support/screen_text.h"
 
 namespace deal::testing {
+
+using console::expectBlankRows;
+using console::expectColours;
+using console::expectEachRowBlank;
+using console::placed;
+using console::repeated;
+using console::trimmedRow;
 
 // The scripted terminal, keeping the frame shown whenever the program starts to wait for the
 // first key of an answer: at the start, and after every ENTER (the screen of each question and
@@ -79,59 +88,15 @@ struct DealRun {
   }
 };
 
-// The characters of a row, without trailing blanks.
-inline std::string rowOf(const console::Frame& frame, int row) {
-  std::string text;
-  for (int column = 1; column <= console::kColumns; ++column)
-    text += console::encodeUtf8(frame.at(row, column).ch);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-inline std::string rowOf(const console::Console& console, int row) {
-  return rowOf(console.frame(), row);
-}
-
-// A row made of texts placed at columns (in increasing order), blanks between them, without
-// trailing blanks (like rowOf).
-inline std::string placed(std::initializer_list<std::pair<int, std::string_view>> pieces) {
-  std::string row;
-  int column = 1;
-  for (const auto& [at, text] : pieces) {
-    EXPECT_GE(at, column) << "pieces overlap at column " << at;
-    for (; column < at; ++column) row += ' ';
-    row += text;
-    column += static_cast<int>(console::characterCount(text));
-  }
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
-
-// `count` copies of a text.
-inline std::string repeated(std::string_view text, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += text;
-  return out;
-}
-
-// Every cell of `row` from `first` to `last` has these colours.
-inline void expectColours(const console::Frame& frame, int row, int first, int last, int foreground,
-                          int background) {
-  for (int column = first; column <= last; ++column) {
-    const console::Cell& cell = frame.at(row, column);
-    EXPECT_EQ(cell.foreground, foreground) << "row " << row << ", column " << column;
-    EXPECT_EQ(cell.background, background) << "row " << row << ", column " << column;
-  }
-}
-
-inline void expectBlankRows(const console::Frame& frame, int first, int last) {
-  for (int row = first; row <= last; ++row) EXPECT_EQ(rowOf(frame, row), "") << "row " << row;
-}
+// The rows of the three-row title frame above and below its title.
+inline const std::string kTitleFrameTop = "\u2554" + repeated("\u2550", 78) + "\u2557";
+inline const std::string kTitleFrameBottom = "\u255a" + repeated("\u2550", 78) + "\u255d";
 
 // The three-row title frame in yellow on red, the title at its column.
 inline void expectTitleFrame(const console::Frame& frame, std::string_view title, int column) {
-  EXPECT_EQ(rowOf(frame, 1), "\u2554" + repeated("\u2550", 78) + "\u2557");
-  EXPECT_EQ(rowOf(frame, 2), placed({{1, "\u2551"}, {column, title}, {80, "\u2551"}}));
-  EXPECT_EQ(rowOf(frame, 3), "\u255a" + repeated("\u2550", 78) + "\u255d");
+  EXPECT_EQ(trimmedRow(frame, 1), kTitleFrameTop);
+  EXPECT_EQ(trimmedRow(frame, 2), placed({{1, "\u2551"}, {column, title}, {80, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 3), kTitleFrameBottom);
   for (int row = 1; row <= 3; ++row) expectColours(frame, row, 1, 80, 14, 4);
 }
 
@@ -141,10 +106,44 @@ inline void expectYellowOnBlackFrom(const console::Frame& frame, int first) {
   EXPECT_EQ(frame.border, 0);
 }
 
-// The ENTER pause box on rows 20 to 22 from column 28.
-inline bool showsEnterPause(const console::Frame& frame) {
-  return rowOf(frame, 20).find("\u2554" + repeated("\u2550", 25) + "\u2557") != std::string::npos &&
-         rowOf(frame, 21).find("\u2551 Press ENTER to continue \u2551") != std::string::npos;
+// A fresh page under the title frame: row 4 blank, `questionRow` on row 5 and nothing below it, in
+// yellow on black.
+inline void expectFreshPage(const console::Frame& screen, std::string_view title, int column,
+                            std::string_view questionRow) {
+  expectTitleFrame(screen, title, column);
+  EXPECT_EQ(trimmedRow(screen, 4), "");
+  EXPECT_EQ(trimmedRow(screen, 5), questionRow);
+  expectBlankRows(screen, 6, 25);
+  expectYellowOnBlackFrom(screen, 4);
+}
+
+// Whether rows 20 and 21 show the top and the text of the ENTER pause box, whatever else stands
+// on them: inside an explanation box too (console::showsEnterPause wants row 21 to hold the
+// pause alone).
+inline bool showsEnterPauseBox(const console::Frame& frame) {
+  return trimmedRow(frame, 20).find("\u2554" + repeated("\u2550", 25) + "\u2557") !=
+             std::string::npos &&
+         trimmedRow(frame, 21).find("\u2551 Press ENTER to continue \u2551") != std::string::npos;
+}
+
+// The sides of the explanation boxes, at columns 5 and 77.
+inline const std::string kBoxSide = "\u2551";
+
+// An explanation box: its frame from row 2 to row 23 between columns 5 and 77, its five lines on
+// rows 8 to 12 from column 8, the ENTER pause on row 21, and nothing on rows 1, 24 and 25.
+inline void expectExplanationBox(const console::Frame& screen,
+                                 const std::array<std::string_view, 5>& lines) {
+  EXPECT_EQ(trimmedRow(screen, 1), "");
+  EXPECT_EQ(trimmedRow(screen, 2), placed({{5, "\u2554" + repeated("\u2550", 71) + "\u2557"}}));
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    const int row = 8 + static_cast<int>(line);
+    EXPECT_EQ(trimmedRow(screen, row), placed({{5, kBoxSide}, {8, lines[line]}, {77, kBoxSide}}))
+        << row;
+  }
+  EXPECT_EQ(trimmedRow(screen, 21),
+            placed({{5, kBoxSide}, {28, "\u2551 Press ENTER to continue \u2551"}, {77, kBoxSide}}));
+  EXPECT_EQ(trimmedRow(screen, 23), placed({{5, "\u255a" + repeated("\u2550", 71) + "\u255d"}}));
+  expectBlankRows(screen, 24, 25);
 }
 
 }  // namespace deal::testing

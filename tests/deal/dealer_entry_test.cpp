@@ -7,14 +7,17 @@
 
 #include "deal/worksheet.h"
 #include "deal_run.h"
+#include "entry_keys.h"
+#include "record_checks.h"
 
 namespace deal {
 namespace {
 
+using testing::answers;
 using testing::DealRun;
 using testing::placed;
-using testing::rowOf;
 using testing::RunEnd;
+using testing::trimmedRow;
 
 void wholeEntry(console::Console& console, DealRecord& deal) {
   enterVehicleDescription(console, deal);
@@ -34,19 +37,19 @@ const std::vector<float> kCostValues = {850.0F, 325.5F, 195.0F, -50.0F, 600.0F, 
                                         145.0F, 45.95F, 10.0F,  120.0F, 75.0F,  35.0F};
 
 std::string dealerKeys() {
-  std::string keys =
-      "1990\rFord\rTaurus GL\r4-door sedan\rSilver\rGrey cloth\rSteel\rx\rNew\r15995\r";
+  std::string keys = answers({"1990", "Ford", "Taurus GL", "4-door sedan", "Silver", "Grey cloth",
+                              "Steel", "x", "New", "15995"});
   keys += "\r";  // the option list's explanation
-  for (std::size_t i = 0; i < kOptions.size(); ++i) keys += kOptions[i] + "\r" + kCosts[i] + "\r";
-  keys += "exit\r";
-  keys += "495\r65.25\r35\rYes\rN\r";
-  keys +=
-      "Y\r1984\rChevrolet\rCitation\rHatchback\r2.8 V6\r4-speed\rNone\rBlue vinyl\rAM\rBlue\r"
-      "98500 approx\r1G1AX68\rSelf 1984\r1200\rNew tires\r2100\r";
-  keys += "Y\ry\rn\rY\ryes\r\rN\r1\rY\rN\r";
+  for (std::size_t i = 0; i < kOptions.size(); ++i) keys += answers({kOptions[i], kCosts[i]});
+  keys += answers({"exit"});
+  keys += answers({"495", "65.25", "35", "Yes", "N"});
+  keys += answers({"Y", "1984", "Chevrolet", "Citation", "Hatchback", "2.8 V6", "4-speed", "None",
+                   "Blue vinyl", "AM", "Blue", "98500 approx", "1G1AX68", "Self 1984", "1200",
+                   "New tires", "2100"});
+  keys += answers({"Y", "y", "n", "Y", "yes", "", "N", "1", "Y", "N"});
   keys += "\r";  // the equipment list's explanation
-  keys += "Tow hitch\rRoof rack\rEXIT\r";
-  keys += "R. Alvarez\r2400\r";
+  keys += answers({"Tow hitch", "Roof rack", "EXIT"});
+  keys += answers({"R. Alvarez", "2400"});
   return keys;
 }
 
@@ -110,17 +113,7 @@ TEST(DealerEntry, EveryFieldOfTheRecordReadsBackAsTyped) {
   EXPECT_EQ(deal.tradeInAllowance, 2400.0F);
 
   // Nothing of the tax and finance terms or the derived amounts is touched by these screens.
-  EXPECT_EQ(deal.salesTaxRate, 0.0F);
-  EXPECT_EQ(deal.includeSalesTaxAnswer, "");
-  EXPECT_EQ(deal.downPayment, 0.0F);
-  EXPECT_EQ(deal.interestRate, 0.0F);
-  EXPECT_EQ(deal.shortestPeriod, 0.0F);
-  EXPECT_EQ(deal.longestPeriod, 0.0F);
-  EXPECT_EQ(deal.optionsTotal, 0.0F);
-  EXPECT_EQ(deal.subtotal, 0.0F);
-  EXPECT_EQ(deal.salesTax, 0.0F);
-  EXPECT_EQ(deal.balanceDue, 0.0F);
-  EXPECT_EQ(deal.loanAmount, 0.0F);
+  testing::expectTermsAndTotalsCleared(deal);
 }
 
 TEST(DealerEntry, TheScreensFollowOneAnotherInOrder) {
@@ -130,28 +123,28 @@ TEST(DealerEntry, TheScreensFollowOneAnotherInOrder) {
   // vehicle questions, new or used twice, the base price, the pause, twelve options with their
   // costs and the end word, four costs questions (the fees twice), the trade-in question,
   // sixteen trade questions, ten power-equipment ones, the pause, three items, the appraiser.
-  EXPECT_EQ(rowOf(run.questionFrame(0), 2),
+  EXPECT_EQ(trimmedRow(run.questionFrame(0), 2),
             placed({{1, "\u2551"}, {30, "Vehicle Description"}, {80, "\u2551"}}));
-  EXPECT_TRUE(testing::showsEnterPause(run.questionFrame(10)));
-  EXPECT_EQ(rowOf(run.questionFrame(11), 2),
+  EXPECT_TRUE(testing::showsEnterPauseBox(run.questionFrame(10)));
+  EXPECT_EQ(trimmedRow(run.questionFrame(11), 2),
             placed({{1, "\u2551"}, {35, "Option List"}, {80, "\u2551"}}));
   // The tenth option (question 11 + 18) on the second page, its predecessor's row gone.
-  EXPECT_EQ(rowOf(run.questionFrame(29), 5), placed({{3, "Option :"}}));
-  EXPECT_EQ(rowOf(run.questionFrame(29), 21), "");
-  EXPECT_EQ(rowOf(run.questionFrame(36), 2),
+  EXPECT_EQ(trimmedRow(run.questionFrame(29), 5), placed({{3, "Option :"}}));
+  EXPECT_EQ(trimmedRow(run.questionFrame(29), 21), "");
+  EXPECT_EQ(trimmedRow(run.questionFrame(36), 2),
             placed({{1, "\u2551"}, {30, "Miscellaneous Costs"}, {80, "\u2551"}}));
-  EXPECT_EQ(rowOf(run.questionFrame(41), 12), placed({{25, "Is a Trade-In being used Y/N:"}}));
-  EXPECT_EQ(rowOf(run.questionFrame(42), 2),
+  EXPECT_EQ(trimmedRow(run.questionFrame(41), 12), placed({{25, "Is a Trade-In being used Y/N:"}}));
+  EXPECT_EQ(trimmedRow(run.questionFrame(42), 2),
             placed({{1, "\u2551"}, {29, "Trade Information"}, {80, "\u2551"}}));
-  EXPECT_EQ(rowOf(run.questionFrame(58), 8),
+  EXPECT_EQ(trimmedRow(run.questionFrame(58), 8),
             placed({{5, "Body style: Hatchback"}, {60, "PS (Y/N):"}}));
-  EXPECT_TRUE(testing::showsEnterPause(run.questionFrame(68)));
-  EXPECT_EQ(rowOf(run.questionFrame(69), 2),
+  EXPECT_TRUE(testing::showsEnterPauseBox(run.questionFrame(68)));
+  EXPECT_EQ(trimmedRow(run.questionFrame(69), 2),
             placed({{1, "\u2551"}, {28, "Miscellaneous Equipment"}, {80, "\u2551"}}));
-  EXPECT_EQ(rowOf(run.questionFrame(72), 11), placed({{24, "Appraiser:"}}));
+  EXPECT_EQ(trimmedRow(run.questionFrame(72), 11), placed({{24, "Appraiser:"}}));
   ASSERT_EQ(run.terminal.questionFrames().size(), 74U);
   // The entry ends on the appraiser screen with the whole screen for the text window.
-  EXPECT_EQ(rowOf(run.console, 13), placed({{24, "Trade-in Allowance: $2400"}}));
+  EXPECT_EQ(trimmedRow(run.console, 13), placed({{24, "Trade-in Allowance: $2400"}}));
   EXPECT_EQ(run.console.windowTop(), 1);
   EXPECT_EQ(run.console.windowBottom(), 25);
 }

@@ -9,76 +9,25 @@
 #include <vector>
 
 #include "console/columns.h"
-#include "console/scripted_terminal.h"
 #include "deal/summary.h"
+#include "example_deals.h"
 #include "support/fake_binding.h"
+#include "support/screen_text.h"
+#include "support/scripted_run.h"
 
 namespace deal {
 namespace {
 
 using console::FakeBinding;
-
-// A deal as the entry screens leave it, before its totals: three options, a trade-in with a
-// balance still owed, all ten power-equipment items, two miscellaneous items, the sales tax kept
-// out of the loan, 12 % over one to five years.
-DealRecord exampleDeal() {
-  DealRecord deal;
-  deal.modelYear = 1990.0F;
-  deal.make = "Arvell";
-  deal.model = "Tessin GL";
-  deal.bodyStyle = "4-door sedan";
-  deal.exteriorColor = "Blue";
-  deal.interiorColorTrim = "Grey cloth";
-  deal.top = "Vinyl";
-  deal.newUsedAnswer = "n";
-  deal.newOrUsed = "New";
-  deal.basePrice = 10000.0F;
-  deal.options[0] = {"Air conditioning", 800.0F};
-  deal.options[1] = {"AM/FM stereo", 250.5F};
-  deal.options[2] = {"Tinted glass", 120.25F};
-  deal.options[3] = {"EXIT", 0.0F};
-  deal.prepAndDestination = 500.0F;
-  deal.registrationFees = 100.0F;
-  deal.documentsFees = 50.0F;
-  deal.includeFeesAnswer = "Y";
-
-  deal.tradeInAnswer = "Y";
-  deal.tradeModelYear = 1984.0F;
-  deal.tradeMake = "Calder";
-  deal.tradeModel = "Rowan";
-  deal.tradeBodyStyle = "Wagon";
-  deal.tradeEngine = "V6";
-  deal.tradeTransmission = "Automatic";
-  deal.tradeTop = "Hard";
-  deal.tradeInteriorColorTrim = "Tan vinyl";
-  deal.tradeRadio = "AM/FM";
-  deal.tradeExteriorColor = "Red";
-  deal.tradeMileage = "64,200";
-  deal.tradeVin = "1CR4W84L2EX100234";
-  deal.tradePurchasedFromWhen = "Ours/1984";
-  deal.tradeBalanceOwed = 1200.0F;
-  deal.tradeAddedValueItems = "New tyres";
-  deal.tradeAcv = 2500.0F;
-  deal.powerEquipment = {"Y", "y", "Y", "Y", "y", "Y", "Y", "y", "Y", "Y"};
-  deal.miscEquipment = {"Roof rack", "Tow bar", "EXIT", "", ""};
-  deal.appraiser = "J. Harl";
-  deal.tradeInAllowance = 3000.0F;
-
-  deal.salesTaxRate = 5.0F;
-  deal.includeSalesTaxAnswer = "N";
-  deal.downPayment = 1000.0F;
-  deal.interestRate = 12.0F;
-  deal.shortestPeriod = 1.0F;
-  deal.longestPeriod = 5.0F;
-  return deal;
-}
+using console::trimmedRow;
+using examples::dealWithAFullTradeIn;
 
 DealRecord totalled(DealRecord deal) {
   computeDealTotals(deal);
   return deal;
 }
 
-// The example deal on paper, worked out by hand. Options 1170.75, subtotal 11670.75, tax
+// dealWithAFullTradeIn on paper, worked out by hand. Options 1170.75, subtotal 11670.75, tax
 // (11670.75 - 3000) x 5 % = 433.5375, balance due 9454.2875 (9454.287109375 as a single), loan
 // 9454.287109375 - 433.5375061 = 9020.75.
 
@@ -173,20 +122,13 @@ const std::string kWholeKelbritCopy = kKelbritHeadLines + kVehicleAndMoneyPage +
 
 // A printer desk as the deal programs set it up: channel 1 with the device and disk errors
 // treated and the recovery installed, on a fake printer.
-struct Desk {
-  console::ScriptedTerminal terminal;
-  console::Console console{terminal};
-  FakeBinding binding;
-  console::Channel channel{console, binding, console::TreatedErrors::DeviceAndDiskErrors};
-
-  Desk() { console::installRecovery(channel.recovery()); }
+struct Desk : console::ScriptedRun {
+  Desk() : ScriptedRun(console::TreatedErrors::DeviceAndDiskErrors) {
+    console::installRecovery(channel.recovery());
+  }
 
   void print(const DealRecord& deal, std::string_view device = "LPT1:") {
     printDealAnalysis(channel, deal, device, kelbritHead());
-  }
-  std::string trimmedRow(int row) const {
-    const std::string all = console.rowText(row);
-    return all.substr(0, all.find_last_not_of(' ') + 1);
   }
 };
 
@@ -203,7 +145,7 @@ std::string controlCharactersIn(const std::string& printed) {
 
 TEST(DealPrintout, OneWholeCopyWithTheKelbritHead) {
   Desk desk;
-  desk.print(totalled(exampleDeal()));
+  desk.print(totalled(dealWithAFullTradeIn()));
   EXPECT_EQ(desk.binding.printed(1), kWholeKelbritCopy);
   EXPECT_EQ(desk.binding.printerOpens(), 1);
   EXPECT_EQ(desk.binding.printerCloses(), 1);
@@ -213,7 +155,7 @@ TEST(DealPrintout, OneWholeCopyWithTheKelbritHead) {
 
 TEST(DealPrintout, ASecondCopyIsIdenticalToTheFirst) {
   Desk desk;
-  const DealRecord deal = totalled(exampleDeal());
+  const DealRecord deal = totalled(dealWithAFullTradeIn());
   desk.print(deal);
   desk.print(deal);
   EXPECT_EQ(desk.binding.printed(1), kWholeKelbritCopy + kWholeKelbritCopy);
@@ -223,7 +165,7 @@ TEST(DealPrintout, ASecondCopyIsIdenticalToTheFirst) {
 
 TEST(DealPrintout, TheCopyGoesToTheChosenPrinter) {
   Desk desk;
-  desk.print(totalled(exampleDeal()), "LPT3:");
+  desk.print(totalled(dealWithAFullTradeIn()), "LPT3:");
   EXPECT_EQ(desk.binding.printed(3), kWholeKelbritCopy);
   EXPECT_EQ(desk.binding.printed(1), "");
 }
@@ -235,7 +177,7 @@ TEST(DealPrintout, AnotherProgramsHeadAndNoEmptyLineAfterTheTradeInRule) {
   const PrintoutHead head{
       [](console::Channel& channel) { console::writeRow(channel, {console::at(5, "HEAD")}); },
       false};
-  printDealAnalysis(desk.channel, totalled(exampleDeal()), "LPT2:", head);
+  printDealAnalysis(desk.channel, totalled(dealWithAFullTradeIn()), "LPT2:", head);
   EXPECT_EQ(desk.binding.printed(2), "    HEAD\r\n" + kVehicleAndMoneyPage + kTradeInSection +
                                          kLoanAnalysis + kClosingLines);
 }
@@ -422,7 +364,7 @@ const LayoutCase kLayoutCases[] = {
 TEST(DealPrintout, LayoutCases) {
   for (const LayoutCase& c : kLayoutCases) {
     SCOPED_TRACE(c.name);
-    DealRecord deal = exampleDeal();
+    DealRecord deal = dealWithAFullTradeIn();
     c.change(deal);
     Desk desk;
     desk.print(totalled(deal));
@@ -493,7 +435,7 @@ int writeNumberOf(const DealRecord& deal, std::string_view bytes) {
 }
 
 TEST(DealPrintout, OutOfPaperInTheTradeInSectionIsRecoveredWithNothingLostOrDoubled) {
-  const DealRecord deal = totalled(exampleDeal());
+  const DealRecord deal = totalled(dealWithAFullTradeIn());
   const int mileage = writeNumberOf(deal, "Mileage: ");
   Desk desk;
   desk.binding.failPrinterWrite(mileage, 27);
@@ -508,18 +450,18 @@ TEST(DealPrintout, OutOfPaperInTheTradeInSectionIsRecoveredWithNothingLostOrDoub
     EXPECT_EQ(attempt.bytes, "Mileage: ");
   }
   EXPECT_EQ(failures, 1);
-  EXPECT_EQ(desk.trimmedRow(1), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(trimmedRow(desk.console, 1), "DEVICE NOT READY. FIX AND PRESS ENTER.");
   EXPECT_EQ(desk.terminal.keysLeft(), 0U);
   EXPECT_EQ(desk.binding.printerOpens(), 1);
   EXPECT_EQ(desk.binding.printerCloses(), 1);
 }
 
 TEST(DealPrintout, TheRecoveryWaitsForEnterWithThePrintoutStoppedAtTheFailedStep) {
-  const DealRecord deal = totalled(exampleDeal());
+  const DealRecord deal = totalled(dealWithAFullTradeIn());
   Desk desk;
   desk.binding.failPrinterWrite(writeNumberOf(deal, "Mileage: "), 27);
   EXPECT_THROW(desk.print(deal), console::ScriptExhausted);
-  EXPECT_EQ(desk.trimmedRow(1), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(trimmedRow(desk.console, 1), "DEVICE NOT READY. FIX AND PRESS ENTER.");
   EXPECT_EQ(desk.binding.printed(1),
             kKelbritHeadLines + kVehicleAndMoneyPage +
                 "                            Trade Information\r\n"
@@ -533,7 +475,7 @@ TEST(DealPrintout, TheRecoveryWaitsForEnterWithThePrintoutStoppedAtTheFailedStep
 }
 
 TEST(DealPrintout, SeveralFailuresOfOneStepAndOfTheOpenAreAllRecovered) {
-  const DealRecord deal = totalled(exampleDeal());
+  const DealRecord deal = totalled(dealWithAFullTradeIn());
   Desk desk;
   desk.binding.failPrinterOpen(1, 24);
   desk.binding.failPrinterWrite(writeNumberOf(deal, "Power Equipment\r\n"), {27, 25});
@@ -546,7 +488,7 @@ TEST(DealPrintout, SeveralFailuresOfOneStepAndOfTheOpenAreAllRecovered) {
 }
 
 TEST(DealPrintout, AnUntreatedPrinterErrorEndsTheProgram) {
-  const DealRecord deal = totalled(exampleDeal());
+  const DealRecord deal = totalled(dealWithAFullTradeIn());
   Desk desk;
   desk.binding.failPrinterWrite(3, 68);
   try {

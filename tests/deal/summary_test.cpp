@@ -2,46 +2,48 @@
 // loan lines the screen shares with the printed analysis, written on a fake printer.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/devices.h"
 #include "console/program.h"
-#include "console/scripted_terminal.h"
-#include "console/utf8.h"
 #include "deal/summary.h"
+#include "deal_run.h"
 #include "example_deals.h"
-#include "support/fake_binding.h"
+#include "support/screen_checks.h"
+#include "support/scripted_run.h"
+#include "support/screen_text.h"
 
 namespace deal {
 namespace {
 
 using console::ProgramEnd;
+using console::rowText;
 using console::ScriptExhausted;
+using console::trimmedRow;
+using console::trimmedRows;
 using examples::dealWithATradeIn;
 using examples::workedExample;
+using testing::kTitleFrameBottom;
+using testing::kTitleFrameTop;
 
 // A screen run of one deal worksheet step on the scripted terminal.
-class DealScreenTest : public ::testing::Test {
+class DealScreenTest : public ::testing::Test, protected console::ScriptedRun {
  protected:
-  console::ScriptedTerminal terminal;
-  console::Console console{terminal};
   DealRecord deal;
 
-  // Runs `step` on `keys`; a script that runs out while the step waits throws ScriptExhausted,
-  // leaving the screen of that question.
-  ProgramEnd run(std::string_view keys, const std::function<void()>& step) {
-    terminal.type(keys);
-    return console::runFlow(console, step);
+  // The tax and finance screen on the fixture's record.
+  Flow taxAndFinanceScreen() {
+    return [this](console::Console& screen, console::Channel&) { enterTaxAndFinance(screen, deal); };
   }
   void enterTerms(std::string_view keys) {
-    const ProgramEnd end = run(keys, [this] { enterTaxAndFinance(console, deal); });
+    const ProgramEnd end = run(keys, taxAndFinanceScreen());
     EXPECT_EQ(end.status, 0);
   }
+  // A script that runs out while the screen waits throws ScriptExhausted, leaving the screen of
+  // that question.
   void enterTermsUntilTheScriptEnds(std::string_view keys) {
-    EXPECT_THROW(run(keys, [this] { enterTaxAndFinance(console, deal); }), ScriptExhausted);
+    EXPECT_THROW(run(keys, taxAndFinanceScreen()), ScriptExhausted);
   }
   // Totals as the tax screen's caller computes them, then the summary screen.
   void showSummaryOf(DealRecord entered) {
@@ -51,20 +53,8 @@ class DealScreenTest : public ::testing::Test {
   }
 
   // The characters of a row without its trailing blanks.
-  std::string row(int number) const {
-    std::string all = console.rowText(number);
-    return all.substr(0, all.find_last_not_of(' ') + 1);
-  }
-  std::vector<std::string> rows(int first, int last) const {
-    std::vector<std::string> texts;
-    for (int number = first; number <= last; ++number) texts.push_back(row(number));
-    return texts;
-  }
-  // The characters of `row` from column `first` to column `last`.
-  std::string text(int rowNumber, int first, int last) const {
-    const std::vector<char32_t> chars = console::decodeUtf8(console.rowText(rowNumber));
-    return console::encodeUtf8(std::vector<char32_t>(chars.begin() + (first - 1), chars.begin() + last));
-  }
+  std::string row(int number) const { return trimmedRow(console, number); }
+  std::vector<std::string> rows(int first, int last) const { return trimmedRows(console, first, last); }
   void expectColours(int rowNumber, int column, int foreground, int background) const {
     EXPECT_EQ(console.cell(rowNumber, column).foreground, foreground) << rowNumber << "," << column;
     EXPECT_EQ(console.cell(rowNumber, column).background, background) << rowNumber << "," << column;
@@ -75,15 +65,6 @@ class DealScreenTest : public ::testing::Test {
   }
 };
 
-std::string repeated(std::string_view piece, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += piece;
-  return text;
-}
-
-const std::string kFrameTop = "\u2554" + repeated("\u2550", 78) + "\u2557";
-const std::string kFrameBottom = "\u255a" + repeated("\u2550", 78) + "\u255d";
-
 // --- the tax and finance screen ---
 
 constexpr std::string_view kSalesTaxPrompt = "Include sales tax in loan payment calculation (Y/N): ";
@@ -91,9 +72,9 @@ constexpr int kAfterSalesTaxPrompt = 14 + 53;
 
 TEST_F(DealScreenTest, TheTaxScreenAsksItsSixQuestionsAtColumnFourteenUnderItsTitleFrame) {
   enterTerms("6\ry\r1500\r9\r1\r5\r");
-  EXPECT_EQ(row(1), kFrameTop);
+  EXPECT_EQ(row(1), kTitleFrameTop);
   EXPECT_EQ(row(2), "\u2551                        Tax & Financial Information                           \u2551");
-  EXPECT_EQ(row(3), kFrameBottom);
+  EXPECT_EQ(row(3), kTitleFrameBottom);
   expectColours(2, 26, 14, 4);
   EXPECT_EQ(rows(4, 16), (std::vector<std::string>{
                              "",
@@ -187,9 +168,9 @@ TEST_F(DealScreenTest, TheSummaryOfADealWithATradeInShowsEveryRowAndColumn) {
   showSummaryOf(dealWithATradeIn());
   EXPECT_EQ(rows(1, 25),
             (std::vector<std::string>{
-                kFrameTop,
+                kTitleFrameTop,
                 "\u2551                                 Summary Analysis                             \u2551",
-                kFrameBottom,
+                kTitleFrameBottom,
                 "",
                 "Base price + options + Preparation:                    $17000.50",
                 "Trade -in Allowance:                                   $-4000.00",
@@ -442,7 +423,7 @@ TEST_F(DealScreenTest, MoreThanFivePeriodsScrollTheScreen) {
   showSummaryOf(entered);
   // Eight periods on rows 17 to 24 and the line on row 25, whose line end scrolls by one row.
   EXPECT_EQ(row(1), "\u2551                                 Summary Analysis                             \u2551");
-  EXPECT_EQ(row(2), kFrameBottom);
+  EXPECT_EQ(row(2), kTitleFrameBottom);
   EXPECT_EQ(row(3), "");
   EXPECT_EQ(row(4), "Base price + options + Preparation:                    $10500.00");
   EXPECT_EQ(row(13), "Loan Amount:$ 9650.00           Interest rate: 12 %");
@@ -458,8 +439,8 @@ TEST_F(DealScreenTest, AnEndlessRangeFinishesWithItsLastRowsOnTheScreen) {
   entered.longestPeriod = 1e30F;
   showSummaryOf(entered);
   // Forty rows, the last of them (40 years) on the bottom row before the cursor's.
-  EXPECT_EQ(text(24, 1, 4), " 40 ");
-  EXPECT_EQ(text(23, 1, 4), " 39 ");
+  EXPECT_EQ(rowText(console, 24, 1, 4), " 40 ");
+  EXPECT_EQ(rowText(console, 23, 1, 4), " 39 ");
   EXPECT_EQ(row(25), "");
   expectCursorAt(25, 1);
 }
@@ -493,21 +474,18 @@ TEST_F(DealScreenTest, TheSummaryClearsWhatTheScreenBeforeLeft) {
 // --- the lines shared with the printed analysis ---
 
 TEST(LoanLinesOnPaper, AreTheScreensLinesEndedWithCarriageReturnAndLineFeed) {
-  console::ScriptedTerminal terminal;
-  console::Console console{terminal};
-  console::FakeBinding binding;
-  console::Channel channel{console, binding, console::TreatedErrors::PrinterErrors};
+  console::ScriptedRun desk;
   DealRecord deal = workedExample();
   deal.shortestPeriod = 0.0F;
   deal.longestPeriod = 1.0F;
   deal.includeFeesAnswer = "n";
   computeDealTotals(deal);
-  channel.open("LPT1:");
-  writeLoanHeading(channel);
-  writeLoanRows(channel, computeLoanTable(deal));
-  writeNotIncludedLine(channel, deal);
-  channel.close();
-  EXPECT_EQ(binding.printed(1),
+  desk.channel.open("LPT1:");
+  writeLoanHeading(desk.channel);
+  writeLoanRows(desk.channel, computeLoanTable(deal));
+  writeNotIncludedLine(desk.channel, deal);
+  desk.channel.close();
+  EXPECT_EQ(desk.binding.printed(1),
             "Years                Payment                   Total Loan          Loan Cost\r\n"
             "-----                -------                   ----------          ---------\r\n"
             " 0                 No payment can be computed for this period\r\n"
@@ -516,16 +494,13 @@ TEST(LoanLinesOnPaper, AreTheScreensLinesEndedWithCarriageReturnAndLineFeed) {
 }
 
 TEST(LoanLinesOnPaper, NoNotIncludedLineWhenEverythingIsFinanced) {
-  console::ScriptedTerminal terminal;
-  console::Console console{terminal};
-  console::FakeBinding binding;
-  console::Channel channel{console, binding, console::TreatedErrors::PrinterErrors};
+  console::ScriptedRun desk;
   DealRecord deal = workedExample();
   computeDealTotals(deal);
-  channel.open("LPT1:");
-  writeNotIncludedLine(channel, deal);
-  channel.close();
-  EXPECT_EQ(binding.printed(1), "");
+  desk.channel.open("LPT1:");
+  writeNotIncludedLine(desk.channel, deal);
+  desk.channel.close();
+  EXPECT_EQ(desk.binding.printed(1), "");
 }
 
 }  // namespace

@@ -15,24 +15,40 @@ namespace {
 using console::formatPicture;
 using examples::workedExample;
 
+// An amount as the screen and the printout show it.
+std::string money(float amount) { return formatPicture("$#####.##", amount); }
+
 std::string rowText(const LoanRow& row) {
-  return formatPicture("$#####.##", row.monthlyPayment) + " / " + formatPicture("$#####.##", row.totalLoan) + " / " +
-         formatPicture("$#####.##", row.loanCost);
+  return money(row.monthlyPayment) + " / " + money(row.totalLoan) + " / " + money(row.loanCost);
+}
+
+// Each row of a loan table as rowText shows it.
+std::vector<std::string> shownRows(const std::vector<LoanRow>& rows) {
+  std::vector<std::string> shown;
+  for (const LoanRow& row : rows) shown.push_back(rowText(row));
+  return shown;
+}
+
+// The worked example over the periods from `shortest` to `longest` years, its totals computed.
+DealRecord workedExampleOver(float shortest, float longest) {
+  DealRecord deal = workedExample();
+  deal.shortestPeriod = shortest;
+  deal.longestPeriod = longest;
+  computeDealTotals(deal);
+  return deal;
 }
 
 TEST(DealTotals, TheWorkedExampleComesOutToTheCent) {
   DealRecord deal = workedExample();
   computeDealTotals(deal);
   EXPECT_FLOAT_EQ(deal.salesTaxRate, 0.05F);
-  EXPECT_EQ(formatPicture("$#####.##", deal.subtotal), "$10500.00");
-  EXPECT_EQ(formatPicture("$#####.##", deal.salesTax), "$  525.00");
-  EXPECT_EQ(formatPicture("$#####.##", deal.balanceDue), "$10175.00");
-  EXPECT_EQ(formatPicture("$#####.##", deal.loanAmount), "$10175.00");
+  EXPECT_EQ(money(deal.subtotal), "$10500.00");
+  EXPECT_EQ(money(deal.salesTax), "$  525.00");
+  EXPECT_EQ(money(deal.balanceDue), "$10175.00");
+  EXPECT_EQ(money(deal.loanAmount), "$10175.00");
   ASSERT_TRUE(tableShown(deal));
   const std::vector<LoanRow> rows = computeLoanTable(deal);
-  std::vector<std::string> shown;
-  for (const LoanRow& row : rows) shown.push_back(rowText(row));
-  EXPECT_EQ(shown, (std::vector<std::string>{
+  EXPECT_EQ(shownRows(rows), (std::vector<std::string>{
                        "$  904.04 / $10848.44 / $  673.44",
                        "$  478.97 / $11495.34 / $ 1320.34",
                        "$  337.96 / $12166.40 / $ 1991.40",
@@ -51,8 +67,8 @@ TEST(DealTotals, TheOptionsTotalStopsAtTheEndWordAndCountsAnOptionNamedExit) {
   deal.options[3] = {"exit", 0.0F};    // the end marker
   deal.options[4] = {"Left over", 999.0F};
   computeDealTotals(deal);
-  EXPECT_EQ(formatPicture("$#####.##", deal.optionsTotal), "$ 1850.50");
-  EXPECT_EQ(formatPicture("$#####.##", deal.subtotal), "$12350.50");
+  EXPECT_EQ(money(deal.optionsTotal), "$ 1850.50");
+  EXPECT_EQ(money(deal.subtotal), "$12350.50");
 }
 
 TEST(DealTotals, AnEndMarkerInTheFirstSlotLeavesNoOptions) {
@@ -65,7 +81,7 @@ TEST(DealTotals, AnEndMarkerInTheFirstSlotLeavesNoOptions) {
 TEST(DealTotals, AHundredOptionsWithoutAnEndMarkerAreAllCounted) {
   DealRecord deal = workedExample();
   for (OptionEntry& option : deal.options) option = {"Mat", 12.5F};
-  EXPECT_EQ(formatPicture("$#####.##", addUpOptions(deal)), "$ 1250.00");
+  EXPECT_EQ(money(addUpOptions(deal)), "$ 1250.00");
 }
 
 // --- the sales tax ---
@@ -77,10 +93,10 @@ TEST(DealTotals, AnAllowanceAboveTheSubtotalGivesANegativeTax) {
   deal.tradeInAnswer = "Y";
   deal.tradeInAllowance = 1500.0F;
   computeDealTotals(deal);
-  EXPECT_EQ(formatPicture("$#####.##", deal.subtotal), "$ 1100.00");
-  EXPECT_EQ(formatPicture("$#####.##", deal.salesTax), "$  -20.00");
+  EXPECT_EQ(money(deal.subtotal), "$ 1100.00");
+  EXPECT_EQ(money(deal.salesTax), "$  -20.00");
   // 1100 - 20 + 100 + 50 + (0 - 1500 - 1000)
-  EXPECT_EQ(formatPicture("$#####.##", deal.balanceDue), "$-1270.00");
+  EXPECT_EQ(money(deal.balanceDue), "$-1270.00");
   EXPECT_FALSE(tableShown(deal));
 }
 
@@ -92,9 +108,9 @@ TEST(DealTotals, TheBalanceOwedOnTheTradeIsAddedAndTheFeesAlwaysBelongToTheBalan
   deal.includeFeesAnswer = "n";
   computeDealTotals(deal);
   // (10500 - 2500) x 0.05 = 400; 10500 + 400 + 100 + 50 + (800 - 2500 - 1000) = 8350
-  EXPECT_EQ(formatPicture("$#####.##", deal.salesTax), "$  400.00");
-  EXPECT_EQ(formatPicture("$#####.##", deal.balanceDue), "$ 8350.00");
-  EXPECT_EQ(formatPicture("$#####.##", deal.loanAmount), "$ 8200.00");
+  EXPECT_EQ(money(deal.salesTax), "$  400.00");
+  EXPECT_EQ(money(deal.balanceDue), "$ 8350.00");
+  EXPECT_EQ(money(deal.loanAmount), "$ 8200.00");
 }
 
 // --- whether the table is shown ---
@@ -134,28 +150,20 @@ INSTANTIATE_TEST_SUITE_P(
 // --- the loan table ---
 
 TEST(LoanTable, AShortestPeriodAboveTheLongestGivesNoRows) {
-  DealRecord deal = workedExample();
-  deal.shortestPeriod = 3.0F;
-  deal.longestPeriod = 1.0F;
-  computeDealTotals(deal);
+  const DealRecord deal = workedExampleOver(3.0F, 1.0F);
   EXPECT_TRUE(computeLoanTable(deal).empty());
 }
 
 // Fractional periods share a rounded year (1.5 and 2.5 both round to 2); each row still has the
 // payment of its own period.
 TEST(LoanTable, EachFractionalPeriodHasItsOwnPayment) {
-  DealRecord deal = workedExample();
-  deal.shortestPeriod = 1.5F;
-  deal.longestPeriod = 3.5F;
-  computeDealTotals(deal);
+  const DealRecord deal = workedExampleOver(1.5F, 3.5F);
   const std::vector<LoanRow> rows = computeLoanTable(deal);
   ASSERT_EQ(rows.size(), 3U);
   EXPECT_EQ(rows[0].period, 1.5F);
   EXPECT_EQ(rows[1].period, 2.5F);
   EXPECT_EQ(rows[2].period, 3.5F);
-  std::vector<std::string> shown;
-  for (const LoanRow& row : rows) shown.push_back(rowText(row));
-  EXPECT_EQ(shown, (std::vector<std::string>{
+  EXPECT_EQ(shownRows(rows), (std::vector<std::string>{
                        "$  620.49 / $11168.86 / $  993.86",
                        "$  394.26 / $11827.86 / $ 1652.86",
                        "$  297.88 / $12510.94 / $ 2335.94",
@@ -181,10 +189,7 @@ TEST(LoanTable, ARateOfMinus1200GivesNoPaymentInAnyRow) {
 
 // A zero period inside the range divides by zero: that row alone has no payment.
 TEST(LoanTable, AZeroPeriodInsideTheRangeHasNoPaymentAndTheOtherRowsStayRight) {
-  DealRecord deal = workedExample();
-  deal.shortestPeriod = -1.0F;
-  deal.longestPeriod = 2.0F;
-  computeDealTotals(deal);
+  const DealRecord deal = workedExampleOver(-1.0F, 2.0F);
   const std::vector<LoanRow> rows = computeLoanTable(deal);
   ASSERT_EQ(rows.size(), 4U);
   EXPECT_EQ(rows[0].period, -1.0F);
@@ -199,10 +204,7 @@ TEST(LoanTable, AZeroPeriodInsideTheRangeHasNoPaymentAndTheOtherRowsStayRight) {
 }
 
 TEST(LoanTable, AnEndlessRangeStopsAtTheMostRows) {
-  DealRecord deal = workedExample();
-  deal.shortestPeriod = 1.0F;
-  deal.longestPeriod = 1e30F;
-  computeDealTotals(deal);
+  const DealRecord deal = workedExampleOver(1.0F, 1e30F);
   const std::vector<LoanRow> rows = computeLoanTable(deal);
   ASSERT_EQ(rows.size(), 40U);
   EXPECT_EQ(rows.front().period, 1.0F);
@@ -211,23 +213,18 @@ TEST(LoanTable, AnEndlessRangeStopsAtTheMostRows) {
 }
 
 TEST(LoanTable, APeriodThatNoLongerGrowsByAYearEndsTheRange) {
-  DealRecord deal = workedExample();
-  deal.shortestPeriod = 1e30F;
-  deal.longestPeriod = 2e30F;
-  computeDealTotals(deal);
+  const DealRecord deal = workedExampleOver(1e30F, 2e30F);
   const std::vector<LoanRow> rows = computeLoanTable(deal);
   ASSERT_EQ(rows.size(), 1U);
   EXPECT_EQ(rows[0].period, 1e30F);
   // Over endless months the discount vanishes: the payment is the month's interest, 1 % of 10175.
   EXPECT_TRUE(rows[0].computable);
-  EXPECT_EQ(formatPicture("$#####.##", rows[0].monthlyPayment), "$  101.75");
+  EXPECT_EQ(money(rows[0].monthlyPayment), "$  101.75");
 }
 
 TEST(LoanTable, TheWidestRangeOfSinglesEnds) {
-  DealRecord deal = workedExample();
-  deal.shortestPeriod = -std::numeric_limits<float>::max();
-  deal.longestPeriod = std::numeric_limits<float>::max();
-  computeDealTotals(deal);
+  const DealRecord deal =
+      workedExampleOver(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
   const std::vector<LoanRow> rows = computeLoanTable(deal);
   ASSERT_EQ(rows.size(), 1U);
   EXPECT_FALSE(rows[0].computable);  // the compound factor of so many months overflows

@@ -8,27 +8,32 @@
 
 #include "deal/worksheet.h"
 #include "deal_run.h"
+#include "entry_keys.h"
+#include "record_checks.h"
 
 namespace deal {
 namespace {
 
+using testing::answers;
+using testing::blankAnswers;
 using testing::DealRun;
 using testing::expectBlankRows;
 using testing::expectColours;
+using testing::expectEachRowBlank;
+using testing::expectExplanationBox;
+using testing::expectFreshPage;
 using testing::expectTitleFrame;
 using testing::expectYellowOnBlackFrom;
+using testing::kBoxSide;
 using testing::placed;
-using testing::repeated;
-using testing::rowOf;
 using testing::RunEnd;
+using testing::tradeInformationKeys;
+using testing::trimmedRow;
 
 void tradeIn(console::Console& console, DealRecord& deal) { enterTradeIn(console, deal); }
 
-constexpr const char* kTradeInformation =
-    "1985\rChevrolet\rCaprice\rWagon\r350 V8\rAutomatic\rHard\rBlue cloth\rAM/FM\rBlue\r82000 "
-    "miles\r"
-    "1G1BN35\rSmith Motors 1985\r1500\rRoof rack\r2200\r";
-constexpr const char* kPowerAnswers = "y\rY\ryes\r\r1\rN\rn\rYES\rno\rYes\r";
+const std::string kTradeInformation = tradeInformationKeys();
+const std::string kPowerAnswers = answers({"y", "Y", "yes", "", "1", "N", "n", "YES", "no", "Yes"});
 
 // The screens at the questions, in order: the trade-in question, the sixteen questions of the
 // Trade Information screen, the ten of its Power Equipment column, the explanation's pause, then
@@ -40,20 +45,7 @@ constexpr std::size_t kAtExplanation = 27;
 constexpr std::size_t kAtFirstItem = 28;
 
 std::string throughPowerEquipment(const char* tradeAnswer = "Y") {
-  return std::string(tradeAnswer) + "\r" + kTradeInformation + kPowerAnswers;
-}
-
-void expectNoTradeIn(const DealRecord& deal) {
-  EXPECT_EQ(deal.tradeModelYear, 0.0F);
-  EXPECT_EQ(deal.tradeMake, "");
-  EXPECT_EQ(deal.tradeMileage, "");
-  EXPECT_EQ(deal.tradePurchasedFromWhen, "");
-  EXPECT_EQ(deal.tradeBalanceOwed, 0.0F);
-  EXPECT_EQ(deal.tradeAcv, 0.0F);
-  for (const std::string& answer : deal.powerEquipment) EXPECT_EQ(answer, "");
-  for (const std::string& item : deal.miscEquipment) EXPECT_EQ(item, "");
-  EXPECT_EQ(deal.appraiser, "");
-  EXPECT_EQ(deal.tradeInAllowance, 0.0F);
+  return answers({tradeAnswer}) + kTradeInformation + kPowerAnswers;
 }
 
 TEST(TradeIn, TheQuestionStandsOnRowTwelveOfAScreenWithoutTitleFrame) {
@@ -61,7 +53,7 @@ TEST(TradeIn, TheQuestionStandsOnRowTwelveOfAScreenWithoutTitleFrame) {
   ASSERT_EQ(run.run("", tradeIn), RunEnd::WaitingForKey);
   const console::Frame& screen = run.console.frame();
   expectBlankRows(screen, 1, 11);
-  EXPECT_EQ(rowOf(screen, 12), placed({{25, "Is a Trade-In being used Y/N:"}}));
+  EXPECT_EQ(trimmedRow(screen, 12), placed({{25, "Is a Trade-In being used Y/N:"}}));
   expectBlankRows(screen, 13, 25);
   expectYellowOnBlackFrom(screen, 1);
   EXPECT_EQ(run.console.row(), 12);
@@ -80,9 +72,9 @@ TEST_P(NoTradeIn, SkipsEveryTradeInScreenWithBalanceOwedAndAllowanceZero) {
   run.deal.tradeBalanceOwed = 750.0F;  // set to 0 on this road, whatever it held
   ASSERT_EQ(run.run(std::string(GetParam().typed) + "\r", tradeIn), RunEnd::Returned);
   EXPECT_EQ(run.deal.tradeInAnswer, GetParam().stored);
-  expectNoTradeIn(run.deal);
+  testing::expectTradeInCleared(run.deal);
   EXPECT_EQ(run.terminal.questionFrames().size(), 1U);
-  EXPECT_EQ(rowOf(run.console, 12),
+  EXPECT_EQ(trimmedRow(run.console, 12),
             placed({{25, std::string("Is a Trade-In being used Y/N: ") + GetParam().typed}}));
   expectBlankRows(run.console.frame(), 1, 3);
   EXPECT_EQ(run.console.windowTop(), 1);
@@ -100,11 +92,7 @@ TEST_P(TradeInUsed, LeadsToTheTradeInformationScreen) {
   ASSERT_EQ(run.run(std::string(GetParam().typed) + "\r", tradeIn), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.tradeInAnswer, GetParam().stored);
   const console::Frame& screen = run.console.frame();
-  expectTitleFrame(screen, "Trade Information", 29);
-  EXPECT_EQ(rowOf(screen, 4), "");
-  EXPECT_EQ(rowOf(screen, 5), placed({{5, "Model year:"}}));
-  expectBlankRows(screen, 6, 25);
-  expectYellowOnBlackFrom(screen, 4);
+  expectFreshPage(screen, "Trade Information", 29, placed({{5, "Model year:"}}));
   EXPECT_EQ(run.console.column(), 17);
 }
 
@@ -116,33 +104,33 @@ INSTANTIATE_TEST_SUITE_P(Answers, TradeInUsed,
 
 TEST(TradeIn, TheTradeInformationScreenAsksSixteenQuestionsAtColumnFiveOneRowEach) {
   DealRun run;
-  ASSERT_EQ(run.run(std::string("Y\r") + kTradeInformation, tradeIn), RunEnd::WaitingForKey);
+  ASSERT_EQ(run.run(answers({"Y"}) + kTradeInformation, tradeIn), RunEnd::WaitingForKey);
   const console::Frame& screen = run.questionFrame(kAtAcv);
   expectTitleFrame(screen, "Trade Information", 29);
-  EXPECT_EQ(rowOf(screen, 4), "");
-  EXPECT_EQ(rowOf(screen, 5), placed({{5, "Model year: 1985"}}));
-  EXPECT_EQ(rowOf(screen, 6), placed({{5, "Make: Chevrolet"}}));
-  EXPECT_EQ(rowOf(screen, 7), placed({{5, "Model: Caprice"}}));
-  EXPECT_EQ(rowOf(screen, 8), placed({{5, "Body style: Wagon"}}));
-  EXPECT_EQ(rowOf(screen, 9), placed({{5, "Engine: 350 V8"}}));
-  EXPECT_EQ(rowOf(screen, 10), placed({{5, "Transmission: Automatic"}}));
-  EXPECT_EQ(rowOf(screen, 11), placed({{5, "Top: Hard"}}));
-  EXPECT_EQ(rowOf(screen, 12), placed({{5, "Interior Color/Trim: Blue cloth"}}));
-  EXPECT_EQ(rowOf(screen, 13), placed({{5, "Radio: AM/FM"}}));
-  EXPECT_EQ(rowOf(screen, 14), placed({{5, "Exterior Color: Blue"}}));
-  EXPECT_EQ(rowOf(screen, 15), placed({{5, "Mileage: 82000 miles"}}));
-  EXPECT_EQ(rowOf(screen, 16), placed({{5, "V.I.N.: 1G1BN35"}}));
-  EXPECT_EQ(rowOf(screen, 17), placed({{5, "Purchased from/When: Smith Motors 1985"}}));
-  EXPECT_EQ(rowOf(screen, 18), placed({{5, "Balance owed: $1500"}}));
-  EXPECT_EQ(rowOf(screen, 19), placed({{5, "Added Value Items: Roof rack"}}));
-  EXPECT_EQ(rowOf(screen, 20), placed({{5, "A.C.V.: $"}}));
+  EXPECT_EQ(trimmedRow(screen, 4), "");
+  EXPECT_EQ(trimmedRow(screen, 5), placed({{5, "Model year: 1985"}}));
+  EXPECT_EQ(trimmedRow(screen, 6), placed({{5, "Make: Chevrolet"}}));
+  EXPECT_EQ(trimmedRow(screen, 7), placed({{5, "Model: Caprice"}}));
+  EXPECT_EQ(trimmedRow(screen, 8), placed({{5, "Body style: Wagon"}}));
+  EXPECT_EQ(trimmedRow(screen, 9), placed({{5, "Engine: 350 V8"}}));
+  EXPECT_EQ(trimmedRow(screen, 10), placed({{5, "Transmission: Automatic"}}));
+  EXPECT_EQ(trimmedRow(screen, 11), placed({{5, "Top: Hard"}}));
+  EXPECT_EQ(trimmedRow(screen, 12), placed({{5, "Interior Color/Trim: Blue cloth"}}));
+  EXPECT_EQ(trimmedRow(screen, 13), placed({{5, "Radio: AM/FM"}}));
+  EXPECT_EQ(trimmedRow(screen, 14), placed({{5, "Exterior Color: Blue"}}));
+  EXPECT_EQ(trimmedRow(screen, 15), placed({{5, "Mileage: 82000 miles"}}));
+  EXPECT_EQ(trimmedRow(screen, 16), placed({{5, "V.I.N.: 1G1BN35"}}));
+  EXPECT_EQ(trimmedRow(screen, 17), placed({{5, "Purchased from/When: Smith Motors 1985"}}));
+  EXPECT_EQ(trimmedRow(screen, 18), placed({{5, "Balance owed: $1500"}}));
+  EXPECT_EQ(trimmedRow(screen, 19), placed({{5, "Added Value Items: Roof rack"}}));
+  EXPECT_EQ(trimmedRow(screen, 20), placed({{5, "A.C.V.: $"}}));
   expectBlankRows(screen, 21, 25);
   expectYellowOnBlackFrom(screen, 4);
 }
 
 TEST(TradeIn, ThePowerEquipmentColumnAppearsOnlyOnceTheAcvIsAnswered) {
   DealRun run;
-  ASSERT_EQ(run.run(std::string("Y\r") + kTradeInformation, tradeIn), RunEnd::WaitingForKey);
+  ASSERT_EQ(run.run(answers({"Y"}) + kTradeInformation, tradeIn), RunEnd::WaitingForKey);
   for (std::size_t asked = 1; asked <= kAtAcv; ++asked) {
     const console::Frame& screen = run.questionFrame(asked);
     for (int row = 4; row <= 25; ++row) {
@@ -154,12 +142,12 @@ TEST(TradeIn, ThePowerEquipmentColumnAppearsOnlyOnceTheAcvIsAnswered) {
   }
   const console::Frame& screen = run.console.frame();
   ASSERT_EQ(run.terminal.questionFrames().size(), kAtPs + 1);
-  EXPECT_EQ(rowOf(screen, 5), placed({{5, "Model year: 1985"}, {60, "Power Equipment"}}));
-  EXPECT_EQ(rowOf(screen, 6), placed({{5, "Make: Chevrolet"}, {60, "---------------"}}));
-  EXPECT_EQ(rowOf(screen, 7), placed({{5, "Model: Caprice"}}));
-  EXPECT_EQ(rowOf(screen, 8), placed({{5, "Body style: Wagon"}, {60, "PS (Y/N):"}}));
-  EXPECT_EQ(rowOf(screen, 9), placed({{5, "Engine: 350 V8"}}));
-  EXPECT_EQ(rowOf(screen, 20), placed({{5, "A.C.V.: $2200"}}));
+  EXPECT_EQ(trimmedRow(screen, 5), placed({{5, "Model year: 1985"}, {60, "Power Equipment"}}));
+  EXPECT_EQ(trimmedRow(screen, 6), placed({{5, "Make: Chevrolet"}, {60, "---------------"}}));
+  EXPECT_EQ(trimmedRow(screen, 7), placed({{5, "Model: Caprice"}}));
+  EXPECT_EQ(trimmedRow(screen, 8), placed({{5, "Body style: Wagon"}, {60, "PS (Y/N):"}}));
+  EXPECT_EQ(trimmedRow(screen, 9), placed({{5, "Engine: 350 V8"}}));
+  EXPECT_EQ(trimmedRow(screen, 20), placed({{5, "A.C.V.: $2200"}}));
   expectColours(screen, 5, 60, 80, 14, 0);
   expectColours(screen, 8, 60, 80, 14, 0);
   EXPECT_EQ(run.console.row(), 8);
@@ -170,19 +158,20 @@ TEST(TradeIn, TheTenPowerEquipmentQuestionsStandAtColumnSixtyOnRowsEightToSevent
   DealRun run;
   ASSERT_EQ(run.run(throughPowerEquipment(), tradeIn), RunEnd::WaitingForKey);
   const console::Frame& screen = run.questionFrame(kAtRwd);
-  EXPECT_EQ(rowOf(screen, 8), placed({{5, "Body style: Wagon"}, {60, "PS (Y/N): y"}}));
-  EXPECT_EQ(rowOf(screen, 9), placed({{5, "Engine: 350 V8"}, {60, "PB (Y/N): Y"}}));
-  EXPECT_EQ(rowOf(screen, 10), placed({{5, "Transmission: Automatic"}, {60, "A/C (Y/N): yes"}}));
-  EXPECT_EQ(rowOf(screen, 11), placed({{5, "Top: Hard"}, {60, "PW (Y/N):"}}));
-  EXPECT_EQ(rowOf(screen, 12),
+  EXPECT_EQ(trimmedRow(screen, 8), placed({{5, "Body style: Wagon"}, {60, "PS (Y/N): y"}}));
+  EXPECT_EQ(trimmedRow(screen, 9), placed({{5, "Engine: 350 V8"}, {60, "PB (Y/N): Y"}}));
+  EXPECT_EQ(trimmedRow(screen, 10),
+            placed({{5, "Transmission: Automatic"}, {60, "A/C (Y/N): yes"}}));
+  EXPECT_EQ(trimmedRow(screen, 11), placed({{5, "Top: Hard"}, {60, "PW (Y/N):"}}));
+  EXPECT_EQ(trimmedRow(screen, 12),
             placed({{5, "Interior Color/Trim: Blue cloth"}, {60, "DL (Y/N): 1"}}));
-  EXPECT_EQ(rowOf(screen, 13), placed({{5, "Radio: AM/FM"}, {60, "Tilt (Y/N): N"}}));
-  EXPECT_EQ(rowOf(screen, 14), placed({{5, "Exterior Color: Blue"}, {60, "CC (Y/N): n"}}));
-  EXPECT_EQ(rowOf(screen, 15), placed({{5, "Mileage: 82000 miles"}, {60, "PT (Y/N): YES"}}));
-  EXPECT_EQ(rowOf(screen, 16), placed({{5, "V.I.N.: 1G1BN35"}, {60, "PA (Y/N): no"}}));
-  EXPECT_EQ(rowOf(screen, 17),
+  EXPECT_EQ(trimmedRow(screen, 13), placed({{5, "Radio: AM/FM"}, {60, "Tilt (Y/N): N"}}));
+  EXPECT_EQ(trimmedRow(screen, 14), placed({{5, "Exterior Color: Blue"}, {60, "CC (Y/N): n"}}));
+  EXPECT_EQ(trimmedRow(screen, 15), placed({{5, "Mileage: 82000 miles"}, {60, "PT (Y/N): YES"}}));
+  EXPECT_EQ(trimmedRow(screen, 16), placed({{5, "V.I.N.: 1G1BN35"}, {60, "PA (Y/N): no"}}));
+  EXPECT_EQ(trimmedRow(screen, 17),
             placed({{5, "Purchased from/When: Smith Motors 1985"}, {60, "RWD (Y/N):"}}));
-  EXPECT_EQ(rowOf(screen, 18), placed({{5, "Balance owed: $1500"}}));
+  EXPECT_EQ(trimmedRow(screen, 18), placed({{5, "Balance owed: $1500"}}));
 }
 
 TEST(TradeIn, PowerEquipmentAnswersAreStoredAsTypedAndOnlyYCountsAsPresent) {
@@ -224,10 +213,10 @@ class Mileage : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Mileage, IsATextStoredWithItsWords) {
   DealRun run;
-  const std::string keys = std::string("Y\r1985\r\r\r\r\r\r\r\r\r\r") + GetParam() + "\r";
+  const std::string keys = answers({"Y", "1985"}) + blankAnswers(9) + answers({GetParam()});
   ASSERT_EQ(run.run(keys, tradeIn), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.tradeMileage, GetParam());
-  EXPECT_EQ(rowOf(run.console, 15), placed({{5, std::string("Mileage: ") + GetParam()}}));
+  EXPECT_EQ(trimmedRow(run.console, 15), placed({{5, std::string("Mileage: ") + GetParam()}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, Mileage,
@@ -235,46 +224,26 @@ INSTANTIATE_TEST_SUITE_P(Answers, Mileage,
 
 TEST(TradeIn, ANumberQuestionOfTheTradeIsAskedAgainUntilANumberComes) {
   DealRun run;
-  ASSERT_EQ(run.run("Y\r1985\r\r\r\r\r\r\r\r\r\r\r\r\r12abc\r", tradeIn), RunEnd::WaitingForKey);
-  EXPECT_EQ(rowOf(run.console, 18), placed({{5, "Balance owed: $12abc"}}));
-  EXPECT_EQ(rowOf(run.console, 20), "Redo from start");
-  EXPECT_EQ(rowOf(run.console, 21), "Balance owed: $");
+  ASSERT_EQ(run.run(answers({"Y", "1985"}) + blankAnswers(12) + answers({"12abc"}), tradeIn),
+            RunEnd::WaitingForKey);
+  EXPECT_EQ(trimmedRow(run.console, 18), placed({{5, "Balance owed: $12abc"}}));
+  EXPECT_EQ(trimmedRow(run.console, 20), "Redo from start");
+  EXPECT_EQ(trimmedRow(run.console, 21), "Balance owed: $");
   EXPECT_EQ(run.deal.tradeBalanceOwed, 0.0F);
 }
-
-const std::string kBoxSide = "\u2551";
 
 TEST(TradeIn, TheEquipmentExplanationBoxHasItsFiveLinesAndThePause) {
   DealRun run;
   ASSERT_EQ(run.run(throughPowerEquipment(), tradeIn), RunEnd::WaitingForKey);
   ASSERT_EQ(run.terminal.questionFrames().size(), kAtExplanation + 1);
   const console::Frame& screen = run.console.frame();
-  EXPECT_EQ(rowOf(screen, 1), "");
-  EXPECT_EQ(rowOf(screen, 2), placed({{5, "\u2554" + repeated("\u2550", 71) + "\u2557"}}));
+  expectExplanationBox(screen, {"The following section is for entering any other miscellaneous",
+                                "equipment or options that the trade -in vehicle may have.",
+                                "You may enter up to five (5) of these items. Enter a short",
+                                "description of the item and press ENTER. To leave this",
+                                "section, Enter EXIT at the prompt."});
   for (int row : {3, 7, 13, 19})
-    EXPECT_EQ(rowOf(screen, row), placed({{5, kBoxSide}, {77, kBoxSide}})) << row;
-  EXPECT_EQ(rowOf(screen, 8),
-            placed({{5, kBoxSide},
-                    {8, "The following section is for entering any other miscellaneous"},
-                    {77, kBoxSide}}));
-  EXPECT_EQ(rowOf(screen, 9),
-            placed({{5, kBoxSide},
-                    {8, "equipment or options that the trade -in vehicle may have."},
-                    {77, kBoxSide}}));
-  EXPECT_EQ(rowOf(screen, 10),
-            placed({{5, kBoxSide},
-                    {8, "You may enter up to five (5) of these items. Enter a short"},
-                    {77, kBoxSide}}));
-  EXPECT_EQ(rowOf(screen, 11),
-            placed({{5, kBoxSide},
-                    {8, "description of the item and press ENTER. To leave this"},
-                    {77, kBoxSide}}));
-  EXPECT_EQ(rowOf(screen, 12),
-            placed({{5, kBoxSide}, {8, "section, Enter EXIT at the prompt."}, {77, kBoxSide}}));
-  EXPECT_EQ(rowOf(screen, 21),
-            placed({{5, kBoxSide}, {28, "\u2551 Press ENTER to continue \u2551"}, {77, kBoxSide}}));
-  EXPECT_EQ(rowOf(screen, 23), placed({{5, "\u255a" + repeated("\u2550", 71) + "\u255d"}}));
-  expectBlankRows(screen, 24, 25);
+    EXPECT_EQ(trimmedRow(screen, row), placed({{5, kBoxSide}, {77, kBoxSide}})) << row;
   expectColours(screen, 8, 1, 80, 14, 0);
   expectColours(screen, 21, 28, 54, 14, 4);
 }
@@ -283,18 +252,14 @@ TEST(TradeIn, TheEquipmentListAsksItsFirstItemOnRowFiveBelowItsTitleFrame) {
   DealRun run;
   ASSERT_EQ(run.run(throughPowerEquipment() + "\r", tradeIn), RunEnd::WaitingForKey);
   const console::Frame& screen = run.console.frame();
-  expectTitleFrame(screen, "Miscellaneous Equipment", 28);
-  EXPECT_EQ(rowOf(screen, 4), "");
-  EXPECT_EQ(rowOf(screen, 5), placed({{3, "Item:"}}));
-  expectBlankRows(screen, 6, 25);
-  expectYellowOnBlackFrom(screen, 4);
+  expectFreshPage(screen, "Miscellaneous Equipment", 28, placed({{3, "Item:"}}));
   EXPECT_EQ(run.console.column(), 9);
   EXPECT_EQ(run.console.windowTop(), 5);
 }
 
 void expectAppraiserScreen(const console::Frame& screen) {
   expectBlankRows(screen, 1, 10);
-  EXPECT_EQ(rowOf(screen, 11), placed({{24, "Appraiser:"}}));
+  EXPECT_EQ(trimmedRow(screen, 11), placed({{24, "Appraiser:"}}));
   expectBlankRows(screen, 12, 25);
   expectYellowOnBlackFrom(screen, 1);
 }
@@ -325,12 +290,12 @@ TEST(TradeIn, FiveItemsStandOnRowsFiveToThirteenAndNoSixthIsAsked) {
   EXPECT_EQ(stored, (std::vector<std::string>{"Tow bar", "Exit", "Sunroof", "eXit", "CB radio"}));
   EXPECT_EQ(equipmentCount(run.deal), 5U);
   const console::Frame& fifth = run.questionFrame(kAtFirstItem + 4);
-  EXPECT_EQ(rowOf(fifth, 5), placed({{3, "Item: Tow bar"}}));
-  EXPECT_EQ(rowOf(fifth, 7), placed({{3, "Item: Exit"}}));
-  EXPECT_EQ(rowOf(fifth, 9), placed({{3, "Item: Sunroof"}}));
-  EXPECT_EQ(rowOf(fifth, 11), placed({{3, "Item: eXit"}}));
-  EXPECT_EQ(rowOf(fifth, 13), placed({{3, "Item:"}}));
-  for (int row : {4, 6, 8, 10, 12}) EXPECT_EQ(rowOf(fifth, row), "") << row;
+  EXPECT_EQ(trimmedRow(fifth, 5), placed({{3, "Item: Tow bar"}}));
+  EXPECT_EQ(trimmedRow(fifth, 7), placed({{3, "Item: Exit"}}));
+  EXPECT_EQ(trimmedRow(fifth, 9), placed({{3, "Item: Sunroof"}}));
+  EXPECT_EQ(trimmedRow(fifth, 11), placed({{3, "Item: eXit"}}));
+  EXPECT_EQ(trimmedRow(fifth, 13), placed({{3, "Item:"}}));
+  expectEachRowBlank(fifth, {4, 6, 8, 10, 12});
   expectBlankRows(fifth, 14, 25);
   // After the fifth item, straight to the appraiser.
   ASSERT_EQ(run.terminal.questionFrames().size(), kAtFirstItem + 6);
@@ -352,9 +317,9 @@ TEST(TradeIn, TheAppraiserAndTheAllowanceAtColumnTwentyFourEndTheRoad) {
             RunEnd::Returned);
   const console::Frame& screen = run.console.frame();
   expectBlankRows(screen, 1, 10);
-  EXPECT_EQ(rowOf(screen, 11), placed({{24, "Appraiser: J. Doe"}}));
-  EXPECT_EQ(rowOf(screen, 12), "");
-  EXPECT_EQ(rowOf(screen, 13), placed({{24, "Trade-in Allowance: $99999"}}));
+  EXPECT_EQ(trimmedRow(screen, 11), placed({{24, "Appraiser: J. Doe"}}));
+  EXPECT_EQ(trimmedRow(screen, 12), "");
+  EXPECT_EQ(trimmedRow(screen, 13), placed({{24, "Trade-in Allowance: $99999"}}));
   expectBlankRows(screen, 14, 25);
   expectYellowOnBlackFrom(screen, 1);
   EXPECT_EQ(run.deal.appraiser, "J. Doe");
@@ -365,7 +330,8 @@ TEST(TradeIn, TheAppraiserAndTheAllowanceAtColumnTwentyFourEndTheRoad) {
 
 TEST(TradeIn, ANegativeBalanceOwedIsStoredAsTyped) {
   DealRun run;
-  ASSERT_EQ(run.run("Y\r\r\r\r\r\r\r\r\r\r\r\r\r\r-300\r", tradeIn), RunEnd::WaitingForKey);
+  ASSERT_EQ(run.run(answers({"Y"}) + blankAnswers(13) + answers({"-300"}), tradeIn),
+            RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.tradeBalanceOwed, -300.0F);
 }
 

@@ -7,43 +7,47 @@
 #include <string>
 
 #include "deal_run.h"
+#include "entry_keys.h"
 
 namespace deal {
 namespace {
 
+using testing::answers;
 using testing::DealRun;
 using testing::expectBlankRows;
+using testing::expectEachRowBlank;
+using testing::expectFreshPage;
 using testing::expectTitleFrame;
 using testing::expectYellowOnBlackFrom;
 using testing::placed;
-using testing::rowOf;
 using testing::RunEnd;
+using testing::trimmedRow;
 
 void vehicle(console::Console& console, DealRecord& deal) {
   enterVehicleDescription(console, deal);
 }
 void costs(console::Console& console, DealRecord& deal) { enterMiscellaneousCosts(console, deal); }
 
-constexpr const char* kSevenAnswers = "1990\rFord\rMustang\rCoupe\rRed\rBlack leather\rT-top\r";
+const std::string kSevenAnswers =
+    answers({"1990", "Ford", "Mustang", "Coupe", "Red", "Black leather", "T-top"});
 
 // --- Vehicle Description ---
 
 TEST(VehicleDescription, ThePromptsStandAtColumnTwentyEightOnEveryOtherRowBelowTheTitleFrame) {
   DealRun run;
-  ASSERT_EQ(run.run(std::string(kSevenAnswers) + "N\r", vehicle), RunEnd::WaitingForKey);
+  ASSERT_EQ(run.run(kSevenAnswers + "N\r", vehicle), RunEnd::WaitingForKey);
   const console::Frame& screen = run.console.frame();
   expectTitleFrame(screen, "Vehicle Description", 30);
-  EXPECT_EQ(rowOf(screen, 5), placed({{28, "Model year: 1990"}}));
-  EXPECT_EQ(rowOf(screen, 7), placed({{28, "Make: Ford"}}));
-  EXPECT_EQ(rowOf(screen, 9), placed({{28, "Model: Mustang"}}));
-  EXPECT_EQ(rowOf(screen, 11), placed({{28, "Body style: Coupe"}}));
-  EXPECT_EQ(rowOf(screen, 13), placed({{28, "Ext. color: Red"}}));
-  EXPECT_EQ(rowOf(screen, 15), placed({{28, "Int. color/trim: Black leather"}}));
-  EXPECT_EQ(rowOf(screen, 17), placed({{28, "Top: T-top"}}));
-  EXPECT_EQ(rowOf(screen, 19), placed({{28, "[N]ew or [U]sed: N"}}));
-  EXPECT_EQ(rowOf(screen, 21), placed({{28, "Base price: $"}}));
-  for (int row : {4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 23, 24, 25})
-    EXPECT_EQ(rowOf(screen, row), "") << row;
+  EXPECT_EQ(trimmedRow(screen, 5), placed({{28, "Model year: 1990"}}));
+  EXPECT_EQ(trimmedRow(screen, 7), placed({{28, "Make: Ford"}}));
+  EXPECT_EQ(trimmedRow(screen, 9), placed({{28, "Model: Mustang"}}));
+  EXPECT_EQ(trimmedRow(screen, 11), placed({{28, "Body style: Coupe"}}));
+  EXPECT_EQ(trimmedRow(screen, 13), placed({{28, "Ext. color: Red"}}));
+  EXPECT_EQ(trimmedRow(screen, 15), placed({{28, "Int. color/trim: Black leather"}}));
+  EXPECT_EQ(trimmedRow(screen, 17), placed({{28, "Top: T-top"}}));
+  EXPECT_EQ(trimmedRow(screen, 19), placed({{28, "[N]ew or [U]sed: N"}}));
+  EXPECT_EQ(trimmedRow(screen, 21), placed({{28, "Base price: $"}}));
+  expectEachRowBlank(screen, {4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 23, 24, 25});
   expectYellowOnBlackFrom(screen, 4);
   EXPECT_EQ(run.console.row(), 21);
   EXPECT_EQ(run.console.column(), 41);
@@ -53,16 +57,13 @@ TEST(VehicleDescription, TheFirstQuestionIsAskedOnAFreshScreen) {
   DealRun run;
   ASSERT_EQ(run.run("", vehicle), RunEnd::WaitingForKey);
   const console::Frame& screen = run.console.frame();
-  expectTitleFrame(screen, "Vehicle Description", 30);
-  EXPECT_EQ(rowOf(screen, 5), placed({{28, "Model year:"}}));
-  expectBlankRows(screen, 6, 25);
-  expectYellowOnBlackFrom(screen, 4);
+  expectFreshPage(screen, "Vehicle Description", 30, placed({{28, "Model year:"}}));
   EXPECT_EQ(run.console.column(), 40);
 }
 
 TEST(VehicleDescription, EveryAnswerIsStoredAsTyped) {
   DealRun run;
-  ASSERT_EQ(run.run(std::string(kSevenAnswers) + "u\r12500.50\r", vehicle), RunEnd::Returned);
+  ASSERT_EQ(run.run(kSevenAnswers + "u\r12500.50\r", vehicle), RunEnd::Returned);
   EXPECT_EQ(run.deal.modelYear, 1990.0F);
   EXPECT_EQ(run.deal.make, "Ford");
   EXPECT_EQ(run.deal.model, "Mustang");
@@ -96,11 +97,10 @@ class NewOrUsedTaken : public ::testing::TestWithParam<NewOrUsedCase> {};
 
 TEST_P(NewOrUsedTaken, TheFirstCharacterDecidesAndTheBasePriceFollows) {
   DealRun run;
-  ASSERT_EQ(run.run(std::string(kSevenAnswers) + GetParam().typed + "\r", vehicle),
-            RunEnd::WaitingForKey);
+  ASSERT_EQ(run.run(kSevenAnswers + GetParam().typed + "\r", vehicle), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.newUsedAnswer, GetParam().stored);
   EXPECT_EQ(run.deal.newOrUsed, GetParam().meaning);
-  EXPECT_EQ(rowOf(run.console, 21), placed({{28, "Base price: $"}}));
+  EXPECT_EQ(trimmedRow(run.console, 21), placed({{28, "Base price: $"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NewOrUsedTaken,
@@ -116,10 +116,9 @@ class NewOrUsedRefused : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(NewOrUsedRefused, IsWipedAndAskedAgainAtTheSamePlaceWithoutAMessage) {
   DealRun run;
-  ASSERT_EQ(run.run(std::string(kSevenAnswers) + GetParam() + "\r", vehicle),
-            RunEnd::WaitingForKey);
+  ASSERT_EQ(run.run(kSevenAnswers + GetParam() + "\r", vehicle), RunEnd::WaitingForKey);
   const console::Frame& screen = run.console.frame();
-  EXPECT_EQ(rowOf(screen, 19), placed({{28, "[N]ew or [U]sed:"}}));
+  EXPECT_EQ(trimmedRow(screen, 19), placed({{28, "[N]ew or [U]sed:"}}));
   expectBlankRows(screen, 20, 25);
   EXPECT_EQ(run.console.row(), 19);
   EXPECT_EQ(run.console.column(), 45);
@@ -134,16 +133,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VehicleDescription, NewOrUsedAskedUntilUsedComesGivesUsedAndKeepsTheAnswerAsTyped) {
   DealRun run;
-  ASSERT_EQ(run.run(std::string(kSevenAnswers) + "x\r\rused\r", vehicle), RunEnd::WaitingForKey);
+  ASSERT_EQ(run.run(kSevenAnswers + "x\r\rused\r", vehicle), RunEnd::WaitingForKey);
   // The question at its first asking, after "x", after the empty answer, then the base price.
   ASSERT_EQ(run.terminal.questionFrames().size(), 11U);
   for (std::size_t asked : {7U, 8U, 9U}) {
-    EXPECT_EQ(rowOf(run.questionFrame(asked), 19), placed({{28, "[N]ew or [U]sed:"}})) << asked;
+    EXPECT_EQ(trimmedRow(run.questionFrame(asked), 19), placed({{28, "[N]ew or [U]sed:"}}))
+        << asked;
     expectBlankRows(run.questionFrame(asked), 20, 25);
   }
-  EXPECT_EQ(rowOf(run.console, 19), placed({{28, "[N]ew or [U]sed: used"}}));
-  EXPECT_EQ(rowOf(run.console, 20), "");
-  EXPECT_EQ(rowOf(run.console, 21), placed({{28, "Base price: $"}}));
+  EXPECT_EQ(trimmedRow(run.console, 19), placed({{28, "[N]ew or [U]sed: used"}}));
+  EXPECT_EQ(trimmedRow(run.console, 20), "");
+  EXPECT_EQ(trimmedRow(run.console, 21), placed({{28, "Base price: $"}}));
   EXPECT_EQ(run.deal.newOrUsed, "Used");
   EXPECT_EQ(run.deal.newUsedAnswer, "used");
 }
@@ -153,10 +153,10 @@ TEST(VehicleDescription, NewOrUsedAskedUntilUsedComesGivesUsedAndKeepsTheAnswerA
 TEST(VehicleDescription, ANumberAnsweredTwelveAbcShowsRedoFromStartAndStoresNothing) {
   DealRun run;
   ASSERT_EQ(run.run("12abc\r", vehicle), RunEnd::WaitingForKey);
-  EXPECT_EQ(rowOf(run.console, 5), placed({{28, "Model year: 12abc"}}));
-  EXPECT_EQ(rowOf(run.console, 6), "");
-  EXPECT_EQ(rowOf(run.console, 7), "Redo from start");
-  EXPECT_EQ(rowOf(run.console, 8), "Model year:");
+  EXPECT_EQ(trimmedRow(run.console, 5), placed({{28, "Model year: 12abc"}}));
+  EXPECT_EQ(trimmedRow(run.console, 6), "");
+  EXPECT_EQ(trimmedRow(run.console, 7), "Redo from start");
+  EXPECT_EQ(trimmedRow(run.console, 8), "Model year:");
   EXPECT_EQ(run.console.row(), 8);
   EXPECT_EQ(run.console.column(), 13);
   EXPECT_EQ(run.deal.modelYear, 0.0F);
@@ -168,12 +168,12 @@ TEST(VehicleDescription, TheRefusedNumberIsAskedAgainUntilANumberComes) {
   EXPECT_EQ(run.deal.modelYear, 1990.0F);
   EXPECT_EQ(run.deal.make, "Ford");
   // The entry's own rows stay until the screen's next questions write over their places.
-  EXPECT_EQ(rowOf(run.console, 5), placed({{28, "Model year: 12abc"}}));
-  EXPECT_EQ(rowOf(run.console, 7), placed({{1, "Redo from start"}, {28, "Make: Ford"}}));
-  EXPECT_EQ(rowOf(run.console, 8), "Model year: $1990");
-  EXPECT_EQ(rowOf(run.console, 9), placed({{28, "Model:"}}));
-  EXPECT_EQ(rowOf(run.console, 10), "Redo from start");
-  EXPECT_EQ(rowOf(run.console, 11), "Model year: 1990");
+  EXPECT_EQ(trimmedRow(run.console, 5), placed({{28, "Model year: 12abc"}}));
+  EXPECT_EQ(trimmedRow(run.console, 7), placed({{1, "Redo from start"}, {28, "Make: Ford"}}));
+  EXPECT_EQ(trimmedRow(run.console, 8), "Model year: $1990");
+  EXPECT_EQ(trimmedRow(run.console, 9), placed({{28, "Model:"}}));
+  EXPECT_EQ(trimmedRow(run.console, 10), "Redo from start");
+  EXPECT_EQ(trimmedRow(run.console, 11), "Model year: 1990");
 }
 
 // --- Miscellaneous Costs ---
@@ -183,12 +183,12 @@ TEST(MiscellaneousCosts, TheAmountsAtColumnSixteenAndTheFeesQuestionAtColumnEigh
   ASSERT_EQ(run.run("500\r100\r50\r", costs), RunEnd::WaitingForKey);
   const console::Frame& screen = run.console.frame();
   expectTitleFrame(screen, "Miscellaneous Costs", 30);
-  EXPECT_EQ(rowOf(screen, 8), placed({{16, "Preparation & Destination Charges: $500"}}));
-  EXPECT_EQ(rowOf(screen, 10), placed({{16, "Registration fees: $100"}}));
-  EXPECT_EQ(rowOf(screen, 12), placed({{16, "Documents fees: $50"}}));
-  EXPECT_EQ(rowOf(screen, 14),
+  EXPECT_EQ(trimmedRow(screen, 8), placed({{16, "Preparation & Destination Charges: $500"}}));
+  EXPECT_EQ(trimmedRow(screen, 10), placed({{16, "Registration fees: $100"}}));
+  EXPECT_EQ(trimmedRow(screen, 12), placed({{16, "Documents fees: $50"}}));
+  EXPECT_EQ(trimmedRow(screen, 14),
             placed({{8, "Include Registration & Document fees in loan calculation (Y/N):"}}));
-  for (int row : {4, 5, 6, 7, 9, 11, 13}) EXPECT_EQ(rowOf(screen, row), "") << row;
+  expectEachRowBlank(screen, {4, 5, 6, 7, 9, 11, 13});
   expectBlankRows(screen, 15, 25);
   expectYellowOnBlackFrom(screen, 4);
   EXPECT_EQ(run.console.column(), 72);
@@ -203,7 +203,7 @@ TEST_P(FeesTaken, OneOfTheFourLettersIsStoredAsTypedAndEndsTheScreen) {
   DealRun run;
   ASSERT_EQ(run.run(std::string("1\r2\r3\r") + GetParam() + "\r", costs), RunEnd::Returned);
   EXPECT_EQ(run.deal.includeFeesAnswer, GetParam());
-  EXPECT_EQ(rowOf(run.console, 14),
+  EXPECT_EQ(trimmedRow(run.console, 14),
             placed({{8, "Include Registration & Document fees in loan calculation (Y/N): "},
                     {72, GetParam()}}));
   EXPECT_EQ(run.console.windowTop(), 1);
@@ -217,7 +217,7 @@ class FeesRefused : public ::testing::TestWithParam<const char*> {};
 TEST_P(FeesRefused, IsWipedAndAskedAgainUntilOneOfTheFourLetters) {
   DealRun run;
   ASSERT_EQ(run.run(std::string("1\r2\r3\r") + GetParam() + "\r", costs), RunEnd::WaitingForKey);
-  EXPECT_EQ(rowOf(run.console, 14),
+  EXPECT_EQ(trimmedRow(run.console, 14),
             placed({{8, "Include Registration & Document fees in loan calculation (Y/N):"}}));
   expectBlankRows(run.console.frame(), 15, 25);
   EXPECT_EQ(run.console.row(), 14);
@@ -233,7 +233,7 @@ TEST(MiscellaneousCosts, TheFeesQuestionAnsweredYesIsAskedAgainAndYIsStoredAsY) 
   DealRun run;
   ASSERT_EQ(run.run("1\r2\r3\ryes\ry\r", costs), RunEnd::Returned);
   ASSERT_EQ(run.terminal.questionFrames().size(), 5U);
-  EXPECT_EQ(rowOf(run.questionFrame(4), 14),
+  EXPECT_EQ(trimmedRow(run.questionFrame(4), 14),
             placed({{8, "Include Registration & Document fees in loan calculation (Y/N):"}}));
   EXPECT_EQ(run.deal.includeFeesAnswer, "y");
 }

@@ -5,18 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/program.h"
-#include "console/scripted_terminal.h"
-#include "console/utf8.h"
-#include "support/fake_binding.h"
+#include "console/screen.h"
+#include "support/scripted_run.h"
+#include "support/screen_checks.h"
+#include "support/screen_text.h"
 
 namespace kelbrit {
 namespace {
 
+using console::expectColours;
 using console::ProgramEnd;
+using console::rowText;
 using console::ScriptExhausted;
+using console::trimmedRow;
 
 // The keys of the entry screens, from the vehicle to the last tax and finance answer.
 const std::string kVehicle = "2024\rKelvo\rSedan GL\r4-door\rBlue\rGrey\rHard\rN\r20000\r";
@@ -40,42 +45,30 @@ const std::string kDealWithTradeIn = " " + kVehicle + kOneOption + kCosts + kTra
 // What starts every copy on paper: Kelbrit's title at column 31.
 const std::string kCopyStart = std::string(30, ' ') + "Kelbrit\r\n";
 
-class KelbritFlowTest : public testing::Test {
+// One whole run of the program on the scripted terminal and a fake printer.
+struct KelbritRun : console::ScriptedRun {
+  KelbritRun() : ScriptedRun(console::TreatedErrors::DeviceAndDiskErrors) {}
+
+  ProgramEnd run(std::string_view keys) { return ScriptedRun::run(keys, runKelbrit); }
+  void runUntilTheScriptEnds(std::string_view keys) { EXPECT_THROW(run(keys), ScriptExhausted); }
+};
+
+class KelbritFlowTest : public ::testing::Test, protected KelbritRun {
  protected:
-  console::ScriptedTerminal terminal;
-  console::Console console{terminal};
-  console::FakeBinding binding;
-  console::Channel channel{console, binding, console::TreatedErrors::DeviceAndDiskErrors};
-
-  ProgramEnd run(const std::string& keys) {
-    terminal.type(keys);
-    return console::runFlow(console, [&] { runKelbrit(console, channel); });
-  }
-  void runUntilTheScriptEnds(const std::string& keys) { EXPECT_THROW(run(keys), ScriptExhausted); }
-
-  std::string text(int row, int first, int last) const {
-    const std::vector<char32_t> chars = console::decodeUtf8(console.rowText(row));
-    return console::encodeUtf8(std::vector<char32_t>(chars.begin() + (first - 1), chars.begin() + last));
-  }
-  bool rowIsBlank(int row) const { return console.rowText(row) == std::string(80, ' '); }
-
   // The another-analysis box on rows 11 to 13, columns 28 to 52, yellow on red, and nothing else
   // on a screen cleared in yellow on black.
   void expectOnlyTheAnotherAnalysisBox() const {
-    EXPECT_EQ(text(11, 28, 52), "\u2554" + console::box::horizontal(23) + "\u2557");
-    EXPECT_EQ(text(12, 28, 52), "\u2551 Another Analysis Y/N: \u2551");
-    EXPECT_EQ(text(13, 28, 52), "\u255a" + console::box::horizontal(23) + "\u255d");
+    EXPECT_EQ(rowText(console, 11, 28, 52), "\u2554" + console::box::horizontal(23) + "\u2557");
+    EXPECT_EQ(rowText(console, 12, 28, 52), "\u2551 Another Analysis Y/N: \u2551");
+    EXPECT_EQ(rowText(console, 13, 28, 52), "\u255a" + console::box::horizontal(23) + "\u255d");
     for (int row = 11; row <= 13; ++row) {
-      EXPECT_EQ(text(row, 1, 27), std::string(27, ' ')) << row;
-      EXPECT_EQ(text(row, 53, 80), std::string(28, ' ')) << row;
-      for (int column = 28; column <= 52; ++column) {
-        EXPECT_EQ(console.cell(row, column).foreground, 14) << row << "," << column;
-        EXPECT_EQ(console.cell(row, column).background, 4) << row << "," << column;
-      }
+      EXPECT_EQ(rowText(console, row, 1, 27), std::string(27, ' ')) << row;
+      EXPECT_EQ(rowText(console, row, 53, 80), std::string(28, ' ')) << row;
+      expectColours(console.frame(), row, 28, 52, 14, 4);
     }
     for (int row = 1; row <= 25; ++row) {
       if (row >= 11 && row <= 13) continue;
-      EXPECT_TRUE(rowIsBlank(row)) << row << ": " << console.rowText(row);
+      EXPECT_EQ(trimmedRow(console, row), "") << row;
       EXPECT_EQ(console.cell(row, 1).background, 0) << row;
     }
     EXPECT_EQ(console.border(), 0);
@@ -96,24 +89,24 @@ class KelbritFlowTest : public testing::Test {
 
 TEST_F(KelbritFlowTest, TheBannerThenTheVehicleScreenFirst) {
   runUntilTheScriptEnds("x\r ");
-  EXPECT_EQ(text(2, 30, 48), "Vehicle Description");
-  EXPECT_EQ(text(5, 28, 39), "Model year: ");
+  EXPECT_EQ(rowText(console, 2, 30, 48), "Vehicle Description");
+  EXPECT_EQ(rowText(console, 5, 28, 39), "Model year: ");
   EXPECT_EQ(console.border(), 0);
 }
 
 TEST_F(KelbritFlowTest, TheBannerShowsKelbritsLinesOnRedWithARedBorder) {
   runUntilTheScriptEnds("");
-  EXPECT_EQ(text(11, 36, 43), "KELBRIT ");
-  EXPECT_EQ(text(13, 32, 47), "   Version 3.0  ");
-  EXPECT_EQ(text(22, 24, 55), "   Press SpaceBar to continue   ");
+  EXPECT_EQ(rowText(console, 11, 36, 43), "KELBRIT ");
+  EXPECT_EQ(rowText(console, 13, 32, 47), "   Version 3.0  ");
+  EXPECT_EQ(rowText(console, 22, 24, 55), "   Press SpaceBar to continue   ");
   EXPECT_EQ(console.cell(11, 36).background, 4);
   EXPECT_EQ(console.border(), 4);
 }
 
 TEST_F(KelbritFlowTest, AfterTheSummaryOnlyThePrintedAnalysisQuestion) {
   runUntilTheScriptEnds(kShortDeal);
-  EXPECT_EQ(text(2, 35, 50), "Summary Analysis");
-  EXPECT_EQ(text(24, 25, 58), "Do you want a printed analysis Y/N");
+  EXPECT_EQ(rowText(console, 2, 35, 50), "Summary Analysis");
+  EXPECT_EQ(rowText(console, 24, 25, 58), "Do you want a printed analysis Y/N");
   EXPECT_EQ(console.cell(24, 25).foreground, 14);
   EXPECT_EQ(console.cell(24, 25).background, 4);
 }
@@ -183,61 +176,45 @@ TEST_F(KelbritFlowTest, AnyKeyButYesAtTheAnotherAnalysisBoxEndsOnACleanWhiteOnBl
   for (const Case& c : {Case{"N", "N"}, Case{"n", "n"}, Case{"ENTER", console::keys::kEnter},
                         Case{"ESCAPE", console::keys::kEscape}, Case{"space", " "}}) {
     SCOPED_TRACE(c.name);
-    console::ScriptedTerminal keys;
-    console::Console screen(keys);
-    console::FakeBinding printer;
-    console::Channel output(screen, printer, console::TreatedErrors::DeviceAndDiskErrors);
-    keys.type(kShortDeal + "n");
-    keys.press(c.key);
-    const ProgramEnd end = console::runFlow(screen, [&] { runKelbrit(screen, output); });
+    KelbritRun program;
+    program.terminal.type(kShortDeal + "n");
+    program.terminal.press(c.key);
+    const ProgramEnd end = program.run("");
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(keys.keysLeft(), 0U);
+    EXPECT_EQ(program.terminal.keysLeft(), 0U);
     for (int row = 1; row <= 25; ++row) {
-      EXPECT_EQ(screen.rowText(row), std::string(80, ' ')) << row;
-      EXPECT_EQ(screen.cell(row, 40).foreground, 15) << row;
-      EXPECT_EQ(screen.cell(row, 40).background, 0) << row;
+      EXPECT_EQ(program.console.rowText(row), std::string(80, ' ')) << row;
+      EXPECT_EQ(program.console.cell(row, 40).foreground, 15) << row;
+      EXPECT_EQ(program.console.cell(row, 40).background, 0) << row;
     }
-    EXPECT_EQ(screen.border(), 0);
+    EXPECT_EQ(program.console.border(), 0);
   }
 }
 
 TEST_F(KelbritFlowTest, YesAtTheAnotherAnalysisBoxStartsAgainWithoutTheBanner) {
   runUntilTheScriptEnds(kShortDeal + "ny");
-  EXPECT_EQ(text(2, 30, 48), "Vehicle Description");
-  EXPECT_EQ(text(5, 28, 39), "Model year: ");
-  EXPECT_TRUE(rowIsBlank(7));  // a fresh screen: no answer of the first deal
+  EXPECT_EQ(rowText(console, 2, 30, 48), "Vehicle Description");
+  EXPECT_EQ(rowText(console, 5, 28, 39), "Model year: ");
+  EXPECT_EQ(trimmedRow(console, 7), "");  // a fresh screen: no answer of the first deal
 }
-
-// One whole run of the program on its own terminal and fake printer.
-struct KelbritRun {
-  console::ScriptedTerminal keys;
-  console::Console screen{keys};
-  console::FakeBinding printer;
-  console::Channel output{screen, printer, console::TreatedErrors::DeviceAndDiskErrors};
-
-  void runUntilTheScriptEnds(const std::string& script) {
-    keys.type(script);
-    EXPECT_THROW(console::runFlow(screen, [&] { runKelbrit(screen, output); }), ScriptExhausted);
-  }
-};
 
 TEST_F(KelbritFlowTest, OutOfPaperWhileACopyPrintsIsRecoveredWithNothingLostOrDoubled) {
   KelbritRun clean;
   clean.runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\rn");
-  ASSERT_FALSE(clean.printer.printed(1).empty());
+  ASSERT_FALSE(clean.binding.printed(1).empty());
 
   // Twice out of paper in the middle of the copy: the message under "Please wait......Printing",
   // ENTER, the message again on the next row.
   KelbritRun waiting;
-  waiting.printer.failPrinterWrite(40, 27, 2);
+  waiting.binding.failPrinterWrite(40, 27, 2);
   waiting.runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r\r");
-  EXPECT_EQ(waiting.screen.rowText(12).substr(27, 25), "Please wait......Printing");
-  EXPECT_EQ(waiting.screen.rowText(13).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
-  EXPECT_EQ(waiting.screen.rowText(14).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(waiting.console.rowText(12).substr(27, 25), "Please wait......Printing");
+  EXPECT_EQ(waiting.console.rowText(13).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(waiting.console.rowText(14).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
 
   binding.failPrinterWrite(40, 27, 2);
   runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r\r\rn");
-  EXPECT_EQ(binding.printed(1), clean.printer.printed(1));
+  EXPECT_EQ(binding.printed(1), clean.binding.printed(1));
   expectOnlyTheAnotherAnalysisBox();
 }
 

@@ -1,7 +1,7 @@
 // A device binding for tests: printers and data files in memory, and failures on demand.
 //
 // It records the exact bytes each printer received and each file written (only what went
-// through: a failed file write leaves nothing, a failed printer write the part the printer took
+// through: a failed file write leaves nothing, a failed printer write the bytes the printer took
 // before failing), every attempt with its outcome, and it can be told to fail the n-th printer
 // write, printer open, file open, file write or file read with a chosen error number, once or
 // several times in a row, a printer write after taking a chosen part of it. Misuse by the code
