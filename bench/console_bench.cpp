@@ -2,7 +2,9 @@
 // bytes sent to the terminal per echoed and per erased character, bytes for a whole new screen,
 // CPU used while a program waits at a question, time from start to the first byte, and peak
 // resident memory. The same figures are taken for `dialog --inputbox`, an ncurses program, typed
-// the same answer in the same terminal, and set side by side.
+// the same answer in the same terminal, and set side by side. The bytes are measured a second
+// time with TERM=screen, a terminal that erases in its own default colours and has neither
+// erase characters nor repeat: there every blank is sent.
 //
 // Everything the program writes is read and fed to libvterm, so each step waits for what a user
 // would see (the banner's last line, the question) instead of for a fixed time, and the typed
@@ -36,6 +38,10 @@ constexpr int kRows = 25;
 constexpr int kColumns = 80;
 // A key's answer is complete when the program has written nothing more for this long.
 constexpr int kQuietMs = 50;
+// The terminal with everything the renderer can use, and one without background colour erase,
+// erase characters or repeat.
+const std::string kTerm = "xterm-256color";
+const std::string kPlainTerm = "screen";
 
 double nowSeconds() {
   timespec ts{};
@@ -85,7 +91,8 @@ CpuSample cpuOf(pid_t pid) {
 // One program in an 80x25 pseudo-terminal, with the reads the figures are taken from.
 class Session {
  public:
-  Session(const std::vector<std::string>& argv, const std::string& directory) : pty_(launchOf(argv, directory)) {}
+  Session(const std::vector<std::string>& argv, const std::string& directory, const std::string& term = kTerm)
+      : pty_(launchOf(argv, directory, term)) {}
 
   pid_t pid() const { return pty_.pid(); }
   std::size_t total() const { return pty_.output().size(); }
@@ -199,14 +206,15 @@ class Session {
 
  private:
   // The programs see the same small environment wherever the benchmark is started.
-  static pty::Launch launchOf(const std::vector<std::string>& argv, const std::string& directory) {
+  static pty::Launch launchOf(const std::vector<std::string>& argv, const std::string& directory,
+                              const std::string& term) {
     std::vector<std::string> environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin"};
     if (const char* home = std::getenv("HOME")) environment.push_back(std::string("HOME=") + home);
     return pty::Launch{.path = argv.at(0),
                        .args = {argv.begin() + 1, argv.end()},
                        .rows = kRows,
                        .columns = kColumns,
-                       .term = "xterm-256color",
+                       .term = term,
                        .directory = directory,
                        .environment = environment};
   }
@@ -259,6 +267,7 @@ struct Idle {
 struct Figures {
   bool measured = false;
   std::string note;
+  std::size_t firstFrameBytes = 0;  // until the first frame (the box) is shown
   std::size_t firstScreenBytes = 0;
   std::size_t questionScreenBytes = 0;
   std::vector<std::size_t> echo, erase;
@@ -291,9 +300,14 @@ Idle watchIdle(Session& session, int seconds) {
 
 const std::string kAnswer = "1234567890123456789012345678901234567890";  // 40 characters
 
-// Types the answer, erases it, waits at the question, ends the program.
-void measureSession(const Subject& subject, const std::string& directory, int idleSeconds, Figures& figures) {
-  Session session(subject.argv, directory);
+// Types the answer, erases it, waits at the question (idleSeconds: 0 skips the waits), ends the
+// program.
+void measureSession(const Subject& subject, const std::string& directory, const std::string& term, int idleSeconds,
+                    Figures& figures) {
+  Session session(subject.argv, directory, term);
+  if (session.waitFor([&](const Session& s) { return s.screenContains(subject.startupMark); }, 15000)) {
+    figures.firstFrameBytes = session.total();
+  }
   if (!session.waitFor([&](const Session& s) { return s.screenContains(subject.firstScreenMark); }, 15000)) {
     figures.note = "first screen (\"" + subject.firstScreenMark + "\") never appeared after " + std::to_string(session.total()) + " bytes; screen was:\n" +
                    session.screenDump();
@@ -305,7 +319,7 @@ void measureSession(const Subject& subject, const std::string& directory, int id
 
   if (!subject.toQuestion.empty()) {
     // A user may leave the first screen waiting too.
-    figures.atBanner = watchIdle(session, idleSeconds);
+    if (idleSeconds > 0) figures.atBanner = watchIdle(session, idleSeconds);
     const std::size_t before = session.total();
     session.send(subject.toQuestion);
     if (!session.waitFor([&](const Session& s) { return s.screenContains(subject.questionMark); }, 5000)) {
@@ -329,7 +343,7 @@ void measureSession(const Subject& subject, const std::string& directory, int id
                       !session.screenContains(subject.answerPrefix + kAnswer.substr(0, 1));
 
   // Waiting at the question: no key for idleSeconds.
-  figures.atQuestion = watchIdle(session, idleSeconds);
+  if (idleSeconds > 0) figures.atQuestion = watchIdle(session, idleSeconds);
 
   figures.vmHwmKb = statusField(readFile("/proc/" + std::to_string(session.pid()) + "/status"), "VmHWM");
   figures.anonymousKb = statusField(readFile("/proc/" + std::to_string(session.pid()) + "/smaps_rollup"), "Anonymous");
@@ -525,33 +539,45 @@ int main(int argc, char** argv) {
   const Subject echo{.name = "echo", .argv = {"/bin/echo", "ready"}, .firstScreenMark = "ready", .startupMark = "ready",
                      .toQuestion = "", .questionMark = "", .answerPrefix = "", .quit = ""};
 
-  std::vector<std::pair<const Subject*, Figures>> ours;
+  // Each program's figures on xterm-256color and its bytes on the plain terminal.
+  struct Measured {
+    const Subject* subject;
+    Figures figures;
+    Figures plain;
+  };
+  std::vector<Measured> ours;
   for (const Subject* subject : {&tavrik, &olvenna}) {
     if (!executable(subject->argv[0])) {
       std::fprintf(stderr, "%s: not built (%s), skipped\n", subject->name.c_str(), subject->argv[0].c_str());
       continue;
     }
-    Figures figures;
+    Measured measured{subject, {}, {}};
     std::fprintf(stderr, "%s: typing, erasing, waiting %d s...\n", subject->name.c_str(), idle);
-    measureSession(*subject, directory, idle, figures);
-    if (!figures.measured) {
-      std::fprintf(stderr, "%s: %s\n", subject->name.c_str(), figures.note.c_str());
+    measureSession(*subject, directory, kTerm, idle, measured.figures);
+    if (!measured.figures.measured) {
+      std::fprintf(stderr, "%s: %s\n", subject->name.c_str(), measured.figures.note.c_str());
       continue;
     }
-    ours.emplace_back(subject, figures);
+    std::fprintf(stderr, "%s: typing and erasing on TERM=%s...\n", subject->name.c_str(), kPlainTerm.c_str());
+    measureSession(*subject, directory, kPlainTerm, 0, measured.plain);
+    if (!measured.plain.measured) std::fprintf(stderr, "%s: %s\n", subject->name.c_str(), measured.plain.note.c_str());
+    ours.push_back(std::move(measured));
   }
 
-  Figures theirs, floor;
+  Figures theirs, theirsPlain, floor;
   const bool haveDialog = executable(dialog);
   if (haveDialog) {
     std::fprintf(stderr, "dialog: typing, erasing, waiting %d s...\n", idle);
-    measureSession(inputbox, directory, idle, theirs);
+    measureSession(inputbox, directory, kTerm, idle, theirs);
     if (!theirs.measured) std::fprintf(stderr, "dialog: %s\n", theirs.note.c_str());
+    std::fprintf(stderr, "dialog: typing and erasing on TERM=%s...\n", kPlainTerm.c_str());
+    measureSession(inputbox, directory, kPlainTerm, 0, theirsPlain);
+    if (!theirsPlain.measured) std::fprintf(stderr, "dialog: %s\n", theirsPlain.note.c_str());
   } else {
     std::fprintf(stderr, "dialog: not found at %s\n", dialog.c_str());
   }
   std::vector<std::pair<const Subject*, Figures*>> starting;
-  for (auto& [subject, figures] : ours) starting.emplace_back(subject, &figures);
+  for (Measured& measured : ours) starting.emplace_back(measured.subject, &measured.figures);
   if (haveDialog) starting.emplace_back(&inputbox, &theirs);
   starting.emplace_back(&echo, &floor);
   std::fprintf(stderr, "start-up: %d rounds of %zu programs...\n", runs, starting.size());
@@ -560,31 +586,52 @@ int main(int argc, char** argv) {
 
   std::string load = readFile("/proc/loadavg");
   load = load.substr(0, load.find(' '));
-  std::printf("\nConsole cost in an 80x25 pseudo-terminal, TERM=xterm-256color; %ld cores, load average %s;\n"
-              "answer of %zu characters; a key's bytes are everything written until %d ms of quiet;\n"
-              "medians, (min–max).\n\n",
-              sysconf(_SC_NPROCESSORS_ONLN), load.c_str(), kAnswer.size(), kQuietMs);
+  std::printf("\nConsole cost in an 80x25 pseudo-terminal, TERM=%s (bytes also with TERM=%s); %ld cores,\n"
+              "load average %s; answer of %zu characters; a key's bytes are everything written until %d ms of\n"
+              "quiet; medians, (min–max).\n\n",
+              kTerm.c_str(), kPlainTerm.c_str(), sysconf(_SC_NPROCESSORS_ONLN), load.c_str(), kAnswer.size(), kQuietMs);
 
-  for (const auto& [subject, figures] : ours) {
+  for (const Measured& measured : ours) {
+    const Subject* subject = measured.subject;
+    const Figures& figures = measured.figures;
+    const Figures& plain = measured.plain;
     std::vector<std::vector<std::string>> rows;
+    // A figure taken on xterm-256color only; the plain terminal's columns stay empty.
     auto pair = [&](const std::string& figure, const std::string& a, const std::string& b, const std::string& r,
-                    const std::string& target) { rows.push_back({figure, a, b, r, target}); };
+                    const std::string& target) { rows.push_back({figure, a, b, r, "-", "-", target}); };
     const bool dialogMeasured = theirs.measured;
     auto them = [&](const std::string& text) { return dialogMeasured ? text : std::string("-"); };
+    auto plainOurs = [&](const std::string& text) { return plain.measured ? text : std::string("-"); };
+    auto plainThem = [&](const std::string& text) { return theirsPlain.measured ? text : std::string("-"); };
+    // A count of bytes on both terminals: `of` takes it from one program's figures.
+    auto bytes = [&](const std::string& figure, auto of, const std::string& target) {
+      rows.push_back({figure, of(figures), them(of(theirs)), "", plainOurs(of(plain)), plainThem(of(theirsPlain)), target});
+    };
 
     const double echoOurs = median(asDoubles(figures.echo)), echoTheirs = median(asDoubles(theirs.echo));
     const double eraseOurs = median(asDoubles(figures.erase)), eraseTheirs = median(asDoubles(theirs.erase));
-    pair("1. bytes per echoed character" + std::string(figures.echoSeen ? "" : " (ANSWER NOT SEEN)"),
-         spread(figures.echo), them(spread(theirs.echo)), them(ratio(echoOurs, echoTheirs)), "≤ 4");
-    pair("1. bytes per erased character (BACKSPACE)" + std::string(figures.eraseSeen ? "" : " (ERASE NOT SEEN)"),
-         spread(figures.erase), them(spread(theirs.erase)), them(ratio(eraseOurs, eraseTheirs)), "≤ 8");
-    pair("1. bytes for the whole answer typed and erased", std::to_string(sum(figures.echo) + sum(figures.erase)),
-         them(std::to_string(sum(theirs.echo) + sum(theirs.erase))),
-         them(ratio(double(sum(figures.echo) + sum(figures.erase)), double(sum(theirs.echo) + sum(theirs.erase)))), "");
-    pair("2. bytes for the first screen (banner / dialog's box)", std::to_string(figures.firstScreenBytes),
-         them(std::to_string(theirs.firstScreenBytes)), them(ratio(double(figures.firstScreenBytes), double(theirs.firstScreenBytes))), "");
-    pair("2. bytes for a whole new screen (after the banner: \"" + subject->questionMark + "\")",
-         std::to_string(figures.questionScreenBytes), "-", "", "");
+    bytes("1. bytes per echoed character" + std::string(figures.echoSeen && plain.echoSeen ? "" : " (ANSWER NOT SEEN)"),
+          [](const Figures& f) { return spread(f.echo); }, "≤ 4");
+    rows.back()[3] = them(ratio(echoOurs, echoTheirs));
+    bytes("1. bytes per erased character (BACKSPACE)" + std::string(figures.eraseSeen && plain.eraseSeen ? "" : " (ERASE NOT SEEN)"),
+          [](const Figures& f) { return spread(f.erase); }, "≤ 8");
+    rows.back()[3] = them(ratio(eraseOurs, eraseTheirs));
+    auto answerBytes = [](const Figures& f) { return sum(f.echo) + sum(f.erase); };
+    bytes("1. bytes for the whole answer typed and erased",
+          [&](const Figures& f) { return std::to_string(answerBytes(f)); }, "");
+    rows.back()[3] = them(ratio(double(answerBytes(figures)), double(answerBytes(theirs))));
+    // dialog's first frame is its whole box.
+    rows.push_back({"2. bytes for the banner's first frame (its box; dialog: its box)",
+                    std::to_string(figures.firstFrameBytes), them(std::to_string(theirs.firstScreenBytes)),
+                    them(ratio(double(figures.firstFrameBytes), double(theirs.firstScreenBytes))),
+                    plainOurs(std::to_string(plain.firstFrameBytes)), plainThem(std::to_string(theirsPlain.firstScreenBytes)),
+                    "≤ dialog's"});
+    bytes("2. bytes for the first screen (banner unfolded / dialog's box)",
+          [](const Figures& f) { return std::to_string(f.firstScreenBytes); }, "");
+    rows.back()[3] = them(ratio(double(figures.firstScreenBytes), double(theirs.firstScreenBytes)));
+    rows.push_back({"2. bytes for a whole new screen (after the banner: \"" + subject->questionMark + "\")",
+                    std::to_string(figures.questionScreenBytes), "-", "", plainOurs(std::to_string(plain.questionScreenBytes)),
+                    "-", "≤ 300"});
     const Idle& waitOurs = figures.atQuestion;
     const Idle& waitTheirs = theirs.atQuestion;
     pair("3. CPU seconds waiting " + fixed(waitOurs.seconds, 1) + " s at the question (schedstat)", fixed(waitOurs.cpu, 6),
@@ -610,9 +657,11 @@ int main(int argc, char** argv) {
     pair("   exit status after the quit key", std::to_string(figures.exitStatus), them(std::to_string(theirs.exitStatus)), "", "");
 
     std::printf("%s (%s) against dialog --inputbox (%s)\n\n", subject->name.c_str(), subject->argv[0].c_str(), dialog.c_str());
-    printTable({"figure", subject->name, "dialog", "ratio", "target"}, rows);
+    printTable({"figure", subject->name, "dialog", "ratio", subject->name + ", " + kPlainTerm, "dialog, " + kPlainTerm, "target"},
+               rows);
     std::printf("\n");
     printSamples(subject->name, figures, verbose);
+    printSamples(subject->name + " on " + kPlainTerm, plain, verbose);
     std::printf("\n");
   }
   if (ours.empty() && theirs.measured) {
@@ -634,6 +683,7 @@ int main(int argc, char** argv) {
   }
   if (theirs.measured) {
     printSamples("dialog", theirs, verbose);
+    if (theirsPlain.measured) printSamples("dialog on " + kPlainTerm, theirsPlain, verbose);
     std::printf("\n");
   }
   std::printf("/bin/echo started the same way: first byte after %s ms (fork, exec and loading alone)\n",

@@ -42,13 +42,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 # The libraries the programs need are read from the programs themselves where dpkg-shlibdeps
 # (dpkg-dev) and file are there; otherwise they are declared: the C and C++ runtimes the
-# programs link.
+# programs link, and the terminfo library.
 find_program(SUITE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(SUITE_FILE file)
 if(SUITE_DPKG_SHLIBDEPS AND SUITE_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libtinfo6")
 endif()
 
 include(CPack)

@@ -12,7 +12,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <stdexcept>
+
+// The terminfo library; its header defines a macro for every capability name, so it comes last
+// and the two names this file uses otherwise are given back.
+#include <term.h>
+#undef bell
+#undef columns
 
 namespace console {
 
@@ -218,9 +225,57 @@ void querySize(int fd, int& rows, int& columns) {
   columns = size.ws_col;
 }
 
+// A terminfo string without its padding ("$<5>", "$<2*/>"): the delays that old hardware
+// terminals needed after a sequence.
+std::string withoutPadding(const char* capability) {
+  std::string text(capability);
+  for (std::size_t at = text.find("$<"); at != std::string::npos; at = text.find("$<", at)) {
+    const std::size_t close = text.find('>', at);
+    if (close == std::string::npos) break;
+    text.erase(at, close - at + 1);
+  }
+  return text;
+}
+
+// The string capability `name` of the current entry, or nothing when it has none.
+std::optional<std::string> stringCapability(const char* name) {
+  const char* value = ::tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return std::nullopt;
+  return withoutPadding(value);
+}
+
+bool spelled(const char* name, const std::string& expected) {
+  const std::optional<std::string> value = stringCapability(name);
+  return value && *value == expected;
+}
+
+// Whether the parameterised capability `name`, given `first` and `second`, gives `expected`.
+bool expands(const char* name, int first, int second, const std::string& expected) {
+  const std::optional<std::string> value = stringCapability(name);
+  if (!value) return false;
+  const char* expanded = ::tiparm(value->c_str(), first, second);
+  return expanded != nullptr && withoutPadding(expanded) == expected;
+}
+
 }  // namespace
 
-PosixTerminal::PosixTerminal(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+TerminalCapabilities lookUpCapabilities(const char* terminalName) {
+  int status = 0;
+  // The entry is read without a terminal (fd -1), so nothing is asked of the tty.
+  if (::setupterm(terminalName, -1, &status) != 0) return {};  // 0: OK, -1: ERR
+  TerminalCapabilities capabilities;
+  capabilities.backgroundColourErase = ::tigetflag("bce") > 0;
+  capabilities.eraseInLine = spelled("el", "\x1b[K");
+  capabilities.eraseInDisplay = spelled("ed", "\x1b[J") || spelled("clear", "\x1b[H\x1b[J");
+  capabilities.eraseCharacters = expands("ech", 1, 0, "\x1b[1X") && expands("ech", 80, 0, "\x1b[80X");
+  // rep writes the character itself, then CSI b repeats it one time fewer.
+  capabilities.repeatCharacter = expands("rep", 'x', 2, "x\x1b[1b") && expands("rep", '=', 80, "=\x1b[79b");
+  ::del_curterm(cur_term);
+  return capabilities;
+}
+
+PosixTerminal::PosixTerminal(int inputFd, int outputFd)
+    : inputFd_(inputFd), outputFd_(outputFd), renderer_(kRows, kColumns, lookUpCapabilities(nullptr)) {
   if (instanceActive) throw std::runtime_error("the terminal is already in use");
   if (::isatty(inputFd) == 0 || ::isatty(outputFd) == 0) throw std::runtime_error("not a terminal");
   termios saved{};

@@ -14,6 +14,9 @@
 // small, shows a notice instead of the screen; keys typed meanwhile are kept for later (CTRL+C
 // still breaks at once), and the program carries on unchanged once the terminal is large enough.
 //
+// The renderer uses what the terminal's terminfo entry (TERM) says it can do: erasing in the
+// background colour, repeating a character (lookUpCapabilities).
+//
 // Only one PosixTerminal may exist at a time.
 #pragma once
 
@@ -28,6 +31,11 @@
 namespace console {
 
 inline constexpr int kHangUpStatus = 129;  // as after SIGHUP
+
+// What the terminal named `terminalName` (nullptr: the one TERM names) can do for the renderer,
+// from its terminfo entry. A capability counts only when the entry spells it the way the renderer
+// sends it; a terminal without an entry can do none of them.
+TerminalCapabilities lookUpCapabilities(const char* terminalName);
 
 class PosixTerminal final : public Terminal {
  public:

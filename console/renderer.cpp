@@ -24,6 +24,21 @@ std::string relative(int n, char final) {
   return n == 1 ? std::string("\x1b[") + final : csi(n, final);
 }
 
+// The blank (a space) that most cells of the frame are, in its colours; the first cell's colours
+// when there is none.
+Cell commonestBlank(const Frame& frame) {
+  std::array<int, 256> counts{};
+  for (const Cell& cell : frame.cells) {
+    if (cell.ch == U' ') ++counts[static_cast<std::size_t>((cell.foreground & 15) << 4 | (cell.background & 15))];
+  }
+  std::size_t commonest = 0;
+  for (std::size_t i = 1; i < counts.size(); ++i) {
+    if (counts[i] > counts[commonest]) commonest = i;
+  }
+  if (counts[commonest] == 0) return Cell{U' ', frame.at(1, 1).foreground, frame.at(1, 1).background};
+  return Cell{U' ', static_cast<std::uint8_t>(commonest >> 4), static_cast<std::uint8_t>(commonest & 15)};
+}
+
 std::string cursorPosition(int row, int column) {
   if (column == 1) return row == 1 ? "\x1b[H" : csi(row, 'H');
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -40,7 +55,8 @@ std::string cellText(char32_t ch) {
   return encodeUtf8(ch);
 }
 
-Renderer::Renderer(int rows, int columns) : rows_(rows), columns_(columns) {}
+Renderer::Renderer(int rows, int columns, TerminalCapabilities capabilities)
+    : rows_(rows), columns_(columns), capabilities_(capabilities) {}
 
 void Renderer::resize(int rows, int columns) {
   rows_ = rows;
@@ -52,15 +68,20 @@ std::string Renderer::update(const Frame& next) {
   std::string out;
   if (full_) {
     fullRedraw(out, next);
-  } else if (next.border != shown_.border) {
-    paintBorder(out, next.border);
-  }
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      if (next.at(row, column) != shown_.at(row, column)) drawCell(out, next, row, column);
+  } else if (clearingMayPay(next)) {
+    // Both ways are worked out; the shorter is sent, and the renderer goes on from it.
+    Renderer cleared = *this;
+    std::string viaClear;
+    cleared.clearScreen(viaClear, next);
+    cleared.drawChanges(viaClear, next);
+    drawChanges(out, next);
+    if (viaClear.size() < out.size()) {
+      *this = std::move(cleared);
+      return viaClear;
     }
+    return out;
   }
-  placeCursor(out, next);
+  drawChanges(out, next);
   return out;
 }
 
@@ -68,30 +89,202 @@ void Renderer::fullRedraw(std::string& out, const Frame& next) {
   out += "\x1b[?7l\x1b[?25l";  // no auto-wrap at the last column; no cursor while drawing
   cursorVisible_ = false;
   coloursKnown_ = false;
-  setColours(out, next.at(1, 1).foreground, next.border);
-  out += "\x1b[2J";  // clears in the border colour, which so fills the area around the screen
   rowKnown_ = false;
   columnKnown_ = false;
-  for (Cell& cell : shown_.cells) cell.ch = kUnknownCell;
-  shown_.border = next.border;
   full_ = false;
+  if (canErase(capabilities_.eraseInDisplay)) {
+    clearScreen(out, next);
+    return;
+  }
+  setColours(out, next.at(1, 1).foreground, next.border);
+  out += "\x1b[2J";
+  shown_.border = next.border;
+  if (capabilities_.backgroundColourErase) {
+    // The whole terminal is now blank in the border colour.
+    for (Cell& cell : shown_.cells) cell = Cell{U' ', foreground_, background_};
+    borderKnown_ = true;
+  } else {
+    // Cleared in the terminal's own colours: every cell and the area around the screen are
+    // still to be painted.
+    for (Cell& cell : shown_.cells) cell.ch = kUnknownCell;
+    borderKnown_ = false;
+  }
+}
+
+void Renderer::clearScreen(std::string& out, const Frame& next) {
+  const Cell blank = commonestBlank(next);
+  moveTo(out, next, 1, 1);
+  setColours(out, blank.foreground, blank.background);
+  out += "\x1b[J";
+  for (Cell& cell : shown_.cells) cell = blank;
+  shown_.border = blank.background;
+  borderKnown_ = true;
+}
+
+bool Renderer::clearingMayPay(const Frame& next) const {
+  if (!canErase(capabilities_.eraseInDisplay)) return false;
+  int changed = 0;
+  for (std::size_t i = 0; i < next.cells.size(); ++i) changed += next.cells[i] != shown_.cells[i] ? 1 : 0;
+  return changed > kColumns;
+}
+
+void Renderer::drawChanges(std::string& out, const Frame& next) {
+  if (!borderKnown_ || next.border != shown_.border) paintBorder(out, next.border);
+  for (int row = 1; row <= kRows; ++row) drawRow(out, next, row);
+  placeCursor(out, next);
+}
+
+void Renderer::drawRow(std::string& out, const Frame& next, int row) {
+  const std::vector<Run> runs = planRow(next, row);
+  if (runs.size() < 2) {
+    drawRuns(out, next, row, runs, false);
+    return;
+  }
+  // A row of a few far-apart changes (the two sides of a box) may be reached more cheaply from
+  // its right end: both ways are worked out and the shorter is kept.
+  Renderer backwards = *this;
+  std::string backwardsOut;
+  backwards.drawRuns(backwardsOut, next, row, runs, true);
+  std::string forwardsOut;
+  drawRuns(forwardsOut, next, row, runs, false);
+  if (backwardsOut.size() < forwardsOut.size()) {
+    *this = std::move(backwards);
+    out += backwardsOut;
+  } else {
+    out += forwardsOut;
+  }
+}
+
+std::vector<Renderer::Run> Renderer::planRow(const Frame& next, int row) const {
+  std::vector<Run> runs;
+  int column = 1;
+  while (column <= kColumns) {
+    if (next.at(row, column) == shown_.at(row, column)) {
+      ++column;
+      continue;
+    }
+    // The cells from here on that equal this one, up to the last of them that changes.
+    const Cell& cell = next.at(row, column);
+    int end = column + 1;
+    int to = column + 1;
+    for (; end <= kColumns && next.at(row, end) == cell; ++end) {
+      if (shown_.at(row, end) != cell) to = end + 1;
+    }
+    const bool later = changesFrom(next, row, to);
+    // Its changed cells are written one by one until the rest of them is cheaper in one go.
+    for (int from = column; from < to; ++from) {
+      if (next.at(row, from) == shown_.at(row, from)) continue;
+      runs.push_back(cheapestRun(cell, from, to, end > kColumns, later));
+      if (runs.back().form != RunForm::OneCell) break;
+    }
+    column = runs.back().to;
+  }
+  return runs;
+}
+
+bool Renderer::changesFrom(const Frame& next, int row, int column) const {
+  for (; column <= kColumns; ++column) {
+    if (next.at(row, column) != shown_.at(row, column)) return true;
+  }
+  return false;
+}
+
+Renderer::Run Renderer::cheapestRun(const Cell& cell, int from, int to, bool toRowEnd, bool later) const {
+  const int count = to - from;
+  Run best{from, from + 1, RunForm::OneCell};
+  if (count < 2) return best;
+  const std::string text = cellText(cell.ch);
+  std::size_t cost = text.size() * static_cast<std::size_t>(count);  // each cell written
+  auto consider = [&](Run run, std::size_t runCost) {
+    if (runCost < cost) {
+      best = run;
+      cost = runCost;
+    }
+  };
+  if (capabilities_.repeatCharacter) {
+    consider({from, to, RunForm::Repeated}, text.size() + csi(count - 1, 'b').size());
+  }
+  if (cell.ch != U' ') return best;
+  // Erasing to the line end reaches the area around the screen on a wider terminal.
+  if (canErase(capabilities_.eraseInLine) && toRowEnd && (columns_ == kColumns || cell.background == shown_.border)) {
+    consider({from, kColumns + 1, RunForm::ErasedToLineEnd}, 3);
+  }
+  if (canErase(capabilities_.eraseCharacters)) {
+    // The cursor stays where the erase began: a later change on the row has further to go.
+    consider({from, to, RunForm::ErasedCharacters}, csi(count, 'X').size() + (later ? relative(count, 'C').size() : 0));
+  }
+  return best;
+}
+
+void Renderer::drawRuns(std::string& out, const Frame& next, int row, const std::vector<Run>& runs,
+                        bool backwards) {
+  if (backwards) {
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) drawRun(out, next, row, *run);
+  } else {
+    for (const Run& run : runs) drawRun(out, next, row, run);
+  }
+}
+
+void Renderer::drawRun(std::string& out, const Frame& next, int row, const Run& run) {
+  if (run.form == RunForm::OneCell) {
+    drawCell(out, next, row, run.from);
+    return;
+  }
+  const Cell& cell = next.at(row, run.from);
+  moveTo(out, next, row, run.from);
+  setColours(out, cell.foreground, cell.background);
+  switch (run.form) {
+    case RunForm::Repeated:
+      out += cellText(cell.ch) + csi(run.to - run.from - 1, 'b');
+      advancePast(run.to - 1);
+      break;
+    case RunForm::ErasedToLineEnd:
+      out += "\x1b[K";  // the cursor stays
+      break;
+    case RunForm::ErasedCharacters:
+      out += csi(run.to - run.from, 'X');  // the cursor stays
+      break;
+    case RunForm::OneCell:
+      break;
+  }
+  for (int column = run.from; column < run.to; ++column) shown_.at(row, column) = cell;
 }
 
 void Renderer::paintBorder(std::string& out, std::uint8_t border) {
   std::uint8_t foreground = coloursKnown_ ? foreground_ : static_cast<std::uint8_t>(colour::kLightGrey);
   if (columns_ > kColumns) {
-    for (int row = 1; row <= kRows; ++row) {
-      moveTo(out, shown_, row, kColumns + 1);
-      setColours(out, foreground, border);
-      out += "\x1b[K";
-    }
+    for (int row = 1; row <= kRows; ++row) paintBorderRow(out, row, kColumns + 1, foreground, border);
   }
   if (rows_ > kRows) {
-    moveTo(out, shown_, kRows + 1, 1);
-    setColours(out, foreground, border);
-    out += "\x1b[J";
+    if (canErase(capabilities_.eraseInDisplay)) {
+      moveTo(out, shown_, kRows + 1, 1);
+      setColours(out, foreground, border);
+      out += "\x1b[J";
+    } else {
+      for (int row = kRows + 1; row <= rows_; ++row) paintBorderRow(out, row, 1, foreground, border);
+    }
   }
   shown_.border = border;
+  borderKnown_ = true;
+}
+
+void Renderer::paintBorderRow(std::string& out, int row, int column, std::uint8_t foreground,
+                              std::uint8_t border) {
+  moveTo(out, shown_, row, column);
+  setColours(out, foreground, border);
+  if (canErase(capabilities_.eraseInLine)) {
+    out += "\x1b[K";
+    return;
+  }
+  const int count = columns_ - column + 1;
+  std::string blanks(static_cast<std::size_t>(count), ' ');
+  if (capabilities_.repeatCharacter && count > 1) {
+    std::string repeated = " ";
+    repeated += csi(count - 1, 'b');
+    if (repeated.size() < blanks.size()) blanks = repeated;
+  }
+  out += blanks;
+  columnKnown_ = false;  // the terminal's last column was written
 }
 
 void Renderer::drawCell(std::string& out, const Frame& next, int row, int column) {
@@ -100,6 +293,10 @@ void Renderer::drawCell(std::string& out, const Frame& next, int row, int column
   setColours(out, cell.foreground, cell.background);
   out += cellText(cell.ch);
   shown_.at(row, column) = cell;
+  advancePast(column);
+}
+
+void Renderer::advancePast(int column) {
   if (column < kColumns || columns_ > kColumns) {
     column_ = column + 1;
   } else {
@@ -167,7 +364,8 @@ std::string Renderer::verticalMove(int row) const {
 }
 
 std::string Renderer::horizontalMove(const Frame& next, int row, int column) const {
-  std::string move = column == 1 ? std::string("\r") : "\r" + relative(column - 1, 'C');
+  std::string move = "\r";
+  if (column > 1) move += relative(column - 1, 'C');
   std::string absolute = csi(column, 'G');
   if (absolute.size() < move.size()) move = absolute;
   if (!columnKnown_) return move;

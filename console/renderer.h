@@ -6,6 +6,11 @@
 // CUP or reprinting the cells between) and colour changes only where the colour differs. Echoing
 // one typed character at the cursor costs a single byte.
 //
+// Where the terminal has them (TerminalCapabilities), a run of one character costs a handful of
+// bytes: written once and repeated (REP), or, for blanks on a terminal that erases in the
+// current background colour, erased (ECH, EL); a screen that changes nearly everywhere is
+// cleared first (ED) when that comes out shorter. Without them every cell is written.
+//
 // It assumes the terminal's output processing is off (raw mode: "\n" moves down without a
 // carriage return) and draws the 80x25 screen at the top left of a terminal at least that large,
 // painting the rest in the border colour. Its full redraw turns auto-wrap off.
@@ -13,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/terminal.h"
 
@@ -22,9 +28,23 @@ namespace console {
 // palette counts blue as 1 and red as 4, ANSI the other way round.
 int ansiColour(int paletteColour);
 
+// What the terminal does beyond the ANSI basics that the renderer always uses (cursor movement,
+// SGR colours, auto-wrap off, clearing the screen once before a full redraw). Each one only
+// saves bytes: a frame is shown right without any of them. Erasing is used only with
+// background colour erase: elsewhere an erased cell takes the terminal's own default colours,
+// which the renderer does not know.
+struct TerminalCapabilities {
+  bool backgroundColourErase = false;  // bce: erased cells take the current background colour
+  bool eraseInLine = false;            // el: CSI K erases to the end of the line
+  bool eraseInDisplay = false;         // ed: CSI J erases to the end of the screen
+  bool eraseCharacters = false;        // ech: CSI n X erases n cells from the cursor on
+  bool repeatCharacter = false;        // rep: CSI n b writes the character just written n times more
+  friend bool operator==(const TerminalCapabilities&, const TerminalCapabilities&) = default;
+};
+
 class Renderer {
  public:
-  explicit Renderer(int rows = kRows, int columns = kColumns);
+  explicit Renderer(int rows = kRows, int columns = kColumns, TerminalCapabilities capabilities = {});
 
   // The terminal changed size; the next update repaints everything.
   void resize(int rows, int columns);
@@ -38,9 +58,39 @@ class Renderer {
   int columns() const { return columns_; }
 
  private:
+  // How a run of equal cells is sent.
+  enum class RunForm { OneCell, Repeated, ErasedToLineEnd, ErasedCharacters };
+  // Cells [from, to) of a row, all equal, sent in one form.
+  struct Run {
+    int from;
+    int to;
+    RunForm form;
+  };
+
   void fullRedraw(std::string& out, const Frame& next);
+  // Clears the whole terminal in the colours of the frame's commonest blank.
+  void clearScreen(std::string& out, const Frame& next);
+  bool clearingMayPay(const Frame& next) const;
+  // The border, the changed cells and the cursor.
+  void drawChanges(std::string& out, const Frame& next);
+  // The changed cells of a row, left to right or right to left, whichever is shorter from where
+  // the cursor is.
+  void drawRow(std::string& out, const Frame& next, int row);
+  std::vector<Run> planRow(const Frame& next, int row) const;
+  // Whether a cell of `row` from `column` on changes.
+  bool changesFrom(const Frame& next, int row, int column) const;
+  // Cells [from, to) of `cell` in the form that costs least. `toRowEnd`: the row holds `cell`
+  // from `from` to its end; `later`: a cell after them changes.
+  Run cheapestRun(const Cell& cell, int from, int to, bool toRowEnd, bool later) const;
+  void drawRuns(std::string& out, const Frame& next, int row, const std::vector<Run>& runs, bool backwards);
+  void drawRun(std::string& out, const Frame& next, int row, const Run& run);
   void drawCell(std::string& out, const Frame& next, int row, int column);
+  // The cursor after writing into `column` of the screen.
+  void advancePast(int column);
   void paintBorder(std::string& out, std::uint8_t border);
+  // Paints the cells from (row, column) to the terminal's last column in the border colour.
+  void paintBorderRow(std::string& out, int row, int column, std::uint8_t foreground, std::uint8_t border);
+  bool canErase(bool how) const { return capabilities_.backgroundColourErase && how; }
   void placeCursor(std::string& out, const Frame& next);
   // Appends the cheapest movement of the terminal's cursor to (row, column).
   void moveTo(std::string& out, const Frame& next, int row, int column);
@@ -51,8 +101,11 @@ class Renderer {
 
   int rows_;
   int columns_;
+  TerminalCapabilities capabilities_;
   bool full_ = true;
   Frame shown_;
+  // Whether the area around the screen shows shown_.border.
+  bool borderKnown_ = false;
   // Where the terminal's cursor is; a write into the last column leaves its column unknown.
   int row_ = 1;
   int column_ = 1;

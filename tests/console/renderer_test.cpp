@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "support/emulated_terminal.h"
 
 namespace console {
 namespace {
@@ -25,6 +28,15 @@ std::string repeat(std::string_view text, int times) {
 }
 
 const std::string kBlankRow(80, ' ');
+
+// A terminal that erases in the current background colour, to the end of a line or the screen,
+// and a number of cells, and repeats a character: xterm's terminfo entry.
+constexpr TerminalCapabilities kEverything{.backgroundColourErase = true,
+                                           .eraseInLine = true,
+                                           .eraseInDisplay = true,
+                                           .eraseCharacters = true,
+                                           .repeatCharacter = true};
+constexpr TerminalCapabilities kErasing{.backgroundColourErase = true, .eraseInLine = true, .eraseInDisplay = true};
 
 // A whole screen of light grey blanks on black, drawn from nothing.
 const std::string kBlankRedraw =
@@ -219,7 +231,7 @@ TEST(Renderer, WiderTerminalKeepsTheColumnAfterColumn80) {
 }
 
 TEST(Renderer, FullRedrawClearsInTheBorderColour) {
-  Renderer renderer(30, 100);
+  Renderer renderer(30, 100, TerminalCapabilities{.backgroundColourErase = true});
   Frame frame = blankFrame();
   frame.border = 4;
   std::string bytes = renderer.update(frame);
@@ -228,13 +240,50 @@ TEST(Renderer, FullRedrawClearsInTheBorderColour) {
 }
 
 TEST(Renderer, NewBorderColourRepaintsTheAreaAroundTheScreen) {
-  Renderer renderer(30, 100);
+  Renderer renderer(30, 100, TerminalCapabilities{.backgroundColourErase = true, .eraseInLine = true});
   Frame frame = blankFrame();
   frame.border = 4;
-  renderer.update(frame);
+  renderer.update(frame);  // ends after column 80 of row 25
   frame.border = 1;
-  std::string expected = "\x1b[1d\x1b[44m\x1b[K" + repeat("\n\x1b[K", 24) + "\r\n\x1b[J";
+  std::string expected = "\x1b[1d\x1b[44m\x1b[K" + repeat("\n\x1b[K", 24) + "\r\n\x1b[K" + repeat("\n\x1b[K", 4);
   EXPECT_EQ(renderer.update(frame), expected);
+}
+
+TEST(Renderer, NewBorderColourErasesBelowTheScreenInOneGo) {
+  Renderer renderer(30, 100, kErasing);
+  Frame frame = blankFrame();
+  frame.border = 4;
+  // Cleared in the screen's blank, then the area around it in the border colour, rows below
+  // the screen at once; the cells are all there already.
+  EXPECT_EQ(renderer.update(frame), "\x1b[?7l\x1b[?25l\x1b[H\x1b[0;37;40m\x1b[J\x1b[81G\x1b[41m\x1b[K" +
+                                        repeat("\n\x1b[K", 24) + "\r\n\x1b[J");
+  frame.border = 1;
+  EXPECT_EQ(renderer.update(frame), "\x1b[1;81H\x1b[44m\x1b[K" + repeat("\n\x1b[K", 24) + "\r\n\x1b[J");
+}
+
+// Without background colour erase an erased cell shows the terminal's own colours: the area
+// around the screen is written in blanks.
+TEST(Renderer, BorderWithoutBackgroundColourEraseIsWrittenInBlanks) {
+  Renderer renderer(27, 90);
+  Frame frame = blankFrame();
+  frame.border = 4;
+  const std::string border = "\x1b[1;81H" + std::string(10, ' ') + repeat("\x1b[81G\n" + std::string(10, ' '), 24) +
+                             repeat("\r\n" + std::string(90, ' '), 2);
+  EXPECT_EQ(renderer.update(frame), "\x1b[?7l\x1b[?25l\x1b[0;37;41m\x1b[2J" + border + "\x1b[H\x1b[40m" +
+                                        kBlankRow + repeat("\r\n" + kBlankRow, 24));
+  frame.border = 1;
+  EXPECT_EQ(renderer.update(frame), "\x1b[1d\x1b[44m" + std::string(10, ' ') +
+                                        repeat("\x1b[81G\n" + std::string(10, ' '), 24) +
+                                        repeat("\r\n" + std::string(90, ' '), 2));
+}
+
+TEST(Renderer, BorderWithoutBackgroundColourEraseIsRepeatedBlanksWhereTheTerminalRepeats) {
+  Renderer renderer(27, 90, TerminalCapabilities{.repeatCharacter = true});
+  Frame frame = blankFrame();
+  renderer.update(frame);  // ends after column 80 of row 25
+  frame.border = 1;
+  EXPECT_EQ(renderer.update(frame), "\x1b[1d\x1b[44m \x1b[9b" + repeat("\x1b[81G\n \x1b[9b", 24) +
+                                        repeat("\r\n \x1b[89b", 2));
 }
 
 TEST(Renderer, NewBorderColourOnAnExactTerminalSendsNothing) {
@@ -273,6 +322,387 @@ TEST(Renderer, ResizeAndInvalidateRedrawEverything) {
   renderer.invalidate();
   EXPECT_EQ(renderer.update(frame), kBlankRedraw);
 }
+
+// --- what the terminal's capabilities save ---
+
+const std::string kStart = "\x1b[?7l\x1b[?25l";  // no auto-wrap, no cursor while drawing
+
+struct ClearCase {
+  const char* name;
+  TerminalCapabilities capabilities;
+  std::string bytes;  // for a whole screen of light grey blanks on black
+};
+
+class FirstFrame : public ::testing::TestWithParam<ClearCase> {};
+
+TEST_P(FirstFrame, OfABlankScreen) {
+  Renderer renderer(kRows, kColumns, GetParam().capabilities);
+  EXPECT_EQ(renderer.update(blankFrame()), GetParam().bytes);
+}
+
+const ClearCase kClears[] = {
+    {"nothing", {}, kBlankRedraw},
+    // An erase shows the terminal's own colours, which may be anything: every cell is written.
+    {"erase_without_bce", {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true}, kBlankRedraw},
+    {"repeat", {.repeatCharacter = true},
+     kStart + "\x1b[0;37;40m\x1b[2J\x1b[H \x1b[79b" + repeat("\r\n \x1b[79b", 24)},
+    // The clear sent before every full redraw leaves blanks in the colours it was sent in.
+    {"bce", {.backgroundColourErase = true}, kStart + "\x1b[0;37;40m\x1b[2J"},
+    {"bce_erase_in_display", {.backgroundColourErase = true, .eraseInDisplay = true},
+     kStart + "\x1b[H\x1b[0;37;40m\x1b[J"},
+    {"everything", kEverything, kStart + "\x1b[H\x1b[0;37;40m\x1b[J"},
+};
+INSTANTIATE_TEST_SUITE_P(Capabilities, FirstFrame, ::testing::ValuesIn(kClears),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// The banner's box: yellow on red, rows 5 to 7, columns 12 to 67.
+Frame bannerFrame() {
+  Frame frame = blankFrame(14, 4);
+  put(frame, 5, 12, U"\u2554" + std::u32string(54, U'\u2550') + U"\u2557", 14, 4);
+  put(frame, 6, 12, U"\u2551", 14, 4);
+  put(frame, 6, 67, U"\u2551", 14, 4);
+  put(frame, 7, 12, U"\u255a" + std::u32string(54, U'\u2550') + U"\u255d", 14, 4);
+  return frame;
+}
+
+const std::string kTopLeft = "\u2554", kHorizontal = "\u2550", kTopRight = "\u2557", kVertical = "\u2551",
+                  kBottomLeft = "\u255a", kBottomRight = "\u255d";
+
+TEST(Renderer, BannerBoxIsClearedAndItsLinesRepeated) {
+  Renderer renderer(kRows, kColumns, kEverything);
+  // The box's left side of row 6 is reached from its right side: "\b\n" and CHA, not CHA and
+  // "\n" then CHA again.
+  EXPECT_EQ(renderer.update(bannerFrame()),
+            kStart + "\x1b[H\x1b[0;93;41m\x1b[J\x1b[5;12H" + kTopLeft + kHorizontal + "\x1b[53b" + kTopRight +
+                "\b\n" + kVertical + "\x1b[12G" + kVertical + "\b\n" + kBottomLeft + kHorizontal + "\x1b[53b" +
+                kBottomRight);
+}
+
+TEST(Renderer, BannerBoxWithoutCapabilitiesIsSentCellByCell) {
+  Renderer renderer;
+  const std::string side = std::string(11, ' ') + kVertical + std::string(54, ' ') + kVertical + std::string(13, ' ');
+  const std::string top = std::string(11, ' ') + kTopLeft + repeat(kHorizontal, 54) + kTopRight + std::string(13, ' ');
+  const std::string bottom =
+      std::string(11, ' ') + kBottomLeft + repeat(kHorizontal, 54) + kBottomRight + std::string(13, ' ');
+  EXPECT_EQ(renderer.update(bannerFrame()), kStart + "\x1b[0;93;40m\x1b[2J\x1b[H\x1b[41m" + repeat(kBlankRow + "\r\n", 4) +
+                                                top + "\r\n" + side + "\r\n" + bottom +
+                                                repeat("\r\n" + kBlankRow, 18));
+}
+
+struct RunCase {
+  const char* name;
+  TerminalCapabilities capabilities;
+  std::string bytes;
+};
+
+// A line of 20 box characters drawn on a blank screen, light grey on black.
+class BoxLine : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(BoxLine, CostsWhatTheTerminalAllows) {
+  Renderer renderer(kRows, kColumns, GetParam().capabilities);
+  Frame frame = blankFrame();
+  renderer.update(frame);
+  put(frame, 3, 11, std::u32string(20, U'\u2550'), 7, 0);
+  EXPECT_EQ(renderer.update(frame), GetParam().bytes);
+}
+
+const RunCase kBoxLines[] = {
+    {"written", {}, "\x1b[3;11H" + repeat(kHorizontal, 20)},
+    {"erasing_does_not_help", kErasing, "\x1b[3;11H" + repeat(kHorizontal, 20)},
+    {"repeated", {.repeatCharacter = true}, "\x1b[3;11H" + kHorizontal + "\x1b[19b"},
+};
+INSTANTIATE_TEST_SUITE_P(Capabilities, BoxLine, ::testing::ValuesIn(kBoxLines),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST(Renderer, RepeatStopsWhereTheColourChanges) {
+  Renderer renderer(kRows, kColumns, kEverything);
+  Frame frame = blankFrame();
+  renderer.update(frame);
+  put(frame, 3, 11, std::u32string(10, U'\u2550'), 7, 0);
+  put(frame, 3, 21, std::u32string(10, U'\u2550'), 14, 0);
+  EXPECT_EQ(renderer.update(frame),
+            "\x1b[3;11H" + kHorizontal + "\x1b[9b\x1b[93m" + kHorizontal + "\x1b[9b");
+}
+
+TEST(Renderer, RepeatIntoTheLastColumnLeavesOnlyAbsoluteColumnMoves) {
+  Renderer renderer(kRows, kColumns, kEverything);
+  Frame frame = blankFrame();
+  renderer.update(frame);
+  put(frame, 3, 71, std::u32string(10, U'\u2550'), 7, 0);
+  frame.at(4, 79).ch = U'y';
+  EXPECT_EQ(renderer.update(frame), "\x1b[3;71H" + kHorizontal + "\x1b[9b\x1b[79G\ny");
+}
+
+TEST(Renderer, ShortRunsAreWrittenWhenThatIsShorter) {
+  Renderer renderer(kRows, kColumns, kEverything);
+  Frame frame = blankFrame();
+  renderer.update(frame);
+  put(frame, 3, 11, U"xxxx", 7, 0);     // 4 bytes written, 5 repeated
+  put(frame, 4, 11, U"xxxxxx", 7, 0);   // 6 bytes written, 5 repeated
+  put(frame, 5, 11, std::u32string(2, U'\u2550'), 7, 0);  // 6 bytes either way
+  EXPECT_EQ(renderer.update(frame), "\x1b[3;11Hxxxx\b\b\b\b\nx\x1b[5b\x1b[6D\n" + repeat(kHorizontal, 2));
+}
+
+// A line of text on blue: "Name: Smith" at row 4, column 11; the rest of the screen is blank.
+Frame textFrame() {
+  Frame frame = blankFrame(7, 1);
+  put(frame, 4, 11, U"Name: Smith", 7, 1);
+  return frame;
+}
+
+// The text taken away again: eleven blanks.
+class BlankRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(BlankRun, CostsWhatTheTerminalAllows) {
+  Renderer renderer(kRows, kColumns, GetParam().capabilities);
+  Frame frame = textFrame();
+  renderer.update(frame);
+  put(frame, 4, 11, std::u32string(11, U' '), 7, 1);
+  EXPECT_EQ(renderer.update(frame), GetParam().bytes);
+}
+
+const RunCase kBlankRuns[] = {
+    {"written", {}, "\x1b[4;11H" + std::string(11, ' ')},
+    {"erase_without_bce", {.eraseInLine = true, .eraseCharacters = true}, "\x1b[4;11H" + std::string(11, ' ')},
+    {"repeated", {.repeatCharacter = true}, "\x1b[4;11H \x1b[10b"},
+    {"erased_characters", {.backgroundColourErase = true, .eraseCharacters = true}, "\x1b[4;11H\x1b[11X"},
+    // The row is blank from column 11 to its end.
+    {"erased_to_line_end", {.backgroundColourErase = true, .eraseInLine = true}, "\x1b[4;11H\x1b[K"},
+    // The first frame was a clear and the text: the cursor is still after it.
+    {"everything", kEverything, "\x1b[11G\x1b[K"},
+};
+INSTANTIATE_TEST_SUITE_P(Capabilities, BlankRun, ::testing::ValuesIn(kBlankRuns),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST(Renderer, ErasedCharactersLeaveTheCursorWhereTheEraseBegan) {
+  Renderer renderer(kRows, kColumns, kEverything);
+  Frame frame = textFrame();
+  renderer.update(frame);  // the cursor ends after the text, in column 22
+  put(frame, 4, 11, std::u32string(5, U' '), 7, 1);
+  frame.cursorRow = 4;
+  frame.cursorColumn = 13;
+  frame.cursorVisible = true;
+  // From column 11, two blanks written again reach column 13.
+  EXPECT_EQ(renderer.update(frame), "\x1b[11G\x1b[5X  \x1b[3 q\x1b[?25h");
+}
+
+TEST(Renderer, ARowMayBeDrawnFromItsRightEnd) {
+  Renderer renderer(kRows, kColumns, TerminalCapabilities{.backgroundColourErase = true, .eraseCharacters = true});
+  Frame frame = textFrame();
+  put(frame, 4, 50, U"Z", 7, 1);
+  renderer.update(frame);  // drawn cell by cell: the cursor ends in column 80 of row 25
+  put(frame, 4, 11, std::u32string(11, U' '), 7, 1);
+  frame.at(4, 50).ch = U'Y';
+  frame.at(3, 50).ch = U'X';
+  // After the X of row 3 the Y below it is 2 bytes away, the blanks 5 more.
+  EXPECT_EQ(renderer.update(frame), "\x1b[3;50HX\b\nY\x1b[11G\x1b[11X");
+}
+
+TEST(Renderer, BlanksAreErasedInTheirOwnColours) {
+  Renderer renderer(kRows, kColumns, kEverything);
+  Frame frame = textFrame();
+  renderer.update(frame);
+  // Red blanks from column 11 to the end of the row, after the pen was left light grey on blue.
+  put(frame, 4, 11, std::u32string(70, U' '), 14, 4);
+  EXPECT_EQ(renderer.update(frame), "\x1b[11G\x1b[93;41m\x1b[K");
+}
+
+TEST(Renderer, EraseToLineEndOnAWiderTerminalOnlyInTheBorderColour) {
+  Renderer renderer(kRows, 100, kEverything);
+  Frame frame = textFrame();
+  frame.border = 1;
+  renderer.update(frame);
+  // The row's blanks are on blue like the border: erasing to the line end keeps the border.
+  put(frame, 4, 11, std::u32string(11, U' '), 7, 1);
+  EXPECT_EQ(renderer.update(frame), "\x1b[11G\x1b[K");
+  // On red, the erase stops at column 80.
+  put(frame, 4, 11, std::u32string(70, U' '), 7, 4);
+  EXPECT_EQ(renderer.update(frame), "\x1b[41m\x1b[70X");
+}
+
+TEST(Renderer, AWholeNewScreenIsClearedFirst) {
+  Renderer renderer(kRows, kColumns, kEverything);
+  renderer.update(bannerFrame());
+  Frame question = blankFrame(7, 1);
+  put(question, 8, 20, U"Total Amount of your loan: $", 7, 1);
+  question.cursorRow = 8;
+  question.cursorColumn = 48;
+  question.cursorVisible = true;
+  EXPECT_EQ(renderer.update(question), "\x1b[H\x1b[37;44m\x1b[J\x1b[8;20HTotal Amount of your loan: $\x1b[3 q\x1b[?25h");
+}
+
+TEST(Renderer, AWholeNewScreenWithoutEraseInDisplayIsErasedLineByLine) {
+  Renderer renderer(kRows, kColumns, TerminalCapabilities{.backgroundColourErase = true, .eraseInLine = true});
+  renderer.update(bannerFrame());  // drawn cell by cell: the cursor ends in column 80 of row 25
+  Frame question = blankFrame(7, 1);
+  put(question, 8, 20, U"Total", 7, 1);
+  EXPECT_EQ(renderer.update(question), "\x1b[H\x1b[37;44m\x1b[K" + repeat("\n\x1b[K", 6) + "\n" +
+                                           std::string(19, ' ') + "Total\x1b[K\r\n\x1b[K" + repeat("\n\x1b[K", 16));
+}
+
+TEST(Renderer, ClearsInTheCommonestBlank) {
+  Renderer renderer(kRows, kColumns, kEverything);
+  renderer.update(blankFrame(7, 0));
+  // Rows 1 to 10 blank on red, the rest blank on blue: blue is the commonest.
+  Frame frame = blankFrame(7, 1);
+  for (int row = 1; row <= 10; ++row) put(frame, row, 1, std::u32string(80, U' '), 7, 4);
+  // The cursor is still at the top left where the first clear left it.
+  EXPECT_EQ(renderer.update(frame), "\x1b[44m\x1b[J\x1b[41m\x1b[K" + repeat("\n\x1b[K", 9));
+}
+
+TEST(Renderer, AFewChangesAreNotWorthAClear) {
+  Renderer renderer(kRows, kColumns, kEverything);
+  Frame frame = blankFrame(7, 1);
+  renderer.update(frame);
+  for (int row = 1; row <= kRows; ++row) frame.at(row, 40).ch = U'|';
+  EXPECT_EQ(renderer.update(frame), "\x1b[40G|" + repeat("\b\n|", 24));
+}
+
+// --- on a terminal emulator ---
+
+// The emulator itself: without background colour erase an erase shows colours no frame has.
+TEST(EmulatedTerminal, ErasesInForeignColoursWithoutBackgroundColourErase) {
+  emulated::EmulatedTerminal withBce(kRows, kColumns, true);
+  emulated::EmulatedTerminal withoutBce(kRows, kColumns, false);
+  for (emulated::EmulatedTerminal* terminal : {&withBce, &withoutBce}) {
+    ASSERT_TRUE(terminal->write("\x1b[0;37;44m\x1b[2J\x1b[5;5Hx\x1b[3X\x1b[Ky"));
+  }
+  EXPECT_EQ(emulated::indexOf(withBce.cell(1, 1).bg), 4);
+  EXPECT_EQ(emulated::indexOf(withBce.cell(5, 7).bg), 4);
+  EXPECT_EQ(emulated::indexOf(withoutBce.cell(1, 1).bg), emulated::kEraseBackground);
+  EXPECT_EQ(emulated::indexOf(withoutBce.cell(5, 7).fg), emulated::kEraseForeground);
+  // What is written after an erase is in the colours the program set.
+  EXPECT_EQ(emulated::indexOf(withoutBce.cell(5, 5).bg), 4);
+  EXPECT_EQ(emulated::indexOf(withoutBce.cell(5, 6).bg), 4);
+  EXPECT_EQ(withoutBce.cell(5, 6).chars[0], static_cast<std::uint32_t>('y'));
+  EXPECT_EQ(emulated::firstDifference(withoutBce, blankFrame(7, 1), kRows, kColumns), "cell 1,1 in colours 200 on 201, not 7 on 4");
+}
+
+TEST(EmulatedTerminal, FindsTheSequencesATerminalLacks) {
+  const std::string bytes = "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[J\x1b[5X\x1b[K=\x1b[4b";
+  EXPECT_EQ(emulated::unpermittedSequence(bytes, kEverything), "");
+  EXPECT_EQ(emulated::unpermittedSequence(bytes, {}), "\x1b[J");
+  EXPECT_EQ(emulated::unpermittedSequence(bytes, {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true,
+                                                  .repeatCharacter = true}),
+            "\x1b[J");
+  EXPECT_EQ(emulated::unpermittedSequence(bytes, {.backgroundColourErase = true, .eraseInDisplay = true}), "\x1b[5X");
+  EXPECT_EQ(emulated::unpermittedSequence(bytes, {.backgroundColourErase = true,
+                                                  .eraseInLine = true,
+                                                  .eraseInDisplay = true,
+                                                  .eraseCharacters = true}),
+            "\x1b[4b");
+}
+
+// Olvenna's menu as a frame: a box on black with four items and the question below it.
+Frame menuFrame() {
+  Frame frame = blankFrame(14, 0);
+  put(frame, 9, 26, U"\u2554" + std::u32string(28, U'\u2550') + U"\u2557", 14, 0);
+  for (int row = 10; row <= 18; ++row) {
+    put(frame, row, 26, U"\u2551", 14, 0);
+    put(frame, row, 55, U"\u2551", 14, 0);
+  }
+  put(frame, 11, 27, U" 1- Double Declining Balance", 14, 0);
+  put(frame, 13, 27, U" 2- Sum of Year's Digits", 14, 0);
+  put(frame, 19, 26, U"\u255a" + std::u32string(28, U'\u2550') + U"\u255d", 14, 0);
+  put(frame, 21, 32, U"Enter selection:", 15, 0);
+  frame.cursorRow = 21;
+  frame.cursorColumn = 49;
+  frame.cursorVisible = true;
+  return frame;
+}
+
+// One step of a session: a size (when it changes), a repaint, the frame.
+struct Step {
+  const char* what;
+  Frame frame;
+  int rows = kRows;
+  int columns = kColumns;
+  bool invalidate = false;
+};
+
+// The screens of a session: the banner unfolding, a question typed into and erased, the menu,
+// colour changes, box lines into the last column, a larger terminal with its border, a repaint.
+std::vector<Step> session() {
+  std::vector<Step> steps;
+  Frame frame = bannerFrame();
+  steps.push_back({"banner box", frame});
+  const std::u32string title = U"LOAN ANALYSIS";
+  for (int k = 1; 2 * k <= static_cast<int>(title.size()); ++k) {
+    put(frame, 11, 40 - k, title.substr(0, static_cast<std::size_t>(k)) + title.substr(title.size() - static_cast<std::size_t>(k)), 14, 4);
+    steps.push_back({"banner title unfolding", frame});
+  }
+  Frame question = blankFrame(7, 1);
+  put(question, 8, 20, U"Total Amount of your loan: $", 7, 1);
+  question.cursorRow = 8;
+  question.cursorColumn = 48;
+  question.cursorVisible = true;
+  steps.push_back({"question", question});
+  for (char32_t ch : std::u32string(U"12345")) {
+    put(question, 8, question.cursorColumn++, std::u32string(1, ch), 15, 1);
+    steps.push_back({"typed", question});
+  }
+  for (int n = 0; n < 5; ++n) {
+    put(question, 8, --question.cursorColumn, U" ", 7, 1);
+    steps.push_back({"erased", question});
+  }
+  steps.push_back({"menu", menuFrame()});
+  Frame colours = menuFrame();
+  put(colours, 11, 27, std::u32string(28, U' '), 7, 4);   // an item blanked on red inside the box
+  put(colours, 21, 1, std::u32string(80, U' '), 7, 1);    // the question's row blank on blue
+  put(colours, 23, 71, std::u32string(10, U'\u2550'), 10, 0);  // a line into the last column
+  put(colours, 24, 79, U"xy", 12, 0);
+  steps.push_back({"colours changed", colours});
+  Frame wide = blankFrame(7, 1);
+  wide.border = 4;
+  put(wide, 3, 1, std::u32string(80, U'\u2550'), 14, 1);
+  steps.push_back({"larger terminal", wide, 30, 100});
+  wide.border = 1;
+  put(wide, 3, 41, std::u32string(40, U' '), 7, 1);  // blank to the row's end, in the border's blue
+  steps.push_back({"new border colour", wide, 30, 100});
+  steps.push_back({"repainted", wide, 30, 100, true});
+  steps.push_back({"exact terminal again", bannerFrame()});
+  return steps;
+}
+
+class OnATerminal : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(OnATerminal, EveryScreenOfASessionIsShownExactly) {
+  const unsigned bits = GetParam();
+  const TerminalCapabilities capabilities{.backgroundColourErase = (bits & 1) != 0,
+                                          .eraseInLine = (bits & 2) != 0,
+                                          .eraseInDisplay = (bits & 4) != 0,
+                                          .eraseCharacters = (bits & 8) != 0,
+                                          .repeatCharacter = (bits & 16) != 0};
+  Renderer renderer(kRows, kColumns, capabilities);
+  emulated::EmulatedTerminal terminal(kRows, kColumns, capabilities.backgroundColourErase);
+  int rows = kRows;
+  int columns = kColumns;
+  for (const Step& step : session()) {
+    SCOPED_TRACE(step.what);
+    if (step.rows != rows || step.columns != columns) {
+      rows = step.rows;
+      columns = step.columns;
+      terminal.resize(rows, columns);
+      renderer.resize(rows, columns);
+    }
+    if (step.invalidate) renderer.invalidate();
+    const std::string bytes = renderer.update(step.frame);
+    EXPECT_EQ(emulated::unpermittedSequence(bytes, capabilities), "");
+    ASSERT_TRUE(terminal.write(bytes));
+    ASSERT_EQ(emulated::firstDifference(terminal, step.frame, rows, columns), "");
+  }
+}
+
+// "bce_el_rep" and the like; "none" for a terminal without any of them.
+std::string capabilityNames(const ::testing::TestParamInfo<unsigned>& instance) {
+  const char* const names[] = {"bce", "el", "ed", "ech", "rep"};
+  std::string name;
+  for (unsigned bit = 0; bit < 5; ++bit) {
+    if ((instance.param & (1U << bit)) != 0) name += std::string(name.empty() ? "" : "_") + names[bit];
+  }
+  return name.empty() ? std::string("none") : name;
+}
+INSTANTIATE_TEST_SUITE_P(EveryCombination, OnATerminal, ::testing::Range(0U, 32U), capabilityNames);
 
 TEST(Renderer, CellsAreSentAsUtf8AndUnprintablesAsQuestionMarks) {
   Renderer renderer;
