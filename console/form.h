@@ -57,6 +57,21 @@ void askOnScreen(Console& console, const Question& question, const std::function
 // Asks the questions in order.
 void askQuestions(Console& console, std::span<const Question> questions);
 
+// A question asked again at its place, its refused answer wiped, until the whole answer is one
+// of `answers`, or until its first character is one of `letters`.
+constexpr AnswerRule wipedUntilOneOf(std::span<const std::string_view> answers) {
+  AnswerRule rule;
+  rule.exactAnswers = answers;
+  rule.wipesRefused = true;
+  return rule;
+}
+constexpr AnswerRule wipedUntilFirstCharacterIn(std::string_view letters) {
+  AnswerRule rule;
+  rule.firstCharacters = letters;
+  rule.wipesRefused = true;
+  return rule;
+}
+
 // The answers "Y", "y", "N" and "n", for questions taken only on one of them.
 inline constexpr std::string_view kYesNoLetters[] = {"Y", "y", "N", "n"};
 

@@ -28,14 +28,6 @@ namespace {
 constexpr int kMoneyColumn = 56;
 constexpr std::string_view kFormFeed = "\f";
 
-std::string money(float amount) { return console::formatPicture(kMoneyPicture, amount); }
-
-// The amount with its sign changed; a zero stays an ordinary zero, never a negative one.
-float signChanged(float amount) { return single(0.0L - extended(amount)); }
-
-// The sales tax rate as the percentage it was typed as.
-float percentOf(float fraction) { return single(extended(fraction) * 100.0L); }
-
 void writeEmptyLine(Channel& channel) { writeRow(channel, {}); }
 
 void writeEmptyLines(Channel& channel, int count) {

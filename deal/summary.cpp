@@ -17,26 +17,11 @@ using console::Console;
 using console::then;
 using console::writeRow;
 
-namespace {
-
 std::string money(float amount) { return console::formatPicture(kMoneyPicture, amount); }
 
-// The amount with its sign changed; a zero stays an ordinary zero, never a negated one.
 float signChanged(float amount) { return console::single(0.0L - console::extended(amount)); }
 
-// The held fraction of the sales tax rate as the percentage it was typed as.
 float percentOf(float fraction) { return console::single(console::extended(fraction) * 100.0L); }
-
-// The sales-tax answer is taken only as one of the four letters; a refused one is wiped and the
-// question asked again at its place.
-constexpr console::AnswerRule oneOfTheFourLetters() {
-  console::AnswerRule rule;
-  rule.exactAnswers = console::kYesNoLetters;
-  rule.wipesRefused = true;
-  return rule;
-}
-
-}  // namespace
 
 // --- the tax and finance screen ---
 
@@ -47,7 +32,7 @@ void enterTaxAndFinance(Console& console, DealRecord& deal) {
        .column = 14,
        .prompt = "Include sales tax in loan payment calculation (Y/N): ",
        .field = &deal.includeSalesTaxAnswer,
-       .rule = oneOfTheFourLetters()},
+       .rule = console::wipedUntilOneOf(console::kYesNoLetters)},
       {.row = 9, .column = 14, .prompt = "Down payment: $", .field = &deal.downPayment},
       {.row = 11, .column = 14, .prompt = "Loan Interest Rate (Ex: 9 = 9%): ", .field = &deal.interestRate},
       {.row = 13, .column = 14, .prompt = "Shortest loan period to analyze (Years): ", .field = &deal.shortestPeriod},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,13 @@ std::optional<NotIncludedLine> notIncludedLine(const DealRecord& deal);
 
 // The money picture of every amount of the deal worksheet, on the screen and on paper.
 inline constexpr std::string_view kMoneyPicture = "$#####.##";
+// An amount in the money picture.
+std::string money(float amount);
+// The amount with its sign changed, as the allowance and the down payment are shown; a zero stays
+// an ordinary zero, never a negated one.
+float signChanged(float amount);
+// The sales tax rate, held as a fraction, as the percentage it was typed as.
+float percentOf(float fraction);
 
 // The tax and finance screen: a cleared screen under its title frame, and its six questions
 // into the record; the sales-tax answer is taken only as "Y", "y", "N" or "n". The rate is

@@ -118,25 +118,6 @@ void enterPagedList(Console& console, const PagedList& list, FieldsOfSlot fields
   console.setTextWindow(1, console::kRows);
 }
 
-// --- the re-asked questions ---
-
-// Asked again at its place, the refused answer wiped, until the first character is one of
-// `letters`.
-console::AnswerRule firstCharacterOneOf(std::string_view letters) {
-  console::AnswerRule rule;
-  rule.firstCharacters = letters;
-  rule.wipesRefused = true;
-  return rule;
-}
-
-// Asked again at its place, the refused answer wiped, until the whole answer is one of `answers`.
-console::AnswerRule wholeAnswerOneOf(std::span<const std::string_view> answers) {
-  console::AnswerRule rule;
-  rule.exactAnswers = answers;
-  rule.wipesRefused = true;
-  return rule;
-}
-
 // --- the vehicle ---
 
 std::array<Question, 7> vehicleQuestions(DealRecord& deal) {
@@ -159,7 +140,7 @@ std::array<Question, 4> costQuestions(DealRecord& deal) {
       {10, 16, "Registration fees: $", &deal.registrationFees},
       {12, 16, "Documents fees: $", &deal.documentsFees},
       {14, 8, "Include Registration & Document fees in loan calculation (Y/N): ",
-       &deal.includeFeesAnswer, wholeAnswerOneOf(console::kYesNoLetters)},
+       &deal.includeFeesAnswer, console::wipedUntilOneOf(console::kYesNoLetters)},
   }};
 }
 
@@ -245,7 +226,7 @@ void enterVehicleDescription(Console& console, DealRecord& deal) {
   startTitledScreen(console, "Vehicle Description", 30);
   askQuestionsWithinRoom(console, vehicleQuestions(deal), kLastColumn);
   const Question newOrUsed{19, 28, "[N]ew or [U]sed: ", &deal.newUsedAnswer,
-                           firstCharacterOneOf("NnUu")};
+                           console::wipedUntilFirstCharacterIn("NnUu")};
   askWithinRoom(console, newOrUsed, kLastColumn);
   deal.newOrUsed = newOrUsedOf(deal.newUsedAnswer);
   askWithinRoom(console, Question{21, 28, "Base price: $", &deal.basePrice}, kLastColumn);
