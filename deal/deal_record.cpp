@@ -1,10 +1,10 @@
 #include "deal/deal_record.h"
 
+#include "console/entry.h"
+
 namespace deal {
 
 namespace {
-
-bool isYesAnswer(std::string_view answer) { return answer == "Y" || answer == "y"; }
 
 template <typename Slots, typename Text>
 std::size_t usedSlots(const Slots& slots, Text text) {
@@ -50,7 +50,7 @@ bool tradeInUsed(const DealRecord& deal) {
 }
 
 bool hasPowerEquipment(const DealRecord& deal, std::size_t index) {
-  return index < deal.powerEquipment.size() && isYesAnswer(deal.powerEquipment[index]);
+  return index < deal.powerEquipment.size() && console::isYes(deal.powerEquipment[index]);
 }
 
 std::string_view newOrUsedOf(std::string_view newUsedAnswer) {
@@ -67,8 +67,8 @@ std::string_view newOrUsedOf(std::string_view newUsedAnswer) {
   }
 }
 
-bool feesIncluded(const DealRecord& deal) { return isYesAnswer(deal.includeFeesAnswer); }
+bool feesIncluded(const DealRecord& deal) { return console::isYes(deal.includeFeesAnswer); }
 
-bool salesTaxIncluded(const DealRecord& deal) { return isYesAnswer(deal.includeSalesTaxAnswer); }
+bool salesTaxIncluded(const DealRecord& deal) { return console::isYes(deal.includeSalesTaxAnswer); }
 
 }  // namespace deal
