@@ -17,24 +17,19 @@ namespace sorvane {
 namespace {
 
 using testing::fileLines;
+using testing::joinedLines;
 using testing::kNoTradeInFile;
 using testing::kThreeOptionFile;
 using Lines = std::vector<std::string>;
 
-std::string joined(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // --- writing ---
 
 TEST(CustomerFileLines, AThreeOptionDealWithATradeInIsWrittenExactly) {
-  EXPECT_EQ(joined(customerFileLines(testing::threeOptionCustomer(), testing::threeOptionDeal())), kThreeOptionFile);
+  EXPECT_EQ(joinedLines(customerFileLines(testing::threeOptionCustomer(), testing::threeOptionDeal())), kThreeOptionFile);
 }
 
 TEST(CustomerFileLines, ADealWithoutATradeInWritesFiveEmptyEquipmentItemsAndZeros) {
-  EXPECT_EQ(joined(customerFileLines(CustomerRecord{}, testing::noTradeInDeal())), kNoTradeInFile);
+  EXPECT_EQ(joinedLines(customerFileLines(CustomerRecord{}, testing::noTradeInDeal())), kNoTradeInFile);
 }
 
 TEST(CustomerFileLines, NumbersAreWrittenInThePlainFormWithoutTheLeadingBlank) {
@@ -92,29 +87,21 @@ TEST(CustomerFileLines, OnlyExactEndWordsEndARun) {
 TEST(ReadCustomerFile, TheSavedFilesAreReadBackFieldForField) {
   const CustomerFileContent three = readCustomerFile(fileLines(kThreeOptionFile));
   EXPECT_EQ(three.error, 0);
-  EXPECT_EQ(three.customer, testing::threeOptionCustomer());
-  testing::expectSameDeal(three.deal, testing::threeOptionDeal());
+  testing::expectThreeOptionRecords(three.customer, three.deal);
 
   const CustomerFileContent none = readCustomerFile(fileLines(kNoTradeInFile));
   EXPECT_EQ(none.error, 0);
-  EXPECT_EQ(none.customer, CustomerRecord{});
-  testing::expectSameDeal(none.deal, testing::noTradeInDeal());
+  testing::expectSameRecords(none.customer, none.deal, CustomerRecord{}, testing::noTradeInDeal());
 }
 
 TEST(ReadCustomerFile, RoundTripsGiveBackEveryField) {
   for (const testing::RoundTrip& trip : testing::roundTrips()) {
     SCOPED_TRACE(trip.name);
-    CustomerRecord customer = testing::threeOptionCustomer();
-    deal::DealRecord deal = testing::threeOptionDeal();
-    trip.change(customer, deal);
-    CustomerRecord expectedCustomer = customer;
-    deal::DealRecord expectedDeal = deal;
-    if (trip.expected) trip.expected(expectedCustomer, expectedDeal);
+    const testing::TripRecords records = testing::recordsFor(trip);
 
-    const CustomerFileContent read = readCustomerFile(customerFileLines(customer, deal));
+    const CustomerFileContent read = readCustomerFile(customerFileLines(records.customer, records.deal));
     EXPECT_EQ(read.error, 0);
-    EXPECT_EQ(read.customer, expectedCustomer);
-    testing::expectSameDeal(read.deal, expectedDeal);
+    testing::expectSameRecords(read.customer, read.deal, records.expectedCustomer, records.expectedDeal);
   }
 }
 
@@ -207,8 +194,7 @@ TEST(ReadCustomerFile, LineEndsEndItemsAsCommasDo) {
   }
   const CustomerFileContent read = readCustomerFile(fileLines(text));
   EXPECT_EQ(read.error, 0);
-  EXPECT_EQ(read.customer, testing::threeOptionCustomer());
-  testing::expectSameDeal(read.deal, testing::threeOptionDeal());
+  testing::expectThreeOptionRecords(read.customer, read.deal);
 }
 
 TEST(ReadCustomerFile, WhatFollowsTheLastItemIsNotRead) {

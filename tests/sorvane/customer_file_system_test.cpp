@@ -4,7 +4,6 @@
 // the system, names that are symbolic links, and files written by a save read back.
 #include <fcntl.h>
 #include <linux/capability.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -29,6 +28,7 @@
 #include "sorvane/customer_file_format.h"
 #include "sorvane_desk.h"
 #include "support/scratch_directory.h"
+#include "support/tmpfs_mount.h"
 
 namespace sorvane {
 namespace {
@@ -37,50 +37,24 @@ namespace fs = std::filesystem;
 using console::contentOf;
 using console::entriesOf;
 using console::writeContent;
-using testing::rowOf;
+using testing::overBoxBottom;
 using Names = std::vector<std::string>;
-
-std::string horizontal(int count) {
-  std::string line;
-  for (int i = 0; i < count; ++i) line += "\u2550";
-  return line;
-}
-
-// A message written from column 1 over the bottom row of the drive-and-path box (columns 5 to 75).
-std::string overBoxBottom(const std::string& message) {
-  return message + horizontal(74 - static_cast<int>(message.size())) + "\u255d";
-}
 
 std::string withoutCarriageReturns(std::string text) {
   std::erase(text, '\r');
   return text;
 }
 
-// One desk on the real file system, its files under a scratch folder.
-struct OnDisk : ::testing::Test {
-  console::ScratchDirectory dir;
-  std::unique_ptr<console::DeviceBinding> binding = console::makeSystemBinding(dir.string());
-  testing::Desk desk{*binding};
-
-  void SetUp() override { fs::create_directory(dir.path() / "deals"); }
-
-  console::ProgramEnd save(std::string_view keys, const CustomerRecord& customer, const deal::DealRecord& deal) {
-    return desk.run(keys, [&] { saveCustomerData(desk.console, desk.channel, customer, deal); });
-  }
+// One desk on the real file system, whose records are emptied before each retrieval.
+struct OnDisk : testing::DeskOnDisk {
   console::ProgramEnd retrieve(std::string_view keys) {
     clearCustomer(desk.customer);
     deal::clearDeal(desk.deal);
-    return desk.run(keys, [&] { retrieveCustomerData(desk.console, desk.channel, desk.customer, desk.deal); });
+    return desk.retrieve(keys);
   }
-  std::string screenRow(int row) const { return rowOf(desk.console.frame(), row); }
-  void expectRetrievedThreeOptionDeal() const {
-    EXPECT_EQ(desk.customer, testing::threeOptionCustomer());
-    testing::expectSameDeal(desk.deal, testing::threeOptionDeal());
-  }
-  void expectNothingRetrieved() const {
-    EXPECT_EQ(desk.customer, CustomerRecord{});
-    testing::expectSameDeal(desk.deal, deal::DealRecord{});
-  }
+  std::string screenRow(int row) const { return desk.row(row); }
+  void expectRetrievedThreeOptionDeal() const { testing::expectThreeOptionRecords(desk.customer, desk.deal); }
+  void expectNothingRetrieved() const { testing::expectEmptyRecords(desk.customer, desk.deal); }
 };
 
 // --- files written by a save, read back ---
@@ -88,17 +62,11 @@ struct OnDisk : ::testing::Test {
 TEST_F(OnDisk, EveryDealSavedIsRetrievedFieldForField) {
   for (const testing::RoundTrip& trip : testing::roundTrips()) {
     SCOPED_TRACE(trip.name);
-    CustomerRecord customer = testing::threeOptionCustomer();
-    deal::DealRecord deal = testing::threeOptionDeal();
-    trip.change(customer, deal);
-    CustomerRecord expectedCustomer = customer;
-    deal::DealRecord expectedDeal = deal;
-    if (trip.expected) trip.expected(expectedCustomer, expectedDeal);
+    const testing::TripRecords records = testing::recordsFor(trip);
 
-    ASSERT_EQ(save("DEAL07\rdeals/\r", customer, deal).status, 0);
+    ASSERT_EQ(save("DEAL07\rdeals/\r", records.customer, records.deal).status, 0);
     ASSERT_EQ(retrieve("DEAL07\rdeals/\r").status, 0);
-    EXPECT_EQ(desk.customer, expectedCustomer);
-    testing::expectSameDeal(desk.deal, expectedDeal);
+    testing::expectSameRecords(desk.customer, desk.deal, records.expectedCustomer, records.expectedDeal);
     EXPECT_FALSE(desk.channel.isOpen());
   }
   EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL07"});
@@ -152,15 +120,12 @@ TEST_F(OnDisk, AFileThatEndsEarlyEndsTheProgramAndStaysAsItWas) {
     const std::string content = whole.substr(0, length);
     writeContent(dir / "deals/DEAL07", content);
     testing::Desk reader{*binding};
-    const console::ProgramEnd end = reader.run("DEAL07\rdeals/\rx", [&] {
-      retrieveCustomerData(reader.console, reader.channel, reader.customer, reader.deal);
-    });
+    const console::ProgramEnd end = reader.retrieve("DEAL07\rdeals/\rx");
     EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(rowOf(reader.console.frame(), 14), "Input past end of file in deals/DEAL07");
-    EXPECT_EQ(rowOf(reader.console.frame(), 15), "Hit any key to return to system");
+    EXPECT_EQ(reader.row(14), "Input past end of file in deals/DEAL07");
+    EXPECT_EQ(reader.row(15), "Hit any key to return to system");
     EXPECT_EQ(reader.terminal.keysLeft(), 0U);
-    EXPECT_EQ(reader.customer, CustomerRecord{});
-    testing::expectSameDeal(reader.deal, deal::DealRecord{});
+    testing::expectEmptyRecords(reader.customer, reader.deal);
     EXPECT_FALSE(reader.channel.isOpen());
     EXPECT_EQ(contentOf(dir / "deals/DEAL07"), content);
   }
@@ -390,53 +355,19 @@ TEST_F(OnDisk, AnotherDesksFileInASharedStickyFolderIsABadNameAtTheEndOfTheSave)
   EXPECT_EQ(desk.terminal.keysLeft(), 0U);
 }
 
-// A file system mounted read-only on `where` for the test, when the test may mount one (as root).
-class WriteProtectedDisk {
- public:
-  explicit WriteProtectedDisk(const std::string& where) : where_(where) {
-    if (::geteuid() != 0) {
-      why_ = "mounting a file system needs root";
-      return;
-    }
-    if (::mount("suite_test", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
-      why_ = std::string("mounting a tmpfs failed: ") + std::strerror(errno);
-      return;
-    }
-    mounted_ = true;
-  }
-  ~WriteProtectedDisk() {
-    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
-  }
-  WriteProtectedDisk(const WriteProtectedDisk&) = delete;
-  WriteProtectedDisk& operator=(const WriteProtectedDisk&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& why() const { return why_; }
-  bool protect(bool on) {
-    unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV;
-    if (on) flags |= MS_RDONLY;
-    return ::mount("suite_test", where_.c_str(), "tmpfs", flags, "size=64k,mode=0755") == 0;
-  }
-
- private:
-  std::string where_;
-  std::string why_;
-  bool mounted_ = false;
-};
-
 TEST_F(OnDisk, AWriteProtectedDiskAtASaveAsksToChangeItAndTheSaveGoesOnOnceItIsWritable) {
   const std::string disk = dir / "disk";
   fs::create_directory(disk);
-  WriteProtectedDisk protectedDisk(disk);
+  console::TmpfsMount protectedDisk(disk, "64k");
   if (!protectedDisk.mounted()) GTEST_SKIP() << protectedDisk.why();
   writeContent(disk + "/DEAL07", testing::kNoTradeInFile);
-  ASSERT_TRUE(protectedDisk.protect(true)) << std::strerror(errno);
+  ASSERT_TRUE(protectedDisk.writeProtect(true)) << std::strerror(errno);
   int messages = 0;
   desk.terminal.beforeKey = [&] {
     if (screenRow(13).rfind("DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.", 0) != 0 || messages++ > 0) return;
     // The file stands as it was while the user is asked.
     EXPECT_EQ(contentOf(disk + "/DEAL07"), testing::kNoTradeInFile);
-    EXPECT_TRUE(protectedDisk.protect(false)) << std::strerror(errno);
+    EXPECT_TRUE(protectedDisk.writeProtect(false)) << std::strerror(errno);
   };
   const console::ProgramEnd end =
       save("DEAL07\r" + disk + "/\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());

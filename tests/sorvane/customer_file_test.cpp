@@ -3,13 +3,11 @@
 #include "sorvane/customer_file.h"
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +16,9 @@
 #include "sorvane_desk.h"
 #include "support/fake_binding.h"
 #include "support/scratch_directory.h"
+#include "support/screen_checks.h"
+#include "support/screen_text.h"
+#include "support/tmpfs_mount.h"
 
 namespace sorvane {
 namespace {
@@ -25,30 +26,20 @@ namespace {
 namespace fs = std::filesystem;
 using console::contentOf;
 using console::entriesOf;
+using console::expectColours;
+using console::placed;
+using console::trimmedRow;
 using console::writeContent;
-using testing::placed;
-using testing::rowOf;
+using testing::boxBottom;
+using testing::boxTop;
+using testing::overBoxBottom;
+using testing::pathBoxRow;
+using testing::questionBoxRow;
 using Names = std::vector<std::string>;
 
-std::string horizontal(int count) {
-  std::string line;
-  for (int i = 0; i < count; ++i) line += "\u2550";
-  return line;
-}
-
 std::string fileText(const CustomerRecord& customer, const deal::DealRecord& deal) {
-  std::string text;
-  for (const std::string& line : customerFileLines(customer, deal)) text += line + "\r\n";
-  return text;
+  return testing::joinedLines(customerFileLines(customer, deal));
 }
-
-// A message written from column 1 over the bottom row of the drive-and-path box (columns 5 to 75).
-std::string overBoxBottom(const std::string& message) {
-  return message + horizontal(74 - static_cast<int>(message.size())) + "\u255d";
-}
-
-// The row of the screen now, without trailing blanks.
-std::string screenRow(const testing::Desk& desk, int row) { return rowOf(desk.console.frame(), row); }
 
 // --- the name questions ---
 
@@ -57,21 +48,27 @@ struct NameQuestions : ::testing::Test {
   testing::Desk desk{binding};
 };
 
+// A question box on rows 11 to 13 from column `left`, `inner` columns inside: `row12` on its
+// middle row, which is yellow on red.
+void expectQuestionBox(const console::Frame& asked, int left, int inner, const std::string& row12) {
+  EXPECT_EQ(trimmedRow(asked, 11), boxTop(left, inner));
+  EXPECT_EQ(trimmedRow(asked, 12), row12);
+  EXPECT_EQ(trimmedRow(asked, 13), boxBottom(left, inner));
+  expectColours(asked, 12, left, left + inner + 1, 14, 4);
+}
+
 TEST_F(NameQuestions, TheFileNameIsAskedInItsBoxInYellowOnRed) {
   std::string name;
   desk.run("DEAL07\r", [&] { name = askFileName(desk.console); });
   EXPECT_EQ(name, "DEAL07");
   const console::Frame& asked = desk.terminal.waits().front();
-  EXPECT_EQ(rowOf(asked, 11), placed({{23, "\u2554" + horizontal(33) + "\u2557"}}));
-  EXPECT_EQ(rowOf(asked, 12), placed({{23, "\u2551"}, {25, "Enter File Name: "}, {57, "\u2551"}}));
-  EXPECT_EQ(rowOf(asked, 13), placed({{23, "\u255a" + horizontal(33) + "\u255d"}}));
-  EXPECT_TRUE(testing::coloured(asked, 12, 23, 57, 14, 4));
+  expectQuestionBox(asked, 23, 33, questionBoxRow("Enter File Name: "));
   EXPECT_EQ(asked.cursorRow, 12);
   EXPECT_EQ(asked.cursorColumn, 42);
-  for (int row : {1, 10, 14, 25}) EXPECT_EQ(rowOf(asked, row), "") << row;
-  EXPECT_EQ(screenRow(desk, 12), placed({{23, "\u2551"}, {25, "Enter File Name: DEAL07"}, {57, "\u2551"}}));
+  for (int row : {1, 10, 14, 25}) EXPECT_EQ(trimmedRow(asked, row), "") << row;
+  EXPECT_EQ(desk.row(12), questionBoxRow("Enter File Name: DEAL07"));
   // The answer is typed in yellow on red; afterwards yellow on black with a black border.
-  EXPECT_TRUE(testing::coloured(desk.console.frame(), 12, 42, 47, 14, 4));
+  expectColours(desk.console.frame(), 12, 42, 47, 14, 4);
   EXPECT_EQ(desk.console.foreground(), 14);
   EXPECT_EQ(desk.console.background(), 0);
   EXPECT_EQ(desk.console.border(), 0);
@@ -82,10 +79,7 @@ TEST_F(NameQuestions, TheDriveAndPathAreAskedInTheWideBox) {
   desk.run("C:/DEALS/\r", [&] { path = askDrivePath(desk.console); });
   EXPECT_EQ(path, "C:/DEALS/");
   const console::Frame& asked = desk.terminal.waits().front();
-  EXPECT_EQ(rowOf(asked, 11), placed({{5, "\u2554" + horizontal(69) + "\u2557"}}));
-  EXPECT_EQ(rowOf(asked, 12), placed({{5, "\u2551"}, {7, "Enter Drive & Path for Data File: "}, {75, "\u2551"}}));
-  EXPECT_EQ(rowOf(asked, 13), placed({{5, "\u255a" + horizontal(69) + "\u255d"}}));
-  EXPECT_TRUE(testing::coloured(asked, 12, 5, 75, 14, 4));
+  expectQuestionBox(asked, 5, 69, pathBoxRow("Enter Drive & Path for Data File: "));
   EXPECT_EQ(asked.cursorColumn, 41);
 }
 
@@ -99,15 +93,14 @@ TEST_F(NameQuestions, AnEmptyAnswerIsAskedAgainFromAClearedScreen) {
   EXPECT_EQ(name.fullName(), "deals/DEAL07");
   const auto& waits = desk.terminal.waits();
   ASSERT_EQ(waits.size(), 23U);  // a wait for each key
-  EXPECT_EQ(rowOf(waits[2], 12), placed({{23, "\u2551"}, {25, "Enter File Name: \"\""}, {57, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(waits[2], 12), questionBoxRow("Enter File Name: \"\""));
   // The second asking: the screen cleared, the box drawn again, the old answer gone.
-  EXPECT_EQ(rowOf(waits[3], 12), placed({{23, "\u2551"}, {25, "Enter File Name: "}, {57, "\u2551"}}));
-  EXPECT_EQ(rowOf(waits[3], 14), "");
+  EXPECT_EQ(trimmedRow(waits[3], 12), questionBoxRow("Enter File Name: "));
+  EXPECT_EQ(trimmedRow(waits[3], 14), "");
   // The drive and path after the name; its empty answers ask it again, not the name.
   for (std::size_t wait : {10U, 13U, 16U}) {
-    EXPECT_EQ(rowOf(waits[wait], 12), placed({{5, "\u2551"}, {7, "Enter Drive & Path for Data File: "}, {75, "\u2551"}}))
-        << wait;
-    EXPECT_EQ(rowOf(waits[wait], 11), placed({{5, "\u2554" + horizontal(69) + "\u2557"}})) << wait;
+    EXPECT_EQ(trimmedRow(waits[wait], 12), pathBoxRow("Enter Drive & Path for Data File: ")) << wait;
+    EXPECT_EQ(trimmedRow(waits[wait], 11), boxTop(5, 69)) << wait;
   }
 }
 
@@ -138,33 +131,26 @@ struct SaveAndRetrieve : ::testing::Test {
   testing::Desk desk{binding};
 
   console::ProgramEnd save(std::string_view keys, const CustomerRecord& customer, const deal::DealRecord& deal) {
-    return desk.run(keys, [&] { saveCustomerData(desk.console, desk.channel, customer, deal); });
+    return desk.save(keys, customer, deal);
   }
-  console::ProgramEnd retrieve(std::string_view keys) {
-    return desk.run(keys, [&] { retrieveCustomerData(desk.console, desk.channel, desk.customer, desk.deal); });
-  }
+  console::ProgramEnd retrieve(std::string_view keys) { return desk.retrieve(keys); }
 };
 
 TEST_F(SaveAndRetrieve, RoundTripsThroughTheFileGiveBackEveryField) {
   for (const testing::RoundTrip& trip : testing::roundTrips()) {
     SCOPED_TRACE(trip.name);
-    CustomerRecord customer = testing::threeOptionCustomer();
-    deal::DealRecord deal = testing::threeOptionDeal();
-    trip.change(customer, deal);
+    const testing::TripRecords records = testing::recordsFor(trip);
+    const CustomerRecord& customer = records.customer;
+    const deal::DealRecord& deal = records.deal;
     const CustomerRecord savedCustomer = customer;
     const deal::DealRecord savedDeal = deal;
-    CustomerRecord expectedCustomer = customer;
-    deal::DealRecord expectedDeal = deal;
-    if (trip.expected) trip.expected(expectedCustomer, expectedDeal);
 
     EXPECT_EQ(save("DEAL07\rdeals/\r", customer, deal).status, 0);
-    EXPECT_EQ(customer, savedCustomer);  // saving changes neither record
-    testing::expectSameDeal(deal, savedDeal);
+    testing::expectSameRecords(customer, deal, savedCustomer, savedDeal);  // saving changes neither record
     clearCustomer(desk.customer);
     deal::clearDeal(desk.deal);
     EXPECT_EQ(retrieve("DEAL07\rdeals/\r").status, 0);
-    EXPECT_EQ(desk.customer, expectedCustomer);
-    testing::expectSameDeal(desk.deal, expectedDeal);
+    testing::expectSameRecords(desk.customer, desk.deal, records.expectedCustomer, records.expectedDeal);
   }
   EXPECT_FALSE(binding.fileIsOpen());
   EXPECT_EQ(binding.fileAbandons(), 0);
@@ -176,8 +162,8 @@ TEST_F(SaveAndRetrieve, ASaveWritesTheFileUnderTheJoinedName) {
   EXPECT_EQ(binding.file("deals/DEAL07"), testing::kThreeOptionFile);
   EXPECT_FALSE(binding.fileIsOpen());
   // Nothing is shown on success: the screen is the drive-and-path question's.
-  EXPECT_EQ(screenRow(desk, 12), placed({{5, "\u2551"}, {7, "Enter Drive & Path for Data File: deals/"}, {75, "\u2551"}}));
-  EXPECT_EQ(screenRow(desk, 14), "");
+  EXPECT_EQ(desk.row(12), placed({{5, "\u2551"}, {7, "Enter Drive & Path for Data File: deals/"}, {75, "\u2551"}}));
+  EXPECT_EQ(desk.row(14), "");
 }
 
 TEST_F(SaveAndRetrieve, AFailureOnTheThirdLineThatEndsTheProgramLeavesThePreviousFile) {
@@ -185,8 +171,8 @@ TEST_F(SaveAndRetrieve, AFailureOnTheThirdLineThatEndsTheProgramLeavesThePreviou
   binding.failFileWrite(3, 75);
   const console::ProgramEnd end = save("DEAL07\rdeals/\rx", testing::threeOptionCustomer(), testing::threeOptionDeal());
   EXPECT_EQ(end.status, 1);
-  EXPECT_EQ(screenRow(desk, 14), "Path/File access error in deals/DEAL07");
-  EXPECT_EQ(screenRow(desk, 15), "Hit any key to return to system");
+  EXPECT_EQ(desk.row(14), "Path/File access error in deals/DEAL07");
+  EXPECT_EQ(desk.row(15), "Hit any key to return to system");
   EXPECT_EQ(binding.file("deals/DEAL07"), testing::kNoTradeInFile);
   // Abandoned by the save itself, before the report was shown; the channel is free again.
   EXPECT_EQ(binding.fileAbandons(), 1);
@@ -202,9 +188,9 @@ TEST_F(SaveAndRetrieve, RecoveredFailuresWhileSavingLeaveTheWholeFile) {
   const console::ProgramEnd end = save("DEAL07\rdeals/\r\r\r\r\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(binding.file("deals/DEAL07"), testing::kThreeOptionFile);
-  EXPECT_EQ(screenRow(desk, 13), overBoxBottom("DISK FULL. REPLACE AND PRESS ENTER."));
-  EXPECT_EQ(screenRow(desk, 16), "BAD DISK. REPLACE AND PRESS ENTER.");
-  EXPECT_EQ(screenRow(desk, 17), "DISK NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(desk.row(13), overBoxBottom("DISK FULL. REPLACE AND PRESS ENTER."));
+  EXPECT_EQ(desk.row(16), "BAD DISK. REPLACE AND PRESS ENTER.");
+  EXPECT_EQ(desk.row(17), "DISK NOT READY. FIX AND PRESS ENTER.");
   EXPECT_EQ(desk.terminal.keysLeft(), 0U);
 }
 
@@ -212,17 +198,16 @@ TEST_F(SaveAndRetrieve, ABareNewNameAfterFileNotFoundKeepsTheDriveAndPath) {
   binding.putFile("deals/DEAL07", testing::kThreeOptionFile);
   EXPECT_EQ(retrieve("DEAL99\rdeals/\rDEAL98\rDEAL07\r").status, 0);
   EXPECT_EQ(binding.fileOpenNames(), (Names{"deals/DEAL99", "deals/DEAL98", "deals/DEAL07"}));
-  EXPECT_EQ(screenRow(desk, 13), overBoxBottom("FILE NOT FOUND. NEW FILE NAME? DEAL98"));
-  EXPECT_EQ(screenRow(desk, 14), "FILE NOT FOUND. NEW FILE NAME? DEAL07");
-  EXPECT_EQ(desk.customer, testing::threeOptionCustomer());
-  testing::expectSameDeal(desk.deal, testing::threeOptionDeal());
+  EXPECT_EQ(desk.row(13), overBoxBottom("FILE NOT FOUND. NEW FILE NAME? DEAL98"));
+  EXPECT_EQ(desk.row(14), "FILE NOT FOUND. NEW FILE NAME? DEAL07");
+  testing::expectThreeOptionRecords(desk.customer, desk.deal);
 }
 
 TEST_F(SaveAndRetrieve, AReadFailureIsRecoveredAndTheRetrievalGoesOn) {
   binding.putFile("deals/DEAL07", testing::kThreeOptionFile);
   binding.failFileRead(5, 72);
   EXPECT_EQ(retrieve("DEAL07\rdeals/\r\r").status, 0);
-  EXPECT_EQ(screenRow(desk, 13), overBoxBottom("BAD DISK. REPLACE AND PRESS ENTER."));
+  EXPECT_EQ(desk.row(13), overBoxBottom("BAD DISK. REPLACE AND PRESS ENTER."));
   testing::expectSameDeal(desk.deal, testing::threeOptionDeal());
   EXPECT_FALSE(binding.fileIsOpen());
 }
@@ -249,34 +234,19 @@ TEST_F(SaveAndRetrieve, AFileThatCannotBeReadWholeEndsTheProgramWithItsError) {
     console::FakeBinding files;
     testing::Desk reader{files};
     files.putFile("deals/DEAL07", c.content);
-    const console::ProgramEnd end = reader.run("DEAL07\rdeals/\rx", [&] {
-      retrieveCustomerData(reader.console, reader.channel, reader.customer, reader.deal);
-    });
+    const console::ProgramEnd end = reader.retrieve("DEAL07\rdeals/\rx");
     EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(rowOf(reader.console.frame(), 14), c.report);
-    EXPECT_EQ(rowOf(reader.console.frame(), 15), "Hit any key to return to system");
+    EXPECT_EQ(reader.row(14), c.report);
+    EXPECT_EQ(reader.row(15), "Hit any key to return to system");
     // Nothing half-read reaches the records, and the file is closed.
-    EXPECT_EQ(reader.customer, CustomerRecord{});
-    testing::expectSameDeal(reader.deal, deal::DealRecord{});
+    testing::expectEmptyRecords(reader.customer, reader.deal);
     EXPECT_FALSE(files.fileIsOpen());
   }
 }
 
 // --- on real files ---
 
-struct RealFiles : ::testing::Test {
-  console::ScratchDirectory dir;
-  std::unique_ptr<console::DeviceBinding> binding = console::makeSystemBinding(dir.string());
-  testing::Desk desk{*binding};
-
-  void SetUp() override { fs::create_directory(dir.path() / "deals"); }
-  console::ProgramEnd save(std::string_view keys, const CustomerRecord& customer, const deal::DealRecord& deal) {
-    return desk.run(keys, [&] { saveCustomerData(desk.console, desk.channel, customer, deal); });
-  }
-  console::ProgramEnd retrieve(std::string_view keys) {
-    return desk.run(keys, [&] { retrieveCustomerData(desk.console, desk.channel, desk.customer, desk.deal); });
-  }
-};
+struct RealFiles : testing::DeskOnDisk {};
 
 TEST_F(RealFiles, TheFullNameIsTheDriveAndPathJoinedToTheNameAsTyped) {
   struct Case {
@@ -293,8 +263,7 @@ TEST_F(RealFiles, TheFullNameIsTheDriveAndPathJoinedToTheNameAsTyped) {
     SCOPED_TRACE(c.drivePath);
     fs::remove(dir / c.where);
     testing::Desk saver{*binding};
-    saver.run("DEAL07\r" + c.drivePath + "\r",
-              [&] { saveCustomerData(saver.console, saver.channel, testing::threeOptionCustomer(), testing::threeOptionDeal()); });
+    saver.save("DEAL07\r" + c.drivePath + "\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
     EXPECT_EQ(contentOf(dir / c.where), testing::kThreeOptionFile);
   }
   EXPECT_EQ(entriesOf(dir.path()), (Names{"DEAL07", "deals", "dealsDEAL07"}));
@@ -308,9 +277,7 @@ TEST(RealFilesInTheCurrentFolder, ARelativeNameIsTakenFromTheCurrentFolder) {
   {
     auto binding = console::makeSystemBinding();
     testing::Desk saver{*binding};
-    saver.run("DEAL07\r./\r", [&] {
-      saveCustomerData(saver.console, saver.channel, testing::threeOptionCustomer(), testing::threeOptionDeal());
-    });
+    saver.save("DEAL07\r./\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
   }
   fs::current_path(before);
   EXPECT_EQ(contentOf(dir / "DEAL07"), testing::kThreeOptionFile);
@@ -327,9 +294,8 @@ TEST_F(RealFiles, ASaveOverAnExistingFileLeavesOneFileWithTheSecondCopy) {
 TEST_F(RealFiles, FileNotFoundThenAnExistingNameContinuesTheRetrieval) {
   writeContent(dir / "deals/DEAL07", testing::kThreeOptionFile);
   EXPECT_EQ(retrieve("DEAL99\rdeals/\rDEAL07\r").status, 0);
-  EXPECT_EQ(screenRow(desk, 13), overBoxBottom("FILE NOT FOUND. NEW FILE NAME? DEAL07"));
-  EXPECT_EQ(desk.customer, testing::threeOptionCustomer());
-  testing::expectSameDeal(desk.deal, testing::threeOptionDeal());
+  EXPECT_EQ(desk.row(13), overBoxBottom("FILE NOT FOUND. NEW FILE NAME? DEAL07"));
+  testing::expectThreeOptionRecords(desk.customer, desk.deal);
   // The file is closed: it can be removed and a save can replace it.
   EXPECT_FALSE(desk.channel.isOpen());
 }
@@ -338,8 +304,8 @@ TEST_F(RealFiles, AMissingFolderAtASaveIsAnsweredLikeABadNameAndTheFileWrittenWh
   EXPECT_EQ(save("DEAL07\rnodir/\rDEAL08\rdeals/DEAL08\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status,
             0);
   // The bare name kept the missing folder and was answered again; the whole name was written.
-  EXPECT_EQ(screenRow(desk, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
-  EXPECT_EQ(screenRow(desk, 14), "BAD FILE NAME. NEW FILE NAME? deals/DEAL08");
+  EXPECT_EQ(desk.row(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
+  EXPECT_EQ(desk.row(14), "BAD FILE NAME. NEW FILE NAME? deals/DEAL08");
   EXPECT_EQ(contentOf(dir / "deals/DEAL08"), testing::kThreeOptionFile);
   EXPECT_FALSE(fs::exists(dir / "nodir"));
   EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL08"});
@@ -347,7 +313,7 @@ TEST_F(RealFiles, AMissingFolderAtASaveIsAnsweredLikeABadNameAndTheFileWrittenWh
 
 TEST_F(RealFiles, ANameThatIsAFolderAtASaveIsAnsweredLikeABadName) {
   EXPECT_EQ(save("deals\r./\rDEAL07\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status, 0);
-  EXPECT_EQ(screenRow(desk, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL07"));
+  EXPECT_EQ(desk.row(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL07"));
   EXPECT_EQ(contentOf(dir / "DEAL07"), testing::kThreeOptionFile);
   EXPECT_TRUE(fs::is_directory(dir / "deals"));
 }
@@ -355,40 +321,11 @@ TEST_F(RealFiles, ANameThatIsAFolderAtASaveIsAnsweredLikeABadName) {
 TEST_F(RealFiles, AMissingFolderAtARetrievalEndsTheProgram) {
   const console::ProgramEnd end = retrieve("DEAL07\rnodir/\rx");
   EXPECT_EQ(end.status, 1);
-  EXPECT_EQ(screenRow(desk, 14), "Path not found in nodir/DEAL07");
-  EXPECT_EQ(screenRow(desk, 15), "Hit any key to return to system");
+  EXPECT_EQ(desk.row(14), "Path not found in nodir/DEAL07");
+  EXPECT_EQ(desk.row(15), "Hit any key to return to system");
 }
 
 // --- on a small file system that runs full ---
-
-// A tmpfs of `size` mounted on `where` for the test, when the test may mount one (as root).
-class SmallFileSystem {
- public:
-  SmallFileSystem(const std::string& where, const std::string& size) : where_(where) {
-    if (::geteuid() != 0) {
-      why_ = "mounting a small file system needs root";
-      return;
-    }
-    const std::string options = "size=" + size + ",mode=0755";
-    if (::mount("suite_test", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-      why_ = std::string("mounting a small tmpfs failed: ") + std::strerror(errno);
-      return;
-    }
-    mounted_ = true;
-  }
-  ~SmallFileSystem() {
-    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-  bool mounted() const { return mounted_; }
-  const std::string& why() const { return why_; }
-
- private:
-  std::string where_;
-  std::string why_;
-  bool mounted_ = false;
-};
 
 // Fills the file system with `path` until it is full, then frees `freeBytes` of it.
 void fillLeaving(const std::string& path, off_t freeBytes) {
@@ -419,13 +356,13 @@ deal::DealRecord longDeal() {
 struct FullDisk : ::testing::Test {
   console::ScratchDirectory dir;
   std::string disk = dir / "disk";
-  std::unique_ptr<SmallFileSystem> small;
+  std::unique_ptr<console::TmpfsMount> small;
   std::unique_ptr<console::DeviceBinding> binding;
   std::unique_ptr<testing::Desk> desk;
 
   void SetUp() override {
     fs::create_directory(disk);
-    small = std::make_unique<SmallFileSystem>(disk, "64k");
+    small = std::make_unique<console::TmpfsMount>(disk, "64k");
     if (!small->mounted()) GTEST_SKIP() << small->why();
     binding = console::makeSystemBinding(disk);
     desk = std::make_unique<testing::Desk>(*binding);
@@ -442,7 +379,7 @@ struct FullDisk : ::testing::Test {
   int diskFullMessages() const {
     int count = 0;
     for (int row = 1; row <= console::kRows; ++row) {
-      if (rowOf(desk->console.frame(), row).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) == 0) ++count;
+      if (desk->row(row).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) == 0) ++count;
     }
     return count;
   }
@@ -471,9 +408,7 @@ TEST_F(FullDisk, ASaveRecoveredAfterSpaceIsFreedLeavesTheWholeNewFileAndNoTempor
       if (messages == freedAt) fs::remove(disk + "/filler");
     };
     std::string keys = "DEAL07\r./\r" + std::string(static_cast<std::size_t>(freedAt), '\r');
-    const console::ProgramEnd end = desk->run(keys, [&] {
-      saveCustomerData(desk->console, desk->channel, testing::threeOptionCustomer(), longDeal());
-    });
+    const console::ProgramEnd end = desk->save(keys, testing::threeOptionCustomer(), longDeal());
     desk->terminal.beforeKey = nullptr;
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(messagesSeen, freedAt);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "deal/printout.h"
+#include "printed_head.h"
 #include "sorvane/sorvane.h"
 #include "sorvane_desk.h"
 #include "support/scripted_run.h"
@@ -14,9 +15,10 @@
 namespace sorvane {
 namespace {
 
-std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+using testing::blanks;
+using testing::dateLines;
+using testing::kRule;
 
-const std::string kRule = std::string(79, '_') + "\r\n";
 // The first line of the body, which follows the head directly.
 const std::string kBodyStart = blanks(29) + "VEHICLE DESCRIPTION\r\n";
 
@@ -37,11 +39,6 @@ std::string printedHead(const CustomerRecord& customer) {
   return copy.substr(0, body);
 }
 
-// The head's lines 1 to 5: three empty lines, the date's line, an empty line.
-std::string dateLines(const std::string& dateLine) {
-  return "\r\n\r\n\r\n" + dateLine + "\r\n\r\n";
-}
-
 // One line of source for each printed line.
 // clang-format off
 TEST(SorvaneHead, PrintsEveryFieldInItsPlaceBetweenTwoRules) {
@@ -55,10 +52,7 @@ TEST(SorvaneHead, PrintsEveryFieldInItsPlaceBetweenTwoRules) {
                 "Order Date: 03/15/91\r\n"
                 "Delivery Date: 03/21/91\r\n"
                 "Salesman's Name: Ted Brill\r\n" +
-                kRule +
-                blanks(29) + "CUSTOMER INFORMATION\r\n" +
-                blanks(29) + "--------------------\r\n" +
-                "\r\n"
+                kRule + testing::kCustomerTitle +
                 "Name: Ann Lee\r\n"
                 "Address: 12 Elm St\r\n"
                 "City: Harwick" + blanks(26) + "State: OH" + blanks(7) + "Zip: 44101\r\n" +
@@ -67,24 +61,7 @@ TEST(SorvaneHead, PrintsEveryFieldInItsPlaceBetweenTwoRules) {
 }
 
 TEST(SorvaneHead, WithEveryFieldEmptyPrintsTheLabelsAlone) {
-  // The date's line keeps the blanks up to column 40, where an empty date starts.
-  EXPECT_EQ(printedHead(CustomerRecord{}),
-            dateLines(blanks(39)) +
-                "Stock Number: \r\n"
-                "Control Number: \r\n"
-                "Customer Source: \r\n"
-                "Order Date: \r\n"
-                "Delivery Date: \r\n"
-                "Salesman's Name: \r\n" +
-                kRule +
-                blanks(29) + "CUSTOMER INFORMATION\r\n" +
-                blanks(29) + "--------------------\r\n" +
-                "\r\n"
-                "Name: \r\n"
-                "Address: \r\n"
-                "City: " + blanks(33) + "State: " + blanks(9) + "Zip: \r\n" +
-                "Home Telephone: " + blanks(17) + "Business Telephone: \r\n" +
-                kRule);
+  EXPECT_EQ(printedHead(CustomerRecord{}), testing::kEmptyHead);
 }
 
 // clang-format on

@@ -6,21 +6,19 @@
 
 #include <string>
 
+#include "deal/deal_run.h"
 #include "sorvane_desk.h"
 #include "support/fake_binding.h"
+#include "support/screen_checks.h"
+#include "support/screen_text.h"
 
 namespace sorvane {
 namespace {
 
-using testing::placed;
-using testing::rowOf;
-
-const std::string kTopLine = "\u2554" + [] {
-  std::string line;
-  for (int i = 0; i < 78; ++i) line += "\u2550";
-  return line;
-}() + "\u2557";
-const std::string kBottomLine = "\u255a" + kTopLine.substr(3, kTopLine.size() - 6) + "\u255d";
+using console::expectColours;
+using console::placed;
+using console::trimmedRow;
+using deal::testing::expectTitleFrame;
 
 struct InformationScreens : ::testing::Test {
   console::FakeBinding binding;
@@ -31,14 +29,6 @@ struct InformationScreens : ::testing::Test {
       enterGeneralInformation(desk.console, desk.customer);
       enterCustomerInformation(desk.console, desk.customer);
     });
-  }
-
-  // The title frame on rows 1 to 3, yellow on red, its title at column 30.
-  void expectTitleFrame(const console::Frame& frame, std::string_view title) {
-    EXPECT_EQ(rowOf(frame, 1), kTopLine);
-    EXPECT_EQ(rowOf(frame, 2), placed({{1, "\u2551"}, {30, title}, {80, "\u2551"}}));
-    EXPECT_EQ(rowOf(frame, 3), kBottomLine);
-    for (int row = 1; row <= 3; ++row) EXPECT_TRUE(testing::coloured(frame, row, 1, 80, 14, 4));
   }
 };
 
@@ -73,18 +63,18 @@ TEST_F(InformationScreens, EachPromptStandsAtItsRowAndColumnUnderItsTitleFrame) 
   for (int q = 0; q < 7; ++q) {
     const console::Frame& frame = waits[wait];
     SCOPED_TRACE("general question " + std::to_string(q + 1));
-    expectTitleFrame(frame, "General Information");
+    expectTitleFrame(frame, "General Information", 30);
     for (int earlier = 0; earlier < q; ++earlier) {
-      EXPECT_EQ(rowOf(frame, 5 + 2 * earlier), placed({{20, kGeneralPrompts[earlier] + typed(earlier)}}));
+      EXPECT_EQ(trimmedRow(frame, 5 + 2 * earlier), placed({{20, kGeneralPrompts[earlier] + typed(earlier)}}));
     }
-    EXPECT_EQ(rowOf(frame, 5 + 2 * q), placed({{20, kGeneralPrompts[q]}}));
-    EXPECT_TRUE(testing::coloured(frame, 5 + 2 * q, 20, 19 + static_cast<int>(std::string(kGeneralPrompts[q]).size()), 14, 0));
+    EXPECT_EQ(trimmedRow(frame, 5 + 2 * q), placed({{20, kGeneralPrompts[q]}}));
+    expectColours(frame, 5 + 2 * q, 20, 19 + static_cast<int>(std::string(kGeneralPrompts[q]).size()), 14, 0);
     EXPECT_EQ(frame.cursorRow, 5 + 2 * q);
     EXPECT_EQ(frame.cursorColumn, 20 + static_cast<int>(std::string(kGeneralPrompts[q]).size()));
     for (int row = 4; row <= 25; ++row) {
       const bool asked = row >= 5 && row <= 5 + 2 * q && (row - 5) % 2 == 0;
       if (!asked) {
-        EXPECT_EQ(rowOf(frame, row), "") << "row " << row;
+        EXPECT_EQ(trimmedRow(frame, row), "") << "row " << row;
       }
     }
     wait += typed(q).size() + 1;  // a key per character, and ENTER
@@ -92,13 +82,13 @@ TEST_F(InformationScreens, EachPromptStandsAtItsRowAndColumnUnderItsTitleFrame) 
   for (int q = 0; q < 7; ++q) {
     const console::Frame& frame = waits[wait];
     SCOPED_TRACE("customer question " + std::to_string(q + 1));
-    expectTitleFrame(frame, "Customer Information");
-    EXPECT_EQ(rowOf(frame, 5), "");  // the general screen is gone
+    expectTitleFrame(frame, "Customer Information", 30);
+    EXPECT_EQ(trimmedRow(frame, 5), "");  // the general screen is gone
     for (int earlier = 0; earlier < q; ++earlier) {
-      EXPECT_EQ(rowOf(frame, 6 + 2 * earlier), placed({{16, kCustomerPrompts[earlier] + typed(7 + earlier)}}));
+      EXPECT_EQ(trimmedRow(frame, 6 + 2 * earlier), placed({{16, kCustomerPrompts[earlier] + typed(7 + earlier)}}));
     }
-    EXPECT_EQ(rowOf(frame, 6 + 2 * q), placed({{16, kCustomerPrompts[q]}}));
-    EXPECT_TRUE(testing::coloured(frame, 6 + 2 * q, 16, 15 + static_cast<int>(std::string(kCustomerPrompts[q]).size()), 14, 0));
+    EXPECT_EQ(trimmedRow(frame, 6 + 2 * q), placed({{16, kCustomerPrompts[q]}}));
+    expectColours(frame, 6 + 2 * q, 16, 15 + static_cast<int>(std::string(kCustomerPrompts[q]).size()), 14, 0);
     wait += typed(7 + q).size() + 1;
   }
   EXPECT_EQ(desk.console.border(), 0);
@@ -111,7 +101,7 @@ TEST_F(InformationScreens, TheAnswersAreStoredAsTyped) {
   EXPECT_EQ(desk.customer, expected);
   EXPECT_EQ(desk.terminal.keysLeft(), 0U);
   // The last answer stands on the Customer Information screen, row 18.
-  EXPECT_EQ(rowOf(desk.console.frame(), 18), placed({{16, "Business Phone Number: 555-0199"}}));
+  EXPECT_EQ(desk.row(18), placed({{16, "Business Phone Number: 555-0199"}}));
 }
 
 TEST_F(InformationScreens, EmptyAnswersLeaveEveryFieldEmptyAndOddAnswersAreKept) {

@@ -1,10 +1,14 @@
 // Sorvane's flow pieces in the test process: scripted keys (with the screen kept at every wait
-// for a key), channel 1 over a chosen binding, and the two records of an analysis.
+// for a key), channel 1 over a chosen binding, and the two records of an analysis; the rows of
+// the boxes the file questions are asked in; the lines of a customer data file; and the records
+// and files the tests save and read back.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +16,12 @@
 #include "console/devices.h"
 #include "console/program.h"
 #include "console/scripted_terminal.h"
-#include "console/utf8.h"
 #include "deal/deal_record.h"
 #include "sorvane/customer.h"
+#include "sorvane/customer_file.h"
+#include "support/scratch_directory.h"
+#include "support/screen_checks.h"
+#include "support/screen_text.h"
 
 namespace sorvane::testing {
 
@@ -22,13 +29,14 @@ namespace sorvane::testing {
 // before each key is handed out (a test changes the world "while the user fixes the disk").
 class RecordingTerminal final : public console::Terminal {
  public:
+  RecordingTerminal() { script_.recordWaits(); }
+
   void type(std::string_view keys) { script_.type(keys); }
   void press(const console::Key& key) { script_.press(key); }
   std::size_t keysLeft() const { return script_.keysLeft(); }
 
   void present(const console::Frame& frame) override { script_.present(frame); }
   console::Key readKey(int timeoutMs) override {
-    if (timeoutMs < 0) waits_.push_back(script_.lastFrame());
     if (beforeKey) beforeKey();
     return script_.readKey(timeoutMs);
   }
@@ -36,12 +44,11 @@ class RecordingTerminal final : public console::Terminal {
   void bell() override { script_.bell(); }
   void pause(int milliseconds) override { script_.pause(milliseconds); }
 
-  const std::vector<console::Frame>& waits() const { return waits_; }
+  const std::vector<console::Frame>& waits() const { return script_.framesAtWaits(); }
   std::function<void()> beforeKey;
 
  private:
   console::ScriptedTerminal script_;
-  std::vector<console::Frame> waits_;
 };
 
 // One desk: a console on the scripted terminal, channel 1 over `binding` with Sorvane's
@@ -58,6 +65,18 @@ struct Desk {
     terminal.type(keys);
     return console::runFlow(console, flow);
   }
+  // Saves the records given through the name questions answered by `keys`.
+  console::ProgramEnd save(std::string_view keys, const CustomerRecord& savedCustomer,
+                           const deal::DealRecord& savedDeal) {
+    return run(keys, [&] { saveCustomerData(console, channel, savedCustomer, savedDeal); });
+  }
+  // Retrieves a file named by `keys` into the desk's records.
+  console::ProgramEnd retrieve(std::string_view keys) {
+    return run(keys, [&] { retrieveCustomerData(console, channel, customer, deal); });
+  }
+
+  // The row of the screen now, without trailing blanks.
+  std::string row(int r) const { return console::trimmedRow(console, r); }
 
   RecordingTerminal terminal;
   console::Console console{terminal};
@@ -66,39 +85,43 @@ struct Desk {
   deal::DealRecord deal;
 };
 
-// The characters of a row of a frame, without trailing blanks.
-inline std::string rowOf(const console::Frame& frame, int row) {
-  std::string text;
-  for (int column = 1; column <= console::kColumns; ++column) text += console::encodeUtf8(frame.at(row, column).ch);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+// A desk on the real file system, its files under a scratch folder that holds a folder "deals".
+struct DeskOnDisk : ::testing::Test {
+  console::ScratchDirectory dir;
+  std::unique_ptr<console::DeviceBinding> binding = console::makeSystemBinding(dir.string());
+  Desk desk{*binding};
+
+  void SetUp() override { std::filesystem::create_directory(dir.path() / "deals"); }
+
+  console::ProgramEnd save(std::string_view keys, const CustomerRecord& customer, const deal::DealRecord& deal) {
+    return desk.save(keys, customer, deal);
+  }
+  console::ProgramEnd retrieve(std::string_view keys) { return desk.retrieve(keys); }
+};
+
+// --- the boxes the questions are asked in, on rows 11 to 13 ---
+
+// The top and the bottom of a box from column `left`, `inner` columns inside.
+inline std::string boxTop(int left, int inner) {
+  return console::placed({{left, "\u2554" + console::repeated("\u2550", inner) + "\u2557"}});
+}
+inline std::string boxBottom(int left, int inner) {
+  return console::placed({{left, "\u255a" + console::repeated("\u2550", inner) + "\u255d"}});
+}
+// A row of the question box of columns 23 to 57 (the file name, the printer), `text` in it.
+inline std::string questionBoxRow(std::string_view text) {
+  return console::placed({{23, "\u2551"}, {25, text}, {57, "\u2551"}});
+}
+// A row of the wide box of columns 5 to 75 (the drive and path), `text` in it.
+inline std::string pathBoxRow(std::string_view text) {
+  return console::placed({{5, "\u2551"}, {7, text}, {75, "\u2551"}});
+}
+// A message written from column 1 over the bottom row of the drive-and-path box.
+inline std::string overBoxBottom(const std::string& message) {
+  return message + console::repeated("\u2550", 74 - static_cast<int>(message.size())) + "\u255d";
 }
 
-// A row made of texts placed at columns (in increasing order), blanks between them, without
-// trailing blanks (like rowOf).
-inline std::string placed(std::initializer_list<std::pair<int, std::string_view>> pieces) {
-  std::string row;
-  int column = 1;
-  for (const auto& [at, text] : pieces) {
-    for (; column < at; ++column) row += ' ';
-    row += text;
-    column += static_cast<int>(console::characterCount(text));
-  }
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
-
-// Every cell of the row span has these colours.
-inline ::testing::AssertionResult coloured(const console::Frame& frame, int row, int from, int to, int fg, int bg) {
-  for (int c = from; c <= to; ++c) {
-    const console::Cell& cell = frame.at(row, c);
-    if (cell.foreground != fg || cell.background != bg) {
-      return ::testing::AssertionFailure() << "cell (" << row << "," << c << ") is " << int{cell.foreground} << " on "
-                                           << int{cell.background} << ", not " << fg << " on " << bg;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+// --- the file's lines ---
 
 // The lines of a file's text: split after each carriage return and line feed, which every line
 // must end with.
@@ -114,6 +137,15 @@ inline std::vector<std::string> fileLines(const std::string& text) {
   }
   return lines;
 }
+
+// The text of a file of `lines`, each ended with a carriage return and line feed.
+inline std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// --- the records ---
 
 // Each field of two deals equal, named in the failure.
 inline void expectSameDeal(const deal::DealRecord& a, const deal::DealRecord& b) {
@@ -139,6 +171,13 @@ inline void expectSameDeal(const deal::DealRecord& a, const deal::DealRecord& b)
   SAME(interestRate); SAME(shortestPeriod); SAME(longestPeriod);
   SAME(optionsTotal); SAME(subtotal); SAME(salesTax); SAME(balanceDue); SAME(loanAmount);
 #undef SAME
+}
+
+// The records hold what is expected: the customer compared whole, the deal field by field.
+inline void expectSameRecords(const CustomerRecord& customer, const deal::DealRecord& deal,
+                              const CustomerRecord& expectedCustomer, const deal::DealRecord& expectedDeal) {
+  EXPECT_EQ(customer, expectedCustomer);
+  expectSameDeal(deal, expectedDeal);
 }
 
 // The deal with three options and a trade-in of every field, and its customer.
@@ -267,6 +306,15 @@ inline const std::string kNoTradeInFile =
     "\"\",0,.05,\"y\",0,12.5,1,3\r\n"
     "0,8500,425,8925,8925\r\n";
 
+// The records hold the three-option customer and deal.
+inline void expectThreeOptionRecords(const CustomerRecord& customer, const deal::DealRecord& deal) {
+  expectSameRecords(customer, deal, threeOptionCustomer(), threeOptionDeal());
+}
+// The records are empty, as no file had been read into them.
+inline void expectEmptyRecords(const CustomerRecord& customer, const deal::DealRecord& deal) {
+  expectSameRecords(customer, deal, CustomerRecord{}, deal::DealRecord{});
+}
+
 // A change made to the records before a save.
 struct RoundTrip {
   const char* name;
@@ -341,6 +389,23 @@ inline const std::vector<RoundTrip>& roundTrips() {
        }, {}},
   };
   return trips;
+}
+
+// The three-option records with a trip's change made, and what a retrieval must give back of them.
+struct TripRecords {
+  CustomerRecord customer;
+  deal::DealRecord deal;
+  CustomerRecord expectedCustomer;
+  deal::DealRecord expectedDeal;
+};
+
+inline TripRecords recordsFor(const RoundTrip& trip) {
+  TripRecords records{threeOptionCustomer(), threeOptionDeal(), {}, {}};
+  trip.change(records.customer, records.deal);
+  records.expectedCustomer = records.customer;
+  records.expectedDeal = records.deal;
+  if (trip.expected) trip.expected(records.expectedCustomer, records.expectedDeal);
+  return records;
 }
 
 }  // namespace sorvane::testing

@@ -11,24 +11,34 @@
 
 #include "console/program.h"
 #include "console/scripted_terminal.h"
+#include "deal/entry_keys.h"
+#include "printed_head.h"
 #include "sorvane/sorvane.h"
 #include "sorvane_desk.h"
 #include "support/fake_binding.h"
+#include "support/screen_checks.h"
 #include "support/screen_text.h"
 #include "support/scripted_run.h"
 
 namespace sorvane {
 namespace {
 
+using console::expectBlankRows;
+using console::expectColours;
 using console::Frame;
 using console::placed;
 using console::ProgramEnd;
 using console::trimmedRow;
-using testing::coloured;
+using deal::testing::answers;
+using deal::testing::blankAnswers;
+using testing::blanks;
+using testing::boxBottom;
+using testing::boxTop;
+using testing::dateLines;
+using testing::kCustomerTitle;
+using testing::kRule;
+using testing::questionBoxRow;
 
-std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
-
-const std::string kRule = std::string(79, '_') + "\r\n";
 const std::string kDashRule = blanks(55) + "---------\r\n";
 const std::string kPageEnd = "\f\r\n";
 
@@ -37,18 +47,18 @@ const std::string kPageEnd = "\f\r\n";
 const std::string kBanner = " ";
 const std::string kNewCustomer = "1\r";
 const std::string kCustomer =
-    "03/14/91\rS1234\rWalk-in\rC-88\r03/14/91\r03/21/91\rTed Brill\r"
-    "Ann Lee\r12 Elm St\rHarwick\rOH\r44101\r555-0142\r555-0199\r";
-const std::string kEmptyCustomer(14, '\r');
+    answers({"03/14/91", "S1234", "Walk-in", "C-88", "03/14/91", "03/21/91", "Ted Brill",
+             "Ann Lee", "12 Elm St", "Harwick", "OH", "44101", "555-0142", "555-0199"});
+const std::string kEmptyCustomer = blankAnswers(14);
 // A new car of 10000 with 500 preparation, fees of 100 and 50 financed, no options, no trade-in,
 // 5 % sales tax financed, 1000 down, 12 % over one to five years.
 const std::string kWorkedDeal =
-    "1991\rFalcon\rRanger\r4 Door\rRed\rGrey\rVinyl\rN\r10000\r"  // the vehicle
-    "\rEXIT\r"                 // ENTER past the explanation, no option
-    "500\r100\r50\ry\r"        // the costs
-    "n\r"                      // no trade-in
-    "5\ry\r1000\r12\r1\r5\r";  // the tax and finance terms
-const std::string kRetrieveDeal07 = "2\rDEAL07\rA:\r";
+    answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl", "N", "10000"}) +  // the vehicle
+    answers({"", "EXIT"}) +                       // ENTER past the explanation, no option
+    answers({"500", "100", "50", "y"}) +          // the costs
+    answers({"n"}) +                              // no trade-in
+    answers({"5", "y", "1000", "12", "1", "5"});  // the tax and finance terms
+const std::string kRetrieveDeal07 = answers({"2", "DEAL07", "A:"});
 const std::string kToTheAnalysisMenu = "\r";  // at "Press ENTER for Analysis Menu"
 
 const std::string kEnteredAnalysis = kBanner + kNewCustomer + kCustomer + kWorkedDeal;
@@ -93,10 +103,7 @@ const std::string kWorkedDealFileRest =
 
 // --- the copies on paper ---
 
-const std::string kCustomerTitle =
-    blanks(29) + "CUSTOMER INFORMATION\r\n" + blanks(29) + "--------------------\r\n" + "\r\n";
-
-const std::string kAnnLeeHead = "\r\n\r\n\r\n" + blanks(35) + "03/14/91\r\n" + "\r\n" +
+const std::string kAnnLeeHead = dateLines(blanks(35) + "03/14/91") +
                                 "Stock Number: S1234\r\n"
                                 "Control Number: C-88\r\n"
                                 "Customer Source: Walk-in\r\n"
@@ -109,21 +116,7 @@ const std::string kAnnLeeHead = "\r\n\r\n\r\n" + blanks(35) + "03/14/91\r\n" + "
                                 "City: Harwick" + blanks(26) + "State: OH" + blanks(7) + "Zip: 44101\r\n" +
                                 "Home Telephone: 555-0142" + blanks(9) + "Business Telephone: 555-0199\r\n" + kRule;
 
-// Every field empty: the labels alone (the date's line keeps the blanks up to its column 40).
-const std::string kEmptyHead = "\r\n\r\n\r\n" + blanks(39) + "\r\n" + "\r\n" +
-                               "Stock Number: \r\n"
-                               "Control Number: \r\n"
-                               "Customer Source: \r\n"
-                               "Order Date: \r\n"
-                               "Delivery Date: \r\n"
-                               "Salesman's Name: \r\n" +
-                               kRule + kCustomerTitle +
-                               "Name: \r\n"
-                               "Address: \r\n"
-                               "City: " + blanks(33) + "State: " + blanks(9) + "Zip: \r\n" +
-                               "Home Telephone: " + blanks(17) + "Business Telephone: \r\n" + kRule;
-
-const std::string kDeal07Head = "\r\n\r\n\r\n" + blanks(34) + "11/02/1991\r\n" + "\r\n" +
+const std::string kDeal07Head = dateLines(blanks(34) + "11/02/1991") +
                                 "Stock Number: U-772\r\n"
                                 "Control Number: K9\r\n"
                                 "Customer Source: Referral\r\n"
@@ -218,22 +211,11 @@ const std::string kDeal07Body =
 
 // --- what the screen shows ---
 
-std::string boxTop(int left, int inner) {
-  return placed({{left, "\u2554" + console::box::horizontal(inner) + "\u2557"}});
-}
-std::string boxBottom(int left, int inner) {
-  return placed({{left, "\u255a" + console::box::horizontal(inner) + "\u255d"}});
-}
 // A row of the menu box (columns 26 to 55) with `text` at column `column` inside it.
 std::string menuRow(int column = 0, std::string_view text = {}) {
   if (text.empty()) return placed({{26, "\u2551"}, {55, "\u2551"}});
   return placed({{26, "\u2551"}, {column, text}, {55, "\u2551"}});
 }
-// A row of the question box of rows 11 to 13, columns 23 to 57.
-std::string questionBoxRow(std::string_view text) {
-  return placed({{23, "\u2551"}, {25, text}, {57, "\u2551"}});
-}
-
 bool showsMainMenu(const Frame& frame) {
   return trimmedRow(frame, 10) == menuRow(28, "1- Enter New Customer Data") &&
          trimmedRow(frame, 12) == menuRow(28, "2- Retrieve Customer Data");
@@ -317,7 +299,7 @@ TEST(SorvaneBanner, ShowsSorvanesLinesOnARedScreenWithARedBorder) {
   // The maker's notice stands inside the box, on rows 16 and 18.
   EXPECT_NE(console::rowText(sorvane.screen(), 16, 13, 66), blanks(54));
   EXPECT_NE(console::rowText(sorvane.screen(), 18, 13, 66), blanks(54));
-  for (int row = 1; row <= 25; ++row) EXPECT_TRUE(coloured(sorvane.screen(), row, 1, 80, 14, 4));
+  for (int row = 1; row <= 25; ++row) expectColours(sorvane.screen(), row, 1, 80, 14, 4);
   EXPECT_EQ(sorvane.screen().border, 4);
 }
 
@@ -354,13 +336,13 @@ TEST(SorvaneMainMenu, StandsInItsRedBoxOnAScreenClearedInYellowOnBlack) {
   EXPECT_EQ(sorvane.row(15), menuRow(32, "Enter selection:"));
   EXPECT_EQ(sorvane.row(17), boxBottom(26, 28));
   for (int row = 6; row <= 17; ++row) {
-    EXPECT_TRUE(coloured(menu, row, 26, 55, 14, 4));
-    EXPECT_TRUE(coloured(menu, row, 1, 25, 14, 0));
-    EXPECT_TRUE(coloured(menu, row, 56, 80, 14, 0));
+    expectColours(menu, row, 26, 55, 14, 4);
+    expectColours(menu, row, 1, 25, 14, 0);
+    expectColours(menu, row, 56, 80, 14, 0);
   }
   for (int row : {1, 2, 3, 4, 5, 18, 19, 20, 21, 22, 23, 24, 25}) {
     EXPECT_EQ(sorvane.row(row), "") << row;
-    EXPECT_TRUE(coloured(menu, row, 1, 80, 14, 0));
+    expectColours(menu, row, 1, 80, 14, 0);
   }
   EXPECT_EQ(menu.border, 0);
   EXPECT_EQ(menu.cursorRow, 15);
@@ -425,7 +407,7 @@ TEST(SorvaneSummary, WaitsForEnterAloneUnderItsClosingLine) {
   EXPECT_EQ(sorvane.run.terminal.keysLeft(), 0U);
   EXPECT_TRUE(showsTitle(sorvane.screen(), 35, "Summary Analysis"));
   EXPECT_EQ(sorvane.row(24), placed({{25, "Press ENTER for Analysis Menu"}}));
-  EXPECT_TRUE(coloured(sorvane.screen(), 24, 25, 53, 14, 4));
+  expectColours(sorvane.screen(), 24, 25, 53, 14, 4);
   EXPECT_EQ(sorvane.screen().border, 0);
   // Nothing changed while the six other keys were read and thrown away.
   const std::vector<Frame>& waits = sorvane.waits();
@@ -457,12 +439,12 @@ TEST(SorvaneAnalysisMenu, StandsAloneInItsRedBoxOnAClearedScreen) {
       if (at == row) expected = text;
     }
     EXPECT_EQ(sorvane.row(row), expected) << row;
-    EXPECT_TRUE(coloured(menu, row, 26, 55, 14, 4));
+    expectColours(menu, row, 26, 55, 14, 4);
   }
   EXPECT_EQ(sorvane.row(17), boxBottom(26, 28));
   for (int row : {1, 2, 3, 4, 5, 18, 19, 20, 21, 22, 23, 24, 25}) {
     EXPECT_EQ(sorvane.row(row), "") << row;  // nothing of the summary is left
-    EXPECT_TRUE(coloured(menu, row, 1, 80, 14, 0));
+    expectColours(menu, row, 1, 80, 14, 0);
   }
   EXPECT_EQ(menu.border, 0);
   EXPECT_EQ(menu.cursorRow, 16);
@@ -569,7 +551,7 @@ TEST(SorvanePrinting, APrinterOutOfPaperInTheMiddleIsRecoveredWithNothingLostOrD
   EXPECT_EQ(sorvane.row(12), placed({{28, "Please wait......Printing"}}));
   EXPECT_EQ(sorvane.row(13), "DEVICE NOT READY. FIX AND PRESS ENTER.");
   EXPECT_EQ(sorvane.row(14), "DEVICE NOT READY. FIX AND PRESS ENTER.");
-  EXPECT_TRUE(coloured(sorvane.screen(), 13, 1, 38, 14, 0));
+  expectColours(sorvane.screen(), 13, 1, 38, 14, 0);
 
   Sorvane recovered;
   recovered.run.binding.failPrinterWrite(30, 27, 2);
@@ -635,7 +617,7 @@ TEST_F(SorvaneRetrieval, GoesFromTheFileQuestionsStraightToTheSummaryOfTheStored
             placed({{1, " 5"}, {20, "$  226.34"}, {48, "$13580.24"}, {68, "$ 3405.24"}}));
   EXPECT_EQ(sorvane.row(22), "Sales tax fee not included in loan:$  540.00");
   EXPECT_EQ(sorvane.row(24), placed({{25, "Press ENTER for Analysis Menu"}}));
-  EXPECT_TRUE(coloured(sorvane.screen(), 24, 25, 53, 14, 4));
+  expectColours(sorvane.screen(), 24, 25, 53, 14, 4);
 }
 
 TEST_F(SorvaneRetrieval, IsPrintedAndSavedLikeAnEnteredDeal) {
@@ -661,7 +643,7 @@ TEST_F(SorvaneRetrieval, AnotherAnalysisAfterItStartsWithEveryFieldEmpty) {
   EXPECT_EQ(sorvane.framesThat(showsMainMenu), 4);  // the keys "2", ENTER, then "1", ENTER
   // Nothing of the retrieved customer or deal reaches the next copy: not the customer, not the
   // sunroof, the trade-in or its allowance, not the stored totals.
-  EXPECT_EQ(sorvane.run.binding.printed(3), kEmptyHead + kWorkedBody);
+  EXPECT_EQ(sorvane.run.binding.printed(3), testing::kEmptyHead + kWorkedBody);
   // Saving it writes the empty customer and the new deal alone.
   Sorvane saving;
   saving.run.binding.putFile("A:DEAL07", kDeal07File);
@@ -680,7 +662,7 @@ TEST_F(SorvaneRetrieval, TheNextCustomersScreensStartEmpty) {
                                 kNewCustomer);
   EXPECT_TRUE(showsTitle(sorvane.screen(), 30, "General Information"));
   EXPECT_EQ(sorvane.row(5), placed({{20, "Today's Date (MM/DD/YY):"}}));
-  for (int row = 6; row <= 25; ++row) EXPECT_EQ(sorvane.row(row), "") << row;
+  expectBlankRows(sorvane.screen(), 6, 25);
 }
 
 // --- the end ---
@@ -696,7 +678,7 @@ TEST(SorvaneExit, LeavesAClearedBrightWhiteOnBlackScreenWithABlackBorder) {
     EXPECT_EQ(sorvane.run.terminal.keysLeft(), 0U);
     for (int row = 1; row <= 25; ++row) {
       EXPECT_EQ(console::rowText(sorvane.screen(), row), blanks(80)) << row;
-      EXPECT_TRUE(coloured(sorvane.screen(), row, 1, 80, 15, 0));
+      expectColours(sorvane.screen(), row, 1, 80, 15, 0);
     }
     EXPECT_EQ(sorvane.screen().border, 0);
     EXPECT_EQ(sorvane.run.console.foreground(), 15);
