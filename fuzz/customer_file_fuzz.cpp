@@ -77,8 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The numbers of a written file are held exactly: a third reading changes none.
   const sorvane::CustomerFileContent third = sorvane::readCustomerFile(rewritten);
   FUZZ_CHECK(third.error == 0, "a third reading fails");
-  FUZZ_CHECK(third.deal.basePrice == again.deal.basePrice && third.deal.loanAmount == again.deal.loanAmount &&
-                 third.deal.salesTaxRate == again.deal.salesTaxRate && third.deal.modelYear == again.deal.modelYear,
+  // Compared as their file items, so that a NaN total (written "NAN") counts as unchanged.
+  const auto item = [](float value) { return sorvane::numberItem(value); };
+  FUZZ_CHECK(item(third.deal.basePrice) == item(again.deal.basePrice) &&
+                 item(third.deal.loanAmount) == item(again.deal.loanAmount) &&
+                 item(third.deal.salesTaxRate) == item(again.deal.salesTaxRate) &&
+                 item(third.deal.modelYear) == item(again.deal.modelYear),
              "a number changed on the third reading");
   return 0;
 }
