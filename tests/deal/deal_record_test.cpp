@@ -13,6 +13,9 @@
 namespace deal {
 namespace {
 
+using testing::equipmentCount;
+using testing::optionCount;
+
 void expectCleared(const DealRecord& deal) {
   EXPECT_EQ(deal.modelYear, 0.0F);
   EXPECT_EQ(deal.make, "");
@@ -51,11 +54,26 @@ TEST(DealRecord, AClearedListHasNoEndMarkerSoEverySlotCounts) {
   EXPECT_EQ(equipmentCount(deal), 5U);
 }
 
+std::vector<std::string_view> promptLabels() {
+  std::vector<std::string_view> labels;
+  for (const PowerEquipmentItem& item : kPowerEquipment) labels.push_back(item.promptLabel);
+  return labels;
+}
+
+std::vector<std::string_view> printedLabels() {
+  std::vector<std::string_view> labels;
+  for (const PowerEquipmentItem& item : kPowerEquipment) labels.push_back(item.printedLabel);
+  return labels;
+}
+
 TEST(DealRecord, TheLabelsOfThePowerEquipmentInTheirOrder) {
-  EXPECT_EQ(
-      std::vector<std::string_view>(kPowerEquipmentLabels.begin(), kPowerEquipmentLabels.end()),
-      (std::vector<std::string_view>{"PS", "PB", "A/C", "PW", "DL", "Tilt", "CC", "PT", "PA",
-                                     "RWD"}));
+  EXPECT_EQ(promptLabels(), (std::vector<std::string_view>{"PS", "PB", "A/C", "PW", "DL", "Tilt",
+                                                           "CC", "PT", "PA", "RWD"}));
+}
+
+TEST(DealRecord, ThePrintedLabelsOfThePowerEquipmentEachEndWithABlank) {
+  EXPECT_EQ(printedLabels(), (std::vector<std::string_view>{"PS ", "PB ", "A/C ", "PW ", "DL ",
+                                                            "TILT ", "CC ", "PT ", "PA ", "RWD "}));
 }
 
 // --- end words ---

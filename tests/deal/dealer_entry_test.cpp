@@ -15,6 +15,8 @@ namespace {
 
 using testing::answers;
 using testing::DealRun;
+using testing::equipmentCount;
+using testing::optionCount;
 using testing::placed;
 using testing::RunEnd;
 using testing::trimmedRow;

@@ -11,6 +11,7 @@
 #include "console/columns.h"
 #include "deal/summary.h"
 #include "example_deals.h"
+#include "kelbrit/kelbrit.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
 #include "support/scripted_run.h"
@@ -128,7 +129,7 @@ struct Desk : console::ScriptedRun {
   }
 
   void print(const DealRecord& deal, std::string_view device = "LPT1:") {
-    printDealAnalysis(channel, deal, device, kelbritHead());
+    printDealAnalysis(channel, deal, device, kelbrit::kelbritHead());
   }
 };
 
