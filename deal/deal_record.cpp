@@ -33,18 +33,6 @@ std::size_t usedEquipmentSlots(const DealRecord& deal) {
                    [](const std::string& item) -> std::string_view { return item; });
 }
 
-std::size_t optionCount(const DealRecord& deal) {
-  std::size_t count = 0;
-  forEachOption(deal, [&count](const OptionEntry&) { ++count; });
-  return count;
-}
-
-std::size_t equipmentCount(const DealRecord& deal) {
-  std::size_t count = 0;
-  forEachEquipmentItem(deal, [&count](const std::string&) { ++count; });
-  return count;
-}
-
 bool tradeInUsed(const DealRecord& deal) {
   return deal.tradeInAnswer != "N" && deal.tradeInAnswer != "n";
 }

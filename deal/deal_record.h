@@ -12,15 +12,34 @@ namespace deal {
 struct OptionEntry {
   std::string description;
   float cost = 0.0F;
+
+  bool operator==(const OptionEntry&) const = default;
 };
 
 inline constexpr std::size_t kOptionSlots = 100;
 inline constexpr std::size_t kEquipmentSlots = 5;
-inline constexpr std::size_t kPowerEquipmentItems = 10;
 
-// The power-equipment items in their fixed order, with the labels their questions use.
-inline constexpr std::array<std::string_view, kPowerEquipmentItems> kPowerEquipmentLabels = {
-    "PS", "PB", "A/C", "PW", "DL", "Tilt", "CC", "PT", "PA", "RWD"};
+// One power-equipment item: the label its question uses and the text that prints it.
+struct PowerEquipmentItem {
+  std::string_view promptLabel;
+  std::string_view printedLabel;
+};
+
+// The power-equipment items in their fixed order: the order of the questions, of the answers in
+// the record, of the printed line and of the customer data file.
+inline constexpr std::array<PowerEquipmentItem, 10> kPowerEquipment = {{
+    {"PS", "PS "},
+    {"PB", "PB "},
+    {"A/C", "A/C "},
+    {"PW", "PW "},
+    {"DL", "DL "},
+    {"Tilt", "TILT "},
+    {"CC", "CC "},
+    {"PT", "PT "},
+    {"PA", "PA "},
+    {"RWD", "RWD "},
+}};
+inline constexpr std::size_t kPowerEquipmentItems = kPowerEquipment.size();
 
 struct DealRecord {
   // Vehicle
@@ -62,7 +81,7 @@ struct DealRecord {
   float tradeBalanceOwed = 0.0F;
   std::string tradeAddedValueItems;
   float tradeAcv = 0.0F;
-  std::array<std::string, kPowerEquipmentItems> powerEquipment{};  // as typed, in label order
+  std::array<std::string, kPowerEquipmentItems> powerEquipment{};  // as typed, in table order
   std::array<std::string, kEquipmentSlots> miscEquipment{};        // end word as end marker
   std::string appraiser;
   float tradeInAllowance = 0.0F;
@@ -81,6 +100,8 @@ struct DealRecord {
   float salesTax = 0.0F;
   float balanceDue = 0.0F;
   float loanAmount = 0.0F;
+
+  bool operator==(const DealRecord&) const = default;
 };
 
 // Every number zero, every text empty, every slot of both lists included.
@@ -109,15 +130,12 @@ void forEachEquipmentItem(const DealRecord& deal, Visit visit) {
 // holds of a list).
 std::size_t usedOptionSlots(const DealRecord& deal);
 std::size_t usedEquipmentSlots(const DealRecord& deal);
-// The number of entries of a list: the slots walked before its end marker (at most 100 and 5).
-std::size_t optionCount(const DealRecord& deal);
-std::size_t equipmentCount(const DealRecord& deal);
 
 // --- the meaning of the answers ---
 
 // Anything but exactly "N" or "n", the empty answer included.
 bool tradeInUsed(const DealRecord& deal);
-// Exactly "Y" or "y" for the item at `index` (label order).
+// Exactly "Y" or "y" for the item at `index` (table order).
 bool hasPowerEquipment(const DealRecord& deal, std::size_t index);
 // "New" for a first character "N"/"n", "Used" for "U"/"u", empty for any other answer.
 std::string_view newOrUsedOf(std::string_view newUsedAnswer);

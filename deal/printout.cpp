@@ -8,6 +8,8 @@
 #include "console/columns.h"
 #include "console/extended.h"
 #include "console/numbers.h"
+#include "console/printer_questions.h"
+#include "deal/money_column.h"
 #include "deal/summary.h"
 
 namespace deal {
@@ -25,7 +27,6 @@ namespace {
 
 // --- the forms of the page ---
 
-constexpr int kMoneyColumn = 56;
 constexpr std::string_view kFormFeed = "\f";
 
 void writeEmptyLine(Channel& channel) { writeRow(channel, {}); }
@@ -33,13 +34,6 @@ void writeEmptyLine(Channel& channel) { writeRow(channel, {}); }
 void writeEmptyLines(Channel& channel, int count) {
   for (int line = 0; line < count; ++line) writeEmptyLine(channel);
 }
-
-// A label at the start of the line, its amount in the money column.
-void writeMoneyLine(Channel& channel, std::string_view label, float amount) {
-  writeRow(channel, {then(label), at(kMoneyColumn, money(amount))});
-}
-
-void writeDashRule(Channel& channel) { writeRow(channel, {at(kMoneyColumn, "---------")}); }
 
 void writeRule(Channel& channel) { writeRow(channel, {then(std::string(79, '_'))}); }
 
@@ -65,32 +59,23 @@ void writeVehicleDescription(Channel& channel, const DealRecord& deal) {
   writeEmptyLines(channel, 2);
 }
 
-void writeSalesTaxLine(Channel& channel, const DealRecord& deal) {
-  writeRow(channel, {then("Sales Tax @"), then(formatPlain(percentOf(deal.salesTaxRate))),
-                     then("%:"), at(kMoneyColumn, money(deal.salesTax))});
-}
-
 // From the base price to the balance due: the stored totals of the record, the options listed.
 void writeMoneyColumn(Channel& channel, const DealRecord& deal) {
-  writeMoneyLine(channel, "Base Price:", deal.basePrice);
+  writeMoneyLine(channel, money_label::kBasePrice, deal.basePrice);
   // The options total added up again here is the stored one; the column prints the stored
   // totals, as a retrieved deal holds them.
   writeOptionLines(channel, deal);
-  writeMoneyLine(channel, "Preparation & Destination:", deal.prepAndDestination);
-  writeDashRule(channel);
-  writeRow(channel, {at(40, "SubTotal:"), at(kMoneyColumn, money(deal.subtotal))});
-  writeDashRule(channel);
-  writeMoneyLine(channel, "Trade-in Allowance:", signChanged(deal.tradeInAllowance));
+  writeMoneyLine(channel, money_label::kPreparation, deal.prepAndDestination);
+  writeMoneyRule(channel);
+  writeRow(channel, {at(kSubtotalLabelColumn, money_label::kSubtotal),
+                     at(kMoneyColumn, money(deal.subtotal))});
+  writeMoneyRule(channel);
+  writeMoneyLine(channel, money_label::kTradeInAllowance, signChanged(deal.tradeInAllowance));
   if (deal.tradeBalanceOwed > 0.0F) {
-    writeMoneyLine(channel, "Balance Owed on Trade:", deal.tradeBalanceOwed);
+    writeMoneyLine(channel, money_label::kBalanceOwed, deal.tradeBalanceOwed);
   }
-  writeSalesTaxLine(channel, deal);
-  writeMoneyLine(channel, "Registration Fee:", deal.registrationFees);
-  writeMoneyLine(channel, "Document Fees:", deal.documentsFees);
-  writeMoneyLine(channel, "Down Payment:", signChanged(deal.downPayment));
-  writeDashRule(channel);
-  writeMoneyLine(channel, "Balance Due:", deal.balanceDue);
-  writeDashRule(channel);
+  writeTaxFeesAndBalance(channel, deal);
+  writeMoneyRule(channel);
 }
 
 void writeVehicleAndMoneyPage(Channel& channel, const DealRecord& deal) {
@@ -101,18 +86,16 @@ void writeVehicleAndMoneyPage(Channel& channel, const DealRecord& deal) {
 
 // --- the trade-in section ---
 
-// The printed abbreviations of the power-equipment items, in the record's order.
-constexpr std::array<std::string_view, kPowerEquipmentItems> kPowerEquipmentPrinted = {
-    "PS ", "PB ", "A/C ", "PW ", "DL ", "TILT ", "CC ", "PT ", "PA ", "RWD "};
 constexpr std::size_t kRwd = kPowerEquipmentItems - 1;
 
-// The items the trade vehicle has, on one line; "RWD " ends that line itself, and a line end
-// always follows the items, so an empty line comes after RWD.
+// The items the trade vehicle has, on one line; the last item (RWD) ends that line itself, and a
+// line end always follows the items, so an empty line comes after it.
 void writePowerEquipmentLine(Channel& channel, const DealRecord& deal) {
   for (std::size_t item = 0; item < kRwd; ++item) {
-    if (hasPowerEquipment(deal, item)) writeItems(channel, {then(kPowerEquipmentPrinted[item])});
+    if (hasPowerEquipment(deal, item))
+      writeItems(channel, {then(kPowerEquipment[item].printedLabel)});
   }
-  if (hasPowerEquipment(deal, kRwd)) writeRow(channel, {then(kPowerEquipmentPrinted[kRwd])});
+  if (hasPowerEquipment(deal, kRwd)) writeRow(channel, {then(kPowerEquipment[kRwd].printedLabel)});
   writeEmptyLine(channel);
 }
 
@@ -170,14 +153,6 @@ void writeLoanAnalysis(Channel& channel, const DealRecord& deal) {
   writeEmptyLines(channel, 2);
 }
 
-// --- Kelbrit's head ---
-
-void writeKelbritHead(Channel& channel) {
-  writeRow(channel, {at(31, "Kelbrit")});
-  writeRow(channel, {at(31, std::string(17, '_'))});
-  writeEmptyLine(channel);
-}
-
 }  // namespace
 
 float writeOptionLines(Channel& channel, const DealRecord& deal) {
@@ -189,8 +164,6 @@ float writeOptionLines(Channel& channel, const DealRecord& deal) {
   return optionsTotal;
 }
 
-PrintoutHead kelbritHead() { return PrintoutHead{writeKelbritHead, true}; }
-
 void printDealAnalysis(Channel& channel, const DealRecord& deal, std::string_view printerDevice,
                        const PrintoutHead& head) {
   channel.open(printerDevice);
@@ -201,6 +174,15 @@ void printDealAnalysis(Channel& channel, const DealRecord& deal, std::string_vie
   writeNotIncludedLine(channel, deal);
   endPage(channel);
   channel.close();
+}
+
+void printCopies(console::Console& console, Channel& channel, const DealRecord& deal,
+                 const PrintoutHead& head) {
+  const std::string printer = console::askPrinterNumber(console);
+  console::waitPrinterReady(console, console::PrinterReady::RedBoxOnClearedScreen);
+  do {
+    printDealAnalysis(channel, deal, printer, head);
+  } while (console::askAnotherCopy(console));
 }
 
 }  // namespace deal

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "console/channel.h"
+#include "console/screen.h"
 #include "deal/deal_record.h"
 
 namespace deal {
@@ -25,10 +26,6 @@ struct PrintoutHead {
   bool emptyLineAfterTradeInRule = false;
 };
 
-// Kelbrit's head: its title over 17 underscores, then an empty line; and its empty line after
-// the trade-in rule.
-PrintoutHead kelbritHead();
-
 // One copy of the analysis on `printerDevice` ("LPT1:" to "LPT4:"): opens channel 1 there, writes
 // the whole report and closes it. The record is only read, so every copy is the same.
 void printDealAnalysis(console::Channel& channel, const DealRecord& deal,
@@ -38,5 +35,11 @@ void printDealAnalysis(console::Channel& channel, const DealRecord& deal,
 // the money column. Returns the options total added up again while the lines are listed, the
 // same way the deal's totals add it up, so it equals the stored total of an entered deal.
 float writeOptionLines(console::Channel& channel, const DealRecord& deal);
+
+// The printed analysis as both programs offer it: the printer number, the printer-ready screen,
+// then one copy after another on that printer with `head`, as long as "Another Copy" is answered
+// yes.
+void printCopies(console::Console& console, console::Channel& channel, const DealRecord& deal,
+                 const PrintoutHead& head);
 
 }  // namespace deal

@@ -1,13 +1,16 @@
-// The tax and finance screen, the lines the summary screen and the printed analysis share, and
-// the "Summary Analysis" screen.
+// The tax and finance screen (the last entry screen of the worksheet), the lines the summary
+// screen and the printed analysis share, and the "Summary Analysis" screen.
+#include "deal/summary.h"
+
 #include <string>
 
+#include "console/channel.h"
 #include "console/columns.h"
-#include "console/extended.h"
 #include "console/form.h"
 #include "console/numbers.h"
 #include "deal/answer_room.h"
-#include "deal/summary.h"
+#include "deal/money_column.h"
+#include "deal/worksheet.h"
 
 namespace deal {
 
@@ -16,12 +19,6 @@ using console::Channel;
 using console::Console;
 using console::then;
 using console::writeRow;
-
-std::string money(float amount) { return console::formatPicture(kMoneyPicture, amount); }
-
-float signChanged(float amount) { return console::single(0.0L - console::extended(amount)); }
-
-float percentOf(float fraction) { return console::single(console::extended(fraction) * 100.0L); }
 
 // --- the tax and finance screen ---
 
@@ -86,23 +83,13 @@ template void writeNotIncludedLine(Console&, const DealRecord&);
 
 namespace {
 
-// A label from column 1 with its amount at column 56.
-void writeAmountRow(Console& screen, std::string_view label, float amount) {
-  writeRow(screen, {at(1, label), at(56, money(amount))});
-}
-
-// Rows 5 to 13: the stored totals leading to the balance due.
+// Rows 5 to 13: the stored totals leading to the balance due, each line from column 1.
 void writeTotals(Console& screen, const DealRecord& deal) {
-  writeAmountRow(screen, "Base price + options + Preparation:", deal.subtotal);
-  writeAmountRow(screen, "Trade -in Allowance:", signChanged(deal.tradeInAllowance));
-  writeAmountRow(screen, "Balance owed on Trade-in:", deal.tradeBalanceOwed);
-  writeRow(screen, {at(1, "Sales Tax @"), then(console::formatPlain(percentOf(deal.salesTaxRate))), then("%:"),
-                    at(56, money(deal.salesTax))});
-  writeAmountRow(screen, "Registration Fee:", deal.registrationFees);
-  writeAmountRow(screen, "Document Fees:", deal.documentsFees);
-  writeAmountRow(screen, "Down Payment:", signChanged(deal.downPayment));
-  writeRow(screen, {at(56, "---------")});
-  writeAmountRow(screen, "Balance Due:", deal.balanceDue);
+  writeMoneyLine(screen, money_label::kSubtotalOnScreen, deal.subtotal);
+  writeMoneyLine(screen, money_label::kTradeInAllowanceOnScreen,
+                 signChanged(deal.tradeInAllowance));
+  writeMoneyLine(screen, money_label::kBalanceOwedOnScreen, deal.tradeBalanceOwed);
+  writeTaxFeesAndBalance(screen, deal);
 }
 
 // The loan amount with the interest rate, the heading, and one line per period.

@@ -1,9 +1,10 @@
 // The deal's totals and the loan table: plain arithmetic over the record, each step evaluated in
 // extended precision and stored as a single where the record or a row holds it.
+#include "deal/totals.h"
+
 #include <cmath>
 
 #include "console/extended.h"
-#include "deal/summary.h"
 
 namespace deal {
 

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "console/entry.h"
 #include "console/form.h"
 #include "deal/answer_room.h"
+#include "deal/totals.h"
 
 namespace deal {
 
@@ -170,21 +172,27 @@ std::array<Question, 16> tradeInformationQuestions(DealRecord& deal) {
   }};
 }
 
-std::array<Question, kPowerEquipmentItems> powerEquipmentQuestions(DealRecord& deal) {
-  auto& answers = deal.powerEquipment;
-  constexpr int kColumn = kPowerEquipmentColumn;
-  return {{
-      {8, kColumn, "PS (Y/N): ", &answers[0]},
-      {9, kColumn, "PB (Y/N): ", &answers[1]},
-      {10, kColumn, "A/C (Y/N): ", &answers[2]},
-      {11, kColumn, "PW (Y/N): ", &answers[3]},
-      {12, kColumn, "DL (Y/N): ", &answers[4]},
-      {13, kColumn, "Tilt (Y/N): ", &answers[5]},
-      {14, kColumn, "CC (Y/N): ", &answers[6]},
-      {15, kColumn, "PT (Y/N): ", &answers[7]},
-      {16, kColumn, "PA (Y/N): ", &answers[8]},
-      {17, kColumn, "RWD (Y/N): ", &answers[9]},
-  }};
+using PowerEquipmentPrompts = std::array<std::string, kPowerEquipmentItems>;
+
+// "<label> (Y/N): " for every item of the table.
+PowerEquipmentPrompts powerEquipmentPrompts() {
+  PowerEquipmentPrompts prompts;
+  for (std::size_t item = 0; item < kPowerEquipmentItems; ++item) {
+    prompts[item] = std::string(kPowerEquipment[item].promptLabel) + " (Y/N): ";
+  }
+  return prompts;
+}
+
+// One question per item, from row 8 down, each into its answer of the record.
+std::array<Question, kPowerEquipmentItems> powerEquipmentQuestions(
+    DealRecord& deal, const PowerEquipmentPrompts& prompts) {
+  constexpr int kFirstRow = 8;
+  std::array<Question, kPowerEquipmentItems> questions;
+  for (std::size_t item = 0; item < kPowerEquipmentItems; ++item) {
+    questions[item] = Question{kFirstRow + static_cast<int>(item), kPowerEquipmentColumn,
+                               prompts[item], &deal.powerEquipment[item]};
+  }
+  return questions;
 }
 
 std::array<Question, 2> appraisalQuestions(DealRecord& deal) {
@@ -205,7 +213,8 @@ void enterPowerEquipment(Console& console, DealRecord& deal) {
   console.writeText("Power Equipment");
   console.placeCursor(6, kPowerEquipmentColumn);
   console.writeText("---------------");
-  askQuestionsWithinRoom(console, powerEquipmentQuestions(deal), kLastColumn);
+  const PowerEquipmentPrompts prompts = powerEquipmentPrompts();
+  askQuestionsWithinRoom(console, powerEquipmentQuestions(deal, prompts), kLastColumn);
 }
 
 void enterMiscellaneousEquipment(Console& console, DealRecord& deal) {
@@ -257,6 +266,15 @@ void enterTradeIn(Console& console, DealRecord& deal) {
   enterPowerEquipment(console, deal);
   enterMiscellaneousEquipment(console, deal);
   enterAppraisal(console, deal);
+}
+
+void enterDeal(Console& console, DealRecord& deal) {
+  enterVehicleDescription(console, deal);
+  enterOptionList(console, deal);
+  enterMiscellaneousCosts(console, deal);
+  enterTradeIn(console, deal);
+  enterTaxAndFinance(console, deal);
+  computeDealTotals(deal);
 }
 
 }  // namespace deal

@@ -3,8 +3,6 @@
 #include <string_view>
 
 #include "console/entry.h"
-#include "console/printer_questions.h"
-#include "deal/printout.h"
 #include "deal/summary.h"
 #include "deal/worksheet.h"
 
@@ -37,17 +35,12 @@ void runAnalysis(Console& console, Channel& channel, deal::DealRecord& deal) {
   deal::clearDeal(deal);
   console.setColours(console::kYellowOnBlackBlackBorder);
   console.clearScreen();
-  deal::enterVehicleDescription(console, deal);
-  deal::enterOptionList(console, deal);
-  deal::enterMiscellaneousCosts(console, deal);
-  deal::enterTradeIn(console, deal);
-  deal::enterTaxAndFinance(console, deal);
-  deal::computeDealTotals(deal);
+  deal::enterDeal(console, deal);
   deal::showSummaryAnalysis(console, deal);
   const bool printed = askPrintedAnalysis(console);
   console.setColours(console::kYellowOnBlackBlackBorder);
   if (printed) {
-    printCopies(console, channel, deal);
+    deal::printCopies(console, channel, deal, kelbritHead());
   } else {
     console.clearScreen();
   }
@@ -58,14 +51,6 @@ bool askPrintedAnalysis(Console& console) {
   console.placeCursor(24, 25);
   console.writeLine("Do you want a printed analysis Y/N");
   return console::awaitYesNo(console);
-}
-
-void printCopies(Console& console, Channel& channel, const deal::DealRecord& deal) {
-  const std::string printer = console::askPrinterNumber(console);
-  console::waitPrinterReady(console, console::PrinterReady::RedBoxOnClearedScreen);
-  do {
-    deal::printDealAnalysis(channel, deal, printer, deal::kelbritHead());
-  } while (console::askAnotherCopy(console));
 }
 
 bool askAnotherAnalysis(Console& console) {

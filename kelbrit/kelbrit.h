@@ -6,6 +6,7 @@
 #include "console/channel.h"
 #include "console/screen.h"
 #include "deal/deal_record.h"
+#include "deal/printout.h"
 
 namespace kelbrit {
 
@@ -20,9 +21,9 @@ void runAnalysis(console::Console& console, console::Channel& channel, deal::Dea
 // "Do you want a printed analysis Y/N" on row 24; only the four letters count. True for yes.
 bool askPrintedAnalysis(console::Console& console);
 
-// The printer number, the printer-ready screen and one copy after another on that printer, as
-// long as "Another Copy" is answered yes.
-void printCopies(console::Console& console, console::Channel& channel, const deal::DealRecord& deal);
+// Kelbrit's head of the printed analysis: its title over 17 underscores, then an empty line; and
+// its empty line after the trade-in rule.
+deal::PrintoutHead kelbritHead();
 
 // " Another Analysis Y/N: " in its box over whatever the screen shows; the first key decides.
 bool askAnotherAnalysis(console::Console& console);

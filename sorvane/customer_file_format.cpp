@@ -46,10 +46,13 @@ const Item kTradeLine[] = {&D::tradeBodyStyle, &D::tradeEngine, &D::tradeTransmi
 const Item kTradeValueLine[] = {&D::tradeExteriorColor,   &D::tradeMileage,         &D::tradeVin,
                                 &D::tradePurchasedFromWhen, &D::tradeBalanceOwed,   &D::tradeAddedValueItems,
                                 &D::tradeAcv};
-const Item kPowerEquipmentLine[] = {PowerEquipmentAnswer{0}, PowerEquipmentAnswer{1}, PowerEquipmentAnswer{2},
-                                    PowerEquipmentAnswer{3}, PowerEquipmentAnswer{4}, PowerEquipmentAnswer{5},
-                                    PowerEquipmentAnswer{6}, PowerEquipmentAnswer{7}, PowerEquipmentAnswer{8},
-                                    PowerEquipmentAnswer{9}};
+// One answer per item of the power-equipment table, in its order.
+const auto kPowerEquipmentLine = [] {
+  std::array<Item, deal::kPowerEquipmentItems> line;
+  for (std::size_t index = 0; index < line.size(); ++index)
+    line[index] = PowerEquipmentAnswer{index};
+  return line;
+}();
 const Item kTermsLine[] = {&D::appraiser,     &D::tradeInAllowance, &D::salesTaxRate,   &D::includeSalesTaxAnswer,
                            &D::downPayment,   &D::interestRate,     &D::shortestPeriod, &D::longestPeriod};
 const Item kTotalsLine[] = {&D::optionsTotal, &D::subtotal, &D::salesTax, &D::balanceDue, &D::loanAmount};
@@ -58,8 +61,6 @@ const Item kTotalsLine[] = {&D::optionsTotal, &D::subtotal, &D::salesTax, &D::ba
 const Line kHeadLines[] = {kSaleLine, kCustomerLine, kPhoneAndVehicleLine, kVehicleLine};
 const Line kMiddleLines[] = {kCostsLine, kTradeLine, kTradeValueLine, kPowerEquipmentLine};
 const Line kTailLines[] = {kTermsLine, kTotalsLine};
-
-static_assert(std::size(kPowerEquipmentLine) == deal::kPowerEquipmentItems);
 
 template <class... Ts>
 struct Overloaded : Ts... {

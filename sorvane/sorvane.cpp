@@ -7,7 +7,6 @@
 
 #include "console/entry.h"
 #include "console/form.h"
-#include "console/printer_questions.h"
 #include "deal/summary.h"
 #include "deal/worksheet.h"
 #include "sorvane/customer_file.h"
@@ -113,12 +112,7 @@ AnalysisChoice analysisMenu(Console& console) {
 void enterNewCustomer(Console& console, Analysis& analysis) {
   enterGeneralInformation(console, analysis.customer);
   enterCustomerInformation(console, analysis.customer);
-  deal::enterVehicleDescription(console, analysis.deal);
-  deal::enterOptionList(console, analysis.deal);
-  deal::enterMiscellaneousCosts(console, analysis.deal);
-  deal::enterTradeIn(console, analysis.deal);
-  deal::enterTaxAndFinance(console, analysis.deal);
-  deal::computeDealTotals(analysis.deal);
+  deal::enterDeal(console, analysis.deal);
   deal::showSummaryAnalysis(console, analysis.deal);
 }
 
@@ -132,11 +126,7 @@ void awaitAnalysisMenu(Console& console) {
 
 void printCompleteAnalysis(Console& console, Channel& channel, const Analysis& analysis) {
   console.setColours(console::kYellowOnBlackBlackBorder);
-  const std::string printer = console::askPrinterNumber(console);
-  console::waitPrinterReady(console, console::PrinterReady::RedBoxOnClearedScreen);
-  do {
-    deal::printDealAnalysis(channel, analysis.deal, printer, customerHead(analysis.customer));
-  } while (console::askAnotherCopy(console));
+  deal::printCopies(console, channel, analysis.deal, customerHead(analysis.customer));
 }
 
 }  // namespace sorvane

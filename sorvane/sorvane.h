@@ -43,8 +43,8 @@ void enterNewCustomer(console::Console& console, Analysis& analysis);
 // "Press ENTER for Analysis Menu" on row 24 and the wait for ENTER.
 void awaitAnalysisMenu(console::Console& console);
 
-// The printer number, the printer-ready screen and one copy after another on that printer, as
-// long as "Another Copy" is answered yes.
+// The copies of the analysis with Sorvane's head (deal::printCopies: the printer number, the
+// printer-ready screen and one copy after another as long as "Another Copy" is answered yes).
 void printCompleteAnalysis(console::Console& console, console::Channel& channel, const Analysis& analysis);
 
 // Sorvane's head of the printed analysis: the date of the sale, the general information and the

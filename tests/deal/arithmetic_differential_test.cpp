@@ -24,6 +24,7 @@
 #include "console/numbers.h"
 #include "deal/printout.h"
 #include "deal/summary.h"
+#include "kelbrit/kelbrit.h"
 #include "support/screen_checks.h"
 #include "support/scripted_run.h"
 
@@ -487,7 +488,7 @@ TEST(DealArithmetic, EveryStoredValueAndEveryShownCentAgreesWithTheSecondComputa
     EXPECT_EQ(linesWithAmounts(console::trimmedRows(desk.console, 1, console::kRows)),
               expectedScreenAmounts(entered, expected, rows, shown));
 
-    printDealAnalysis(desk.channel, deal, "LPT1:", kelbritHead());
+    printDealAnalysis(desk.channel, deal, "LPT1:", kelbrit::kelbritHead());
     EXPECT_EQ(linesWithAmounts(printedLines(desk.binding.printed(1))),
               expectedPrintedAmounts(entered, expected, rows, shown));
 

@@ -13,6 +13,9 @@
 namespace deal {
 namespace {
 
+using testing::equipmentCount;
+using testing::optionCount;
+
 void expectCleared(const DealRecord& deal) {
   EXPECT_EQ(deal.modelYear, 0.0F);
   EXPECT_EQ(deal.make, "");
@@ -51,11 +54,26 @@ TEST(DealRecord, AClearedListHasNoEndMarkerSoEverySlotCounts) {
   EXPECT_EQ(equipmentCount(deal), 5U);
 }
 
+std::vector<std::string_view> promptLabels() {
+  std::vector<std::string_view> labels;
+  for (const PowerEquipmentItem& item : kPowerEquipment) labels.push_back(item.promptLabel);
+  return labels;
+}
+
+std::vector<std::string_view> printedLabels() {
+  std::vector<std::string_view> labels;
+  for (const PowerEquipmentItem& item : kPowerEquipment) labels.push_back(item.printedLabel);
+  return labels;
+}
+
 TEST(DealRecord, TheLabelsOfThePowerEquipmentInTheirOrder) {
-  EXPECT_EQ(
-      std::vector<std::string_view>(kPowerEquipmentLabels.begin(), kPowerEquipmentLabels.end()),
-      (std::vector<std::string_view>{"PS", "PB", "A/C", "PW", "DL", "Tilt", "CC", "PT", "PA",
-                                     "RWD"}));
+  EXPECT_EQ(promptLabels(), (std::vector<std::string_view>{"PS", "PB", "A/C", "PW", "DL", "Tilt",
+                                                           "CC", "PT", "PA", "RWD"}));
+}
+
+TEST(DealRecord, ThePrintedLabelsOfThePowerEquipmentEachEndWithABlank) {
+  EXPECT_EQ(printedLabels(), (std::vector<std::string_view>{"PS ", "PB ", "A/C ", "PW ", "DL ",
+                                                            "TILT ", "CC ", "PT ", "PA ", "RWD "}));
 }
 
 // --- end words ---
@@ -265,6 +283,44 @@ TEST_P(IncludeAnswer, YInEitherCaseFinancesTheFeesAndTheTax) {
 INSTANTIATE_TEST_SUITE_P(Answers, IncludeAnswer,
                          ::testing::Values(AnswerCase{"Y", true}, AnswerCase{"y", true},
                                            AnswerCase{"N", false}, AnswerCase{"n", false}));
+
+// Two records are equal when every field is: a change in any one part of the record, the last
+// slot of a list included, makes them differ.
+TEST(DealRecord, RecordsAreEqualOnlyWhenEveryFieldIs) {
+  struct Case {
+    const char* name;
+    void (*change)(DealRecord&);
+  };
+  const std::vector<Case> cases = {
+      {"a vehicle text", [](DealRecord& d) { d.make = "Other"; }},
+      {"the model year", [](DealRecord& d) { d.modelYear = 1991.0F; }},
+      {"the first option's description", [](DealRecord& d) { d.options[0].description += "x"; }},
+      {"the last option's cost", [](DealRecord& d) { d.options[kOptionSlots - 1].cost = 2.5F; }},
+      {"the include-fees answer", [](DealRecord& d) { d.includeFeesAnswer = "n"; }},
+      {"the trade mileage", [](DealRecord& d) { d.tradeMileage = "1"; }},
+      {"the last power-equipment answer",
+       [](DealRecord& d) { d.powerEquipment[kPowerEquipmentItems - 1] = "N"; }},
+      {"the last equipment slot",
+       [](DealRecord& d) { d.miscEquipment[kEquipmentSlots - 1] = "Winch"; }},
+      {"the longest period", [](DealRecord& d) { d.longestPeriod = 4.0F; }},
+      {"the loan amount", [](DealRecord& d) { d.loanAmount = 0.01F; }},
+  };
+  const DealRecord filled = examples::everyFieldFilled();
+  DealRecord copy = filled;
+  EXPECT_TRUE(copy == filled);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DealRecord changed = filled;
+    c.change(changed);
+    EXPECT_FALSE(changed == filled);
+    EXPECT_TRUE(changed != filled);
+  }
+  // A zero and a negated zero are the same amount.
+  copy.basePrice = 0.0F;
+  DealRecord negated = copy;
+  negated.basePrice = -0.0F;
+  EXPECT_TRUE(negated == copy);
+}
 
 }  // namespace
 }  // namespace deal

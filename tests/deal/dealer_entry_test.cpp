@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "deal/totals.h"
 #include "deal/worksheet.h"
 #include "deal_run.h"
 #include "entry_keys.h"
@@ -15,6 +16,8 @@ namespace {
 
 using testing::answers;
 using testing::DealRun;
+using testing::equipmentCount;
+using testing::optionCount;
 using testing::placed;
 using testing::RunEnd;
 using testing::trimmedRow;
@@ -147,6 +150,61 @@ TEST(DealerEntry, TheScreensFollowOneAnotherInOrder) {
   EXPECT_EQ(trimmedRow(run.console, 13), placed({{24, "Trade-in Allowance: $2400"}}));
   EXPECT_EQ(run.console.windowTop(), 1);
   EXPECT_EQ(run.console.windowBottom(), 25);
+}
+
+// --- the whole deal ---
+
+// Every screen of a deal in order, from the vehicle to the tax and finance terms, on a deal
+// without a trade-in; the totals follow the last answer.
+std::string wholeDealKeys() {
+  std::string keys =
+      answers({"1991", "Falcon", "Ranger", "Pickup", "Red", "Grey", "Vinyl", "N", "10000"});
+  keys += "\r";  // the option list's explanation
+  keys += answers({"Radio", "500", "EXIT"});
+  keys += answers({"300", "100", "50", "Y"});
+  keys += answers({"N"});
+  keys += answers({"5", "Y", "1000", "12", "1", "2"});
+  return keys;
+}
+
+TEST(DealerEntry, AWholeDealIsEnteredScreenByScreenAndTotalled) {
+  DealRun run;
+  ASSERT_EQ(run.run(wholeDealKeys(), enterDeal), RunEnd::Returned);
+  EXPECT_EQ(run.terminal.keysLeft(), 0U);
+  const DealRecord& deal = run.deal;
+
+  EXPECT_EQ(deal.make, "Falcon");
+  EXPECT_EQ(deal.newOrUsed, "New");
+  EXPECT_EQ(deal.basePrice, 10000.0F);
+  EXPECT_EQ(deal.options[0].description, "Radio");
+  EXPECT_EQ(deal.options[0].cost, 500.0F);
+  EXPECT_EQ(deal.options[1].description, "EXIT");
+  EXPECT_EQ(deal.prepAndDestination, 300.0F);
+  EXPECT_EQ(deal.registrationFees, 100.0F);
+  EXPECT_EQ(deal.documentsFees, 50.0F);
+  EXPECT_EQ(deal.includeFeesAnswer, "Y");
+  EXPECT_EQ(deal.tradeInAnswer, "N");
+  testing::expectTradeInCleared(deal);
+  EXPECT_EQ(deal.includeSalesTaxAnswer, "Y");
+  EXPECT_EQ(deal.downPayment, 1000.0F);
+  EXPECT_EQ(deal.interestRate, 12.0F);
+  EXPECT_EQ(deal.shortestPeriod, 1.0F);
+  EXPECT_EQ(deal.longestPeriod, 2.0F);
+
+  // The totals: the rate held as a fraction, 10000 + 500 + 300, 5% of it, and the fees added and
+  // the down payment taken off.
+  EXPECT_EQ(deal.salesTaxRate, 0.05F);
+  EXPECT_EQ(deal.optionsTotal, 500.0F);
+  EXPECT_EQ(deal.subtotal, 10800.0F);
+  EXPECT_EQ(deal.salesTax, 540.0F);
+  EXPECT_EQ(deal.balanceDue, 10490.0F);
+  EXPECT_EQ(deal.loanAmount, 10490.0F);
+
+  // The last screen is the tax and finance screen, its last answer shown.
+  EXPECT_EQ(trimmedRow(run.console.frame(), 2),
+            placed({{1, "\u2551"}, {26, "Tax & Financial Information"}, {80, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(run.console.frame(), 15),
+            placed({{14, "Longest loan period to analyze (Max: 5 Years): 2"}}));
 }
 
 }  // namespace

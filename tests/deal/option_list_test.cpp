@@ -7,6 +7,7 @@
 #include "deal/worksheet.h"
 #include "deal_run.h"
 #include "entry_keys.h"
+#include "record_checks.h"
 
 namespace deal {
 namespace {
@@ -21,6 +22,7 @@ using testing::expectTitleFrame;
 using testing::expectYellowOnBlackFrom;
 using testing::kBoxSide;
 using testing::numberedOptions;
+using testing::optionCount;
 using testing::placed;
 using testing::repeated;
 using testing::RunEnd;

@@ -11,6 +11,7 @@
 #include "console/columns.h"
 #include "deal/summary.h"
 #include "example_deals.h"
+#include "kelbrit/kelbrit.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
 #include "support/scripted_run.h"
@@ -128,7 +129,7 @@ struct Desk : console::ScriptedRun {
   }
 
   void print(const DealRecord& deal, std::string_view device = "LPT1:") {
-    printDealAnalysis(channel, deal, device, kelbritHead());
+    printDealAnalysis(channel, deal, device, kelbrit::kelbritHead());
   }
 };
 
@@ -180,6 +181,42 @@ TEST(DealPrintout, AnotherProgramsHeadAndNoEmptyLineAfterTheTradeInRule) {
   printDealAnalysis(desk.channel, totalled(dealWithAFullTradeIn()), "LPT2:", head);
   EXPECT_EQ(desk.binding.printed(2), "    HEAD\r\n" + kVehicleAndMoneyPage + kTradeInSection +
                                          kLoanAnalysis + kClosingLines);
+}
+
+// --- the copies both programs offer ---
+
+// The printer number, the ready screen, then one copy for the first and one more for every yes to
+// "Another Copy" (each yes answered by the ready screen's ENTER).
+TEST(DealPrintout, PrintCopiesPrintsOneCopyAndOneMoreForEveryYes) {
+  struct Case {
+    std::string keys;
+    int copies;
+  };
+  const std::vector<Case> cases = {
+      {"3\r\rN", 1},
+      {"3\r\rY\rN", 2},
+      {"3\r\ry\rY\rn", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Desk desk;
+    const DealRecord deal = totalled(dealWithAFullTradeIn());
+    const console::ProgramEnd end =
+        desk.run(c.keys, [&](console::Console& screen, console::Channel& channel) {
+          printCopies(screen, channel, deal, kelbrit::kelbritHead());
+        });
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(desk.terminal.keysLeft(), 0U);
+    std::string expected;
+    for (int copy = 0; copy < c.copies; ++copy) expected += kWholeKelbritCopy;
+    EXPECT_EQ(desk.binding.printed(3), expected);
+    EXPECT_EQ(desk.binding.printed(1), "");
+    EXPECT_EQ(desk.binding.printerOpens(), c.copies);
+    EXPECT_EQ(desk.binding.printerCloses(), c.copies);
+    // The last "Another Copy" box, answered no, stays on the screen.
+    EXPECT_EQ(trimmedRow(desk.console.frame(), 12),
+              std::string(27, ' ') + "\u2551   Another Copy   Y/N: \u2551");
+  }
 }
 
 // --- the layout of the lines ---

@@ -1,14 +1,27 @@
-// Checks of the parts of a deal record that hold nothing: the trade-in road, and the tax and
-// finance terms with the amounts derived from them.
+// Checks of a deal record: the number of entries of its lists, and the parts that hold nothing
+// (the trade-in road, and the tax and finance terms with the amounts derived from them).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
 
 #include "deal/deal_record.h"
 
 namespace deal::testing {
+
+// The number of entries of a list: the slots walked before its end marker (at most 100 and 5).
+inline std::size_t optionCount(const DealRecord& deal) {
+  std::size_t count = 0;
+  forEachOption(deal, [&count](const OptionEntry&) { ++count; });
+  return count;
+}
+inline std::size_t equipmentCount(const DealRecord& deal) {
+  std::size_t count = 0;
+  forEachEquipmentItem(deal, [&count](const std::string&) { ++count; });
+  return count;
+}
 
 // The trade vehicle, its equipment, the appraiser and the allowance: every number zero, every
 // text and every slot empty (the trade-in answer is not among them).

@@ -8,6 +8,7 @@
 
 #include "console/program.h"
 #include "deal/summary.h"
+#include "deal/worksheet.h"
 #include "deal_run.h"
 #include "example_deals.h"
 #include "support/screen_checks.h"

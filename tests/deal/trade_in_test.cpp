@@ -17,6 +17,7 @@ namespace {
 using testing::answers;
 using testing::blankAnswers;
 using testing::DealRun;
+using testing::equipmentCount;
 using testing::expectBlankRows;
 using testing::expectColours;
 using testing::expectEachRowBlank;

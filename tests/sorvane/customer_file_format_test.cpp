@@ -316,7 +316,7 @@ TEST(ReadCustomerFile, AFileOfAnotherKindEndsInAnErrorNotInHalfFilledRecords) {
   // Empty lines are empty items: enough of them read as an empty deal.
   const CustomerFileContent empty = readCustomerFile(Lines(300, ""));
   EXPECT_EQ(empty.error, 0);
-  testing::expectSameDeal(empty.deal, deal::DealRecord{});
+  EXPECT_EQ(empty.deal, deal::DealRecord{});
 }
 
 }  // namespace

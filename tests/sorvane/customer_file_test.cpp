@@ -208,7 +208,7 @@ TEST_F(SaveAndRetrieve, AReadFailureIsRecoveredAndTheRetrievalGoesOn) {
   binding.failFileRead(5, 72);
   EXPECT_EQ(retrieve("DEAL07\rdeals/\r\r").status, 0);
   EXPECT_EQ(desk.row(13), overBoxBottom("BAD DISK. REPLACE AND PRESS ENTER."));
-  testing::expectSameDeal(desk.deal, testing::threeOptionDeal());
+  EXPECT_EQ(desk.deal, testing::threeOptionDeal());
   EXPECT_FALSE(binding.fileIsOpen());
 }
 

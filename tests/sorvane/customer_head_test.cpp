@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "deal/printout.h"
+#include "kelbrit/kelbrit.h"
 #include "printed_head.h"
 #include "sorvane/sorvane.h"
 #include "sorvane_desk.h"
@@ -204,7 +205,7 @@ TEST(SorvaneAndKelbritCopies,
   ASSERT_TRUE(deal::tradeInUsed(deal));
   const CustomerRecord customer = testing::threeOptionCustomer();
   const std::string sorvane = printedCopy(deal, customerHead(customer));
-  const std::string kelbrit = printedCopy(deal, deal::kelbritHead());
+  const std::string kelbrit = printedCopy(deal, kelbrit::kelbritHead());
 
   // The heads: Sorvane's customer lines, Kelbrit's title.
   const std::size_t sorvaneBody = sorvane.find(kBodyStart);
@@ -241,7 +242,7 @@ TEST(SorvaneAndKelbritCopies,
 TEST(SorvaneAndKelbritCopies, WithoutATradeInAreTheSameFromTheVehicleOn) {
   deal::DealRecord deal = testing::noTradeInDeal();
   const std::string sorvane = printedCopy(deal, customerHead(CustomerRecord{}));
-  const std::string kelbrit = printedCopy(deal, deal::kelbritHead());
+  const std::string kelbrit = printedCopy(deal, kelbrit::kelbritHead());
   ASSERT_NE(sorvane.find(kBodyStart), std::string::npos);
   ASSERT_NE(kelbrit.find(kBodyStart), std::string::npos);
   EXPECT_EQ(sorvane.substr(sorvane.find(kBodyStart)), kelbrit.substr(kelbrit.find(kBodyStart)));

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,21 @@
 #include "deal/deal_record.h"
 #include "sorvane/customer.h"
 #include "sorvane/customer_file.h"
+#include "sorvane/customer_file_format.h"
 #include "support/scratch_directory.h"
 #include "support/screen_checks.h"
 #include "support/screen_text.h"
+
+namespace deal {
+
+// A deal in a failure message: the lines of the customer data file that holds it (after an empty
+// customer), so that the field that differs shows at its place in the file.
+inline void PrintTo(const DealRecord& deal, std::ostream* out) {
+  for (const std::string& line : sorvane::customerFileLines(sorvane::CustomerRecord{}, deal))
+    *out << "\n  " << line;
+}
+
+}  // namespace deal
 
 namespace sorvane::testing {
 
@@ -147,37 +160,11 @@ inline std::string joinedLines(const std::vector<std::string>& lines) {
 
 // --- the records ---
 
-// Each field of two deals equal, named in the failure.
-inline void expectSameDeal(const deal::DealRecord& a, const deal::DealRecord& b) {
-#define SAME(field) EXPECT_EQ(a.field, b.field) << #field
-  SAME(modelYear); SAME(make); SAME(model); SAME(bodyStyle); SAME(exteriorColor); SAME(interiorColorTrim);
-  SAME(top); SAME(newUsedAnswer); SAME(newOrUsed); SAME(basePrice);
-  for (std::size_t i = 0; i < deal::kOptionSlots; ++i) {
-    EXPECT_EQ(a.options[i].description, b.options[i].description) << "option " << i + 1;
-    EXPECT_EQ(a.options[i].cost, b.options[i].cost) << "option cost " << i + 1;
-  }
-  SAME(prepAndDestination); SAME(registrationFees); SAME(documentsFees); SAME(includeFeesAnswer);
-  SAME(tradeInAnswer); SAME(tradeModelYear); SAME(tradeMake); SAME(tradeModel); SAME(tradeBodyStyle);
-  SAME(tradeEngine); SAME(tradeTransmission); SAME(tradeTop); SAME(tradeInteriorColorTrim); SAME(tradeRadio);
-  SAME(tradeExteriorColor); SAME(tradeMileage); SAME(tradeVin); SAME(tradePurchasedFromWhen);
-  SAME(tradeBalanceOwed); SAME(tradeAddedValueItems); SAME(tradeAcv);
-  for (std::size_t i = 0; i < deal::kPowerEquipmentItems; ++i) {
-    EXPECT_EQ(a.powerEquipment[i], b.powerEquipment[i]) << deal::kPowerEquipmentLabels[i];
-  }
-  for (std::size_t i = 0; i < deal::kEquipmentSlots; ++i) {
-    EXPECT_EQ(a.miscEquipment[i], b.miscEquipment[i]) << "equipment item " << i + 1;
-  }
-  SAME(appraiser); SAME(tradeInAllowance); SAME(salesTaxRate); SAME(includeSalesTaxAnswer); SAME(downPayment);
-  SAME(interestRate); SAME(shortestPeriod); SAME(longestPeriod);
-  SAME(optionsTotal); SAME(subtotal); SAME(salesTax); SAME(balanceDue); SAME(loanAmount);
-#undef SAME
-}
-
-// The records hold what is expected: the customer compared whole, the deal field by field.
+// The records hold what is expected, each compared whole.
 inline void expectSameRecords(const CustomerRecord& customer, const deal::DealRecord& deal,
                               const CustomerRecord& expectedCustomer, const deal::DealRecord& expectedDeal) {
   EXPECT_EQ(customer, expectedCustomer);
-  expectSameDeal(deal, expectedDeal);
+  EXPECT_EQ(deal, expectedDeal);
 }
 
 // The deal with three options and a trade-in of every field, and its customer.

@@ -1,0 +1,61 @@
+#include "deal/money_column.h"
+
+#include "console/channel.h"
+#include "console/columns.h"
+#include "console/extended.h"
+#include "console/numbers.h"
+#include "console/screen.h"
+
+namespace deal {
+
+using console::at;
+using console::Channel;
+using console::Console;
+using console::then;
+using console::writeRow;
+
+std::string money(float amount) { return console::formatPicture(kMoneyPicture, amount); }
+
+float signChanged(float amount) { return console::single(0.0L - console::extended(amount)); }
+
+float percentOf(float fraction) { return console::single(console::extended(fraction) * 100.0L); }
+
+template <typename Output>
+void writeMoneyLine(Output& output, std::string_view label, float amount) {
+  writeRow(output, {then(label), at(kMoneyColumn, money(amount))});
+}
+
+template <typename Output>
+void writeMoneyRule(Output& output) {
+  writeRow(output, {at(kMoneyColumn, "---------")});
+}
+
+namespace {
+
+template <typename Output>
+void writeSalesTaxLine(Output& output, const DealRecord& deal) {
+  writeRow(output,
+           {then(money_label::kSalesTax), then(console::formatPlain(percentOf(deal.salesTaxRate))),
+            then("%:"), at(kMoneyColumn, money(deal.salesTax))});
+}
+
+}  // namespace
+
+template <typename Output>
+void writeTaxFeesAndBalance(Output& output, const DealRecord& deal) {
+  writeSalesTaxLine(output, deal);
+  writeMoneyLine(output, money_label::kRegistrationFee, deal.registrationFees);
+  writeMoneyLine(output, money_label::kDocumentFees, deal.documentsFees);
+  writeMoneyLine(output, money_label::kDownPayment, signChanged(deal.downPayment));
+  writeMoneyRule(output);
+  writeMoneyLine(output, money_label::kBalanceDue, deal.balanceDue);
+}
+
+template void writeMoneyLine(Channel&, std::string_view, float);
+template void writeMoneyLine(Console&, std::string_view, float);
+template void writeMoneyRule(Channel&);
+template void writeMoneyRule(Console&);
+template void writeTaxFeesAndBalance(Channel&, const DealRecord&);
+template void writeTaxFeesAndBalance(Console&, const DealRecord&);
+
+}  // namespace deal

@@ -1,0 +1,25 @@
+// Kelbrit's head of the printed analysis, on the report-row seam.
+#include <string>
+
+#include "console/columns.h"
+#include "kelbrit/kelbrit.h"
+
+namespace kelbrit {
+
+using console::at;
+using console::Channel;
+using console::writeRow;
+
+namespace {
+
+void writeKelbritHead(Channel& channel) {
+  writeRow(channel, {at(31, "Kelbrit")});
+  writeRow(channel, {at(31, std::string(17, '_'))});
+  writeRow(channel, {});
+}
+
+}  // namespace
+
+deal::PrintoutHead kelbritHead() { return deal::PrintoutHead{writeKelbritHead, true}; }
+
+}  // namespace kelbrit
