@@ -1,6 +1,8 @@
 // Sorvane's number questions after refused answers: once an answer is taken the screen is the
 // one the same answers give when typed without any refusal, cell for cell and colour for
 // colour. The general and customer screens ask texts only; the numbers are the worksheet's.
+// And a range of loan periods too long for the summary is refused before it reaches the
+// closing line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +77,34 @@ TEST(RedoScreens, AfterRefusalsTheScreenIsTheOneWithoutThem) {
     for (const auto& [row, text] : c.rows) console::expectColours(shown, row, 1, 80, 14, 0);
     console::expectBlankRows(shown, 14, 25);
   }
+}
+
+TEST(SummaryFit, ARangeTooLongIsRefusedAndTheClosingLineStandsAlone) {
+  const std::string terms = kToTheTaxScreen + answers({"5", "y", "1000", "12", "1"});
+  {
+    console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
+    EXPECT_THROW(run.run(terms + answers({"12"}), runSorvane), console::ScriptExhausted);
+    EXPECT_EQ(console::trimmedRow(run.console, 15), placed({{14, "Longest loan period to analyze (Max: 5 Years):"}}));
+    EXPECT_EQ(console::trimmedRow(run.console, 16), placed({{14, "At most 7 loan periods fit on the summary screen"}}));
+  }
+  console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
+  EXPECT_THROW(run.run(terms + answers({"12", "7"}), runSorvane), console::ScriptExhausted);
+  EXPECT_EQ(console::trimmedRows(run.console, 14, 25),
+            (std::vector<std::string>{
+                "Loan Amount:$10175.00           Interest rate: 12 %",
+                "Years                Payment                   Total Loan          Loan Cost",
+                "-----                -------                   ----------          ---------",
+                " 1                 $  904.04                   $10848.44           $  673.44",
+                " 2                 $  478.97                   $11495.34           $ 1320.34",
+                " 3                 $  337.96                   $12166.40           $ 1991.40",
+                " 4                 $  267.95                   $12861.45           $ 2686.45",
+                " 5                 $  226.34                   $13580.24           $ 3405.24",
+                " 6                 $  198.92                   $14322.47           $ 4147.47",
+                " 7                 $  179.62                   $15087.79           $ 4912.79",
+                std::string(24, ' ') + "Press ENTER for Analysis Menu",
+                "",
+            }));
+  console::expectColours(run.console.frame(), 24, 25, 53, 14, 4);
 }
 
 }  // namespace
