@@ -393,7 +393,8 @@ float askNumber(Console& console, std::string_view question, bool questionMark) 
   return enterNumber(console, question, questionMark).value;
 }
 
-void writeAnswered(Console& console, std::string_view question, bool questionMark, std::string_view line) {
+void writeAnswered(Console& console, std::string_view question, bool questionMark,
+                   std::string_view line) {
   console.writeText(question);
   if (questionMark) console.writeText("? ");
   console.writeText(line);

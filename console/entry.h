@@ -55,7 +55,8 @@ NumberEntry enterNumber(Console& console, std::string_view question, bool questi
 
 // Writes at the cursor a question with an answer line as the entry shows a first answer: the
 // question, "? " when `questionMark`, the line, and the line end.
-void writeAnswered(Console& console, std::string_view question, bool questionMark, std::string_view line);
+void writeAnswered(Console& console, std::string_view question, bool questionMark,
+                   std::string_view line);
 
 // --- key answers ---
 

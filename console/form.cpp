@@ -17,7 +17,8 @@ struct Answer {
 
 // Puts the screen back as it stood in `before` and shows the question at its place with the
 // taken answer, as the entry shows a first answer.
-void showTakenAtPlace(Console& console, const Question& question, const Frame& before, std::string_view shown) {
+void showTakenAtPlace(Console& console, const Question& question, const Frame& before,
+                      std::string_view shown) {
   console.restoreCells(before);
   console.placeCursor(question.row, question.column);
   writeAnswered(console, question.prompt, question.questionMark, shown);

@@ -32,14 +32,14 @@ void expectSameScreen(const Frame& shown, const Frame& reference) {
       const Cell& want = reference.at(row, column);
       if (got == want) continue;
       if (++differences <= kDifferencesNamed) {
-        ADD_FAILURE() << "row " << row << ", column " << column << ": " << describe(got) << ", expected "
-                      << describe(want);
+        ADD_FAILURE() << "row " << row << ", column " << column << ": " << describe(got)
+                      << ", expected " << describe(want);
       }
       rowDiffers = true;
     }
     if (rowDiffers && differences <= kDifferencesNamed) {
-      ADD_FAILURE() << "row " << row << " reads\n  \"" << trimmedRow(shown, row) << "\"\nexpected\n  \""
-                    << trimmedRow(reference, row) << '"';
+      ADD_FAILURE() << "row " << row << " reads\n  \"" << trimmedRow(shown, row)
+                    << "\"\nexpected\n  \"" << trimmedRow(reference, row) << '"';
     }
   }
   EXPECT_EQ(differences, 0) << "cells that differ";
