@@ -368,19 +368,37 @@ std::string readAnswer(Console& console, std::string_view question, bool questio
 
 }  // namespace
 
-std::string askText(Console& console, std::string_view question, bool questionMark) {
-  for (;;) {
-    if (auto text = convertText(readAnswer(console, question, questionMark))) return *text;
+TextEntry enterText(Console& console, std::string_view question, bool questionMark) {
+  for (bool redone = false;; redone = true) {
+    std::string line = readAnswer(console, question, questionMark);
+    if (auto text = convertText(line)) return TextEntry{std::move(*text), std::move(line), redone};
     redoFromStart(console, {});
   }
 }
 
-float askNumber(Console& console, std::string_view question, bool questionMark) {
-  for (;;) {
-    const NumberAnswer number = convertNumber(readAnswer(console, question, questionMark));
-    if (number.accepted) return number.value;
+NumberEntry enterNumber(Console& console, std::string_view question, bool questionMark) {
+  for (bool redone = false;; redone = true) {
+    std::string line = readAnswer(console, question, questionMark);
+    const NumberAnswer number = convertNumber(line);
+    if (number.accepted) return NumberEntry{number.value, std::move(line), redone};
     redoFromStart(console, number.message);
   }
+}
+
+std::string askText(Console& console, std::string_view question, bool questionMark) {
+  return enterText(console, question, questionMark).text;
+}
+
+float askNumber(Console& console, std::string_view question, bool questionMark) {
+  return enterNumber(console, question, questionMark).value;
+}
+
+void writeAnswered(Console& console, std::string_view question, bool questionMark,
+                   std::string_view line) {
+  console.writeText(question);
+  if (questionMark) console.writeText("? ");
+  console.writeText(line);
+  console.lineEnd();
 }
 
 // --- key answers ---

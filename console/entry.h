@@ -38,6 +38,26 @@ std::string editLine(Console& console);
 std::string askText(Console& console, std::string_view question, bool questionMark = false);
 float askNumber(Console& console, std::string_view question, bool questionMark = false);
 
+// The same entries, telling also how the answer came: the line as it was typed, and whether
+// refused answers (and so the redo path's rows) came before it.
+struct TextEntry {
+  std::string text;
+  std::string line;
+  bool redone = false;
+};
+struct NumberEntry {
+  float value = 0.0F;
+  std::string line;
+  bool redone = false;
+};
+TextEntry enterText(Console& console, std::string_view question, bool questionMark = false);
+NumberEntry enterNumber(Console& console, std::string_view question, bool questionMark = false);
+
+// Writes at the cursor a question with an answer line as the entry shows a first answer: the
+// question, "? " when `questionMark`, the line, and the line end.
+void writeAnswered(Console& console, std::string_view question, bool questionMark,
+                   std::string_view line);
+
 // --- key answers ---
 
 // Waits until one of the accepted keys arrives and returns it; other keys are discarded.

@@ -15,13 +15,30 @@ struct Answer {
   std::string text;
 };
 
+// Puts the screen back as it stood in `before` and shows the question at its place with the
+// taken answer, as the entry shows a first answer.
+void showTakenAtPlace(Console& console, const Question& question, const Frame& before,
+                      std::string_view shown) {
+  console.restoreCells(before);
+  console.placeCursor(question.row, question.column);
+  writeAnswered(console, question.prompt, question.questionMark, shown);
+}
+
+// Asks the question at its place through the prompted entry. When the entry refused answers
+// before it took one, its redo rows (and whatever they scrolled) are taken away again, so what
+// follows meets a whole screen: a number shows as it was typed, a text as it is taken.
 Answer readAnswer(Console& console, const Question& question) {
+  const Frame before = console.frame();
   console.placeCursor(question.row, question.column);
   Answer answer;
   if (std::holds_alternative<float*>(question.field)) {
-    answer.number = askNumber(console, question.prompt, question.questionMark);
+    const NumberEntry entry = enterNumber(console, question.prompt, question.questionMark);
+    answer.number = entry.value;
+    if (entry.redone) showTakenAtPlace(console, question, before, entry.line);
   } else {
-    answer.text = askText(console, question.prompt, question.questionMark);
+    TextEntry entry = enterText(console, question.prompt, question.questionMark);
+    answer.text = std::move(entry.text);
+    if (entry.redone) showTakenAtPlace(console, question, before, answer.text);
   }
   return answer;
 }
@@ -95,7 +112,7 @@ void walk(Console& console, const Question& question, const std::function<void()
       if (rule.wipesRefused && wipeAnswer(console, question, rowAfter)) hintShown = false;
       continue;
     }
-    const std::string_view refusal = rule.bound != nullptr ? rule.bound(answer.number) : std::string_view{};
+    const std::string_view refusal = rule.bound ? rule.bound(answer.number) : std::string_view{};
     if (!refusal.empty()) {
       // A long answer that ran onto the hint's row took the hint with it when it was wiped.
       if (wipeAnswer(console, question, rowAfter) || refusal != hint) hintShown = false;

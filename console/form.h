@@ -28,8 +28,9 @@ struct AnswerRule {
   // Number: why a value is refused (empty when it is taken). The refused answer is wiped from
   // the row and the reason stands on the row below, from the question's column (cut at the last
   // column), until an answer is taken; a question on the last row shows no reason, having no
-  // row below.
-  std::string_view (*bound)(float value) = nullptr;
+  // row below. The reason's text must outlive the question (a literal, as a rule); the bound may
+  // read other answers of its screen, which it then holds by reference.
+  std::function<std::string_view(float value)> bound = {};
   // Every asking starts from a cleared screen.
   bool clearsScreen = false;
   // An answer not taken by exactAnswers, firstCharacters or inRange is wiped from the row
@@ -48,6 +49,10 @@ struct Question {
 
 // Asks one question at its place in the current colours until its rule takes the answer, and
 // stores the answer in its field. The cursor is left where the entry's line end put it.
+// Answers that the entry refuses go through its redo path ("Redo from start" and the question
+// again below) while the question is open; once the entry takes an answer, the screen is put
+// back as it stood before that asking, rows that scrolled included, and the question stands at
+// its place with the taken answer, just as if the answer had been the first one typed.
 void ask(Console& console, const Question& question);
 
 // Asks one question on a screen that `drawScreen` draws before every asking, after the rule's
@@ -59,13 +64,13 @@ void askQuestions(Console& console, std::span<const Question> questions);
 
 // A question asked again at its place, its refused answer wiped, until the whole answer is one
 // of `answers`, or until its first character is one of `letters`.
-constexpr AnswerRule wipedUntilOneOf(std::span<const std::string_view> answers) {
+inline AnswerRule wipedUntilOneOf(std::span<const std::string_view> answers) {
   AnswerRule rule;
   rule.exactAnswers = answers;
   rule.wipesRefused = true;
   return rule;
 }
-constexpr AnswerRule wipedUntilFirstCharacterIn(std::string_view letters) {
+inline AnswerRule wipedUntilFirstCharacterIn(std::string_view letters) {
   AnswerRule rule;
   rule.firstCharacters = letters;
   rule.wipesRefused = true;

@@ -66,6 +66,9 @@ class Console {
   // The characters of a row as UTF-8, trailing blanks included (80 characters).
   std::string rowText(int row) const;
   const Frame& frame() const { return frame_; }
+  // Puts every cell back as it stood in `before`, characters and colours; the cursor, the
+  // current colours, the border and the text window stay as they are.
+  void restoreCells(const Frame& before) { frame_.cells = before.cells; }
 
   // Writes one code point at the cursor exactly like writeText. A form feed clears the window.
   void writeChar(char32_t ch);

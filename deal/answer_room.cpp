@@ -67,7 +67,7 @@ void restoreOutside(Console& console, const Frame& before, const Room& room) {
 
 // Shows the question whole in its room: the prompt (with its "? ") from the question's column,
 // then as much of `text` as fits, the rest of the room blank. The prompt is written again
-// because a refused answer's "Redo from start" rows can have scrolled other text over it.
+// because a long answer's line end on the last row can have scrolled the screen under it.
 void showInRoom(Console& console, const Room& room, const Question& question, const std::string& text) {
   std::string prompt(question.prompt);
   if (question.questionMark) prompt += "? ";

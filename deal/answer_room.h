@@ -5,12 +5,10 @@
 // cost column, the Power Equipment column) and rows below it that other questions own. So once a
 // text answer is taken, the screen shows the text as stored, cut to the room from the answer's
 // start to `lastColumn`, and every cell outside that room gets back what stood there before the
-// question: a wrapped tail, and the lines of a "Redo from start", are gone again. The question's
-// prompt is shown again at its place in front of the text, even when those lines scrolled the
-// screen under it. The stored text is always the whole answer.
+// question: a wrapped tail is gone again (the form walker has already taken away the rows of a
+// "Redo from start"). The stored text is always the whole answer.
 //
-// A number answer stays as the entry showed it: what was typed, with its "Redo from start" and
-// the question asked again below when an answer was refused.
+// A number answer stays as the entry showed it: what was typed, at the question's place.
 #pragma once
 
 #include <span>

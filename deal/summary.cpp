@@ -36,12 +36,24 @@ void enterTaxAndFinance(Console& console, DealRecord& deal) {
       {.row = 15,
        .column = 14,
        .prompt = "Longest loan period to analyze (Max: 5 Years): ",
-       .field = &deal.longestPeriod},
+       .field = &deal.longestPeriod,
+       .rule = {.bound = [&deal](float longest) { return longestPeriodRefusal(deal, longest); }}},
   };
   console.setColours(console::kYellowOnBlackBlackBorder);
   console.clearScreen();
   console::drawTitleFrame(console, "Tax & Financial Information", 26);
   askQuestionsWithinRoom(console, questions, console::kColumns);
+}
+
+std::string_view longestPeriodRefusal(const DealRecord& entered, float longest) {
+  DealRecord deal = entered;
+  deal.longestPeriod = longest;
+  computeDealTotals(deal);
+  if (!tableShown(deal)) return {};
+  const bool withLine = notIncludedLine(deal).has_value();
+  const auto lines = static_cast<int>(computeLoanTable(deal).size()) + (withLine ? 1 : 0);
+  if (lines <= kSummaryLoanRows) return {};
+  return withLine ? kSixPeriodsFit : kSevenPeriodsFit;
 }
 
 // --- the lines shared with the printed analysis ---

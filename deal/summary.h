@@ -27,6 +27,20 @@ void writeLoanRows(Output& output, const std::vector<LoanRow>& rows);
 template <typename Output>
 void writeNotIncludedLine(Output& output, const DealRecord& deal);
 
+// The summary screen's rows for the loan table's rows and the not-included line: from the row
+// under the table's underline (17) to the row above the program's closing line (24).
+inline constexpr int kSummaryLoanRows = 7;
+// The notices of a longest period whose range does not fit on the summary screen.
+inline constexpr std::string_view kSevenPeriodsFit =
+    "At most 7 loan periods fit on the summary screen";
+inline constexpr std::string_view kSixPeriodsFit =
+    "At most 6 loan periods fit with the not-included line";
+// Why `longest` cannot be the longest period of a deal whose other answers are entered: empty
+// when the summary screen of the deal holds its rows (and its not-included line) above the
+// closing line, one of the notices above when it does not. The deal's totals are worked out on
+// a copy; the deal is left as it is.
+std::string_view longestPeriodRefusal(const DealRecord& entered, float longest);
+
 // The "Summary Analysis" screen from the values held in the record (the totals are shown as
 // stored, never recomputed); the loan table is computed afresh. The cursor is left on the line
 // after the last one written; more lines than the screen holds scroll it.

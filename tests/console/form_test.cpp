@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "support/screen_checks.h"
+#include "support/screen_compare.h"
 #include "support/scripted_run.h"
 #include "support/screen_text.h"
 
@@ -143,6 +147,139 @@ TEST(FormWalker, EachRuleTakesOrAsksAgainAsItSays) {
     EXPECT_EQ(run.console.row(), 6);
     EXPECT_EQ(run.console.column(), 1);
   }
+}
+
+// --- an answer taken after the entry refused others ---
+
+// The screen a question is asked on: a title frame on rows 1 to 3, "Q1" at column 1 of the
+// question's row, and a note on each of the four rows below it.
+void drawRedoScreen(Console& console, int questionRow) {
+  drawTitleFrame(console, "Title", 38);
+  console.placeCursor(questionRow, 1);
+  console.writeText("Q1");
+  for (int row = questionRow + 1; row <= std::min(questionRow + 4, kRows); ++row) {
+    console.placeCursor(row, 1);
+    console.writeText("note " + std::to_string(row));
+  }
+}
+
+struct RedoCase {
+  const char* name;
+  int row;  // of the question, at column 10
+  bool textField;
+  AnswerRule rule;
+  bool questionMark;
+  std::string withRefusals;
+  std::string plain;  // the same taken answers, without the ones the entry refused
+  std::vector<std::pair<int, std::string>> rows;  // literal rows once the answer is taken
+  float number;
+  std::string text;
+};
+
+const std::string kTitleTop = "\u2554" + box::horizontal(78) + "\u2557";
+const std::string kTitleMiddle = "\u2551" + std::string(36, ' ') + "Title" + std::string(37, ' ') + "\u2551";
+
+const std::vector<RedoCase> kRedoCases = {
+    {"a number refused twice: its redo rows over the notes are gone, the notes back",
+     5, false, {}, false, "abc\r1,000\r1000\r", "1000\r",
+     {{5, row5("Amount: 1000")}, {6, "note 6"}, {7, "note 7"}, {8, "note 8"}, {9, "note 9"}, {10, ""}},
+     1000.0F, ""},
+    {"a number refused with a message (Overflow)",
+     5, false, {}, false, "1e39\r7\r", "7\r",
+     {{5, row5("Amount: 7")}, {6, "note 6"}, {7, "note 7"}, {8, "note 8"}},
+     7.0F, ""},
+    {"near the bottom: the redo rows scrolled the title frame away, and it is back",
+     22, false, {}, false, "x\ry\rz\r42\r", "42\r",
+     {{1, kTitleTop}, {2, kTitleMiddle}, {22, placed({{1, "Q1"}, {10, "Amount: 42"}})}, {23, "note 23"},
+      {25, "note 25"}},
+     42.0F, ""},
+    {"with the question mark, the prompt and its \"? \" come back at the place",
+     5, false, {}, true, "1.2.3\r12\r", "12\r",
+     {{5, row5("Amount? 12")}, {6, "note 6"}, {7, "note 7"}},
+     12.0F, ""},
+    {"a text refused for its comma",
+     5, true, {}, false, "a,b\rMats\r", "Mats\r",
+     {{5, row5("Amount: Mats")}, {6, "note 6"}, {7, "note 7"}},
+     -1.0F, "Mats"},
+    {"a refusal by the entry, then one by the silent range: the range's wiping still holds",
+     5, false, {.inRange = isPositive, .wipesRefused = true}, false, "abc\r-5\r3\r", "-5\r3\r",
+     {{5, row5("Amount: 3")}, {6, "note 6"}, {7, "note 7"}},
+     3.0F, ""},
+    {"a refusal by the entry, then by a bound: the reason stands, then goes with the taken answer",
+     5, false, {.bound = atMostHundred}, false, "abc\r250\r99\r", "250\r99\r",
+     {{5, row5("Amount: 99")}, {6, "note 6"}, {7, "note 7"}},
+     99.0F, ""},
+};
+
+// The screen and the field after asking at `row` on the redo screen with `keys`.
+struct Asked {
+  Frame screen;
+  float number = -1.0F;
+  std::string text = "unset";
+};
+Asked askOnRedoScreen(const RedoCase& c, const std::string& keys) {
+  ScriptedRun run;
+  run.console.setColours(kYellowOnBlackBlackBorder);
+  drawRedoScreen(run.console, c.row);
+  Asked asked;
+  Question question{c.row, 10, c.questionMark ? "Amount" : "Amount: ", &asked.number, c.rule, c.questionMark};
+  if (c.textField) question.field = &asked.text;
+  run.terminal.type(keys);
+  ask(run.console, question);
+  EXPECT_EQ(run.terminal.keysLeft(), 0U);
+  run.console.present();
+  asked.screen = run.console.frame();
+  return asked;
+}
+
+TEST(FormWalker, AnAnswerTakenAfterRefusalsLeavesTheScreenAsAFirstAnswerWould) {
+  for (const RedoCase& c : kRedoCases) {
+    SCOPED_TRACE(c.name);
+    const Asked shown = askOnRedoScreen(c, c.withRefusals);
+    const Asked reference = askOnRedoScreen(c, c.plain);
+    expectSameScreen(shown.screen, reference.screen);
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(trimmedRow(shown.screen, row), text) << "row " << row;
+    expectColours(shown.screen, 1, 1, 80, 14, 4);
+    expectColours(shown.screen, c.row, 10, 17, 14, 0);  // the prompt, written again at its place
+    EXPECT_EQ(shown.number, c.number);
+    EXPECT_EQ(shown.text, c.textField ? c.text : "unset");
+  }
+}
+
+// A text taken after a refusal stands as it is taken: typed in quotes, it shows without them.
+TEST(FormWalker, ATextTakenAfterARefusalShowsAsItIsTaken) {
+  ScriptedRun run;
+  drawRedoScreen(run.console, 5);
+  std::string name;
+  run.terminal.type("Smith, John\r\"Smith, John\"\r");
+  ask(run.console, Question{5, 10, "Name: ", &name});
+  EXPECT_EQ(name, "Smith, John");
+  EXPECT_EQ(trimmedRow(run.console, 5), row5("Name: Smith, John"));
+  EXPECT_EQ(trimmedRow(run.console, 6), "note 6");
+  EXPECT_EQ(trimmedRow(run.console, 7), "note 7");
+  EXPECT_EQ(trimmedRow(run.console, 8), "note 8");
+}
+
+// While the question is asked again the redo path shows as the entry makes it.
+TEST(FormWalker, WhileANumberIsAskedAgainTheRedoRowsStand) {
+  ScriptedRun run;
+  run.terminal.recordWaits();
+  drawRedoScreen(run.console, 5);
+  float amount = 0.0F;
+  run.terminal.type("abc\r5\r");
+  ask(run.console, Question{5, 10, "Amount: ", &amount});
+  const Frame& reasked = run.terminal.framesAtWaits().at(4);
+  EXPECT_EQ(trimmedRow(reasked, 5), row5("Amount: abc"));
+  EXPECT_EQ(trimmedRow(reasked, 6), "note 6");
+  EXPECT_EQ(trimmedRow(reasked, 7), "Redo from start");
+  EXPECT_EQ(trimmedRow(reasked, 8), "Amount:");
+  EXPECT_EQ(reasked.cursorRow, 8);
+  EXPECT_EQ(reasked.cursorColumn, 9);
+  EXPECT_EQ(trimmedRow(run.console, 5), row5("Amount: 5"));
+  EXPECT_EQ(trimmedRow(run.console, 7), "note 7");
+  EXPECT_EQ(trimmedRow(run.console, 8), "note 8");
+  EXPECT_EQ(run.console.row(), 6);
+  EXPECT_EQ(run.console.column(), 1);
 }
 
 std::string_view aLongReason(float value) {

@@ -163,6 +163,77 @@ TEST_F(DealScreenTest, ARefusedNumberOnTheTaxScreenGoesThroughRedoFromStart) {
   EXPECT_EQ(row(8), "State's sales tax rate (Ex. 5 = 5%):");
 }
 
+// --- the longest period the summary screen holds ---
+
+struct LongestCase {
+  const char* name;
+  void (*change)(DealRecord& deal);
+  float longest;
+  std::string_view refusal;
+};
+
+void nothing(DealRecord&) {}
+void taxOut(DealRecord& deal) { deal.includeSalesTaxAnswer = "N"; }
+void taxOutAtNoRate(DealRecord& deal) {
+  deal.includeSalesTaxAnswer = "N";
+  deal.salesTaxRate = 0.0F;
+}
+void fromMinusTwo(DealRecord& deal) { deal.shortestPeriod = -2.0F; }
+void fromNine(DealRecord& deal) { deal.shortestPeriod = 9.0F; }
+void noInterest(DealRecord& deal) { deal.interestRate = 0.0F; }
+void noShortest(DealRecord& deal) { deal.shortestPeriod = 0.0F; }
+void allDown(DealRecord& deal) { deal.downPayment = 20000.0F; }
+void allDownTaxOut(DealRecord& deal) {
+  deal.downPayment = 20000.0F;
+  deal.includeSalesTaxAnswer = "N";
+}
+
+constexpr std::string_view kSeven = "At most 7 loan periods fit on the summary screen";
+constexpr std::string_view kSix = "At most 6 loan periods fit with the not-included line";
+
+const LongestCase kLongestCases[] = {
+    {"seven periods, everything financed", nothing, 7.0F, ""},
+    {"eight periods", nothing, 8.0F, kSeven},
+    {"six periods and the not-included line", taxOut, 6.0F, ""},
+    {"seven periods and the not-included line", taxOut, 7.0F, kSix},
+    {"a tax kept out at a rate of 0 has no line: seven fit", taxOutAtNoRate, 7.0F, ""},
+    {"-2 to 5 is eight periods", fromMinusTwo, 5.0F, kSeven},
+    {"-2 to 4 is seven", fromMinusTwo, 4.0F, ""},
+    {"9 to 15 is seven", fromNine, 15.0F, ""},
+    {"9 to 16 is eight", fromNine, 16.0F, kSeven},
+    {"a shortest above the longest: no rows", fromNine, 3.0F, ""},
+    {"a range without end stops at its most rows, refused", nothing, 1e30F, kSeven},
+    {"no interest: no table, any range", noInterest, 30.0F, ""},
+    {"no shortest period: no table", noShortest, 30.0F, ""},
+    {"a longest of 0: no table", nothing, 0.0F, ""},
+    {"nothing financed: no table", allDown, 30.0F, ""},
+    {"nothing financed, the line alone", allDownTaxOut, 30.0F, ""},
+};
+
+TEST(LongestPeriod, IsRefusedWhenTheSummaryRowsWouldReachTheClosingLine) {
+  for (const LongestCase& c : kLongestCases) {
+    SCOPED_TRACE(c.name);
+    DealRecord deal = workedExample();
+    c.change(deal);
+    const DealRecord before = deal;
+    EXPECT_EQ(longestPeriodRefusal(deal, c.longest), c.refusal);
+    // The totals are worked out on a copy: the rate is still the percentage typed.
+    EXPECT_EQ(deal.salesTaxRate, before.salesTaxRate);
+    EXPECT_EQ(deal.longestPeriod, before.longestPeriod);
+    EXPECT_EQ(deal.loanAmount, 0.0F);
+  }
+}
+
+TEST_F(DealScreenTest, ARefusedLongestPeriodIsWipedAndTheNoticeGoesOnceOneIsTaken) {
+  deal = workedExample();
+  enterTerms("5\rY\r1000\r12\r1\r10\r4\r");
+  EXPECT_EQ(deal.longestPeriod, 4.0F);
+  EXPECT_EQ(row(15), "             Longest loan period to analyze (Max: 5 Years): 4");
+  EXPECT_EQ(row(16), "");
+  EXPECT_EQ(row(17), "");
+  expectCursorAt(16, 1);
+}
+
 // --- the summary screen ---
 
 TEST_F(DealScreenTest, TheSummaryOfADealWithATradeInShowsEveryRowAndColumn) {

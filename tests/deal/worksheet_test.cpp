@@ -167,13 +167,14 @@ TEST(VehicleDescription, TheRefusedNumberIsAskedAgainUntilANumberComes) {
   ASSERT_EQ(run.run("12abc\r$1990\r1990\rFord\r", vehicle), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.modelYear, 1990.0F);
   EXPECT_EQ(run.deal.make, "Ford");
-  // The entry's own rows stay until the screen's next questions write over their places.
-  EXPECT_EQ(trimmedRow(run.console, 5), placed({{28, "Model year: 12abc"}}));
-  EXPECT_EQ(trimmedRow(run.console, 7), placed({{1, "Redo from start"}, {28, "Make: Ford"}}));
-  EXPECT_EQ(trimmedRow(run.console, 8), "Model year: $1990");
+  // Once 1990 is taken the refused answers and their redo rows are gone: the year stands at
+  // its own place and the next questions meet blank rows.
+  EXPECT_EQ(trimmedRow(run.console, 5), placed({{28, "Model year: 1990"}}));
+  EXPECT_EQ(trimmedRow(run.console, 6), "");
+  EXPECT_EQ(trimmedRow(run.console, 7), placed({{28, "Make: Ford"}}));
+  EXPECT_EQ(trimmedRow(run.console, 8), "");
   EXPECT_EQ(trimmedRow(run.console, 9), placed({{28, "Model:"}}));
-  EXPECT_EQ(trimmedRow(run.console, 10), "Redo from start");
-  EXPECT_EQ(trimmedRow(run.console, 11), "Model year: 1990");
+  expectBlankRows(run.console.frame(), 10, 25);
 }
 
 // --- Miscellaneous Costs ---

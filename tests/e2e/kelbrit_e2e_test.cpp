@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "e2e/e2e_support.h"
 #include "e2e/short_deal.h"
@@ -56,6 +57,98 @@ TEST(KelbritOnATerminal, AShortDealItsSummaryItsPrintoutAndTheWayOut) {
   ASSERT_TRUE(status.has_value());
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
+  expectTerminalGivenBack(kelbrit);
+}
+
+// The trade screen after refused number answers, as a user's terminal shows it: while a
+// question is asked again the redo rows stand; once an answer is taken the screen is whole.
+TEST(KelbritOnATerminal, RefusedTradeAnswersLeaveNothingBehindOnceAnswersAreTaken) {
+  ScratchDirectory directory;
+  PtySession kelbrit(kKelbrit, 25, 80);
+  ASSERT_TRUE(kelbrit.waitForTextAt(22, 27, "Press SpaceBar to continue")) << kelbrit.screenText();
+  kelbrit.send(" ");
+  ASSERT_TRUE(kelbrit.waitForTextAt(5, 28, "Model year: ")) << kelbrit.screenText();
+  for (const char* typed : {"2024", "Kelvo", "Sedan GL", "4-door", "Blue", "Grey", "Hard", "N"}) {
+    for (const char* key = typed; *key != '\0'; ++key) kelbrit.send(std::string(1, *key));
+    kelbrit.send("\r");
+  }
+  answer(kelbrit, "20000", 21, 30, "Press ENTER to continue");
+  answer(kelbrit, "", 5, 3, "Option :");
+  answer(kelbrit, "EXIT", 8, 16, "Preparation & Destination Charges: $");
+  answer(kelbrit, "500", 10, 16, "Registration fees: $");
+  answer(kelbrit, "100", 12, 16, "Documents fees: $");
+  answer(kelbrit, "50", 14, 8, "Include Registration & Document fees in loan calculation (Y/N): ");
+  answer(kelbrit, "y", 12, 25, "Is a Trade-In being used Y/N: ");
+  answer(kelbrit, "Y", 5, 5, "Model year: ");
+  answer(kelbrit, "2015", 6, 5, "Make: ");
+  answer(kelbrit, "Oldco", 7, 5, "Model: ");
+  answer(kelbrit, "Wagon", 8, 5, "Body style: ");
+  answer(kelbrit, "5-door", 9, 5, "Engine: ");
+  answer(kelbrit, "V6", 10, 5, "Transmission: ");
+  answer(kelbrit, "Auto", 11, 5, "Top: ");
+  answer(kelbrit, "Steel", 12, 5, "Interior Color/Trim: ");
+  answer(kelbrit, "Black", 13, 5, "Radio: ");
+  answer(kelbrit, "AM/FM", 14, 5, "Exterior Color: ");
+  answer(kelbrit, "Red", 15, 5, "Mileage: ");
+  answer(kelbrit, "98000 miles", 16, 5, "V.I.N.: ");
+  answer(kelbrit, "VIN123", 17, 5, "Purchased from/When: ");
+  answer(kelbrit, "Smith 2015", 18, 5, "Balance owed: $");
+
+  // Refused twice: "Redo from start" and the question again at column 1 below, each time.
+  answer(kelbrit, "Fair", 21, 1, "Balance owed: $");
+  EXPECT_EQ(kelbrit.rowText(18), "    Balance owed: $Fair");
+  EXPECT_EQ(kelbrit.rowText(20), "Redo from start");
+  answer(kelbrit, "Minor dent", 24, 1, "Balance owed: $");
+  EXPECT_EQ(kelbrit.rowText(23), "Redo from start");
+  answer(kelbrit, "4200", 19, 5, "Added Value Items: ");
+  EXPECT_EQ(kelbrit.rowText(18), "    Balance owed: $4200");
+  for (int row = 20; row <= 25; ++row) EXPECT_EQ(kelbrit.rowText(row), "") << "row " << row;
+  answer(kelbrit, "Tow hitch", 20, 5, "A.C.V.: $");
+  answer(kelbrit, "exit", 23, 1, "A.C.V.: $");
+  EXPECT_EQ(kelbrit.rowText(22), "Redo from start");
+  answer(kelbrit, "9000", 8, 60, "PS (Y/N): ");
+
+  const std::string rule = [] {
+    std::string line;
+    for (int i = 0; i < 78; ++i) line += "\u2550";
+    return line;
+  }();
+  const std::vector<std::string> expected = {
+      "\u2554" + rule + "\u2557",
+      "\u2551" + blanks(27) + "Trade Information" + blanks(34) + "\u2551",
+      "\u255a" + rule + "\u255d",
+      "",
+      "    Model year: 2015" + blanks(39) + "Power Equipment",
+      "    Make: Oldco" + blanks(44) + "---------------",
+      "    Model: Wagon",
+      "    Body style: 5-door" + blanks(37) + "PS (Y/N):",
+      "    Engine: V6",
+      "    Transmission: Auto",
+      "    Top: Steel",
+      "    Interior Color/Trim: Black",
+      "    Radio: AM/FM",
+      "    Exterior Color: Red",
+      "    Mileage: 98000 miles",
+      "    V.I.N.: VIN123",
+      "    Purchased from/When: Smith 2015",
+      "    Balance owed: $4200",
+      "    Added Value Items: Tow hitch",
+      "    A.C.V.: $9000",
+      "",
+      "",
+      "",
+      "",
+      "",
+  };
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(kelbrit.rowText(row), expected[static_cast<std::size_t>(row - 1)]) << "row " << row;
+  }
+  expectCell(kelbrit, 2, 29, "T", 14, 4);
+  expectCell(kelbrit, 18, 20, "4", 14, 0);
+  expectCell(kelbrit, 20, 14, "9", 14, 0);
+  expectCell(kelbrit, 22, 1, " ", 14, 0);
+  kelbrit.send("\x03");  // CTRL+C ends the program
+  EXPECT_TRUE(kelbrit.waitExit().has_value());
   expectTerminalGivenBack(kelbrit);
 }
 

@@ -1,0 +1,112 @@
+// Kelbrit's worksheet screens after refused number answers: once an answer is taken the screen
+// is the one the same answers give when typed without any refusal, cell for cell and colour for
+// colour, and the taken answer's rows read as literals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kelbrit/kelbrit.h"
+#include "support/screen_compare.h"
+#include "support/screen_checks.h"
+#include "support/screen_text.h"
+#include "support/scripted_run.h"
+
+namespace kelbrit {
+namespace {
+
+using console::Frame;
+using console::placed;
+
+const std::string kVehicle = "2024\rKelvo\rSedan GL\r4-door\rBlue\rGrey\rHard\rN\r20000\r";
+const std::string kNoOptions = "\rEXIT\r";  // ENTER past the explanation first
+const std::string kCosts = "500\r100\r50\ry\r";
+const std::string kTradeUpToBalance =
+    "Y\r2015\rOldco\rWagon\r5-door\rV6\rAuto\rSteel\rBlack\rAM/FM\rRed\r98000 miles\rVIN123\rSmith 2015\r";
+
+// The screen Kelbrit shows at the question where `keys` run out.
+Frame screenAt(const std::string& keys) {
+  console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
+  EXPECT_THROW(run.run(keys, runKelbrit), console::ScriptExhausted);
+  return run.console.frame();
+}
+
+struct RedoCase {
+  const char* name;
+  std::string withRefusals;  // the keys, refused answers among them
+  std::string plain;         // the same taken answers, without the refused ones
+  std::vector<std::pair<int, std::string>> rows;  // literal rows of the screen (trailing blanks cut)
+  int blankFrom;                                  // rows from here to 25 are blank
+};
+
+// The second row of a title frame: the title at its column between the two vertical lines.
+std::string titleRow(std::string_view title, int column) {
+  std::string row = "\u2551" + std::string(static_cast<std::size_t>(column - 2), ' ') + std::string(title);
+  row += std::string(static_cast<std::size_t>(79 - (column - 1) - static_cast<int>(title.size())), ' ');
+  return row + "\u2551";
+}
+
+const std::vector<RedoCase> kCases = {
+    {"vehicle: a model year refused once, then Make",
+     " abc\r2027\rKelvo\r",
+     " 2027\rKelvo\r",
+     {{2, titleRow("Vehicle Description", 30)},
+      {4, ""},
+      {5, placed({{28, "Model year: 2027"}})},
+      {6, ""},
+      {7, placed({{28, "Make: Kelvo"}})},
+      {8, ""},
+      {9, placed({{28, "Model:"}})}},
+     10},
+    {"option list: a refused cost, then the next option at its place",
+     " " + kVehicle + "\rSunroof\r12abc\r1000\r",
+     " " + kVehicle + "\rSunroof\r1000\r",
+     {{2, titleRow("Option List", 35)},
+      {5, placed({{3, "Option :Sunroof"}, {56, "Cost: $ 1000"}})},
+      {6, ""},
+      {7, placed({{3, "Option :"}})}},
+     8},
+    {"trade: balance owed refused twice, A.C.V. refused with a word",
+     " " + kVehicle + kNoOptions + kCosts + kTradeUpToBalance + "Fair\rMinor dent\r4200\rTow hitch\rexit\r9000\r",
+     " " + kVehicle + kNoOptions + kCosts + kTradeUpToBalance + "4200\rTow hitch\r9000\r",
+     {{2, titleRow("Trade Information", 29)},
+      {5, placed({{5, "Model year: 2015"}, {60, "Power Equipment"}})},
+      {7, placed({{5, "Model: Wagon"}})},
+      {8, placed({{5, "Body style: 5-door"}, {60, "PS (Y/N):"}})},
+      {17, placed({{5, "Purchased from/When: Smith 2015"}})},
+      {18, placed({{5, "Balance owed: $4200"}})},
+      {19, placed({{5, "Added Value Items: Tow hitch"}})},
+      {20, placed({{5, "A.C.V.: $9000"}})}},
+     21},
+    {"trade: balance owed refused three times, the title frame scrolled away and back",
+     " " + kVehicle + kNoOptions + kCosts + kTradeUpToBalance + "Fair\rMinor dent\r$4,200\r4200\rTow hitch\r",
+     " " + kVehicle + kNoOptions + kCosts + kTradeUpToBalance + "4200\rTow hitch\r",
+     {{1, "\u2554" + console::box::horizontal(78) + "\u2557"},
+      {2, titleRow("Trade Information", 29)},
+      {3, "\u255a" + console::box::horizontal(78) + "\u255d"},
+      {17, placed({{5, "Purchased from/When: Smith 2015"}})},
+      {18, placed({{5, "Balance owed: $4200"}})},
+      {19, placed({{5, "Added Value Items: Tow hitch"}})},
+      {20, placed({{5, "A.C.V.: $"}})}},
+     21},
+};
+
+TEST(RedoScreens, AfterRefusalsTheScreenIsTheOneWithoutThem) {
+  for (const RedoCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Frame shown = screenAt(c.withRefusals);
+    const Frame reference = screenAt(c.plain);
+    console::expectSameScreen(shown, reference);
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(console::trimmedRow(shown, row), text) << "row " << row;
+    console::expectBlankRows(shown, c.blankFrom, 25);
+    // The refused-then-taken answers stand in the worksheet's yellow on black.
+    for (const auto& [row, text] : c.rows) {
+      if (row > 3 && !text.empty()) console::expectColours(shown, row, 1, 80, 14, 0);
+      if (row <= 3) console::expectColours(shown, row, 1, 80, 14, 4);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelbrit

@@ -1,0 +1,111 @@
+// Sorvane's number questions after refused answers: once an answer is taken the screen is the
+// one the same answers give when typed without any refusal, cell for cell and colour for
+// colour. The general and customer screens ask texts only; the numbers are the worksheet's.
+// And a range of loan periods too long for the summary is refused before it reaches the
+// closing line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "deal/entry_keys.h"
+#include "sorvane/sorvane.h"
+#include "support/screen_checks.h"
+#include "support/screen_compare.h"
+#include "support/screen_text.h"
+#include "support/scripted_run.h"
+
+namespace sorvane {
+namespace {
+
+using console::Frame;
+using console::placed;
+using deal::testing::answers;
+using deal::testing::blankAnswers;
+
+// The banner, a new customer with every information question passed with ENTER.
+const std::string kToTheVehicle = " 1\r" + blankAnswers(14);
+const std::string kToTheTaxScreen =
+    kToTheVehicle + answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl", "N", "10000"}) +
+    answers({"", "EXIT"}) + answers({"500", "100", "50", "y"}) + answers({"n"});
+
+// The screen Sorvane shows at the question where `keys` run out.
+Frame screenAt(const std::string& keys) {
+  console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
+  EXPECT_THROW(run.run(keys, runSorvane), console::ScriptExhausted);
+  return run.console.frame();
+}
+
+struct RedoCase {
+  const char* name;
+  std::string withRefusals;
+  std::string plain;
+  std::vector<std::pair<int, std::string>> rows;  // literal rows (trailing blanks cut)
+};
+
+const std::vector<RedoCase> kCases = {
+    {"the sales tax rate refused twice, the down payment once",
+     kToTheTaxScreen + answers({"5%x", "1,5", "5", "y", "$1000", "1000"}),
+     kToTheTaxScreen + answers({"5", "y", "1000"}),
+     {{5, placed({{14, "State's sales tax rate (Ex. 5 = 5%): 5"}})},
+      {6, ""},
+      {7, placed({{14, "Include sales tax in loan payment calculation (Y/N): y"}})},
+      {8, ""},
+      {9, placed({{14, "Down payment: $1000"}})},
+      {10, ""},
+      {11, placed({{14, "Loan Interest Rate (Ex: 9 = 9%):"}})},
+      {12, ""},
+      {13, ""}}},
+    {"the vehicle's model year refused, then the make",
+     kToTheVehicle + answers({"19 91x", "1991", "Falcon"}),
+     kToTheVehicle + answers({"1991", "Falcon"}),
+     {{5, placed({{28, "Model year: 1991"}})},
+      {6, ""},
+      {7, placed({{28, "Make: Falcon"}})},
+      {8, ""},
+      {9, placed({{28, "Model:"}})},
+      {10, ""}}},
+};
+
+TEST(RedoScreens, AfterRefusalsTheScreenIsTheOneWithoutThem) {
+  for (const RedoCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Frame shown = screenAt(c.withRefusals);
+    console::expectSameScreen(shown, screenAt(c.plain));
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(console::trimmedRow(shown, row), text) << "row " << row;
+    for (const auto& [row, text] : c.rows) console::expectColours(shown, row, 1, 80, 14, 0);
+    console::expectBlankRows(shown, 14, 25);
+  }
+}
+
+TEST(SummaryFit, ARangeTooLongIsRefusedAndTheClosingLineStandsAlone) {
+  const std::string terms = kToTheTaxScreen + answers({"5", "y", "1000", "12", "1"});
+  {
+    console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
+    EXPECT_THROW(run.run(terms + answers({"12"}), runSorvane), console::ScriptExhausted);
+    EXPECT_EQ(console::trimmedRow(run.console, 15), placed({{14, "Longest loan period to analyze (Max: 5 Years):"}}));
+    EXPECT_EQ(console::trimmedRow(run.console, 16), placed({{14, "At most 7 loan periods fit on the summary screen"}}));
+  }
+  console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
+  EXPECT_THROW(run.run(terms + answers({"12", "7"}), runSorvane), console::ScriptExhausted);
+  EXPECT_EQ(console::trimmedRows(run.console, 14, 25),
+            (std::vector<std::string>{
+                "Loan Amount:$10175.00           Interest rate: 12 %",
+                "Years                Payment                   Total Loan          Loan Cost",
+                "-----                -------                   ----------          ---------",
+                " 1                 $  904.04                   $10848.44           $  673.44",
+                " 2                 $  478.97                   $11495.34           $ 1320.34",
+                " 3                 $  337.96                   $12166.40           $ 1991.40",
+                " 4                 $  267.95                   $12861.45           $ 2686.45",
+                " 5                 $  226.34                   $13580.24           $ 3405.24",
+                " 6                 $  198.92                   $14322.47           $ 4147.47",
+                " 7                 $  179.62                   $15087.79           $ 4912.79",
+                std::string(24, ' ') + "Press ENTER for Analysis Menu",
+                "",
+            }));
+  console::expectColours(run.console.frame(), 24, 25, 53, 14, 4);
+}
+
+}  // namespace
+}  // namespace sorvane

@@ -1,0 +1,51 @@
+#include "support/screen_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "console/utf8.h"
+#include "support/screen_text.h"
+
+namespace console {
+
+namespace {
+
+constexpr int kDifferencesNamed = 6;
+
+std::string describe(const Cell& cell) {
+  std::ostringstream out;
+  out << '\'' << encodeUtf8(cell.ch) << "' " << static_cast<int>(cell.foreground) << '/'
+      << static_cast<int>(cell.background);
+  return out.str();
+}
+
+}  // namespace
+
+void expectSameScreen(const Frame& shown, const Frame& reference) {
+  int differences = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    bool rowDiffers = false;
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& got = shown.at(row, column);
+      const Cell& want = reference.at(row, column);
+      if (got == want) continue;
+      if (++differences <= kDifferencesNamed) {
+        ADD_FAILURE() << "row " << row << ", column " << column << ": " << describe(got)
+                      << ", expected " << describe(want);
+      }
+      rowDiffers = true;
+    }
+    if (rowDiffers && differences <= kDifferencesNamed) {
+      ADD_FAILURE() << "row " << row << " reads\n  \"" << trimmedRow(shown, row)
+                    << "\"\nexpected\n  \"" << trimmedRow(reference, row) << '"';
+    }
+  }
+  EXPECT_EQ(differences, 0) << "cells that differ";
+  EXPECT_EQ(shown.cursorRow, reference.cursorRow);
+  EXPECT_EQ(shown.cursorColumn, reference.cursorColumn);
+  EXPECT_EQ(shown.border, reference.border);
+}
+
+}  // namespace console

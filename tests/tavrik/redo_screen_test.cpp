@@ -1,0 +1,78 @@
+// Tavrik's loan questions after refused answers: once an answer is taken the screen is the one
+// the same answers give when typed without any refusal, cell for cell and colour for colour.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/screen_checks.h"
+#include "support/screen_compare.h"
+#include "support/screen_text.h"
+#include "support/scripted_run.h"
+#include "tavrik/tavrik.h"
+
+namespace tavrik {
+namespace {
+
+using console::Frame;
+
+// The screen Tavrik shows at the question where `keys` run out.
+Frame screenAt(const std::string& keys) {
+  console::ScriptedRun run;
+  EXPECT_THROW(run.run(keys, runTavrik), console::ScriptExhausted);
+  return run.console.frame();
+}
+
+// A row of the loan questions: the text from column 20.
+std::string fromColumn20(std::string_view text) { return std::string(19, ' ') + std::string(text); }
+
+struct RedoCase {
+  const char* name;
+  std::string withRefusals;
+  std::string plain;
+  std::vector<std::pair<int, std::string>> rows;  // literal rows (trailing blanks cut)
+};
+
+const std::vector<RedoCase> kCases = {
+    {"the amount refused twice by the entry",
+     " abc\r1,000\r5000\r12\r",
+     " 5000\r12\r",
+     {{8, fromColumn20("Total Amount of your loan: $5000")},
+      {9, ""},
+      {10, fromColumn20("Enter interest rate (EX 13=13%):12")},
+      {11, ""},
+      {12, fromColumn20("How many years will the loan be for:")},
+      {13, ""},
+      {14, ""}}},
+    {"the amount refused by the entry, by the bounds and by the range, in turns",
+     " abc\r2E+9\r$5\r0\r5000\r",
+     " 5000\r",
+     {{8, fromColumn20("Total Amount of your loan: $5000")},
+      {9, ""},
+      {10, fromColumn20("Enter interest rate (EX 13=13%):")},
+      {11, ""},
+      {12, ""}}},
+    {"the rate refused, its redo rows running over the years question's row",
+     " 5000\r12%x\r12\r3\r",
+     " 5000\r12\r3\r",
+     {{8, fromColumn20("Total Amount of your loan: $5000")},
+      {10, fromColumn20("Enter interest rate (EX 13=13%):12")},
+      {11, ""},
+      {12, fromColumn20("How many years will the loan be for:3")},
+      {13, ""},
+      {14, ""}}},
+};
+
+TEST(RedoScreens, AfterRefusalsTheScreenIsTheOneWithoutThem) {
+  for (const RedoCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Frame shown = screenAt(c.withRefusals);
+    console::expectSameScreen(shown, screenAt(c.plain));
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(console::trimmedRow(shown, row), text) << "row " << row;
+    for (const auto& [row, text] : c.rows) console::expectColours(shown, row, 1, 80, 7, 1);
+  }
+}
+
+}  // namespace
+}  // namespace tavrik
