@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/configured_printers.h"
 #include "e2e/e2e_support.h"
 #include "e2e/short_deal.h"
 #include "pty/pty_session.h"
@@ -33,26 +34,13 @@
 #error "SUITE_BIN_DIR names the folder of the built programs"
 #endif
 
-extern char** environ;
-
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const std::string kKelbrit = std::string(SUITE_BIN_DIR) + "/kelbrit";
 constexpr int kCupsWaitMs = 30000;
-
-std::string fileText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-}
 
 bool ciRun() {
   const char* ci = std::getenv("CI");
@@ -238,59 +226,6 @@ class PrivateCups {
   pid_t pid_ = -1;
 };
 
-// This process's environment with XDG_CONFIG_HOME set to `configHome`.
-std::vector<std::string> environmentWithConfigHome(const fs::path& configHome) {
-  std::vector<std::string> environment;
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (std::string(*variable).rfind("XDG_CONFIG_HOME=", 0) != 0) environment.emplace_back(*variable);
-  }
-  environment.push_back("XDG_CONFIG_HOME=" + configHome.string());
-  return environment;
-}
-
-// Kelbrit in `folder` with the user's configuration in `configHome`, from the banner to the summary
-// of the short deal.
-pty::Launch kelbritIn(const fs::path& folder, const fs::path& configHome) {
-  pty::Launch launch;
-  launch.path = kKelbrit;
-  launch.directory = folder.string();
-  launch.environment = environmentWithConfigHome(configHome);
-  return launch;
-}
-
-void throughTheBannerAndTheDeal(PtySession& kelbrit) {
-  ASSERT_TRUE(kelbrit.waitForTextAt(22, 27, "Press SpaceBar to continue")) << kelbrit.screenText();
-  kelbrit.send(" ");
-  typeShortDeal(kelbrit, "Do you want a printed analysis Y/N");
-}
-
-// From the printed-analysis question: printer 2, the printer-ready box, the first copy printed.
-void printTheFirstCopyOnPrinterTwo(PtySession& kelbrit) {
-  kelbrit.send("y");
-  ASSERT_TRUE(kelbrit.waitForTextAt(12, 25, "Use Printer Number [ 1 - 4 ]:")) << kelbrit.screenText();
-  answer(kelbrit, "2", 12, 25, "Turn on printer and press ENTER");
-  kelbrit.send("\r");
-  ASSERT_TRUE(kelbrit.waitForTextAt(12, 29, "   Another Copy   Y/N: ", kCupsWaitMs)) << kelbrit.screenText();
-}
-
-void printAnotherCopy(PtySession& kelbrit) {
-  kelbrit.send("y");
-  ASSERT_TRUE(kelbrit.waitForTextAt(12, 25, "Turn on printer and press ENTER")) << kelbrit.screenText();
-  kelbrit.send("\r");
-  ASSERT_TRUE(kelbrit.waitForTextAt(12, 29, "   Another Copy   Y/N: ", kCupsWaitMs)) << kelbrit.screenText();
-}
-
-void endKelbrit(PtySession& kelbrit) {
-  kelbrit.send("n");
-  ASSERT_TRUE(kelbrit.waitForTextAt(12, 29, " Another Analysis Y/N: ")) << kelbrit.screenText();
-  kelbrit.send("n");
-  const std::optional<int> status = kelbrit.waitExit();
-  ASSERT_TRUE(status.has_value());
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  expectTerminalGivenBack(kelbrit);
-}
-
 TEST(KelbritThroughCups, AnAnalysisAndAnotherCopyAreTwoJobsEachTheCopyOfTheSpoolFile) {
   const std::string missing = whatIsMissing();
   if (!missing.empty()) {
@@ -311,12 +246,12 @@ TEST(KelbritThroughCups, AnAnalysisAndAnotherCopyAreTwoJobsEachTheCopyOfTheSpool
   {
     PtySession kelbrit(kelbritIn(scratch.path() / "spool-desk", scratch.path() / "no-config"));
     throughTheBannerAndTheDeal(kelbrit);
-    printTheFirstCopyOnPrinterTwo(kelbrit);
-    printAnotherCopy(kelbrit);
+    printTheFirstCopy(kelbrit, "2", kCupsWaitMs);
+    printAnotherCopy(kelbrit, kCupsWaitMs);
     endKelbrit(kelbrit);
   }
   const std::string spooled = fileText(scratch.path() / "spool-desk/LPT2.PRN");
-  const std::string copy = blanks(30) + "Kelbrit\r\n" + blanks(30) + "_________________\r\n\r\n" + shortDealPrintoutBody();
+  const std::string copy = kelbritShortDealCopy();
   ASSERT_EQ(spooled, copy + copy);
 
   // LPT2 pointed at the CUPS queue.
@@ -326,12 +261,12 @@ TEST(KelbritThroughCups, AnAnalysisAndAnotherCopyAreTwoJobsEachTheCopyOfTheSpool
   fs::create_directories(scratch.path() / "cups-desk");
   PtySession kelbrit(kelbritIn(scratch.path() / "cups-desk", scratch.path() / "config"));
   throughTheBannerAndTheDeal(kelbrit);
-  printTheFirstCopyOnPrinterTwo(kelbrit);
+  printTheFirstCopy(kelbrit, "2", kCupsWaitMs);
   ASSERT_TRUE(cups.waitForCompletedJobs(1)) << "CUPS did not complete the first copy";
   EXPECT_EQ(cups.completedJobs(), 1);
   EXPECT_EQ(fileText(cups.output()), copy);
 
-  printAnotherCopy(kelbrit);
+  printAnotherCopy(kelbrit, kCupsWaitMs);
   ASSERT_TRUE(cups.waitForCompletedJobs(2)) << "CUPS did not complete the second copy";
   EXPECT_EQ(cups.completedJobs(), 2);
   EXPECT_EQ(fileText(cups.output()), copy);  // the device file holds the last job alone
