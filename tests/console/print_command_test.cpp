@@ -2,9 +2,7 @@
 // copy is closed, and a command that cannot be started, fails, is killed or never ends is
 // recovered like a printer that is not ready, the copy handed again whole and never twice.
 //
-// The commands are small shell scripts the tests write: they keep what they are handed on
-// "paper" (a file they append to) and note each run, so that a copy printed twice or in part
-// shows.
+// The commands are small shell scripts the tests write (support/print_job.h).
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +19,7 @@
 #include "console/devices.h"
 #include "console/scripted_terminal.h"
 #include "support/hooked_terminal.h"
+#include "support/print_job.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
 
@@ -42,15 +41,6 @@ void writeCopy(Channel& channel) {
 }
 constexpr std::string_view kCopy = "Deal Analysis\r\n         $21500.00\r\n\f";
 
-// A shell script that notes its run and appends its standard input to the paper, both in the
-// folder given as its first argument. `beforeCopy` runs first (to fail the first run).
-std::string printScript(std::string_view beforeCopy) {
-  return "#!/bin/sh\n"
-         "echo run >> \"$1/runs\"\n" +
-         std::string(beforeCopy) +
-         "\ncat >> \"$1/paper\"\n";
-}
-
 class PrintCommandTest : public ::testing::Test {
  protected:
   // Printer `printer` hands its copies to `words`; the others are spool files in the folder.
@@ -66,12 +56,7 @@ class PrintCommandTest : public ::testing::Test {
   }
 
   // An executable script `name` in the folder.
-  std::string script(const std::string& name, const std::string& body) {
-    const std::string path = dir / name;
-    writeContent(path, body);
-    ::chmod(path.c_str(), 0755);
-    return path;
-  }
+  std::string script(const std::string& name, const std::string& body) { return writeExecutable(dir / name, body); }
 
   std::string paper() const { return contentOf(dir / "paper"); }
   std::string runs() const { return contentOf(dir / "runs"); }
@@ -85,7 +70,7 @@ class PrintCommandTest : public ::testing::Test {
 };
 
 TEST_F(PrintCommandTest, EachCopyIsOneRunOfTheCommandWithTheWholeCopy) {
-  const std::string printJob = script("print-job", printScript(""));
+  const std::string printJob = script("print-job", printJobScript());
   bind(2, {printJob, dir.string()});
 
   channel->open("LPT2:");
@@ -105,7 +90,7 @@ TEST_F(PrintCommandTest, EachCopyIsOneRunOfTheCommandWithTheWholeCopy) {
 }
 
 TEST_F(PrintCommandTest, APrinterWithoutACommandKeepsItsSpoolFile) {
-  const std::string printJob = script("print-job", printScript(""));
+  const std::string printJob = script("print-job", printJobScript());
   bind(2, {printJob, dir.string()});
   writeContent(dir / "LPT1.PRN", "earlier\r\n");
 
@@ -155,7 +140,7 @@ TEST_F(PrintCommandTest, AFirstRunThatFailsIsRecoveredAndEnterHandsTheWholeCopyO
     fs::remove(dir / "runs");
     fs::remove(dir / "failed");
     const std::string printJob =
-        script("print-job", printScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; " + c.failure + "; fi"));
+        script("print-job", printJobScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; " + c.failure + "; fi"));
     bind(3, {printJob, dir.string()});
     keys.type("\r");
 
@@ -172,7 +157,7 @@ TEST_F(PrintCommandTest, AFirstRunThatFailsIsRecoveredAndEnterHandsTheWholeCopyO
 
 TEST_F(PrintCommandTest, TavriksAndOlvennasRecoveryTreatsAFailingCommandToo) {
   const std::string printJob =
-      script("print-job", printScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; exit 2; fi"));
+      script("print-job", printJobScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; exit 2; fi"));
   bind(1, {printJob, dir.string()}, TreatedErrors::PrinterErrors);
   keys.type("\r");
 
@@ -186,7 +171,7 @@ TEST_F(PrintCommandTest, TavriksAndOlvennasRecoveryTreatsAFailingCommandToo) {
 
 TEST_F(PrintCommandTest, EveryFailedRunAsksAgainUntilTheCommandPrints) {
   // Fails twice, then prints: two messages on two rows, three runs, the copy once.
-  const std::string printJob = script("print-job", printScript("[ \"$(wc -l < \"$1/runs\")\" -lt 3 ] && exit 1"));
+  const std::string printJob = script("print-job", printJobScript("[ \"$(wc -l < \"$1/runs\")\" -lt 3 ] && exit 1"));
   bind(1, {printJob, dir.string()});
   keys.type("\r\r");
 
@@ -217,7 +202,7 @@ TEST_F(PrintCommandTest, ACommandThatCannotBeStartedIsNotReadyUntilItIsThereAndN
     fs::remove(dir / "runs");
     fs::create_directory(dir / "bin");
     const std::string path = dir / "bin/print-job";
-    const std::string body = printScript("");
+    const std::string body = printJobScript();
     c.breakIt(path, body);
     bind(4, {path, dir.string()});
     // The first ENTER finds it still missing; before the second the user has installed it.
@@ -241,7 +226,7 @@ TEST_F(PrintCommandTest, ACommandThatCannotBeStartedIsNotReadyUntilItIsThereAndN
 }
 
 TEST_F(PrintCommandTest, ACommandLookedUpInThePathRunsLikeAnyOther) {
-  script("print-job", printScript(""));
+  script("print-job", printJobScript());
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
   bind(1, {"print-job", dir.string()});
@@ -273,7 +258,7 @@ TEST_F(PrintCommandTest, ACommandThatNeverEndsIsStoppedAndTheCopyHandedAgain) {
     fs::remove(dir / "failed");
     // The first run starts a sleeper in its session and waits for it, reading nothing.
     const std::string printJob = script(
-        "print-job", printScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; echo $$ > \"$1/hung\"; "
+        "print-job", printJobScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; echo $$ > \"$1/hung\"; "
                                  "sleep 60 & echo $! > \"$1/sleeper\"; wait; fi"));
     bind(1, {printJob, dir.string()}, TreatedErrors::DeviceAndDiskErrors, 300);
     keys.type("\r");
@@ -293,7 +278,7 @@ TEST_F(PrintCommandTest, ACommandThatNeverEndsIsStoppedAndTheCopyHandedAgain) {
 }
 
 TEST_F(PrintCommandTest, ACopyCutOffByTheEndOfTheProgramPrintsNothing) {
-  const std::string printJob = script("print-job", printScript(""));
+  const std::string printJob = script("print-job", printJobScript());
   bind(1, {printJob, dir.string()});
   channel->open("LPT1:");
   channel->writeLine("Deal Analysis");
@@ -303,7 +288,7 @@ TEST_F(PrintCommandTest, ACopyCutOffByTheEndOfTheProgramPrintsNothing) {
 }
 
 TEST_F(PrintCommandTest, ReopeningWhileACopyIsOpenEndsThatCopyFirst) {
-  const std::string printJob = script("print-job", printScript(""));
+  const std::string printJob = script("print-job", printJobScript());
   bind(1, {printJob, dir.string()});
   channel->open("LPT1:");
   channel->writeLine("first");
