@@ -51,7 +51,9 @@ class DeviceBinding {
 // directory (a user links that name to a real printer device), holding an exclusive advisory
 // lock (flock) on it while it is open; data files by their names.
 std::unique_ptr<DeviceBinding> makeSystemBinding();
-// The same, with the printers that `commands` names handing each copy to their print command.
+// The same, with the printers that `commands` names handing each copy whole to their print
+// command when the copy is finished (print_command.h); those have no spool file and no lock, as
+// the print system keeps the jobs of several desks apart.
 std::unique_ptr<DeviceBinding> makeSystemBinding(const PrinterCommands& commands);
 
 // How long a printer may accept nothing before a write reports a timeout (24).

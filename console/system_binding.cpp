@@ -1,5 +1,6 @@
 // The device binding of this system: printers are spool files LPTn.PRN (which a user may link
-// to a real printer device), data files are files by the names the user types.
+// to a real printer device) or, where the printer configuration says so, print commands; data
+// files are files by the names the user types.
 //
 // Every failure becomes one of the suite's error numbers. A printer's failures are always
 // 24, 25 or 27, which every program recovers from, so a printer problem never ends a program.
