@@ -32,7 +32,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 vehicles and other assets: Sorvane (deal worksheets with customer files),
 Kelbrit (the deal worksheet alone), Tavrik (a loan calculator with an
 amortisation table) and Olvenna (depreciation schedules). They print on
-four printers, which are spool files in the current directory.")
+four printers: spool files in the current directory, or print commands
+such as a CUPS queue.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

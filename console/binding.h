@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/print_command.h"
+#include "console/printer_config.h"
+
 namespace console {
 
 // The system side of the devices. Every operation returns 0 on success or an error number.
@@ -23,6 +26,11 @@ class DeviceBinding {
   // Sets `taken` to how many of `bytes` the printer accepted: all of them on success, on a
   // failure the bytes it took before failing. Those are on the printer and stay there.
   virtual int writePrinter(std::string_view bytes, std::size_t& taken) = 0;
+  // Ends the copy written since openPrinter, for a printer that takes each copy whole (a print
+  // command): 0 once it has it, or an error number, after which the same whole copy is handed
+  // again on the next call. A printer that takes bytes as they come has nothing left to do.
+  virtual int finishPrinter() { return 0; }
+  // Lets the printer go; a copy not finished is dropped, never printed in part.
   virtual void closePrinter() = 0;
   // A file opened for Write replaces the file of that name only when closeFile commits it:
   // until then the old file (or no file) stands under the name, whatever happens to the
@@ -43,6 +51,10 @@ class DeviceBinding {
 // directory (a user links that name to a real printer device), holding an exclusive advisory
 // lock (flock) on it while it is open; data files by their names.
 std::unique_ptr<DeviceBinding> makeSystemBinding();
+// The same, with the printers that `commands` names handing each copy whole to their print
+// command when the copy is finished (print_command.h); those have no spool file and no lock, as
+// the print system keeps the jobs of several desks apart.
+std::unique_ptr<DeviceBinding> makeSystemBinding(const PrinterCommands& commands);
 
 // How long a printer may accept nothing before a write reports a timeout (24).
 inline constexpr int kPrinterTimeoutMs = 15000;
@@ -50,5 +62,9 @@ inline constexpr int kPrinterTimeoutMs = 15000;
 // relative to `directory` instead of the current directory (for tests).
 std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
                                                  int printerTimeoutMs = kPrinterTimeoutMs);
+// With print commands, which may take `commandTimeoutMs` (for tests).
+std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory, const PrinterCommands& commands,
+                                                 int printerTimeoutMs = kPrinterTimeoutMs,
+                                                 int commandTimeoutMs = kPrintCommandTimeoutMs);
 
 }  // namespace console

@@ -97,7 +97,17 @@ Channel::Channel(Console& console, DeviceBinding& binding, TreatedErrors treated
 
 Channel::~Channel() {
   abandonFile();
+  abandonPrinterCopy();
   close();
+}
+
+// A copy cut off by the end of the program is not finished: a printer that takes whole copies
+// prints nothing of it.
+void Channel::abandonPrinterCopy() {
+  if (!isPrinter()) return;
+  binding_.closePrinter();
+  state_->kind = State::Kind::Closed;
+  state_->column = 1;
 }
 
 void Channel::open(std::string_view device) {
@@ -223,7 +233,14 @@ bool Channel::atEndOfFile() {
 
 void Channel::close() {
   switch (state_->kind) {
-    case State::Kind::Printer: binding_.closePrinter(); break;
+    case State::Kind::Printer:
+      for (;;) {
+        int error = binding_.finishPrinter();
+        if (error == 0) break;
+        recovery_.recoverDeviceError(error, state_->place);
+      }
+      binding_.closePrinter();
+      break;
     case State::Kind::FileWrite:
     case State::Kind::FileRead:
       for (;;) {

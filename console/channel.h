@@ -21,7 +21,8 @@ namespace console {
 class Channel {
  public:
   Channel(Console& console, DeviceBinding& binding, TreatedErrors treated);
-  // A data file still open for writing is abandoned, never committed.
+  // A data file still open for writing is abandoned, never committed; a printer's copy not
+  // closed is not finished.
   ~Channel();
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
@@ -57,7 +58,8 @@ class Channel {
   // A data file opened for Read: its next line without the line end. Past the end: error 62.
   std::string readLine();
   bool atEndOfFile();
-  // Closes the channel; a data file written is committed under its name (recovered like a write).
+  // Closes the channel; a data file written is committed under its name, a printer that takes
+  // whole copies is handed the copy (both recovered like a write, the copy handed again whole).
   void close();
 
   Recovery& recovery() { return recovery_; }
@@ -68,6 +70,7 @@ class Channel {
   void openNamedFile(const std::string& name, DeviceBinding::FileMode mode);
   std::string newFileName(const std::string& typed) const;
   void rewriteUnderNewName();
+  void abandonPrinterCopy();
 
   Console& console_;
   DeviceBinding& binding_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/posix_terminal.h"
@@ -15,12 +16,14 @@ namespace {
 
 constexpr int kNoTerminalStatus = 1;
 constexpr int kInternalErrorStatus = 70;  // EX_SOFTWARE
+constexpr int kConfigErrorStatus = 78;    // EX_CONFIG
 
 // Runs the flow on the real terminal; the terminal is given back when this returns or throws.
-ProgramEnd runOnTerminal(TreatedErrors treated, const std::function<void(Console&, Channel&)>& flow) {
+ProgramEnd runOnTerminal(TreatedErrors treated, const PrinterCommands& printers,
+                         const std::function<void(Console&, Channel&)>& flow) {
   PosixTerminal terminal;
   Console console(terminal);
-  std::unique_ptr<DeviceBinding> binding = makeSystemBinding();
+  std::unique_ptr<DeviceBinding> binding = makeSystemBinding(printers);
   Channel channel(console, *binding, treated);
   try {
     return runFlow(console, [&] { flow(console, channel); });
@@ -38,9 +41,16 @@ int runProgram(const ProgramIdentity& program, const std::function<void(Console&
                  name.c_str());
     return kNoTerminalStatus;
   }
+  // A printer configuration that cannot be used stops the program before it takes the screen,
+  // rather than printing somewhere the user did not mean.
+  PrinterCommands printers;
+  if (std::optional<PrinterConfigError> error = loadPrinterConfig(printerConfigFiles(), printers)) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), error->message().c_str());
+    return kConfigErrorStatus;
+  }
   ProgramEnd end;
   try {
-    end = runOnTerminal(program.treated, flow);
+    end = runOnTerminal(program.treated, printers, flow);
   } catch (const std::exception& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: internal error: %s\n", name.c_str(), error.what());

@@ -24,7 +24,9 @@ struct ProgramIdentity {
 // Sets up the user's terminal, runs `flow` on a Console with channel 1 bound to this system's
 // devices, gives the terminal back as it was (whatever ended the flow), prints the program's
 // farewell if it has one, and returns the process's exit status. Without a terminal on standard
-// input and output it prints a one-line message on standard error and returns 1.
+// input and output it prints a one-line message on standard error and returns 1. The printers'
+// print commands come from the machine's and the user's printer configuration; a line there that
+// cannot be used is named on standard error (file and line) and the program returns 78.
 int runProgram(const ProgramIdentity& program, const std::function<void(Console&, Channel&)>& flow);
 
 }  // namespace console

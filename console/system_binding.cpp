@@ -1,5 +1,6 @@
 // The device binding of this system: printers are spool files LPTn.PRN (which a user may link
-// to a real printer device), data files are files by the names the user types.
+// to a real printer device) or, where the printer configuration says so, print commands; data
+// files are files by the names the user types.
 //
 // Every failure becomes one of the suite's error numbers. A printer's failures are always
 // 24, 25 or 27, which every program recovers from, so a printer problem never ends a program.
@@ -15,6 +16,7 @@
 #include <climits>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "console/devices.h"
@@ -213,8 +215,11 @@ void syncFolder(const std::string& folder) {
 
 class SystemBinding final : public DeviceBinding {
  public:
-  SystemBinding(std::string directory, int printerTimeoutMs)
-      : directory_(std::move(directory)), printerTimeoutMs_(printerTimeoutMs) {}
+  SystemBinding(std::string directory, int printerTimeoutMs, PrinterCommands commands, int commandTimeoutMs)
+      : directory_(std::move(directory)),
+        printerTimeoutMs_(printerTimeoutMs),
+        commands_(std::move(commands)),
+        commandTimeoutMs_(commandTimeoutMs) {}
   ~SystemBinding() override {
     closePrinter();
     abandonFile();
@@ -225,11 +230,20 @@ class SystemBinding final : public DeviceBinding {
   int openPrinter(int printer) override {
     closePrinter();
     printer_ = printer;
+    if (commands_.hasCommand(printer)) {
+      command_.emplace(commands_.commandOf(printer), commandTimeoutMs_);
+      return 0;
+    }
     return openSpool();
   }
 
   int writePrinter(std::string_view bytes, std::size_t& taken) override {
     taken = 0;
+    if (command_) {
+      command_->gather(bytes);
+      taken = bytes.size();
+      return 0;
+    }
     if (printerFd_ < 0) {
       // The last write failed and closed the device: the user may have fixed it or pointed the
       // spool name elsewhere, so the retry opens it afresh.
@@ -242,7 +256,10 @@ class SystemBinding final : public DeviceBinding {
     return printerError(error);
   }
 
+  int finishPrinter() override { return command_ ? command_->handCopy() : 0; }
+
   void closePrinter() override {
+    command_.reset();
     if (printerFd_ >= 0) ::close(printerFd_);
     printerFd_ = -1;
     releaseSpool();
@@ -515,7 +532,10 @@ class SystemBinding final : public DeviceBinding {
 
   std::string directory_;
   int printerTimeoutMs_;
+  PrinterCommands commands_;
+  int commandTimeoutMs_;
   int printer_ = 0;
+  std::optional<CommandPrinter> command_;  // the open printer's copy, when it is a print command
   int printerFd_ = -1;
   int spoolLockFd_ = -1;  // holds the lock on the open printer's spool (shares its open file)
   int fileFd_ = -1;
@@ -535,8 +555,17 @@ class SystemBinding final : public DeviceBinding {
 
 std::unique_ptr<DeviceBinding> makeSystemBinding() { return makeSystemBinding(std::string()); }
 
+std::unique_ptr<DeviceBinding> makeSystemBinding(const PrinterCommands& commands) {
+  return makeSystemBinding(std::string(), commands);
+}
+
 std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory, int printerTimeoutMs) {
-  return std::make_unique<SystemBinding>(directory, printerTimeoutMs);
+  return makeSystemBinding(directory, PrinterCommands{}, printerTimeoutMs);
+}
+
+std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory, const PrinterCommands& commands,
+                                                 int printerTimeoutMs, int commandTimeoutMs) {
+  return std::make_unique<SystemBinding>(directory, printerTimeoutMs, commands, commandTimeoutMs);
 }
 
 }  // namespace console

@@ -2,10 +2,13 @@
 // printer failures in the middle of a table.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "olvenna_run.h"
+#include "support/print_job.h"
+#include "support/scratch_directory.h"
 
 namespace olvenna::testing {
 namespace {
@@ -201,6 +204,23 @@ TEST(OlvennaPrinter, ADeviceInputOutputErrorEndsTheProgram) {
   }
   EXPECT_TRUE(sawReport);
   EXPECT_EQ(olvenna.binding.printed(1), "YEAR                         ");
+}
+
+// A print command on LPT1: the whole table is one job, handed when the table ends.
+TEST(OlvennaWithAPrintCommand, TheTableIsOneJob) {
+  console::ScratchDirectory dir;
+  console::PrinterCommands commands;
+  commands.setCommand(1, {console::writeExecutable(dir / "print-job", console::printJobScript()), dir.string()});
+  const auto binding = console::makeSystemBinding(dir.string(), commands);
+  console::ScriptedTerminal terminal;
+  console::Console console(terminal);
+  console::Channel channel(console, *binding, console::TreatedErrors::PrinterErrors);
+  terminal.type(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r4\r");
+
+  EXPECT_EQ(console::runFlow(console, [&] { runOlvenna(console, channel); }).status, 0);
+  EXPECT_EQ(console::contentOf(dir / "runs"), "run\n");
+  EXPECT_EQ(console::contentOf(dir / "paper"), kStraightLine10000Over4Years);
+  EXPECT_FALSE(std::filesystem::exists(dir / "LPT1.PRN"));
 }
 
 }  // namespace

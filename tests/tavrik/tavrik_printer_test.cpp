@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "support/print_job.h"
+#include "support/scratch_directory.h"
 #include "support/scripted_run.h"
 #include "support/screen_text.h"
 #include "tavrik/amortisation.h"
@@ -190,6 +193,24 @@ TEST(PaymentRowOnThePrinter, AFourDigitPaymentNumberRunsPastColumnSixAndTheRowCo
   const std::string rest = printed.substr(8);
   EXPECT_EQ(rest.size(), 80U + 2U);  // the second line fills columns 1 to 80, then its line end
   EXPECT_EQ(rest.substr(rest.size() - 2), "\r\n");
+}
+
+TEST(TavrikWithAPrintCommand, TheSummaryAndTheTableAreOneJobHandedWhenTheTableEnds) {
+  console::ScratchDirectory dir;
+  console::PrinterCommands commands;
+  commands.setCommand(1, {console::writeExecutable(dir / "print-job", console::printJobScript()), dir.string()});
+  const auto binding = console::makeSystemBinding(dir.string(), commands);
+  console::ScriptedTerminal terminal;
+  console::Console console(terminal);
+  console::Channel channel(console, *binding, console::TreatedErrors::PrinterErrors);
+  terminal.type(kShortLoanKeys + "c\r\ry12\rn");
+
+  EXPECT_EQ(console::runFlow(console, [&] { runTavrik(console, channel); }).status, 0);
+  EXPECT_EQ(console::contentOf(dir / "runs"), "run\n");
+  EXPECT_EQ(console::contentOf(dir / "paper"), kShortLoanSummary +                   //
+                                                   kHeadings + kRow1 + kYear1 + "\r\n" +  //
+                                                   kHeadings + kRow2 + kRow3 + kYear2 + "\r\n" + "\f\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "LPT1.PRN"));
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// The printer configuration: which printer numbers hand their copies to a print command instead
+// of appending them to the spool file LPTn.PRN.
+//
+// A configuration file holds one line a printer, "LPT1 = lp -d frontdesk"; blank lines and
+// lines starting with "#" are comments, and so is a "#" that starts a word, up to the line end.
+// The command is split into words at blanks; a part in double quotes keeps its blanks
+// ("-t \"Deal analysis\""), there are no other quotes or escapes. The words are run as they are,
+// never through a shell. A line with nothing after "=" gives that printer its spool file back.
+// The machine's file is read first, the user's after it, so the user's lines win.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+// The print command of each printer number; an empty one prints to the spool file.
+class PrinterCommands {
+ public:
+  // The words of printer `printer`'s command (1..4); empty for a spool file.
+  const std::vector<std::string>& commandOf(int printer) const;
+  void setCommand(int printer, std::vector<std::string> words);
+  bool hasCommand(int printer) const { return !commandOf(printer).empty(); }
+
+ private:
+  std::array<std::vector<std::string>, 4> commands_;
+};
+
+// A line of a configuration file that cannot be used, or a file that cannot be read (`line` 0).
+struct PrinterConfigError {
+  std::string file;
+  int line = 0;
+  std::string reason;
+  // "FILE, line N: REASON", or "FILE: REASON" for the file as a whole.
+  std::string message() const;
+};
+
+// The words of a command line, split as above; nothing with `problem` set when a double quote
+// is not closed.
+std::optional<std::vector<std::string>> splitCommandWords(std::string_view text, std::string& problem);
+
+// Takes the lines of one configuration file's `text` into `commands`, a later line over an
+// earlier one. `file` names the file in the error. Stops at the first line that cannot be used.
+std::optional<PrinterConfigError> readPrinterConfig(std::string_view text, const std::string& file,
+                                                    PrinterCommands& commands);
+
+// The files read, in order: the machine's, then the user's in `xdgConfigHome` (when it is an
+// absolute path) or else in `home`/.config. Either may be null or empty.
+inline constexpr std::string_view kMachinePrinterConfig = "/etc/dealer-suite/printers";
+std::vector<std::string> printerConfigFiles(const char* xdgConfigHome, const char* home);
+// The same for this process's environment.
+std::vector<std::string> printerConfigFiles();
+
+// Reads `files` in order into `commands`; a file that does not exist is skipped. Returns the
+// first error: a line that cannot be used, or a file that is there but cannot be read.
+std::optional<PrinterConfigError> loadPrinterConfig(const std::vector<std::string>& files,
+                                                    PrinterCommands& commands);
+
+}  // namespace console

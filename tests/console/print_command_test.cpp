@@ -1,0 +1,325 @@
+// Printers that are print commands: each copy is handed whole to one run of the command when the
+// copy is closed, and a command that cannot be started, fails, is killed or never ends is
+// recovered like a printer that is not ready, the copy handed again whole and never twice.
+//
+// The commands are small shell scripts the tests write (support/print_job.h).
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/devices.h"
+#include "console/scripted_terminal.h"
+#include "support/hooked_terminal.h"
+#include "support/print_job.h"
+#include "support/scratch_directory.h"
+#include "support/screen_text.h"
+
+namespace console {
+namespace {
+
+namespace fs = std::filesystem;
+using Words = std::vector<std::string>;
+
+constexpr std::string_view kNotReady = "DEVICE NOT READY. FIX AND PRESS ENTER.";
+
+// One copy of a small report, and the bytes it is on paper.
+void writeCopy(Channel& channel) {
+  channel.writeLine("Deal Analysis");
+  channel.tabTo(10);
+  channel.writeText("$21500.00");
+  channel.writeLine();
+  channel.writeText("\f");
+}
+constexpr std::string_view kCopy = "Deal Analysis\r\n         $21500.00\r\n\f";
+
+class PrintCommandTest : public ::testing::Test {
+ protected:
+  // Printer `printer` hands its copies to `words`; the others are spool files in the folder.
+  void bind(int printer, const Words& words, TreatedErrors treated = TreatedErrors::DeviceAndDiskErrors,
+            int commandTimeoutMs = 20000) {
+    PrinterCommands commands;
+    commands.setCommand(printer, words);
+    channel.reset();
+    binding = makeSystemBinding(dir.string(), commands, kPrinterTimeoutMs, commandTimeoutMs);
+    channel = std::make_unique<Channel>(console, *binding, treated);
+    installRecovery(channel->recovery());
+    console.placeCursor(13, 1);
+  }
+
+  // An executable script `name` in the folder.
+  std::string script(const std::string& name, const std::string& body) { return writeExecutable(dir / name, body); }
+
+  std::string paper() const { return contentOf(dir / "paper"); }
+  std::string runs() const { return contentOf(dir / "runs"); }
+
+  ScratchDirectory dir;
+  ScriptedTerminal keys;
+  KeyHookTerminal terminal{keys};
+  Console console{terminal};
+  std::unique_ptr<DeviceBinding> binding;
+  std::unique_ptr<Channel> channel;
+};
+
+TEST_F(PrintCommandTest, EachCopyIsOneRunOfTheCommandWithTheWholeCopy) {
+  const std::string printJob = script("print-job", printJobScript());
+  bind(2, {printJob, dir.string()});
+
+  channel->open("LPT2:");
+  writeCopy(*channel);
+  EXPECT_FALSE(fs::exists(dir / "runs"));  // nothing is handed before the copy ends
+  channel->close();
+  EXPECT_EQ(runs(), "run\n");
+  EXPECT_EQ(paper(), kCopy);
+
+  channel->open("LPT2:");
+  writeCopy(*channel);
+  channel->close();
+  EXPECT_EQ(runs(), "run\nrun\n");
+  EXPECT_EQ(paper(), std::string(kCopy) + std::string(kCopy));
+  EXPECT_FALSE(fs::exists(dir / "LPT2.PRN"));
+  EXPECT_EQ(rowText(console, 13), std::string(80, ' '));  // no message
+}
+
+TEST_F(PrintCommandTest, APrinterWithoutACommandKeepsItsSpoolFile) {
+  const std::string printJob = script("print-job", printJobScript());
+  bind(2, {printJob, dir.string()});
+  writeContent(dir / "LPT1.PRN", "earlier\r\n");
+
+  channel->open("LPT1:");
+  writeCopy(*channel);
+  channel->close();
+
+  EXPECT_EQ(contentOf(dir / "LPT1.PRN"), "earlier\r\nDeal Analysis\r\n         $21500.00\r\n\f");
+  EXPECT_FALSE(fs::exists(dir / "runs"));
+}
+
+TEST_F(PrintCommandTest, TheCommandGetsItsWordsAsTheyAreThePipeAndNoTerminal) {
+  // Blanks and shell characters reach the command as they are: no shell runs in between.
+  const std::string show = script("show",
+                                  "#!/bin/sh\n"
+                                  "out=\"$1/shown\"\n"
+                                  "o1=$(readlink /proc/$$/fd/1); o2=$(readlink /proc/$$/fd/2)\n"
+                                  "i=$(readlink /proc/$$/fd/0 | cut -c1-5)\n"
+                                  "printf '%s|' \"$#\" \"$2\" \"$3\" \"$o1\" \"$o2\" \"$i\" > \"$out\"\n"
+                                  "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = \"$$\" ] && echo own-session >> \"$out\"\n"
+                                  "echo noise; echo noise >&2\n"
+                                  "cat > /dev/null\n");
+  bind(1, {show, dir.string(), "Deal analysis", "$HOME;`rm -rf x`|*"});
+
+  channel->open("LPT1:");
+  writeCopy(*channel);
+  channel->close();
+
+  EXPECT_EQ(contentOf(dir / "shown"), "3|Deal analysis|$HOME;`rm -rf x`|*|/dev/null|/dev/null|pipe:|own-session\n");
+}
+
+struct FirstRunFailure {
+  const char* what;
+  std::string failure;  // shell lines that end the first run
+};
+
+TEST_F(PrintCommandTest, AFirstRunThatFailsIsRecoveredAndEnterHandsTheWholeCopyOnce) {
+  const std::vector<FirstRunFailure> cases = {
+      {"a failing status after reading the copy", "cat > /dev/null; exit 3"},
+      {"a failing status without reading", "exit 1"},
+      {"killed after reading part", "head -c 5 > /dev/null; kill -KILL $$"},
+      {"killed by SIGTERM", "kill -TERM $$"},
+  };
+  for (const FirstRunFailure& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "paper");
+    fs::remove(dir / "runs");
+    fs::remove(dir / "failed");
+    const std::string printJob =
+        script("print-job", printJobScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; " + c.failure + "; fi"));
+    bind(3, {printJob, dir.string()});
+    keys.type("\r");
+
+    channel->open("LPT3:");
+    writeCopy(*channel);
+    channel->close();
+
+    EXPECT_EQ(rowText(console, 13), std::string(kNotReady) + std::string(42, ' '));
+    EXPECT_EQ(runs(), "run\nrun\n");
+    EXPECT_EQ(paper(), kCopy);
+    EXPECT_EQ(keys.keysLeft(), 0U);
+  }
+}
+
+TEST_F(PrintCommandTest, TavriksAndOlvennasRecoveryTreatsAFailingCommandToo) {
+  const std::string printJob =
+      script("print-job", printJobScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; exit 2; fi"));
+  bind(1, {printJob, dir.string()}, TreatedErrors::PrinterErrors);
+  keys.type("\r");
+
+  channel->open("LPT1:");
+  writeCopy(*channel);
+  channel->close();
+
+  EXPECT_EQ(rowText(console, 13, 1, 38), kNotReady);
+  EXPECT_EQ(paper(), kCopy);
+}
+
+TEST_F(PrintCommandTest, EveryFailedRunAsksAgainUntilTheCommandPrints) {
+  // Fails twice, then prints: two messages on two rows, three runs, the copy once.
+  const std::string printJob = script("print-job", printJobScript("[ \"$(wc -l < \"$1/runs\")\" -lt 3 ] && exit 1"));
+  bind(1, {printJob, dir.string()});
+  keys.type("\r\r");
+
+  channel->open("LPT1:");
+  writeCopy(*channel);
+  channel->close();
+
+  EXPECT_EQ(rowText(console, 13, 1, 38), kNotReady);
+  EXPECT_EQ(rowText(console, 14, 1, 38), kNotReady);
+  EXPECT_EQ(runs(), "run\nrun\nrun\n");
+  EXPECT_EQ(paper(), kCopy);
+}
+
+struct MissingCommand {
+  const char* what;
+  std::function<void(const std::string& path, const std::string& body)> breakIt;
+};
+
+TEST_F(PrintCommandTest, ACommandThatCannotBeStartedIsNotReadyUntilItIsThereAndNothingIsLost) {
+  const std::vector<MissingCommand> cases = {
+      {"not there", [](const std::string&, const std::string&) {}},
+      {"not executable", [](const std::string& path, const std::string& body) { writeContent(path, body); }},
+  };
+  for (const MissingCommand& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "bin");
+    fs::remove(dir / "paper");
+    fs::remove(dir / "runs");
+    fs::create_directory(dir / "bin");
+    const std::string path = dir / "bin/print-job";
+    const std::string body = printJobScript();
+    c.breakIt(path, body);
+    bind(4, {path, dir.string()});
+    // The first ENTER finds it still missing; before the second the user has installed it.
+    keys.type("\r\r");
+    int waits = 0;
+    terminal.beforeKey = [&] {
+      if (++waits == 2) script("bin/print-job", body);
+    };
+
+    channel->open("LPT4:");
+    writeCopy(*channel);
+    channel->close();
+    terminal.beforeKey = nullptr;
+
+    EXPECT_EQ(rowText(console, 13, 1, 38), kNotReady);
+    EXPECT_EQ(rowText(console, 14, 1, 38), kNotReady);
+    EXPECT_EQ(runs(), "run\n");
+    EXPECT_EQ(paper(), kCopy);
+    EXPECT_EQ(keys.keysLeft(), 0U);
+  }
+}
+
+TEST_F(PrintCommandTest, ACommandLookedUpInThePathRunsLikeAnyOther) {
+  script("print-job", printJobScript());
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
+  bind(1, {"print-job", dir.string()});
+  channel->open("LPT1:");
+  writeCopy(*channel);
+  channel->close();
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(paper(), kCopy);
+}
+
+// Whether the process has ended: it is no longer there, or it is a zombie waiting to be reaped.
+bool processIsGone(const std::string& pidText) {
+  const std::string stat = contentOf("/proc/" + std::to_string(std::stol(pidText)) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0);
+}
+
+struct HangingRun {
+  const char* what;
+  std::size_t copyBytes;  // more than a pipe holds: the command is stopped while it is fed
+};
+
+TEST_F(PrintCommandTest, ACommandThatNeverEndsIsStoppedAndTheCopyHandedAgain) {
+  const std::vector<HangingRun> cases = {{"after it was handed the copy", 0}, {"while it is fed", 300000}};
+  for (const HangingRun& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "paper");
+    fs::remove(dir / "runs");
+    fs::remove(dir / "failed");
+    // The first run starts a sleeper in its session and waits for it, reading nothing.
+    const std::string printJob = script(
+        "print-job", printJobScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; echo $$ > \"$1/hung\"; "
+                                 "sleep 60 & echo $! > \"$1/sleeper\"; wait; fi"));
+    bind(1, {printJob, dir.string()}, TreatedErrors::DeviceAndDiskErrors, 300);
+    keys.type("\r");
+    const std::string filler(c.copyBytes, 'x');
+
+    channel->open("LPT1:");
+    channel->writeText(filler);
+    writeCopy(*channel);
+    channel->close();
+
+    EXPECT_EQ(rowText(console, 13, 1, 38), kNotReady);
+    EXPECT_EQ(runs(), "run\nrun\n");
+    EXPECT_EQ(paper(), filler + std::string(kCopy));
+    EXPECT_TRUE(processIsGone(contentOf(dir / "hung")));
+    EXPECT_TRUE(processIsGone(contentOf(dir / "sleeper")));
+  }
+}
+
+TEST_F(PrintCommandTest, ACopyCutOffByTheEndOfTheProgramPrintsNothing) {
+  const std::string printJob = script("print-job", printJobScript());
+  bind(1, {printJob, dir.string()});
+  channel->open("LPT1:");
+  channel->writeLine("Deal Analysis");
+  channel.reset();  // the program ends (a break, a fatal error) with the copy open
+  EXPECT_FALSE(fs::exists(dir / "runs"));
+  EXPECT_FALSE(fs::exists(dir / "paper"));
+}
+
+TEST_F(PrintCommandTest, ReopeningWhileACopyIsOpenEndsThatCopyFirst) {
+  const std::string printJob = script("print-job", printJobScript());
+  bind(1, {printJob, dir.string()});
+  channel->open("LPT1:");
+  channel->writeLine("first");
+  channel->open("LPT1:");
+  channel->writeLine("second");
+  channel->close();
+  EXPECT_EQ(runs(), "run\nrun\n");
+  EXPECT_EQ(paper(), "first\r\nsecond\r\n");
+}
+
+TEST(RunPrintCommand, ItsOutcomeIsAPrinterErrorNumber) {
+  struct Outcome {
+    Words words;
+    int error;
+  };
+  const std::vector<Outcome> cases = {
+      {{"true"}, 0},
+      {{"cat"}, 0},
+      {{"false"}, 25},
+      {{"sh", "-c", "exit 7"}, 25},
+      {{"sh", "-c", "kill -KILL $$"}, 25},
+      {{"/nonexistent/print-job"}, 24},
+      {{"no-such-print-command-anywhere"}, 24},
+      {{""}, 24},
+      {{}, 24},
+      {{"sleep", "30"}, 24},
+  };
+  for (const Outcome& c : cases) {
+    EXPECT_EQ(runPrintCommand(c.words, "Deal Analysis\r\n\f", 300), c.error) << (c.words.empty() ? "" : c.words[0]);
+  }
+}
+
+}  // namespace
+}  // namespace console
