@@ -409,10 +409,6 @@ bool awaitYesNo(Console& console) { return isYes(awaitKey(console, {"Y", "y", "N
 
 bool firstKeyIsYes(Console& console) { return isYes(console.waitKey()); }
 
-OutputChoice awaitScreenOrPrinter(Console& console) {
-  return outputChoiceOf(awaitKey(console, {"S", "s", "P", "p"}));
-}
-
 OutputChoice outputChoiceOf(std::string_view key) {
   return key == "P" || key == "p" ? OutputChoice::Printer : OutputChoice::Screen;
 }

@@ -86,13 +86,6 @@ void Console::setTextWindow(int top, int bottom) {
   column_ = 1;
 }
 
-Key Console::pollKey() {
-  present();
-  Key key = terminal_.readKey(0);
-  if (key == keys::kCtrlC) breakProgram();
-  return key;
-}
-
 void Console::setTextMode() {
   setTextWindow(1, kRows);
   frame_.cursorVisible = false;

@@ -4,6 +4,7 @@
 
 #include "console/entry.h"
 #include "console/printer_questions.h"
+#include "console/program.h"
 #include "deal/printout.h"
 #include "deal/summary.h"
 #include "deal/worksheet.h"
@@ -17,14 +18,11 @@ namespace {
 
 constexpr console::Banner kBanner{"KELBRIT ", "   Version 3.0  ", "  Auto Loan Deal Worksheet  ",
                                   "  Payments for every loan term  "};
-static_assert(console::unfoldsInPairs(kBanner));
 
 }  // namespace
 
 void runKelbrit(Console& console, Channel& channel) {
-  console::installRecovery(channel.recovery());
-  console::startConsole(console, /*withBorder=*/true);
-  console::showTitleBanner(console, kBanner);
+  console::startProgram(console, channel, kBanner, /*withBorder=*/true);
   deal::DealRecord deal;
   do {
     runAnalysis(console, channel, deal);

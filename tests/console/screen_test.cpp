@@ -199,7 +199,7 @@ TEST_F(ScreenTest, BannerGoesOnOnlyWithTheSpaceBar) {
   startConsole(console, true);
   terminal.type("\r\x1b" "aY");
   terminal.press(keys::kUp);
-  const Banner banner{"   SORVANE  ", "   Version 2.0  ", "  (c) 2026  ", "  A B  "};
+  const Banner banner{"   SORVANE  ", "   Version 2.0  ", "  (c) 2026  ", "  AB  "};
   EXPECT_THROW(showTitleBanner(console, banner), ScriptExhausted);  // still waiting
   terminal.type(" ");
   showTitleBanner(console, banner);
