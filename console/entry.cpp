@@ -395,9 +395,7 @@ Key awaitKey(Console& console, std::initializer_list<std::string_view> accepted)
 }
 
 void pauseForEnter(Console& console, const std::optional<Colours>& after) {
-  console.setColours(kYellowOnRed);
-  drawBox(console, 20, 28, 25, 22);
-  console.placeCursor(21, 29);
+  drawRedQuestionBox(console, {20, 28, 25, 29});
   console.writeText(" Press ENTER to continue ");
   awaitKey(console, {keys::kEnter});
   if (after) console.setColours(*after);

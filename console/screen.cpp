@@ -173,6 +173,16 @@ void drawBox(Console& console, int topRow, int leftColumn, int innerWidth, int b
   console.writeLine(box::kBottomRight);
 }
 
+void drawQuestionBox(Console& console, const QuestionBox& box) {
+  drawBox(console, box.topRow, box.leftColumn, box.innerWidth, box.topRow + 2);
+  console.placeCursor(box.topRow + 1, box.textColumn);
+}
+
+void drawRedQuestionBox(Console& console, const QuestionBox& box) {
+  console.setColours(kYellowOnRed);
+  drawQuestionBox(console, box);
+}
+
 void drawBoxAtCursor(Console& console, int column, std::string_view inner) {
   const std::string line = box::horizontal(static_cast<int>(characterCount(inner)));
   console.tabTo(column);

@@ -102,6 +102,20 @@ void drawBox(Console& console, int topRow, int leftColumn, int innerWidth, int b
 // `inner` stands between the two vertical lines; the cursor ends at column 1 below the box.
 void drawBoxAtCursor(Console& console, int column, std::string_view inner);
 
+// A one-line question box: a double-line box of three rows from `topRow`, the question on its
+// middle row from `textColumn`.
+struct QuestionBox {
+  int topRow;
+  int leftColumn;
+  int innerWidth;
+  int textColumn;
+};
+// The box in the current colours, inside blanked, and the cursor on its middle row at the text
+// column, where the question is written or asked.
+void drawQuestionBox(Console& console, const QuestionBox& box);
+// The same box in yellow on red, the colours it leaves.
+void drawRedQuestionBox(Console& console, const QuestionBox& box);
+
 // The three-row title frame in yellow on red; leaves yellow on black with a black border.
 void drawTitleFrame(Console& console, std::string_view title, int titleColumn);
 

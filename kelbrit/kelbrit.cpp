@@ -67,9 +67,8 @@ void printCopies(Console& console, Channel& channel, const deal::DealRecord& dea
 }
 
 bool askAnotherAnalysis(Console& console) {
-  console.setColours(console::kYellowOnRed);
-  console::drawBox(console, 11, 28, 23, 13);
-  console.placeCursor(12, 29);
+  // In the place of the "Another Copy" box.
+  console::drawRedQuestionBox(console, console::kAnotherCopyBox);
   console.writeText(" Another Analysis Y/N: ");
   return console::firstKeyIsYes(console);
 }
