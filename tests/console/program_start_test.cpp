@@ -38,9 +38,7 @@ TEST(StartProgram, BannerOnARedScreenAfterTheSpaceBarWithTheRecoveryInstalled) {
               placed({{12, "\u2551"}, {32, "  first notice  "}, {67, "\u2551"}}));
     EXPECT_EQ(trimmedRow(console, 18),
               placed({{12, "\u2551"}, {35, "  second  "}, {67, "\u2551"}}));
-    EXPECT_EQ(trimmedRow(console, 22),
-              "                       "
-              "   Press SpaceBar to continue");
+    EXPECT_EQ(trimmedRow(console, 22), placed({{24, "   Press SpaceBar to continue"}}));
     expectColours(console.frame(), 1, 1, 80, 14, 4);
     expectColours(console.frame(), 25, 1, 80, 14, 4);
     EXPECT_EQ(console.border(), c.border);
