@@ -395,7 +395,8 @@ Key awaitKey(Console& console, std::initializer_list<std::string_view> accepted)
 }
 
 void pauseForEnter(Console& console, const std::optional<Colours>& after) {
-  drawRedQuestionBox(console, {20, 28, 25, 29});
+  constexpr QuestionBox kEnterPauseBox{20, 28, 25, 29};  // rows 20 to 22, columns 28 to 54
+  drawRedQuestionBox(console, kEnterPauseBox);
   console.writeText(" Press ENTER to continue ");
   awaitKey(console, {keys::kEnter});
   if (after) console.setColours(*after);

@@ -8,7 +8,8 @@ namespace {
 
 std::string printerName(int number) { return "LPT" + std::to_string(number) + ":"; }
 
-// Rows 11 to 13, columns 23 to 57, the question from column 25.
+// The printer number and printer-ready box: rows 11 to 13, columns 23 to 57, the question from
+// column 25.
 constexpr QuestionBox kPrinterBox{11, 23, 33, 25};
 
 constexpr std::string_view kTurnOnPrinter = "Turn on printer and press ENTER";
