@@ -216,6 +216,10 @@ void Channel::tabTo(int column) {
   }
 }
 
+void Channel::endPage() {
+  if (isPrinter()) writeLine("\f");
+}
+
 std::string Channel::readLine() {
   if (state_->kind != State::Kind::FileRead) throw ProgramError{kChannelMisuse, state_->place};
   std::string line;

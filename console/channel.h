@@ -55,6 +55,10 @@ class Channel {
   void writeText(std::string_view text);
   void writeLine(std::string_view text = {});
   void tabTo(int column);
+  // Ends a printed page: on a printer a form feed and a line end, one output step. Anywhere
+  // else nothing: on the screen the next screen clears the page anyway, and a form feed there
+  // would clear the window under the user's eyes.
+  void endPage();
   // A data file opened for Read: its next line without the line end. Past the end: error 62.
   std::string readLine();
   bool atEndOfFile();

@@ -413,9 +413,8 @@ Key awaitKey(Console& console, std::initializer_list<std::string_view> accepted)
 }
 
 void pauseForEnter(Console& console, const std::optional<Colours>& after) {
-  console.setColours(kYellowOnRed);
-  drawBox(console, 20, 28, 25, 22);
-  console.placeCursor(21, 29);
+  constexpr QuestionBox kEnterPauseBox{20, 28, 25, 29};  // rows 20 to 22, columns 28 to 54
+  drawRedQuestionBox(console, kEnterPauseBox);
   console.writeText(" Press ENTER to continue ");
   awaitKey(console, {keys::kEnter});
   if (after) console.setColours(*after);
@@ -426,10 +425,6 @@ bool isYes(std::string_view answer) { return answer == "Y" || answer == "y"; }
 bool awaitYesNo(Console& console) { return isYes(awaitKey(console, {"Y", "y", "N", "n"})); }
 
 bool firstKeyIsYes(Console& console) { return isYes(console.waitKey()); }
-
-OutputChoice awaitScreenOrPrinter(Console& console) {
-  return outputChoiceOf(awaitKey(console, {"S", "s", "P", "p"}));
-}
 
 OutputChoice outputChoiceOf(std::string_view key) {
   return key == "P" || key == "p" ? OutputChoice::Printer : OutputChoice::Screen;

@@ -77,8 +77,6 @@ bool awaitYesNo(Console& console);
 bool firstKeyIsYes(Console& console);
 
 enum class OutputChoice { Screen, Printer };
-// Waits for "S", "s" (the screen), "P" or "p" (the printer).
-OutputChoice awaitScreenOrPrinter(Console& console);
 // The output a key answered at the screen-or-printer question chooses: "P" or "p" the printer,
 // any other key the screen.
 OutputChoice outputChoiceOf(std::string_view key);

@@ -8,18 +8,16 @@ namespace {
 
 std::string printerName(int number) { return "LPT" + std::to_string(number) + ":"; }
 
-// Yellow on red box rows 11 to 13, columns 23 to 57, with the cursor inside it at column 25.
-void drawQuestionBox(Console& console) {
-  drawBox(console, 11, 23, 33, 13);
-  console.placeCursor(12, 25);
-}
+// The printer number and printer-ready box: rows 11 to 13, columns 23 to 57, the question from
+// column 25.
+constexpr QuestionBox kPrinterBox{11, 23, 33, 25};
 
 constexpr std::string_view kTurnOnPrinter = "Turn on printer and press ENTER";
 
 // The printer-ready box in the current colours and the wait for ENTER; the message is followed by
 // a line end or leaves the cursor after it.
 void showTurnOnPrinter(Console& console, bool lineEndAfterMessage) {
-  drawQuestionBox(console);
+  drawQuestionBox(console, kPrinterBox);
   if (lineEndAfterMessage) {
     console.writeLine(kTurnOnPrinter);
   } else {
@@ -39,8 +37,7 @@ void showPleaseWait(Console& console) {
 std::string askPrinterNumber(Console& console) {
   for (;;) {
     console.clearScreen();
-    console.setColours(kYellowOnRed);
-    drawQuestionBox(console);
+    drawRedQuestionBox(console, kPrinterBox);
     float number = askNumber(console, "Use Printer Number [ 1 - 4 ]:");
     for (int printer = 1; printer <= 4; ++printer) {
       if (number == static_cast<float>(printer)) return printerName(printer);
@@ -74,9 +71,7 @@ void waitPrinterReady(Console& console, PrinterReady form) {
 
 bool askAnotherCopy(Console& console) {
   console.clearScreen();
-  console.setColours(kYellowOnRed);
-  drawBox(console, 11, 28, 23, 13);
-  console.placeCursor(12, 29);
+  drawRedQuestionBox(console, kAnotherCopyBox);
   console.writeText("   Another Copy   Y/N: ");
   if (!firstKeyIsYes(console)) return false;
   waitPrinterReady(console, PrinterReady::RedBoxOnClearedScreen);

@@ -10,6 +10,11 @@
 
 namespace console {
 
+// How every program begins: its device-error recovery installed, the console started (text
+// mode, yellow on red, with a red border when `withBorder`, a cleared screen), and its title
+// banner until the space bar.
+void startProgram(Console& console, Channel& channel, const Banner& banner, bool withBorder);
+
 // Runs a program's flow: a final error gives the fatal error report (the error's text, its
 // place, "Hit any key to return to system", a key). Returns how the program ended.
 ProgramEnd runFlow(Console& console, const std::function<void()>& flow);

@@ -19,7 +19,6 @@ class Recovery {
  public:
   Recovery(Console& console, TreatedErrors treated);
   void install();
-  bool installed() const { return installed_; }
   // Runs in place of a failed device step. For a treated number: shows the program's message at
   // the cursor, reads the answer, and returns it (the new file name after the two new-name
   // messages, otherwise unused); the caller then retries the step from its start. For an

@@ -2,6 +2,14 @@
 
 namespace console {
 
+// --- starting a program ---
+
+void startProgram(Console& console, Channel& channel, const Banner& banner, bool withBorder) {
+  installRecovery(channel.recovery());
+  startConsole(console, withBorder);
+  showTitleBanner(console, banner);
+}
+
 // --- running a program ---
 
 namespace {

@@ -86,13 +86,6 @@ void Console::setTextWindow(int top, int bottom) {
   column_ = 1;
 }
 
-Key Console::pollKey() {
-  present();
-  Key key = terminal_.readKey(0);
-  if (key == keys::kCtrlC) breakProgram();
-  return key;
-}
-
 void Console::setTextMode() {
   setTextWindow(1, kRows);
   frame_.cursorVisible = false;
@@ -178,6 +171,16 @@ void drawBox(Console& console, int topRow, int leftColumn, int innerWidth, int b
   console.writeText(box::kBottomLeft);
   console.writeText(line);
   console.writeLine(box::kBottomRight);
+}
+
+void drawQuestionBox(Console& console, const QuestionBox& box) {
+  drawBox(console, box.topRow, box.leftColumn, box.innerWidth, box.topRow + 2);
+  console.placeCursor(box.topRow + 1, box.textColumn);
+}
+
+void drawRedQuestionBox(Console& console, const QuestionBox& box) {
+  console.setColours(kYellowOnRed);
+  drawQuestionBox(console, box);
 }
 
 void drawBoxAtCursor(Console& console, int column, std::string_view inner) {

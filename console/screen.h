@@ -42,7 +42,6 @@ class Console {
   void writeLine(std::string_view text = {});
   void tabTo(int column);
   void setTextWindow(int top, int bottom);
-  Key pollKey();  // never waits; empty when no key is waiting
   void setTextMode();
 
   // --- waiting, the bell ---
@@ -106,29 +105,62 @@ void drawBox(Console& console, int topRow, int leftColumn, int innerWidth, int b
 // `inner` stands between the two vertical lines; the cursor ends at column 1 below the box.
 void drawBoxAtCursor(Console& console, int column, std::string_view inner);
 
+// A one-line question box: a double-line box of three rows from `topRow`, the question on its
+// middle row from `textColumn`.
+struct QuestionBox {
+  int topRow;
+  int leftColumn;
+  int innerWidth;
+  int textColumn;
+};
+// The box in the current colours, inside blanked, and the cursor on its middle row at the text
+// column, where the question is written or asked.
+void drawQuestionBox(Console& console, const QuestionBox& box);
+// The same box in yellow on red, the colours it leaves.
+void drawRedQuestionBox(Console& console, const QuestionBox& box);
+
 // The three-row title frame in yellow on red; leaves yellow on black with a black border.
 void drawTitleFrame(Console& console, std::string_view title, int titleColumn);
 
 // Text mode, yellow on red (with a red border when `withBorder`), a cleared screen.
-// The program installs its device-error recovery (installRecovery, devices.h) just before.
+// A program starts through startProgram (program.h), which installs its recovery just before.
 void startConsole(Console& console, bool withBorder);
 
 // Unfolds one banner line from the centre of the screen.
 void revealLine(Console& console, std::string_view text, int row);
 
+// Every line of a banner unfolds from the centre in pairs of characters, so each has an even
+// number of characters (an odd line would lose its middle one). Characters are counted in the
+// UTF-8 text as the bytes that start one.
+constexpr bool unfoldsInPairs(std::string_view line) {
+  std::size_t characters = 0;
+  for (char byte : line) {
+    if ((static_cast<unsigned char>(byte) & 0xC0U) != 0x80U) ++characters;
+  }
+  return characters % 2 == 0;
+}
+
+namespace detail {
+// Not a constant expression: a banner whose constructor reaches it does not compile.
+inline void bannerLineHasAnOddLength() {}
+}  // namespace detail
+
+// The four lines of a title banner. The constructor runs at compile time only, so a banner with
+// a line that does not unfold in pairs is refused by the compiler.
 struct Banner {
+  consteval Banner(std::string_view titleLine, std::string_view versionLine,
+                   std::string_view firstNotice, std::string_view secondNotice)
+      : title(titleLine), version(versionLine), notice1(firstNotice), notice2(secondNotice) {
+    for (std::string_view line : {title, version, notice1, notice2}) {
+      if (!unfoldsInPairs(line)) detail::bannerLineHasAnOddLength();
+    }
+  }
+
   std::string_view title;    // row 11
   std::string_view version;  // row 13
   std::string_view notice1;  // row 16
   std::string_view notice2;  // row 18
 };
-// Every line of a banner unfolds in pairs of characters, so each has an even length.
-constexpr bool unfoldsInPairs(const Banner& banner) {
-  for (std::string_view line : {banner.title, banner.version, banner.notice1, banner.notice2}) {
-    if (line.size() % 2 != 0) return false;
-  }
-  return true;
-}
 inline constexpr std::string_view kSpaceBarLine = "   Press SpaceBar to continue   ";
 // The banner box, the five lines, and the wait for exactly the space bar.
 void showTitleBanner(Console& console, const Banner& banner);

@@ -27,8 +27,6 @@ namespace {
 
 // --- the forms of the page ---
 
-constexpr std::string_view kFormFeed = "\f";
-
 void writeEmptyLine(Channel& channel) { writeRow(channel, {}); }
 
 void writeEmptyLines(Channel& channel, int count) {
@@ -36,8 +34,6 @@ void writeEmptyLines(Channel& channel, int count) {
 }
 
 void writeRule(Channel& channel) { writeRow(channel, {then(std::string(79, '_'))}); }
-
-void endPage(Channel& channel) { writeRow(channel, {then(kFormFeed)}); }
 
 // A title and its underline, both at `column`, as every section opens.
 void writeTitle(Channel& channel, int column, std::string_view title) {
@@ -81,7 +77,7 @@ void writeMoneyColumn(Channel& channel, const DealRecord& deal) {
 void writeVehicleAndMoneyPage(Channel& channel, const DealRecord& deal) {
   writeVehicleDescription(channel, deal);
   writeMoneyColumn(channel, deal);
-  endPage(channel);
+  channel.endPage();
 }
 
 // --- the trade-in section ---
@@ -172,7 +168,7 @@ void printDealAnalysis(Channel& channel, const DealRecord& deal, std::string_vie
   if (tradeInUsed(deal)) writeTradeInSection(channel, deal, head);
   if (tableShown(deal)) writeLoanAnalysis(channel, deal);
   writeNotIncludedLine(channel, deal);
-  endPage(channel);
+  channel.endPage();
   channel.close();
 }
 

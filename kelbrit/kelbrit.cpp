@@ -3,6 +3,9 @@
 #include <string_view>
 
 #include "console/entry.h"
+#include "console/printer_questions.h"
+#include "console/program.h"
+#include "deal/printout.h"
 #include "deal/summary.h"
 #include "deal/worksheet.h"
 
@@ -15,14 +18,11 @@ namespace {
 
 constexpr console::Banner kBanner{"KELBRIT ", "   Version 3.0  ", "  Auto Loan Deal Worksheet  ",
                                   "  Payments for every loan term  "};
-static_assert(console::unfoldsInPairs(kBanner));
 
 }  // namespace
 
 void runKelbrit(Console& console, Channel& channel) {
-  console::installRecovery(channel.recovery());
-  console::startConsole(console, /*withBorder=*/true);
-  console::showTitleBanner(console, kBanner);
+  console::startProgram(console, channel, kBanner, /*withBorder=*/true);
   deal::DealRecord deal;
   do {
     runAnalysis(console, channel, deal);
@@ -54,9 +54,8 @@ bool askPrintedAnalysis(Console& console) {
 }
 
 bool askAnotherAnalysis(Console& console) {
-  console.setColours(console::kYellowOnRed);
-  console::drawBox(console, 11, 28, 23, 13);
-  console.placeCursor(12, 29);
+  // In the place of the "Another Copy" box.
+  console::drawRedQuestionBox(console, console::kAnotherCopyBox);
   console.writeText(" Another Analysis Y/N: ");
   return console::firstKeyIsYes(console);
 }

@@ -5,6 +5,8 @@
 
 #include "console/entry.h"
 #include "console/form.h"
+#include "console/menu.h"
+#include "console/program.h"
 #include "olvenna/schedule.h"
 #include "olvenna/tables.h"
 
@@ -17,15 +19,9 @@ namespace {
 
 constexpr console::Banner kBanner{"  DEPRECIATION  ", "   Version 1.0  ", "  Asset Depreciation Schedules  ",
                                   "  Written for the sales desk  "};
-static_assert(console::unfoldsInPairs(kBanner));
 
 // Where the schedules ask their questions.
 constexpr int kQuestionColumn = 16;
-
-void writeAt(Console& console, int row, int column, std::string_view text) {
-  console.placeCursor(row, column);
-  console.writeText(text);
-}
 
 std::string_view amountRefusal(float amount) { return isUsableAmount(amount) ? std::string_view{} : kAmountHint; }
 std::string_view lifeRefusal(float usefulLife) { return isUsableLife(usefulLife) ? std::string_view{} : kLifeHint; }
@@ -42,28 +38,28 @@ console::Question yearQuestion(int row, float& firstYear) {
   return {row, kQuestionColumn, "Enter first year of use (Ex: 1990): ", &firstYear};
 }
 
-bool isMenuEntry(float menuChoice) { return menuSelection(menuChoice).has_value(); }
+constexpr console::MenuEntry kDepreciationMenuEntries[] = {{11, "1- Double Declining Balance"},
+                                                           {13, "2- Sum of Year's Digits"},
+                                                           {15, "3- Straight Line"},
+                                                           {17, "4- Exit program"}};
+// Drawn in the current colours on a cleared screen, again after an answer out of range.
+constexpr console::Menu kDepreciationMenu{.boxTop = 9,
+                                          .boxBottom = 19,
+                                          .entries = kDepreciationMenuEntries,
+                                          .selectionRow = 21,
+                                          .boxColours = std::nullopt,
+                                          .screen = console::MenuScreen::ClearedBeforeEachDrawing};
 
-void drawDepreciationMenu(Console& console) {
-  console::drawBox(console, 9, 26, 28, 19);
-  writeAt(console, 11, 28, "1- Double Declining Balance");
-  writeAt(console, 13, 28, "2- Sum of Year's Digits");
-  writeAt(console, 15, 28, "3- Straight Line");
-  writeAt(console, 17, 28, "4- Exit program");
-}
-
-console::Key askOutputDevice(Console& console, Channel& channel) {
-  return console::askOutputDevice(console, channel, {true, [&] {
-                                    console::waitPrinterReady(console, console::PrinterReady::BoxInCurrentColours);
-                                  }});
+void askOutputDevice(Console& console, Channel& channel) {
+  console::askOutputDevice(console, channel, {true, [&] {
+                             console::waitPrinterReady(console, console::PrinterReady::BoxInCurrentColours);
+                           }});
 }
 
 }  // namespace
 
 void runOlvenna(Console& console, Channel& channel) {
-  console::installRecovery(channel.recovery());
-  console::startConsole(console, /*withBorder=*/false);
-  console::showTitleBanner(console, kBanner);
+  console::startProgram(console, channel, kBanner, /*withBorder=*/false);
   for (;;) {
     switch (showDepreciationMenu(console)) {
       case 1: runDecliningBalance(console, channel); break;
@@ -76,11 +72,7 @@ void runOlvenna(Console& console, Channel& channel) {
 
 int showDepreciationMenu(Console& console) {
   console.setColours(console::kYellowOnBlack);
-  float menuChoice = 0.0F;
-  const console::Question selection{
-      21, 32, "Enter selection:", &menuChoice, {.inRange = isMenuEntry, .clearsScreen = true}};
-  console::askOnScreen(console, selection, [&] { drawDepreciationMenu(console); });
-  return *menuSelection(menuChoice);
+  return console::askMenuSelection(console, kDepreciationMenu);
 }
 
 void runDecliningBalance(Console& console, Channel& channel) {
@@ -92,7 +84,8 @@ void runDecliningBalance(Console& console, Channel& channel) {
                                             amountQuestion(7, "Enter salvage value: $", salvageValue),
                                             lifeQuestion(9, "Enter life of asset in years:", usefulLife)});
 
-  ScheduleTable table(console, channel, Method::DecliningBalance, askOutputDevice(console, channel));
+  askOutputDevice(console, channel);
+  ScheduleTable table(console, channel, Method::DecliningBalance);
   table.writeScheduleHeadings();
   writeDecliningBalanceTable(table, computeDecliningBalance(assetCost, salvageValue, usefulLife));
   table.finishSchedule();
@@ -109,7 +102,8 @@ void runSumOfYearsDigits(Console& console, Channel& channel) {
                                             lifeQuestion(9, "Enter life of asset: ", usefulLife),
                                             yearQuestion(11, firstYear)});
 
-  ScheduleTable table(console, channel, Method::SumOfDigits, askOutputDevice(console, channel));
+  askOutputDevice(console, channel);
+  ScheduleTable table(console, channel, Method::SumOfDigits);
   const std::vector<CalendarRow> rows = computeSumOfYearsDigits(assetPrice, salvageValue, usefulLife, firstYear);
   table.writeScheduleHeadings();
   writeCalendarTable(table, rows);
@@ -125,7 +119,8 @@ void runStraightLine(Console& console, Channel& channel) {
                                             lifeQuestion(7, "Enter life of asset: ", usefulLife),
                                             yearQuestion(9, firstYear)});
 
-  ScheduleTable table(console, channel, Method::StraightLine, askOutputDevice(console, channel));
+  askOutputDevice(console, channel);
+  ScheduleTable table(console, channel, Method::StraightLine);
   table.writeScheduleHeadings();
   writeCalendarTable(table, computeStraightLine(assetPrice, usefulLife, firstYear));
   table.finishSchedule();

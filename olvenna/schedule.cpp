@@ -15,12 +15,6 @@ namespace {
 float wholeDollars(float amount) { return single(std::floor(Extended{amount} + 0.5L)); }
 }  // namespace
 
-std::optional<int> menuSelection(float menuChoice) {
-  if (!(menuChoice >= kMenuFirst && menuChoice <= kMenuLast)) return std::nullopt;
-  // The default rounding mode takes halves to the even neighbour: 1.5 and 2.5 both give 2.
-  return static_cast<int>(std::nearbyint(menuChoice));
-}
-
 bool isUsableLife(float usefulLife) {
   return usefulLife >= 1.0F && usefulLife <= kMaxUsefulLife && usefulLife == std::floor(usefulLife);
 }

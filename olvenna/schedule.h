@@ -1,4 +1,4 @@
-// The arithmetic of Olvenna's three depreciation schedules and of its menu: pure functions over
+// The arithmetic of Olvenna's three depreciation schedules: pure functions over
 // single-precision values, each step evaluated in long double and stored as a float, in the order
 // the schedules are defined. They write nothing; the tables (tables.h) write their rows.
 #pragma once
@@ -9,14 +9,6 @@
 namespace olvenna {
 
 enum class Method { DecliningBalance, SumOfDigits, StraightLine };
-
-// --- the menu ---
-
-inline constexpr float kMenuFirst = 1.0F;
-inline constexpr float kMenuLast = 4.0F;
-// The menu entry an answer selects: nothing for an answer outside 1..4 (the menu is shown
-// again), otherwise the answer taken to the nearest whole number, halves to the even one.
-std::optional<int> menuSelection(float menuChoice);
 
 // --- the answers the schedules can work with ---
 

@@ -1,7 +1,5 @@
 #include "olvenna/tables.h"
 
-#include <utility>
-
 #include "console/columns.h"
 #include "console/entry.h"
 #include "console/numbers.h"
@@ -13,7 +11,6 @@ using console::Channel;
 using console::Console;
 using console::formatPicture;
 using console::formatPlain;
-using console::Key;
 using console::RowItem;
 using console::then;
 using console::writeItems;
@@ -21,19 +18,13 @@ using console::writeRow;
 
 namespace {
 
-constexpr char kFormFeed[] = "\f";
-
 // An amount of a table in its picture, from `column`.
 RowItem amountAt(int column, float amount) { return at(column, formatPicture(kAmountPicture, amount)); }
 
 }  // namespace
 
-ScheduleTable::ScheduleTable(Console& console, Channel& channel, Method method, Key outputChoice)
-    : console_(console), channel_(channel), method_(method), outputChoice_(std::move(outputChoice)) {}
-
-bool ScheduleTable::toPrinter() const {
-  return console::outputChoiceOf(outputChoice_) == console::OutputChoice::Printer;
-}
+ScheduleTable::ScheduleTable(Console& console, Channel& channel, Method method)
+    : console_(console), channel_(channel), method_(method) {}
 
 void ScheduleTable::writeScheduleHeadings() {
   console_.clearScreen();
@@ -70,7 +61,7 @@ void ScheduleTable::writeScheduleRow(const CalendarRow& row) {
 
 void ScheduleTable::pageBreakIfFull() {
   ++tableLines_;
-  if (tableLines_ == kRowsPerScreenPage && !toPrinter()) {
+  if (tableLines_ == kRowsPerScreenPage && !channel_.isPrinter()) {
     console::pauseForEnter(console_, console::kYellowOnBlack);
     writeScheduleHeadings();
     tableLines_ = 0;
@@ -83,7 +74,7 @@ void ScheduleTable::writeEndingBookValue(float value) {
 }
 
 void ScheduleTable::finishSchedule() {
-  if (toPrinter()) channel_.writeLine(kFormFeed);
+  channel_.endPage();
   channel_.close();
   console::pauseForEnter(console_, std::nullopt);
 }

@@ -22,9 +22,8 @@ inline constexpr int kRowsPerScreenPage = 16;
 
 class ScheduleTable {
  public:
-  // `outputChoice` is the key answered at the output question: "P" or "p" is the printer.
-  ScheduleTable(console::Console& console, console::Channel& channel, Method method,
-                console::Key outputChoice);
+  // Written on channel 1 as the output question opened it: paged on the screen, or printed.
+  ScheduleTable(console::Console& console, console::Channel& channel, Method method);
 
   // Clears the screen (whatever the device) and writes the method's headings on the channel.
   void writeScheduleHeadings();
@@ -36,16 +35,13 @@ class ScheduleTable {
   void pageBreakIfFull();
   // An empty line and "Ending Book Value: " with the amount.
   void writeEndingBookValue(float value);
-  // The form feed on the printer, the channel closed, and the ENTER pause over the last page.
+  // The page ended on the printer, the channel closed, and the ENTER pause over the last page.
   void finishSchedule();
 
  private:
-  bool toPrinter() const;
-
   console::Console& console_;
   console::Channel& channel_;
   Method method_;
-  console::Key outputChoice_;
   int tableLines_ = 0;
 };
 

@@ -20,22 +20,18 @@ constexpr int kSaveErrorsAnsweredAsBadName[] = {75, 76};
 
 // A question in a yellow-on-red box of rows 11 to 13.
 struct NameQuestion {
-  int leftColumn;
-  int innerWidth;
-  int promptColumn;
+  console::QuestionBox box;
   std::string_view prompt;
 };
 
-constexpr NameQuestion kFileNameQuestion{23, 33, 25, "Enter File Name: "};
-constexpr NameQuestion kDrivePathQuestion{5, 69, 7, "Enter Drive & Path for Data File: "};
+constexpr NameQuestion kFileNameQuestion{{11, 23, 33, 25}, "Enter File Name: "};
+constexpr NameQuestion kDrivePathQuestion{{11, 5, 69, 7}, "Enter Drive & Path for Data File: "};
 
 std::string askName(console::Console& console, const NameQuestion& question) {
   for (;;) {
     console.setColours(console::kYellowOnBlackBlackBorder);
     console.clearScreen();
-    console.setColours(console::kYellowOnRed);
-    console::drawBox(console, 11, question.leftColumn, question.innerWidth, 13);
-    console.placeCursor(12, question.promptColumn);
+    console::drawRedQuestionBox(console, question.box);
     std::string answer = console::askText(console, question.prompt);
     console.setColours(console::kYellowOnBlackBlackBorder);
     if (!answer.empty()) return answer;

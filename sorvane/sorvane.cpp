@@ -1,12 +1,11 @@
 #include "sorvane/sorvane.h"
 
-#include <cmath>
-#include <initializer_list>
-#include <optional>
 #include <string>
 
 #include "console/entry.h"
 #include "console/form.h"
+#include "console/menu.h"
+#include "console/program.h"
 #include "deal/summary.h"
 #include "deal/worksheet.h"
 #include "sorvane/customer_file.h"
@@ -20,26 +19,28 @@ namespace {
 
 constexpr console::Banner kBanner{"   SORVANE  ", "   Version 2.0  ", "  Dealership Deal Worksheets  ",
                                   "  Customers, deals, payments  "};
-static_assert(console::unfoldsInPairs(kBanner));
 
-// A menu's entries at column 28 of their rows.
-struct MenuEntry {
-  int row;
-  std::string_view text;
-};
+constexpr console::MenuEntry kMainMenuEntries[] = {{10, "1- Enter New Customer Data"},
+                                                   {12, "2- Retrieve Customer Data"}};
+// An answer out of range draws the box again over itself, which blanks the answer inside it.
+constexpr console::Menu kMainMenu{.boxTop = 6,
+                                  .boxBottom = 17,
+                                  .entries = kMainMenuEntries,
+                                  .selectionRow = 15,
+                                  .boxColours = console::kYellowOnRed};
 
-// The menu box (rows 6 to 17, columns 26 to 55) in yellow on red with its entries.
-void drawMenu(Console& console, std::initializer_list<MenuEntry> entries) {
-  console.setColours(console::kYellowOnRed);
-  console::drawBox(console, 6, 26, 28, 17);
-  for (const MenuEntry& entry : entries) {
-    console.placeCursor(entry.row, 28);
-    console.writeText(entry.text);
-  }
-}
-
-bool isMainMenuEntry(float value) { return menuSelection(value, 1, 2).has_value(); }
-bool isAnalysisMenuEntry(float value) { return menuSelection(value, 1, 4).has_value(); }
+constexpr console::MenuEntry kAnalysisMenuEntries[] = {{8, "1- Print Complete Analysis"},
+                                                       {10, "2- Save Customer Data"},
+                                                       {12, "3- Another Analysis"},
+                                                       {14, "4- Exit Program"}};
+// An answer out of range clears the screen and draws the menu again.
+constexpr console::Menu kAnalysisMenu{.boxTop = 6,
+                                      .boxBottom = 17,
+                                      .entries = kAnalysisMenuEntries,
+                                      .selectionRow = 16,
+                                      .boxColours = console::kYellowOnRed,
+                                      .screen = console::MenuScreen::ClearedBeforeEachDrawing,
+                                      .screenColours = console::kYellowOnBlackBlackBorder};
 
 void resetAnalysis(Channel& channel, Analysis& analysis) {
   clearCustomer(analysis.customer);
@@ -50,9 +51,7 @@ void resetAnalysis(Channel& channel, Analysis& analysis) {
 }  // namespace
 
 void runSorvane(Console& console, Channel& channel) {
-  console::installRecovery(channel.recovery());
-  console::startConsole(console, /*withBorder=*/true);
-  console::showTitleBanner(console, kBanner);
+  console::startProgram(console, channel, kBanner, /*withBorder=*/true);
   Analysis analysis;
   for (;;) {
     if (mainMenu(console, channel, analysis) == MainChoice::NewCustomer) {
@@ -76,37 +75,19 @@ void runSorvane(Console& console, Channel& channel) {
   }
 }
 
-std::optional<int> menuSelection(float value, int lowest, int highest) {
-  if (!(value >= static_cast<float>(lowest) && value <= static_cast<float>(highest))) return std::nullopt;
-  return static_cast<int>(std::nearbyint(value));  // the default rounding: halves to even
-}
-
 MainChoice mainMenu(Console& console, Channel& channel, Analysis& analysis) {
   resetAnalysis(channel, analysis);
   console.setColours(console::kYellowOnBlackBlackBorder);
   console.clearScreen();
-  float value = 0.0F;
-  // An answer out of range draws the box again over itself, which blanks the answer inside it.
-  console::askOnScreen(console, {15, 32, "Enter selection:", &value, {.inRange = isMainMenuEntry}}, [&] {
-    drawMenu(console, {{10, "1- Enter New Customer Data"}, {12, "2- Retrieve Customer Data"}});
-  });
+  const int selection = console::askMenuSelection(console, kMainMenu);
   console.setColours(console::kYellowOnBlackBlackBorder);
-  return static_cast<MainChoice>(*menuSelection(value, 1, 2));
+  return static_cast<MainChoice>(selection);
 }
 
 AnalysisChoice analysisMenu(Console& console) {
-  float value = 0.0F;
-  // An answer out of range clears the screen and draws the menu again.
-  console::askOnScreen(console, {16, 32, "Enter selection:", &value, {.inRange = isAnalysisMenuEntry}}, [&] {
-    console.setColours(console::kYellowOnBlackBlackBorder);
-    console.clearScreen();
-    drawMenu(console, {{8, "1- Print Complete Analysis"},
-                       {10, "2- Save Customer Data"},
-                       {12, "3- Another Analysis"},
-                       {14, "4- Exit Program"}});
-  });
+  const int selection = console::askMenuSelection(console, kAnalysisMenu);
   console.setColours(console::kYellowOnBlackBlackBorder);
-  return static_cast<AnalysisChoice>(*menuSelection(value, 1, 4));
+  return static_cast<AnalysisChoice>(selection);
 }
 
 void enterNewCustomer(Console& console, Analysis& analysis) {

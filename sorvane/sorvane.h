@@ -3,7 +3,6 @@
 // (print, save, another analysis, exit).
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "console/channel.h"
@@ -32,10 +31,6 @@ MainChoice mainMenu(console::Console& console, console::Channel& channel, Analys
 // The analysis menu, cleared and drawn again on an answer out of range.
 enum class AnalysisChoice { Print = 1, Save = 2, AnotherAnalysis = 3, Exit = 4 };
 AnalysisChoice analysisMenu(console::Console& console);
-
-// A menu answer: whole numbers from `lowest` to `highest` after rounding to the nearest, halves to
-// the even one; empty when the typed value lies outside the range (judged before rounding).
-std::optional<int> menuSelection(float menuSelection, int lowest, int highest);
 
 // Every screen of a new customer's analysis, from the general information to the summary.
 void enterNewCustomer(console::Console& console, Analysis& analysis);

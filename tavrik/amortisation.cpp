@@ -34,7 +34,7 @@ constexpr std::string_view kHeadings[] = {
 
 // Ends the table: the page is ejected and channel 1 closed.
 void finishTable(Channel& channel) {
-  ejectPage(channel);
+  channel.endPage();
   channel.close();
 }
 
@@ -52,9 +52,9 @@ bool continueAfterYear(Console& console, Channel& channel, const LoanAnalysis& a
 
 // A year's page: a cleared screen and the headings on channel 1. While printing, the screen
 // says so on every page, so that a pause box or a printer message stands under the notice.
-void startTablePage(Console& console, Channel& channel, const LoanAnalysis& analysis) {
+void startTablePage(Console& console, Channel& channel) {
   console.clearScreen();
-  if (analysis.toPrinter()) {
+  if (channel.isPrinter()) {
     console.placeCursor(12, 30);
     console.writeLine("Printing analysis...");
   }
@@ -91,7 +91,7 @@ float askFirstPaymentMonth(Console& console) {
 void runAmortisation(Console& console, Channel& channel, const LoanAnalysis& analysis) {
   const float firstMonth = askFirstPaymentMonth(console);
   LoanSchedule schedule(analysis.terms, firstMonth);
-  startTablePage(console, channel, analysis);
+  startTablePage(console, channel);
   for (;;) {
     schedule.makePayment();
     writePaymentRow(channel, schedule);
@@ -99,13 +99,13 @@ void runAmortisation(Console& console, Channel& channel, const LoanAnalysis& ana
     if (!yearEnd) schedule.reduceBalance();
     // A year ends at its year end, or early with the last payment.
     if (!yearEnd && !schedule.lastPaymentDone()) continue;
-    writeYearTotals(channel, schedule.closeYear(), analysis.toPrinter());
+    writeYearTotals(channel, schedule.closeYear());
     const bool goOn = continueAfterYear(console, channel, analysis);
     if (!goOn || schedule.lastPaymentDone()) {
       finishTable(channel);
       return;
     }
-    startTablePage(console, channel, analysis);
+    startTablePage(console, channel);
     schedule.reduceBalance();  // by the payment that closed the year
   }
 }
@@ -132,13 +132,13 @@ void writePaymentRow(Channel& channel, LoanSchedule& schedule) {
                               at(70, formatPicture("########.##", row.totalPaid))});
 }
 
-void writeYearTotals(Channel& channel, const YearTotals& totals, bool toPrinter) {
+void writeYearTotals(Channel& channel, const YearTotals& totals) {
   channel.writeLine();
   channel.writeLine("Year #" + formatPlain(totals.yearNumber));
   channel.writeLine("Interest paid this year: $" + twoDecimalAmount(totals.yearInterest));
   channel.writeLine();
   channel.writeLine("Equity paid this year: $" + twoDecimalAmount(totals.yearEquity));
-  if (toPrinter) {
+  if (channel.isPrinter()) {
     channel.writeLine();
     channel.writeLine();
   }

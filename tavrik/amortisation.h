@@ -25,7 +25,8 @@ void runAmortisation(console::Console& console, console::Channel& channel,
 void writeAmortisationHeadings(console::Channel& channel);
 // Rounds the row's values to cents (carried on by the schedule) and writes the row.
 void writePaymentRow(console::Channel& channel, LoanSchedule& schedule);
-void writeYearTotals(console::Channel& channel, const YearTotals& totals, bool toPrinter);
+// The year's totals; on a printer two empty lines follow them.
+void writeYearTotals(console::Channel& channel, const YearTotals& totals);
 
 // An amount with exactly two decimals as the year totals show it: a blank (a "-" when
 // negative), the whole dollars (0 below one dollar), a point and two cent digits.

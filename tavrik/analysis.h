@@ -1,4 +1,4 @@
-// What Tavrik holds for one analysis, and the small output pieces its screens share.
+// What Tavrik holds for one analysis.
 #pragma once
 
 #include <string>
@@ -17,13 +17,7 @@ struct LoanAnalysis {
   console::Key outputChoice;   // "S", "s", "P" or "p"
   std::string printoutChoice;  // "c", "C", "u" or "U" with the printer; empty with the screen
 
-  bool toPrinter() const { return console::outputChoiceOf(outputChoice) == console::OutputChoice::Printer; }
   bool continuousPrintout() const { return printoutChoice == "C" || printoutChoice == "c"; }
 };
-
-// Ends the printed page: a form feed and a line end on channel 1. On the screen nothing is
-// written: the page the user reads is cleared by the next screen anyway, and a form feed
-// would only leave a stray character there.
-void ejectPage(console::Channel& channel);
 
 }  // namespace tavrik

@@ -3,6 +3,7 @@
 #include "console/entry.h"
 #include "console/form.h"
 #include "console/numbers.h"
+#include "console/program.h"
 #include "tavrik/amortisation.h"
 
 namespace tavrik {
@@ -20,7 +21,6 @@ constexpr console::Banner kBanner{
     "  Copyright (c) Tavrik Loan Works ",
     "  Monthly payments & amortisation ",
 };
-static_assert(console::unfoldsInPairs(kBanner));
 
 // Where the loan questions are asked, and their notices shown.
 constexpr int kQuestionColumn = 20;
@@ -36,9 +36,7 @@ void writeSummaryLine(Channel& channel, std::string_view label, const std::strin
 }  // namespace
 
 void runTavrik(Console& console, Channel& channel) {
-  console::installRecovery(channel.recovery());
-  console::startConsole(console, false);
-  console::showTitleBanner(console, kBanner);
+  console::startProgram(console, channel, kBanner, /*withBorder=*/false);
   runLoanAnalysis(console, channel);
 }
 
@@ -58,12 +56,11 @@ void runLoanAnalysis(Console& console, Channel& channel) {
     if (askAmortisationTable(console)) {
       runAmortisation(console, channel, analysis);
     } else {
-      ejectPage(channel);
+      channel.endPage();
       channel.close();
     }
     if (!askAnotherLoanAnalysis(console)) console::exitProgram(console, std::nullopt);
     if (channel.isOpen()) channel.close();
-    console::installRecovery(channel.recovery());
   }
 }
 
@@ -92,7 +89,7 @@ void writeLoanSummary(Channel& channel, const LoanAnalysis& analysis) {
   writeSummaryLine(channel, " Total repayment amount: ",
                    formatPicture("$########.##", summary.totalRepayment));
   writeSummaryLine(channel, " Total cost of loan: ", formatPicture("$########.##", summary.loanCost));
-  if (analysis.toPrinter()) channel.writeLine();
+  if (channel.isPrinter()) channel.writeLine();
 }
 
 bool askAmortisationTable(Console& console) {

@@ -408,7 +408,9 @@ TEST_F(DevicesTest, SorvaneAndKelbritTreatElevenNumbersWithTheirMessages) {
       EXPECT_TRUE(coloured(screen.frame(), 5, 3, 2 + static_cast<int>(shown.size()), 14, 4));
       EXPECT_EQ(screen.row(), 6);
       EXPECT_EQ(screen.column(), 1);
-      EXPECT_TRUE(recovery.installed());
+      // Still installed: the next printer error is treated too.
+      keys.type("\r");
+      EXPECT_EQ(recovery.recoverDeviceError(27, "LPT1:"), "");
     }
   }
 }
@@ -439,7 +441,6 @@ TEST_F(DevicesTest, UntreatedNumbersSwitchTheRecoveryOffAndBecomeFinal) {
       EXPECT_EQ(error.number, c.number);
       EXPECT_EQ(error.place, "LPT1:");
     }
-    EXPECT_FALSE(recovery.installed());
     EXPECT_EQ(rowText(screen.frame(), 5, 1, 10), blanks(10));  // no message
     // Once off, even a printer error is final, until the recovery is installed again.
     EXPECT_THROW(recovery.recoverDeviceError(27, "LPT1:"), ProgramError);
@@ -504,7 +505,8 @@ TEST_F(DevicesTest, DeviceErrorsTavrikAndOlvennaDoNotTreatEndTheProgramWithTheFa
     EXPECT_TRUE(coloured(screen.frame(), 9, 1, static_cast<int>(report.size()), 7, 1));
     EXPECT_EQ(screen.rowText(10), "Hit any key to return to system" + blanks(49));
     EXPECT_EQ(keys.keysLeft(), 0U);  // the key was waited for
-    EXPECT_FALSE(channel.recovery().installed());
+    // The recovery was switched off: even a printer error is final now.
+    EXPECT_THROW(channel.recovery().recoverDeviceError(27, "LPT1:"), ProgramError);
   }
 }
 

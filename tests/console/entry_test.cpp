@@ -402,24 +402,5 @@ TEST(TypedKeyAnswers, TheFirstKeyDecidesYesOrNo) {
   }
 }
 
-TEST(TypedKeyAnswers, AwaitScreenOrPrinterIgnoresEveryOtherKey) {
-  const struct {
-    std::vector<Key> keys;
-    OutputChoice choice;
-  } cases[] = {
-      {{"x", keys::kEnter, "S"}, OutputChoice::Screen},
-      {{"s"}, OutputChoice::Screen},
-      {{keys::kUp, "y", "P"}, OutputChoice::Printer},
-      {{"p"}, OutputChoice::Printer},
-  };
-  for (const auto& c : cases) {
-    ScriptedTerminal terminal;
-    Console console(terminal);
-    for (const Key& key : c.keys) terminal.press(key);
-    EXPECT_EQ(awaitScreenOrPrinter(console), c.choice) << c.keys.back();
-    EXPECT_EQ(terminal.keysLeft(), 0U);
-  }
-}
-
 }  // namespace
 }  // namespace console

@@ -164,6 +164,33 @@ TEST_F(ScreenTest, StartConsolePaintsTheScreenRed) {
   EXPECT_EQ(console.foreground(), 14);
 }
 
+TEST_F(ScreenTest, AQuestionBoxLeavesTheCursorOnItsMiddleRowAtTheTextColumn) {
+  console.setColours(7, 1);
+  console.clearScreen();
+  console.placeCursor(12, 1);
+  console.writeText("under the box, left and right of it");
+  drawRedQuestionBox(console, {11, 5, 6, 9});
+  EXPECT_EQ(cols(11, 5, 12), "\u2554\u2550\u2550\u2550\u2550\u2550\u2550\u2557");
+  EXPECT_EQ(cols(12, 1, 14), "unde\u2551      \u2551x,");
+  EXPECT_EQ(cols(13, 5, 12), "╚══════╝");
+  for (int c = 5; c <= 12; ++c) {
+    EXPECT_EQ(console.cell(12, c).foreground, 14) << c;
+    EXPECT_EQ(console.cell(12, c).background, 4) << c;
+  }
+  EXPECT_EQ(console.cell(12, 4).background, 1);
+  EXPECT_EQ(console.cell(12, 13).background, 1);
+  EXPECT_EQ(console.row(), 12);
+  EXPECT_EQ(console.column(), 9);
+  EXPECT_EQ(console.foreground(), 14);
+  EXPECT_EQ(console.background(), 4);
+  console.setColours(7, 1);
+  drawQuestionBox(console, {2, 70, 3, 71});  // in the current colours
+  EXPECT_EQ(cols(3, 70, 74), "║   ║");
+  EXPECT_EQ(console.cell(3, 72).background, 1);
+  EXPECT_EQ(console.row(), 3);
+  EXPECT_EQ(console.column(), 71);
+}
+
 TEST_F(ScreenTest, RevealOfA30CharacterLineTakes15StepsFromTheCentre) {
   const std::string line = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
   revealLine(console, line, 22);
@@ -199,7 +226,7 @@ TEST_F(ScreenTest, BannerGoesOnOnlyWithTheSpaceBar) {
   startConsole(console, true);
   terminal.type("\r\x1b" "aY");
   terminal.press(keys::kUp);
-  const Banner banner{"   SORVANE  ", "   Version 2.0  ", "  (c) 2026  ", "  A B  "};
+  const Banner banner{"   SORVANE  ", "   Version 2.0  ", "  (c) 2026  ", "  AB  "};
   EXPECT_THROW(showTitleBanner(console, banner), ScriptExhausted);  // still waiting
   terminal.type(" ");
   showTitleBanner(console, banner);

@@ -1,4 +1,4 @@
-// The arithmetic of the three schedules and of the menu, as tables of hand-worked cases.
+// The arithmetic of the three schedules, as tables of hand-worked cases.
 #include "olvenna/schedule.h"
 
 #include <gtest/gtest.h>
@@ -25,25 +25,6 @@ std::ostream& operator<<(std::ostream& out, const CalendarRow& r) {
 }
 
 namespace {
-
-// --- the menu ---
-
-struct MenuCase {
-  float answer;
-  std::optional<int> selection;
-};
-
-TEST(MenuSelection, RangeAndHalvesToEven) {
-  const MenuCase cases[] = {
-      {1.0F, 1},           {1.4F, 1},           {1.5F, 2},     {2.5F, 2},    {2.5001F, 3},
-      {3.0F, 3},           {3.5F, 4},           {4.0F, 4},     {0.9F, std::nullopt},
-      {4.1F, std::nullopt}, {0.0F, std::nullopt}, {-1.0F, std::nullopt}, {0.5F, std::nullopt},
-      {4.0000005F, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(menuSelection(c.answer), c.selection) << "answer " << c.answer;
-  }
-}
 
 // --- the answers the schedules accept ---
 

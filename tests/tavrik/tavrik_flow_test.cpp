@@ -279,7 +279,9 @@ TEST_F(TavrikFlowTest, AnotherAnalysisStartsAfreshWithoutTheBanner) {
   runUntilTheScriptEnds();
   EXPECT_EQ(trimmedRow(8), std::string(19, ' ') + "Total Amount of your loan: $");
   for (int row : {10, 12, 17, 18, 19, 22}) EXPECT_TRUE(rowIsBlank(row)) << row;
-  EXPECT_TRUE(channel.recovery().installed());
+  // The recovery is still installed: a printer error is treated.
+  terminal.type("\r");
+  EXPECT_EQ(channel.recovery().recoverDeviceError(27, "LPT1:"), "");
   EXPECT_FALSE(channel.isOpen());
 }
 
