@@ -6,8 +6,8 @@
 
 include(GNUInstallDirs)
 
-set(SUITE_PACKAGE_NAME dealer-suite)
-set(SUITE_PACKAGE_VERSION 0.1.0 CACHE STRING "Version of the installed suite and its package")
+# The package's name and version are the project's (the top CMakeLists.txt), as --version prints them.
+set(SUITE_PACKAGE_VERSION ${PROJECT_VERSION})
 set(SUITE_INSTALLED_PROGRAMS sorvane kelbrit tavrik olvenna)
 
 foreach(program IN LISTS SUITE_INSTALLED_PROGRAMS)
