@@ -82,6 +82,10 @@ done
 changelog_head=$(gzip -dc "$prefix/share/doc/$package/changelog.gz" | head -n 1)
 [ "$changelog_head" = "$package ($version) unstable; urgency=medium" ] ||
   fail "the changelog begins '$changelog_head', not with version $version"
+for program in "${built[@]}"; do
+  grep -q "^\.TH [A-Z]* 1 \"[^\"]*\" \"$package $version\"" "man/$program.1" ||
+    fail "man/$program.1 does not name version $version in its title line"
+done
 grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$" \
   "$prefix/share/doc/$package/copyright" || fail "the copyright file is not in the machine-readable format"
 echo "install test: cmake --install gave exactly $(wc -l <"$scratch/expected") files"
