@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -158,6 +160,21 @@ TEST(ProgramOptions, AreAnsweredWithoutATerminal) {
 
 TEST(ProgramOptions, AreAnsweredInATerminalWithoutTakingIt) {
   for (const OptionCase& c : optionCases()) expectAnswerInTerminal(c);
+}
+
+TEST(ProgramOptions, AnAnswerThatCannotBeWrittenIsReportedWithStatus1) {
+  ScratchDirectory scratch;
+  for (const char* program : {"sorvane", "kelbrit", "tavrik", "olvenna"}) {
+    SCOPED_TRACE(program);
+    const std::string err = (scratch.path() / "err").string();
+    const std::string command = "'" + programPath(program) + "' --help >/dev/full 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, std::string(program) + ": cannot write the output: No space left on device\n");
+  }
 }
 
 // --- Sorvane's listing ---

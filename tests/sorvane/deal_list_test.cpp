@@ -255,7 +255,10 @@ TEST_F(SavedDeals, AFileReplacedByAConcurrentSaveIsListedWholeAsItWasOrAsItIs) {
       break;
     }
     // A save's temporary file is never taken for a deal or for a foreign file.
-    EXPECT_EQ(listed.err, kLeftOut);
+    if (listed.err != kLeftOut) {
+      ADD_FAILURE() << "listing " << listings << ":\n" << listed.err;
+      break;
+    }
     if (listings > 100000) break;
   }
   otherDesk.join();
