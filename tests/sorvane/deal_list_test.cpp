@@ -268,12 +268,20 @@ TEST_F(SavedDeals, AFileReplacedByAConcurrentSaveIsListedWholeAsItWasOrAsItIs) {
   RecordProperty("listingsOfTheNewDeal", seenNew);
 }
 
-TEST_F(SavedDeals, ATemporaryFileOfASaveThatWasCutOffIsNotListed) {
+TEST_F(SavedDeals, ATemporaryFileOfASaveThatWasCutOffIsNotListedButOtherHiddenFilesAre) {
   // What a save that is still writing, or was killed, leaves beside the file it replaces.
   writeContent(dir / "deals/.ASHBY.99-7.tmp", testing::kThreeOptionFile);
+  // Names that only look like it are files like any other.
+  writeContent(dir / "deals/.KEEP", testing::kNoTradeInFile);
+  writeContent(dir / "deals/.notes.tmp", "x\n");
+  writeContent(dir / "deals/.ASHBY.99-x.tmp", "");
   const console::CommandOutput listed = answerListCommand(std::vector<std::string>{deals()});
-  EXPECT_EQ(listed.out, std::string(kHeader) + kAshbyLine + kNgLine + kOharaLine);
-  EXPECT_EQ(listed.err, kLeftOut);
+  EXPECT_EQ(listed.out, std::string(kHeader) +
+                            ".KEEP                              1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n" +
+                            kAshbyLine + kNgLine + kOharaLine);
+  EXPECT_EQ(listed.err, std::string("sorvane: .ASHBY.99-x.tmp: left out, an empty file\n"
+                                    "sorvane: .notes.tmp: left out, not a customer file: it ends before the whole deal\n") +
+                            kLeftOut);
 }
 
 // --- folders and arguments ---
