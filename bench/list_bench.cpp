@@ -31,7 +31,9 @@ double nowSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-double seconds(const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6; }
+double seconds(const timeval& tv) {
+  return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
+}
 
 // The deal of file `index`: a purchaser, a vehicle with three options and a trade-in, terms.
 std::string dealFile(int index) {
@@ -135,16 +137,20 @@ int main(int argc, char** argv) {
   }
   const std::string sorvane = bin + "/sorvane";
   const int sizes[] = {1000, 10000, 20000};
-  std::printf("\nListing saved deals: sorvane --list and --list --csv, output to /dev/null, the folder in the\n"
-              "page cache; medians of %d runs; %ld cores.\n\n", runs, sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf(
+      "\nListing saved deals: sorvane --list and --list --csv, output to /dev/null, the folder in "
+      "the\n"
+      "page cache; medians of %d runs; %ld cores.\n\n",
+      runs, sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("%-8s %-13s %10s %10s %14s\n", "files", "form", "wall s", "CPU s", "CPU µs a file");
   for (int files : sizes) {
     const std::string folder = directory + "/deals" + std::to_string(files);
     std::fprintf(stderr, "making %d deal files...\n", files);
     makeFolder(folder, files);
     for (const bool csv : {false, true}) {
-      const std::vector<std::string> args = csv ? std::vector<std::string>{"--list", "--csv", folder}
-                                                : std::vector<std::string>{"--list", folder};
+      const std::vector<std::string> args =
+          csv ? std::vector<std::string>{"--list", "--csv", folder}
+              : std::vector<std::string>{"--list", folder};
       listOnce(sorvane, args);  // the page cache filled
       std::vector<double> wall;
       std::vector<double> cpu;
@@ -153,10 +159,12 @@ int main(int argc, char** argv) {
         wall.push_back(measured.wall);
         cpu.push_back(measured.cpu);
       }
-      std::printf("%-8d %-13s %10.3f %10.3f %14.1f\n", files, csv ? "--list --csv" : "--list", median(wall),
-                  median(cpu), median(cpu) / files * 1e6);
+      std::printf("%-8d %-13s %10.3f %10.3f %14.1f\n", files, csv ? "--list --csv" : "--list",
+                  median(wall), median(cpu), median(cpu) / files * 1e6);
     }
   }
-  std::printf("\ntarget: 10,000 files under one second on one core, the cost a file the same at every size\n");
+  std::printf(
+      "\ntarget: 10,000 files under one second on one core, the cost a file the same at every "
+      "size\n");
   return 0;
 }

@@ -48,12 +48,14 @@ std::string versionLine(std::string_view program) {
 
 CommandOutput usageError(std::string_view program, std::string_view problem) {
   const std::string name(program);
-  return {"", name + ": " + std::string(problem) + "; see '" + name + " --help'\n", kUsageErrorStatus};
+  return {"", name + ": " + std::string(problem) + "; see '" + name + " --help'\n",
+          kUsageErrorStatus};
 }
 
 std::string notTaken(std::string_view argument) {
   const bool option = argument.size() > 1 && argument.front() == '-';
-  return std::string(option ? "unknown option '" : "unexpected argument '") + std::string(argument) + "'";
+  return std::string(option ? "unknown option '" : "unexpected argument '") +
+         std::string(argument) + "'";
 }
 
 std::optional<CommandOutput> answerArguments(const CommandLineProgram& program,
@@ -70,14 +72,16 @@ std::optional<CommandOutput> answerArguments(const CommandLineProgram& program,
   return CommandOutput{versionLine(program.name), "", 0};
 }
 
-std::optional<int> answerCommandLine(const CommandLineProgram& program, int argc, const char* const* argv) {
+std::optional<int> answerCommandLine(const CommandLineProgram& program, int argc,
+                                     const char* const* argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::optional<CommandOutput> answer = answerArguments(program, arguments);
   if (!answer) return std::nullopt;
   BrokenPipeIgnored quietPipe;
   int status = answer->status;
   if (const int error = writeAll(STDOUT_FILENO, answer->out); error != 0) {
-    answer->err += std::string(program.name) + ": cannot write the output: " + std::strerror(error) + "\n";
+    answer->err +=
+        std::string(program.name) + ": cannot write the output: " + std::strerror(error) + "\n";
     status = kOutputFailedStatus;
   }
   writeAll(STDERR_FILENO, answer->err);

@@ -20,5 +20,6 @@ constexpr std::string_view kHelp =
 
 int main(int argc, char** argv) {
   if (auto status = console::answerCommandLine({"kelbrit", kHelp, {}}, argc, argv)) return *status;
-  return console::runProgram({"kelbrit", console::TreatedErrors::DeviceAndDiskErrors}, kelbrit::runKelbrit);
+  return console::runProgram({"kelbrit", console::TreatedErrors::DeviceAndDiskErrors},
+                             kelbrit::runKelbrit);
 }

@@ -20,5 +20,6 @@ constexpr std::string_view kHelp =
 
 int main(int argc, char** argv) {
   if (auto status = console::answerCommandLine({"olvenna", kHelp, {}}, argc, argv)) return *status;
-  return console::runProgram({"olvenna", console::TreatedErrors::PrinterErrors}, olvenna::runOlvenna);
+  return console::runProgram({"olvenna", console::TreatedErrors::PrinterErrors},
+                             olvenna::runOlvenna);
 }

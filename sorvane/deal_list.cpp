@@ -51,7 +51,9 @@ class OpenFile {
   int fd_;
 };
 
-LeftOut cannotBeRead(int error) { return {std::string("left out, cannot be read: ") + std::strerror(error)}; }
+LeftOut cannotBeRead(int error) {
+  return {std::string("left out, cannot be read: ") + std::strerror(error)};
+}
 
 bool sameVersion(const struct stat& a, const struct stat& b) {
   return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
@@ -197,18 +199,30 @@ using C = CustomerRecord;
 using D = deal::DealRecord;
 
 const CsvField kBeforeOptions[] = {
-    {"todaysDate", &C::todaysDate},       {"stockNumber", &C::stockNumber},
-    {"customerSource", &C::customerSource}, {"controlNumber", &C::controlNumber},
-    {"orderDate", &C::orderDate},         {"deliveryDate", &C::deliveryDate},
-    {"salesmanName", &C::salesmanName},   {"purchaserName", &C::purchaserName},
-    {"streetAddress", &C::streetAddress}, {"cityOrTown", &C::cityOrTown},
-    {"state", &C::state},                 {"zipCode", &C::zipCode},
-    {"homePhone", &C::homePhone},         {"businessPhone", &C::businessPhone},
-    {"modelYear", &D::modelYear},         {"make", &D::make},
-    {"model", &D::model},                 {"bodyStyle", &D::bodyStyle},
-    {"exteriorColor", &D::exteriorColor}, {"interiorColorTrim", &D::interiorColorTrim},
-    {"top", &D::top},                     {"newUsedAnswer", &D::newUsedAnswer},
-    {"newOrUsed", &D::newOrUsed},         {"basePrice", &D::basePrice},
+    {"todaysDate", &C::todaysDate},
+    {"stockNumber", &C::stockNumber},
+    {"customerSource", &C::customerSource},
+    {"controlNumber", &C::controlNumber},
+    {"orderDate", &C::orderDate},
+    {"deliveryDate", &C::deliveryDate},
+    {"salesmanName", &C::salesmanName},
+    {"purchaserName", &C::purchaserName},
+    {"streetAddress", &C::streetAddress},
+    {"cityOrTown", &C::cityOrTown},
+    {"state", &C::state},
+    {"zipCode", &C::zipCode},
+    {"homePhone", &C::homePhone},
+    {"businessPhone", &C::businessPhone},
+    {"modelYear", &D::modelYear},
+    {"make", &D::make},
+    {"model", &D::model},
+    {"bodyStyle", &D::bodyStyle},
+    {"exteriorColor", &D::exteriorColor},
+    {"interiorColorTrim", &D::interiorColorTrim},
+    {"top", &D::top},
+    {"newUsedAnswer", &D::newUsedAnswer},
+    {"newOrUsed", &D::newOrUsed},
+    {"basePrice", &D::basePrice},
 };
 const CsvField kBetweenListsAndPowerEquipment[] = {
     {"prepAndDestination", &D::prepAndDestination},
@@ -320,9 +334,11 @@ bool isSaveInProgress(std::string_view name) {
   const std::string_view stamp = name.substr(dot + 1);
   const std::size_t dash = stamp.find('-');
   auto digits = [](std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
-  return dash != std::string_view::npos && digits(stamp.substr(0, dash)) && digits(stamp.substr(dash + 1));
+  return dash != std::string_view::npos && digits(stamp.substr(0, dash)) &&
+         digits(stamp.substr(dash + 1));
 }
 
 struct FolderEntry {
@@ -370,7 +386,8 @@ DealFileReading readDealFile(int folderFd, const std::string& name) {
     struct stat status {};
     if (::fstatat(folderFd, name.c_str(), &status, 0) != 0) return cannotBeRead(errno);
     if (!S_ISREG(status.st_mode)) return std::monostate{};
-    if (status.st_size > kLargestDealFile) return LeftOut{"left out, far too large for a customer file"};
+    if (status.st_size > kLargestDealFile)
+      return LeftOut{"left out, far too large for a customer file"};
     // Not waiting on a pipe or a device put there meanwhile; read-only, and no terminal taken.
     OpenFile file(::openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd() < 0) return cannotBeRead(errno);
@@ -389,17 +406,18 @@ DealFileReading readDealFile(int folderFd, const std::string& name) {
 std::string dealListHeader() {
   return joinedCells({cell(kFileNameColumn, "File name"), cell(kDateColumn, "Date"),
                       cell(kPurchaserColumn, "Purchaser"), cell(kVehicleColumn, "Vehicle"),
-                      cell(kMoneyColumn, "Balance"), cell(kMoneyColumn, "Loan"), cell(kRateColumn, "Rate"),
-                      cell(kYearsColumn, "Years")});
+                      cell(kMoneyColumn, "Balance"), cell(kMoneyColumn, "Loan"),
+                      cell(kRateColumn, "Rate"), cell(kYearsColumn, "Years")});
 }
 
 std::string dealListLine(const SavedDeal& saved) {
   const deal::DealRecord& deal = saved.deal;
-  return joinedCells({cell(kFileNameColumn, saved.fileName), cell(kDateColumn, saved.customer.todaysDate),
-                      cell(kPurchaserColumn, saved.customer.purchaserName), cell(kVehicleColumn, vehicleOf(deal)),
-                      cell(kMoneyColumn, money(deal.balanceDue)), cell(kMoneyColumn, money(deal.loanAmount)),
-                      cell(kRateColumn, plain(deal.interestRate) + "%"),
-                      cell(kYearsColumn, plain(deal.shortestPeriod) + "-" + plain(deal.longestPeriod))});
+  return joinedCells(
+      {cell(kFileNameColumn, saved.fileName), cell(kDateColumn, saved.customer.todaysDate),
+       cell(kPurchaserColumn, saved.customer.purchaserName), cell(kVehicleColumn, vehicleOf(deal)),
+       cell(kMoneyColumn, money(deal.balanceDue)), cell(kMoneyColumn, money(deal.loanAmount)),
+       cell(kRateColumn, plain(deal.interestRate) + "%"),
+       cell(kYearsColumn, plain(deal.shortestPeriod) + "-" + plain(deal.longestPeriod))});
 }
 
 std::string dealCsvHeader() {
@@ -411,7 +429,8 @@ std::string dealCsvHeader() {
     line.add(csvText("option" + std::to_string(slot) + "Cost"));
   }
   line.addHeaders(kBetweenListsAndPowerEquipment);
-  for (std::string_view label : deal::kPowerEquipmentLabels) line.add(csvText("powerEquipment" + std::string(label)));
+  for (std::string_view label : deal::kPowerEquipmentLabels)
+    line.add(csvText("powerEquipment" + std::string(label)));
   for (std::size_t slot = 1; slot <= deal::kEquipmentSlots; ++slot) {
     line.add(csvText("miscEquipment" + std::to_string(slot)));
   }
@@ -431,7 +450,8 @@ std::string dealCsvRow(const SavedDeal& saved) {
   return std::move(line).ended();
 }
 
-console::CommandOutput listDeals(std::string_view program, const std::string& folder, ListForm form) {
+console::CommandOutput listDeals(std::string_view program, const std::string& folder,
+                                 ListForm form) {
   const std::string name(program);
   FolderStream stream(folder);
   if (stream.get() == nullptr) {

@@ -55,7 +55,8 @@ enum class ListForm { Columns, Csv };
 // Lists the deals of `folder` for `program`: the header and a line (or row) per deal, sorted by
 // file name (byte order), on standard output; every file left out named on standard error with
 // its reason. Status 0, or 1 when the folder cannot be read.
-console::CommandOutput listDeals(std::string_view program, const std::string& folder, ListForm form);
+console::CommandOutput listDeals(std::string_view program, const std::string& folder,
+                                 ListForm form);
 
 // Sorvane's "--list": the arguments after it are "--csv" and at most one folder ("--" ends the
 // options, for a folder whose name begins with "-").

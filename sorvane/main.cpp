@@ -26,7 +26,9 @@ constexpr std::string_view kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const console::CommandLineProgram program{"sorvane", kHelp, {{"--list", sorvane::answerListCommand}}};
+  const console::CommandLineProgram program{
+      "sorvane", kHelp, {{"--list", sorvane::answerListCommand}}};
   if (auto status = console::answerCommandLine(program, argc, argv)) return *status;
-  return console::runProgram({"sorvane", console::TreatedErrors::DeviceAndDiskErrors}, sorvane::runSorvane);
+  return console::runProgram({"sorvane", console::TreatedErrors::DeviceAndDiskErrors},
+                             sorvane::runSorvane);
 }

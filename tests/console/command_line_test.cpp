@@ -12,13 +12,13 @@ namespace {
 
 // A program with a command of its own that echoes what followed it.
 CommandLineProgram demoProgram() {
-  return {"demo",
-          "Usage: demo\nA demonstration.\n",
-          {{"--echo", [](std::span<const std::string> rest) {
-              std::string out;
-              for (const std::string& argument : rest) out += "[" + argument + "]";
-              return CommandOutput{out + "\n", "", 3};
-            }}}};
+  return {
+      "demo", "Usage: demo\nA demonstration.\n", {{"--echo", [](std::span<const std::string> rest) {
+                                                     std::string out;
+                                                     for (const std::string& argument : rest)
+                                                       out += "[" + argument + "]";
+                                                     return CommandOutput{out + "\n", "", 3};
+                                                   }}}};
 }
 
 TEST(CommandLine, WithoutArgumentsTheProgramStarts) {

@@ -1,14 +1,13 @@
 // The built programs' command lines: --help, --version, an unknown option and an argument they do
 // not take, with no terminal (standard input from /dev/null, output to pipes) and in a terminal:
 // what they print and the status they end with. Sorvane's listing is run the same two ways.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,9 +85,21 @@ const std::vector<OptionCase>& optionCases() {
       {"sorvane", {"--help"}, kSorvaneHelp, "", 0},
       {"sorvane", {"--version"}, "sorvane (dealer-suite) 0.1.0\n", "", 0},
       {"sorvane", {"--frob"}, "", "sorvane: unknown option '--frob'; see 'sorvane --help'\n", 2},
-      {"sorvane", {"DEAL07"}, "", "sorvane: unexpected argument 'DEAL07'; see 'sorvane --help'\n", 2},
-      {"sorvane", {"--version", "now"}, "", "sorvane: unexpected argument 'now'; see 'sorvane --help'\n", 2},
-      {"sorvane", {"--list", "a", "b"}, "", "sorvane: unexpected argument 'b'; see 'sorvane --help'\n", 2},
+      {"sorvane",
+       {"DEAL07"},
+       "",
+       "sorvane: unexpected argument 'DEAL07'; see 'sorvane --help'\n",
+       2},
+      {"sorvane",
+       {"--version", "now"},
+       "",
+       "sorvane: unexpected argument 'now'; see 'sorvane --help'\n",
+       2},
+      {"sorvane",
+       {"--list", "a", "b"},
+       "",
+       "sorvane: unexpected argument 'b'; see 'sorvane --help'\n",
+       2},
       {"kelbrit", {"--help"}, kKelbritHelp, "", 0},
       {"kelbrit", {"--version"}, "kelbrit (dealer-suite) 0.1.0\n", "", 0},
       {"kelbrit", {"--list"}, "", "kelbrit: unknown option '--list'; see 'kelbrit --help'\n", 2},
@@ -96,16 +107,26 @@ const std::vector<OptionCase>& optionCases() {
       {"tavrik", {"--help"}, kTavrikHelp, "", 0},
       {"tavrik", {"--version"}, "tavrik (dealer-suite) 0.1.0\n", "", 0},
       {"tavrik", {"-v"}, "", "tavrik: unknown option '-v'; see 'tavrik --help'\n", 2},
-      {"tavrik", {"--help", "1000"}, "", "tavrik: unexpected argument '1000'; see 'tavrik --help'\n", 2},
+      {"tavrik",
+       {"--help", "1000"},
+       "",
+       "tavrik: unexpected argument '1000'; see 'tavrik --help'\n",
+       2},
       {"olvenna", {"--help"}, kOlvennaHelp, "", 0},
       {"olvenna", {"--version"}, "olvenna (dealer-suite) 0.1.0\n", "", 0},
-      {"olvenna", {"--schedule"}, "", "olvenna: unknown option '--schedule'; see 'olvenna --help'\n", 2},
+      {"olvenna",
+       {"--schedule"},
+       "",
+       "olvenna: unknown option '--schedule'; see 'olvenna --help'\n",
+       2},
       {"olvenna", {"asset"}, "", "olvenna: unexpected argument 'asset'; see 'olvenna --help'\n", 2},
   };
   return cases;
 }
 
-std::string programPath(const std::string& program) { return std::string(SUITE_BIN_DIR) + "/" + program; }
+std::string programPath(const std::string& program) {
+  return std::string(SUITE_BIN_DIR) + "/" + program;
+}
 
 std::string described(const OptionCase& c) {
   std::string text = c.program;
@@ -125,7 +146,8 @@ std::string onTerminal(const std::string& text) {
 
 void expectAnswerWithoutTerminal(const OptionCase& c, const std::string& directory = "") {
   SCOPED_TRACE(described(c) + " without a terminal");
-  const DetachedRun run = runWithoutTerminal(programPath(c.program), c.args, pty::kDefaultWaitMs, directory);
+  const DetachedRun run =
+      runWithoutTerminal(programPath(c.program), c.args, pty::kDefaultWaitMs, directory);
   ASSERT_TRUE(run.status.has_value()) << "still running";
   ASSERT_TRUE(WIFEXITED(*run.status));
   EXPECT_EQ(WEXITSTATUS(*run.status), c.status);
@@ -207,13 +229,18 @@ TEST(SorvaneListing, ListsTheCurrentFolderOrTheOneNamedWithAndWithoutATerminal) 
   std::ofstream(scratch.path() / "deals/README", std::ios::binary) << "Deals of March\n";
   const std::string deal07 =
       "DEAL07      04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n";
-  const std::string readme = "sorvane: README: left out, not a customer file: it ends before the whole deal\n";
+  const std::string readme =
+      "sorvane: README: left out, not a customer file: it ends before the whole deal\n";
   const std::string folder = (scratch.path() / "deals").string();
   const OptionCase cases[] = {
       {"sorvane", {"--list", "deals"}, kListHeader + deal07, readme, 0},
       {"sorvane", {"--list", folder}, kListHeader + deal07, readme, 0},
       {"sorvane", {"--list"}, kListHeader, "", 0},
-      {"sorvane", {"--list", "nowhere"}, "", "sorvane: cannot list 'nowhere': No such file or directory\n", 1},
+      {"sorvane",
+       {"--list", "nowhere"},
+       "",
+       "sorvane: cannot list 'nowhere': No such file or directory\n",
+       1},
   };
   for (const OptionCase& c : cases) {
     expectAnswerWithoutTerminal(c, scratch.path().string());
@@ -224,8 +251,8 @@ TEST(SorvaneListing, ListsTheCurrentFolderOrTheOneNamedWithAndWithoutATerminal) 
 TEST(SorvaneListing, ACsvListingBeginsWithItsHeaderAndEndsEachRowWithCarriageReturnAndLineFeed) {
   ScratchDirectory scratch;
   std::ofstream(scratch.path() / "DEAL07", std::ios::binary) << kNoTradeInFile;
-  const DetachedRun run =
-      runWithoutTerminal(programPath("sorvane"), {"--list", "--csv"}, pty::kDefaultWaitMs, scratch.path().string());
+  const DetachedRun run = runWithoutTerminal(programPath("sorvane"), {"--list", "--csv"},
+                                             pty::kDefaultWaitMs, scratch.path().string());
   ASSERT_TRUE(run.status.has_value());
   EXPECT_EQ(WEXITSTATUS(*run.status), 0);
   const std::string head = "\"fileName\",\"todaysDate\",\"stockNumber\",\"customerSource\",";

@@ -2,11 +2,12 @@
 // (a foreign file, an empty one, one cut in the middle, a sub-folder, a save under way), listed
 // in columns and as CSV; the CSV read back by Python's csv module; and a file listed while
 // another desk saves over it.
+#include "sorvane/deal_list.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include "console/command_line.h"
-#include "sorvane/deal_list.h"
 #include "sorvane_desk.h"
 #include "support/scratch_directory.h"
 
@@ -66,11 +66,14 @@ constexpr const char* kOharaLine =
 
 // The option slots after the three options of the three-option deal: 97 slots of two empty
 // fields each.
-std::string emptyOptionSlots(int slots) { return std::string(static_cast<std::size_t>(2 * slots), ','); }
+std::string emptyOptionSlots(int slots) {
+  return std::string(static_cast<std::size_t>(2 * slots), ',');
+}
 
 const std::string kAshbyRow =
     "\"ASHBY\",\"03/14/91\",\"S1234\",\"Walk-in\",\"C-88\",\"03/14/91\",\"03/21/91\",\"Ted Brill\","
-    "\"Smith, John\",\"12 Elm St\",\"Harwick\",\"OH\",\"44101\",\"555-0142\",\"\",1991,\"Falcon\",\"Ranger XL\","
+    "\"Smith, John\",\"12 Elm "
+    "St\",\"Harwick\",\"OH\",\"44101\",\"555-0142\",\"\",1991,\"Falcon\",\"Ranger XL\","
     "\"4 Door\",\"Red\",\"Grey/Cloth\",\"Vinyl\",\"n\",\"New\",21995.5,\"Air conditioning\",850,"
     "\"AM/FM stereo\",249.95,\"Tow package\",375" +
     emptyOptionSlots(97) +
@@ -80,7 +83,8 @@ const std::string kAshbyRow =
     "\"Bo Lind\",3500,.06,\"N\",1500,9,2,5,1474.95,23920.45,1225.227,21966.18,20740.95\r\n";
 
 const std::string kNgRow =
-    "\"DEAL07\",\"04/02/91\",\"\",\"\",\"\",\"\",\"\",\"\",\"Ann Ng\",\"\",\"\",\"\",\"\",\"\",\"\",1990,"
+    "\"DEAL07\",\"04/02/91\",\"\",\"\",\"\",\"\",\"\",\"\",\"Ann "
+    "Ng\",\"\",\"\",\"\",\"\",\"\",\"\",1990,"
     "\"Wren\",\"Coupe\",\"2 Door\",\"White\",\"Black\",\"\",\"U\",\"Used\",8500" +
     emptyOptionSlots(100) +
     ",0,0,0,\"n\",\"N\",0,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",0,\"\",0,"
@@ -89,8 +93,10 @@ const std::string kNgRow =
 
 const std::string kOharaRow =
     "\"OHARA\",\"03/14/91\",\"S1234\",\"Walk-in\",\"C-88\",\"03/14/91\",\"03/21/91\",\"Ted Brill\","
-    "\"O'Hara, \"\"Red\"\" Sam\",\"12 Elm St\",\"Harwick\",\"OH\",\"44101\",\"555-0142\",\"\",1991,\"Falcon\","
-    "\"Ranger XL\",\"4 Door\",\"Red\",\"Grey/Cloth\",\"Vinyl\",\"n\",\"New\",21995.5,\"Air conditioning\",850,"
+    "\"O'Hara, \"\"Red\"\" Sam\",\"12 Elm "
+    "St\",\"Harwick\",\"OH\",\"44101\",\"555-0142\",\"\",1991,\"Falcon\","
+    "\"Ranger XL\",\"4 Door\",\"Red\",\"Grey/Cloth\",\"Vinyl\",\"n\",\"New\",21995.5,\"Air "
+    "conditioning\",850,"
     "\"AM/FM stereo\",249.95,\"Tow package\",375" +
     emptyOptionSlots(97) +
     ",450,85.5,35,\"Y\",\"y\",1985,\"Kestrel\",\"LX\",\"2 Door\",\"V6\",\"Automatic\",\"Hard\","
@@ -100,23 +106,35 @@ const std::string kOharaRow =
 
 std::string csvHeader() {
   std::string header =
-      "\"fileName\",\"todaysDate\",\"stockNumber\",\"customerSource\",\"controlNumber\",\"orderDate\","
-      "\"deliveryDate\",\"salesmanName\",\"purchaserName\",\"streetAddress\",\"cityOrTown\",\"state\","
+      "\"fileName\",\"todaysDate\",\"stockNumber\",\"customerSource\",\"controlNumber\","
+      "\"orderDate\","
+      "\"deliveryDate\",\"salesmanName\",\"purchaserName\",\"streetAddress\",\"cityOrTown\","
+      "\"state\","
       "\"zipCode\",\"homePhone\",\"businessPhone\",\"modelYear\",\"make\",\"model\",\"bodyStyle\","
-      "\"exteriorColor\",\"interiorColorTrim\",\"top\",\"newUsedAnswer\",\"newOrUsed\",\"basePrice\"";
+      "\"exteriorColor\",\"interiorColorTrim\",\"top\",\"newUsedAnswer\",\"newOrUsed\","
+      "\"basePrice\"";
   for (int slot = 1; slot <= 100; ++slot) {
-    header += ",\"option" + std::to_string(slot) + "Description\",\"option" + std::to_string(slot) + "Cost\"";
+    header += ",\"option" + std::to_string(slot) + "Description\",\"option" + std::to_string(slot) +
+              "Cost\"";
   }
   header +=
-      ",\"prepAndDestination\",\"registrationFees\",\"documentsFees\",\"includeFeesAnswer\",\"tradeInAnswer\","
-      "\"tradeModelYear\",\"tradeMake\",\"tradeModel\",\"tradeBodyStyle\",\"tradeEngine\",\"tradeTransmission\","
-      "\"tradeTop\",\"tradeInteriorColorTrim\",\"tradeRadio\",\"tradeExteriorColor\",\"tradeMileage\","
-      "\"tradeVin\",\"tradePurchasedFromWhen\",\"tradeBalanceOwed\",\"tradeAddedValueItems\",\"tradeAcv\","
-      "\"powerEquipmentPS\",\"powerEquipmentPB\",\"powerEquipmentA/C\",\"powerEquipmentPW\",\"powerEquipmentDL\","
+      ",\"prepAndDestination\",\"registrationFees\",\"documentsFees\",\"includeFeesAnswer\","
+      "\"tradeInAnswer\","
+      "\"tradeModelYear\",\"tradeMake\",\"tradeModel\",\"tradeBodyStyle\",\"tradeEngine\","
+      "\"tradeTransmission\","
+      "\"tradeTop\",\"tradeInteriorColorTrim\",\"tradeRadio\",\"tradeExteriorColor\","
+      "\"tradeMileage\","
+      "\"tradeVin\",\"tradePurchasedFromWhen\",\"tradeBalanceOwed\",\"tradeAddedValueItems\","
+      "\"tradeAcv\","
+      "\"powerEquipmentPS\",\"powerEquipmentPB\",\"powerEquipmentA/"
+      "C\",\"powerEquipmentPW\",\"powerEquipmentDL\","
       "\"powerEquipmentTilt\",\"powerEquipmentCC\",\"powerEquipmentPT\",\"powerEquipmentPA\","
-      "\"powerEquipmentRWD\",\"miscEquipment1\",\"miscEquipment2\",\"miscEquipment3\",\"miscEquipment4\","
-      "\"miscEquipment5\",\"appraiser\",\"tradeInAllowance\",\"salesTaxRate\",\"includeSalesTaxAnswer\","
-      "\"downPayment\",\"interestRate\",\"shortestPeriod\",\"longestPeriod\",\"optionsTotal\",\"subtotal\","
+      "\"powerEquipmentRWD\",\"miscEquipment1\",\"miscEquipment2\",\"miscEquipment3\","
+      "\"miscEquipment4\","
+      "\"miscEquipment5\",\"appraiser\",\"tradeInAllowance\",\"salesTaxRate\","
+      "\"includeSalesTaxAnswer\","
+      "\"downPayment\",\"interestRate\",\"shortestPeriod\",\"longestPeriod\",\"optionsTotal\","
+      "\"subtotal\","
       "\"salesTax\",\"balanceDue\",\"loanAmount\"\r\n";
   return header;
 }
@@ -164,19 +182,22 @@ TEST_F(SavedDeals, AreListedOneLineEachSortedByFileNameAndTheOtherFilesNamedWith
 }
 
 TEST_F(SavedDeals, AreListedAsCsvWithEveryField) {
-  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{"--csv", deals()});
+  const console::CommandOutput listed =
+      answerListCommand(std::vector<std::string>{"--csv", deals()});
   EXPECT_EQ(listed.out, csvHeader() + kAshbyRow + kNgRow + kOharaRow);
   EXPECT_EQ(listed.err, kLeftOut);
   EXPECT_EQ(listed.status, 0);
 }
 
 TEST_F(SavedDeals, TheCsvOptionMayFollowTheFolder) {
-  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{deals(), "--csv"});
+  const console::CommandOutput listed =
+      answerListCommand(std::vector<std::string>{deals(), "--csv"});
   EXPECT_EQ(listed.out, csvHeader() + kAshbyRow + kNgRow + kOharaRow);
 }
 
 TEST_F(SavedDeals, AreReadBackByPythonsCsvModuleFieldForField) {
-  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{"--csv", deals()});
+  const console::CommandOutput listed =
+      answerListCommand(std::vector<std::string>{"--csv", deals()});
   writeContent(dir / "deals.csv", listed.out);
   const std::string script =
       "import csv, sys\n"
@@ -186,11 +207,14 @@ TEST_F(SavedDeals, AreReadBackByPythonsCsvModuleFieldForField) {
       "print(len(rows), len(head))\n"
       "for row in rows[1:]:\n"
       "    d = dict(zip(head, row))\n"
-      "    print(len(row), repr(d['fileName']), repr(d['purchaserName']), repr(d['tradeMileage']),\n"
-      "          repr(d['option1Description']), repr(d['option4Description']), repr(d['miscEquipment2']),\n"
+      "    print(len(row), repr(d['fileName']), repr(d['purchaserName']), "
+      "repr(d['tradeMileage']),\n"
+      "          repr(d['option1Description']), repr(d['option4Description']), "
+      "repr(d['miscEquipment2']),\n"
       "          repr(d['balanceDue']), repr(d['loanAmount']), repr(d['salesTaxRate']))\n";
   writeContent(dir / "read.py", script);
-  const std::string command = "python3 '" + (dir / "read.py") + "' '" + (dir / "deals.csv") + "' 2>&1";
+  const std::string command =
+      "python3 '" + (dir / "read.py") + "' '" + (dir / "deals.csv") + "' 2>&1";
   FILE* python = ::popen(command.c_str(), "r");
   ASSERT_NE(python, nullptr);
   std::string printed;
@@ -199,9 +223,11 @@ TEST_F(SavedDeals, AreReadBackByPythonsCsvModuleFieldForField) {
   EXPECT_EQ(::pclose(python), 0) << printed;
   EXPECT_EQ(printed,
             "4 274\n"
-            "274 'ASHBY' 'Smith, John' '78,500' 'Air conditioning' '' 'Tow hitch' '21966.18' '20740.95' '.06'\n"
+            "274 'ASHBY' 'Smith, John' '78,500' 'Air conditioning' '' 'Tow hitch' '21966.18' "
+            "'20740.95' '.06'\n"
             "274 'DEAL07' 'Ann Ng' '' '' '' '' '8925' '8925' '.05'\n"
-            "274 'OHARA' 'O\\'Hara, \"Red\" Sam' '78,500' 'Air conditioning' '' 'Tow hitch' '1.234568E+07' "
+            "274 'OHARA' 'O\\'Hara, \"Red\" Sam' '78,500' 'Air conditioning' '' 'Tow hitch' "
+            "'1.234568E+07' "
             "'20740.95' '.06'\n");
 }
 
@@ -217,8 +243,8 @@ TEST_F(SavedDeals, ListingChangesNoFile) {
   EXPECT_EQ(statusAfter.st_mtim.tv_nsec, statusBefore.st_mtim.tv_nsec);
   EXPECT_EQ(statusAfter.st_mtim.tv_sec, statusBefore.st_mtim.tv_sec);
   EXPECT_EQ(console::entriesOf(dir.path() / "deals"),
-            (std::vector<std::string>{".OHARA.4242-1.tmp", "ASHBY", "DEAL07", "DEAL09", "EMPTY", "OHARA", "archive",
-                                      "notes.txt", "prices.csv"}));
+            (std::vector<std::string>{".OHARA.4242-1.tmp", "ASHBY", "DEAL07", "DEAL09", "EMPTY",
+                                      "OHARA", "archive", "notes.txt", "prices.csv"}));
 }
 
 // --- a save under way while the folder is listed ---
@@ -232,8 +258,9 @@ TEST_F(SavedDeals, AFileReplacedByAConcurrentSaveIsListedWholeAsItWasOrAsItIs) {
   std::thread otherDesk([&] {
     for (int round = 0; round < 150; ++round) {
       const bool asOhara = round % 2 == 0;
-      const console::ProgramEnd end = asOhara ? save("ASHBY\rdeals/\r", oharaCustomer(), oharaDeal())
-                                              : save("ASHBY\rdeals/\r", ashbyCustomer(), ashbyDeal());
+      const console::ProgramEnd end = asOhara
+                                          ? save("ASHBY\rdeals/\r", oharaCustomer(), oharaDeal())
+                                          : save("ASHBY\rdeals/\r", ashbyCustomer(), ashbyDeal());
       if (end.status != 0) break;
       ++saves;
     }
@@ -276,12 +303,17 @@ TEST_F(SavedDeals, ATemporaryFileOfASaveThatWasCutOffIsNotListedButOtherHiddenFi
   writeContent(dir / "deals/.notes.tmp", "x\n");
   writeContent(dir / "deals/.ASHBY.99-x.tmp", "");
   const console::CommandOutput listed = answerListCommand(std::vector<std::string>{deals()});
-  EXPECT_EQ(listed.out, std::string(kHeader) +
-                            ".KEEP                              1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n" +
-                            kAshbyLine + kNgLine + kOharaLine);
-  EXPECT_EQ(listed.err, std::string("sorvane: .ASHBY.99-x.tmp: left out, an empty file\n"
-                                    "sorvane: .notes.tmp: left out, not a customer file: it ends before the whole deal\n") +
-                            kLeftOut);
+  EXPECT_EQ(
+      listed.out,
+      std::string(kHeader) +
+          ".KEEP                              1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n" +
+          kAshbyLine + kNgLine + kOharaLine);
+  EXPECT_EQ(
+      listed.err,
+      std::string(
+          "sorvane: .ASHBY.99-x.tmp: left out, an empty file\n"
+          "sorvane: .notes.tmp: left out, not a customer file: it ends before the whole deal\n") +
+          kLeftOut);
 }
 
 // --- folders and arguments ---
@@ -292,7 +324,8 @@ TEST(DealList, AnEmptyFolderGivesTheHeaderAlone) {
   EXPECT_EQ(columns.out, kHeader);
   EXPECT_EQ(columns.err, "");
   EXPECT_EQ(columns.status, 0);
-  const console::CommandOutput csv = answerListCommand(std::vector<std::string>{"--csv", dir.string()});
+  const console::CommandOutput csv =
+      answerListCommand(std::vector<std::string>{"--csv", dir.string()});
   EXPECT_EQ(csv.out, csvHeader());
   EXPECT_EQ(csv.status, 0);
 }
@@ -305,7 +338,8 @@ TEST(DealList, AFolderThatCannotBeListedIsNamedAndGivesStatus1) {
     std::string err;
   };
   const Case cases[] = {
-      {dir / "missing", "sorvane: cannot list '" + (dir / "missing") + "': No such file or directory\n"},
+      {dir / "missing",
+       "sorvane: cannot list '" + (dir / "missing") + "': No such file or directory\n"},
       {dir / "DEAL07", "sorvane: cannot list '" + (dir / "DEAL07") + "': Not a directory\n"},
   };
   for (const Case& c : cases) {
@@ -343,8 +377,10 @@ TEST(DealList, AFolderWhoseNameBeginsWithADashFollowsTheEndOfOptions) {
   const std::string folder = dir / "-deals";
   // An absolute name does not begin with a dash; the relative one is the case that needs "--".
   const console::CommandOutput listed = answerListCommand(std::vector<std::string>{"--", folder});
-  EXPECT_EQ(listed.out, std::string(kHeader) +
-                            "DEAL07                             1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n");
+  EXPECT_EQ(
+      listed.out,
+      std::string(kHeader) +
+          "DEAL07                             1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n");
   EXPECT_EQ(listed.status, 0);
 }
 
@@ -359,10 +395,25 @@ TEST(DealList, FilesThatAreNotRegularFilesAreLeftOutWithoutAWord) {
   ASSERT_EQ(::symlink("REAL", (dir / "ALIAS").c_str()), 0);
   const console::CommandOutput listed = answerListCommand(std::vector<std::string>{dir.string()});
   // A link to a deal is listed under its own name; a link that leads nowhere cannot be read.
-  EXPECT_EQ(listed.out, std::string(kHeader) +
-                            "ALIAS                              1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"
-                            "REAL                               1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n");
+  EXPECT_EQ(
+      listed.out,
+      std::string(kHeader) +
+          "ALIAS                              1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"
+          "REAL                               1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n");
   EXPECT_EQ(listed.err, "sorvane: GONE: left out, cannot be read: No such file or directory\n");
+}
+
+TEST(DealList, AFileFarLargerThanAnySaveIsNotReadIntoMemory) {
+  console::ScratchDirectory dir;
+  const std::string path = dir / "IMAGE";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 16 * 1024 * 1024 + 1), 0);  // sparse: no time spent writing it
+  ::close(fd);
+  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{dir.string()});
+  EXPECT_EQ(listed.out, kHeader);
+  EXPECT_EQ(listed.err, "sorvane: IMAGE: left out, far too large for a customer file\n");
+  EXPECT_EQ(listed.status, 0);
 }
 
 // --- one line ---
@@ -377,9 +428,11 @@ TEST(DealListLine, TextsAreCutToTheirColumnsAndNumbersKeptWhole) {
   const Case cases[] = {
       {"texts that fit", "DEAL07", [](CustomerRecord&, deal::DealRecord&) {},
        "DEAL07      04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"},
-      {"a file name one character too long", "DEAL-2024-1", [](CustomerRecord&, deal::DealRecord&) {},
+      {"a file name one character too long", "DEAL-2024-1",
+       [](CustomerRecord&, deal::DealRecord&) {},
        "DEAL-2024-1 04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"},
-      {"a file name longer than its column", "DEAL-2024-17", [](CustomerRecord&, deal::DealRecord&) {},
+      {"a file name longer than its column", "DEAL-2024-17",
+       [](CustomerRecord&, deal::DealRecord&) {},
        "DEAL-2024-~ 04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"},
       {"characters counted, not bytes", "Zoë",
        [](CustomerRecord& c, deal::DealRecord& d) {
@@ -429,9 +482,12 @@ TEST(DealCsvRow, TextsAreQuotedWithTheirQuotesDoubledAndKeptWhole) {
   saved.deal.miscEquipment = {"A", "B", "C", "D", "E"};
   const std::string row = dealCsvRow(saved);
   const std::string head =
-      "\"a \"\"b\"\", c\x1b\",\"04/02/91\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\"\",\"\",\"\",\"\",\"\",\"\",\"\",1990,";
+      "\"a \"\"b\"\", "
+      "c\x1b\",\"04/02/"
+      "91\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\"\",\"\",\"\",\"\",\"\",\"\",\"\",1990,";
   EXPECT_EQ(row.substr(0, head.size()), head);
-  EXPECT_NE(row.find(",8500,\"Mats, \"\"deluxe\"\"\",99.5" + emptyOptionSlots(99) + ",0,0,0,"), std::string::npos)
+  EXPECT_NE(row.find(",8500,\"Mats, \"\"deluxe\"\"\",99.5" + emptyOptionSlots(99) + ",0,0,0,"),
+            std::string::npos)
       << row;
   EXPECT_NE(row.find(",\"A\",\"B\",\"C\",\"D\",\"E\",\"\",0,.05,"), std::string::npos) << row;
 }
