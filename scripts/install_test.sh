@@ -154,8 +154,20 @@ fi
 # the programs only; those checks are left out there.
 excluded() { grep -rqs "^path-exclude=*/usr/share/$1" /etc/dpkg/dpkg.cfg.d/; }
 
+# dpkg with its arguments; while another dpkg on the machine holds its lock, tried again for up to
+# a minute instead of failing at once.
+run_dpkg() {
+  local attempt
+  for attempt in $(seq 30); do
+    if dpkg "$@" >"$scratch/dpkg.log" 2>&1; then return 0; fi
+    grep -q "lock was locked by another process" "$scratch/dpkg.log" || return 1
+    sleep 2
+  done
+  return 1
+}
+
 installed_package=yes
-dpkg -i "$deb" >"$scratch/dpkg.log" 2>&1 || {
+run_dpkg -i "$deb" || {
   cat "$scratch/dpkg.log" >&2
   fail "dpkg -i failed"
 }
@@ -174,7 +186,7 @@ if ! excluded doc; then
 fi
 if excluded man || excluded doc; then echo "install test: dpkg leaves out pages or documents here; not checked"; fi
 
-dpkg -r "$package" >"$scratch/dpkg.log" 2>&1 || {
+run_dpkg -r "$package" || {
   cat "$scratch/dpkg.log" >&2
   fail "dpkg -r failed"
 }
