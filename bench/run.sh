@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # What the console costs a user: builds the programs and the benchmark driver (the build-bench
 # preset: Release, no tests), then runs the programs and `dialog --inputbox` in an 80x25
-# pseudo-terminal and prints the figures.
+# pseudo-terminal and prints the figures; then what `sorvane --list` costs over folders of up to
+# 20,000 saved deals.
 #
 #   bash bench/run.sh [--runs N] [--idle SECONDS]
 #
+# BENCH_LISTING_ONLY=1 runs the listing figures alone.
 # BENCH_BUILD names the build folder (default build-bench at the top of the tree);
 # CMAKE_BUILD_PARALLEL_LEVEL the number of compile jobs (default 8).
 set -euo pipefail
@@ -39,4 +41,9 @@ fi
 # The programs run in a scratch folder, so that nothing they write lands in the tree.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-"$build/bench/console_bench" --bin "$build/bin" --dialog "$(command -v dialog)" --dir "$scratch" "$@"
+status=0
+if [ "${BENCH_LISTING_ONLY:-}" != "1" ]; then
+  "$build/bench/console_bench" --bin "$build/bin" --dialog "$(command -v dialog)" --dir "$scratch" "$@" || status=$?
+fi
+"$build/bench/list_bench" --bin "$build/bin" --dir "$scratch"
+exit "$status"

@@ -1,23 +1,39 @@
-# Installing the suite: the programs, their manual pages and the README, and a Debian package of
-# the same files (`cpack -G DEB` in the build folder).
+# Installing the suite: the programs, their manual pages, the README, the copyright file and the
+# changelog, and a Debian package of the same files (`cpack -G DEB` in the build folder).
 #
 # Only the programs that this tree builds are installed, each with its page, so the rules hold
 # while programs are still being added.
 
 include(GNUInstallDirs)
 
-set(SUITE_PACKAGE_NAME dealer-suite)
-set(SUITE_PACKAGE_VERSION 0.1.0 CACHE STRING "Version of the installed suite and its package")
+# The package's name and version are the project's (the top CMakeLists.txt), as --version prints them.
+set(SUITE_PACKAGE_VERSION ${PROJECT_VERSION})
 set(SUITE_INSTALLED_PROGRAMS sorvane kelbrit tavrik olvenna)
+
+# Manual pages and the changelog are installed compressed, as Debian has them: gzip -9n, so the
+# same sources give the same bytes (no name or time stamp in the file).
+find_program(SUITE_GZIP gzip REQUIRED)
+set(SUITE_DOC_DIR ${CMAKE_BINARY_DIR}/doc)
+set(SUITE_COMPRESSED_DOCS)
+function(suite_compressed source target)
+  add_custom_command(OUTPUT ${target} COMMAND ${SUITE_GZIP} -9nc ${source} > ${target} DEPENDS ${source} VERBATIM)
+  set(SUITE_COMPRESSED_DOCS ${SUITE_COMPRESSED_DOCS} ${target} PARENT_SCOPE)
+endfunction()
 
 foreach(program IN LISTS SUITE_INSTALLED_PROGRAMS)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${PROJECT_SOURCE_DIR}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    suite_compressed(${PROJECT_SOURCE_DIR}/man/${program}.1 ${SUITE_DOC_DIR}/${program}.1.gz)
+    install(FILES ${SUITE_DOC_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md
+# The Debian changelog of this native package, its version the project's.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/changelog.in ${SUITE_DOC_DIR}/changelog @ONLY)
+suite_compressed(${SUITE_DOC_DIR}/changelog ${SUITE_DOC_DIR}/changelog.gz)
+add_custom_target(suite_docs ALL DEPENDS ${SUITE_COMPRESSED_DOCS})
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/copyright ${SUITE_DOC_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${SUITE_PACKAGE_NAME})
 
 # --- the Debian package ---

@@ -363,6 +363,15 @@ std::optional<termios> PtySession::modes() const {
 }
 
 DetachedRun runWithoutTerminal(const std::string& path, int timeoutMs) {
+  return runWithoutTerminal(path, {}, timeoutMs);
+}
+
+DetachedRun runWithoutTerminal(const std::string& path, const std::vector<std::string>& args, int timeoutMs,
+                               const std::string& directory) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   DetachedRun run;
   int out[2];
   int err[2];
@@ -376,7 +385,8 @@ DetachedRun runWithoutTerminal(const std::string& path, int timeoutMs) {
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     ::closefrom(3);
-    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(127);
+    ::execv(path.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(out[1]);

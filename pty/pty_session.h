@@ -140,5 +140,8 @@ struct DetachedRun {
   std::string err;
 };
 DetachedRun runWithoutTerminal(const std::string& path, int timeoutMs = kDefaultWaitMs);
+// The same with arguments, in the working directory `directory` (empty: this process's).
+DetachedRun runWithoutTerminal(const std::string& path, const std::vector<std::string>& args,
+                               int timeoutMs = kDefaultWaitMs, const std::string& directory = "");
 
 }  // namespace pty

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks that the suite installs as a user gets it: `cmake --install` into a scratch prefix gives
-# exactly the programs that were built, their manual pages and the README; every manual page
+# exactly the programs that were built, their manual pages (compressed), the README, the copyright
+# file and the changelog; every program tells the one version of the build; every manual page
 # renders without a warning; the Debian package holds the same files, declares its dependencies,
-# and installs and removes cleanly with the programs on the path in between.
+# carries that version, passes lintian without an error or a warning, and installs and removes
+# cleanly with the programs on the path in between.
 #
 #   bash scripts/install_test.sh [BUILD_DIR]     (default: build, already built)
 #
@@ -20,8 +22,8 @@ fail() {
 }
 
 [ -d "$build/bin" ] || fail "no $build/bin: build the suite first"
-for tool in man lexgrog dpkg-deb cpack; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (man-db, dpkg-dev and cmake provide them)"
+for tool in man lexgrog dpkg-deb cpack lintian; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (man-db, dpkg-dev, cmake and lintian provide them)"
 done
 
 scratch=$(mktemp -d)
@@ -33,7 +35,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The files an installation must hold, relative to its prefix: each program the build made,
-# with its page, and the README.
+# with its page, and the README, the copyright file and the changelog.
 built=()
 for program in "${programs[@]}"; do
   if [ -x "$build/bin/$program" ]; then built+=("$program"); fi
@@ -42,9 +44,11 @@ done
 {
   for program in "${built[@]}"; do
     echo "bin/$program"
-    echo "share/man/man1/$program.1"
+    echo "share/man/man1/$program.1.gz"
   done
   echo "share/doc/$package/README.md"
+  echo "share/doc/$package/copyright"
+  echo "share/doc/$package/changelog.gz"
 } | LC_ALL=C sort >"$scratch/expected"
 echo "install test: programs built: ${built[*]}"
 
@@ -65,8 +69,25 @@ for program in "${built[@]}"; do
   grep -q "^$program: needs a terminal" "$scratch/err" || fail "installed $program gave no terminal notice"
   # man finds the page under the prefix's man folder by the program's name.
   found=$(MANPATH="$prefix/share/man" man -w "$program")
-  [ "$found" = "$prefix/share/man/man1/$program.1" ] || fail "man -w $program found '$found'"
+  [ "$found" = "$prefix/share/man/man1/$program.1.gz" ] || fail "man -w $program found '$found'"
 done
+# One version everywhere: what each program's --version prints, the changelog's latest entry and
+# (below) the package's.
+version=$("$prefix/bin/${built[0]}" --version | sed -n 's/^[a-z]* (dealer-suite) \([0-9][0-9.]*\)$/\1/p')
+[ -n "$version" ] || fail "${built[0]} --version gave no version line"
+for program in "${built[@]}"; do
+  line=$("$prefix/bin/$program" --version)
+  [ "$line" = "$program ($package) $version" ] || fail "$program --version printed '$line'"
+done
+changelog_head=$(gzip -dc "$prefix/share/doc/$package/changelog.gz" | head -n 1)
+[ "$changelog_head" = "$package ($version) unstable; urgency=medium" ] ||
+  fail "the changelog begins '$changelog_head', not with version $version"
+for program in "${built[@]}"; do
+  grep -q "^\.TH [A-Z]* 1 \"[^\"]*\" \"$package $version\"" "man/$program.1" ||
+    fail "man/$program.1 does not name version $version in its title line"
+done
+grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$" \
+  "$prefix/share/doc/$package/copyright" || fail "the copyright file is not in the machine-readable format"
 echo "install test: cmake --install gave exactly $(wc -l <"$scratch/expected") files"
 
 # --- every manual page renders without a warning ---
@@ -108,6 +129,15 @@ if ! diff -u "$scratch/expected" "$scratch/packaged"; then
   fail "the package holds other files than expected (- expected, + packaged)"
 fi
 echo "install test: $(basename "$deb") holds the same files; Depends: $depends"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+
+# lintian: no error and no warning; the informational tags that remain are shown.
+if ! lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1; then
+  cat "$scratch/lintian.log" >&2
+  fail "lintian reports errors or warnings on $(basename "$deb")"
+fi
+lintian --display-info "$deb" 2>/dev/null | sed 's/^/install test: lintian: /' || true
+echo "install test: lintian reports no error and no warning"
 
 if [ "$(id -u)" -ne 0 ]; then
   [ "${CI:-}" != "true" ] || fail "CI must run as root to install the package"
@@ -124,8 +154,20 @@ fi
 # the programs only; those checks are left out there.
 excluded() { grep -rqs "^path-exclude=*/usr/share/$1" /etc/dpkg/dpkg.cfg.d/; }
 
+# dpkg with its arguments; while another dpkg on the machine holds its lock, tried again for up to
+# a minute instead of failing at once.
+run_dpkg() {
+  local attempt
+  for attempt in $(seq 30); do
+    if dpkg "$@" >"$scratch/dpkg.log" 2>&1; then return 0; fi
+    grep -q "lock was locked by another process" "$scratch/dpkg.log" || return 1
+    sleep 2
+  done
+  return 1
+}
+
 installed_package=yes
-dpkg -i "$deb" >"$scratch/dpkg.log" 2>&1 || {
+run_dpkg -i "$deb" || {
   cat "$scratch/dpkg.log" >&2
   fail "dpkg -i failed"
 }
@@ -135,15 +177,16 @@ for program in "${built[@]}"; do
   "$program" </dev/null >/dev/null 2>&1 || status=$?
   [ "$status" -eq 1 ] || fail "installed $program without a terminal ended with status $status, not 1"
   if ! excluded man; then
-    [ "$(man -w "$program")" = "/usr/share/man/man1/$program.1" ] || fail "man -w $program after dpkg -i"
+    [ "$(man -w "$program")" = "/usr/share/man/man1/$program.1.gz" ] || fail "man -w $program after dpkg -i"
   fi
 done
 if ! excluded doc; then
   [ -f "/usr/share/doc/$package/README.md" ] || fail "README missing after dpkg -i"
+  [ -f "/usr/share/doc/$package/copyright" ] || fail "copyright file missing after dpkg -i"
 fi
 if excluded man || excluded doc; then echo "install test: dpkg leaves out pages or documents here; not checked"; fi
 
-dpkg -r "$package" >"$scratch/dpkg.log" 2>&1 || {
+run_dpkg -r "$package" || {
   cat "$scratch/dpkg.log" >&2
   fail "dpkg -r failed"
 }

@@ -1,0 +1,498 @@
+#include "sorvane/deal_list.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <span>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "console/numbers.h"
+#include "console/utf8.h"
+#include "deal/money_column.h"
+#include "sorvane/customer_file_format.h"
+
+namespace sorvane {
+
+namespace {
+
+constexpr std::string_view kProgram = "sorvane";
+constexpr int kFolderUnreadableStatus = 1;
+constexpr int kInputPastEnd = 62;
+constexpr int kTypeMismatch = 13;
+// Far more than a save ever writes (some 200 texts of at most 255 characters): a larger file is
+// not read, so that a stray disk image in the folder cannot fill the memory.
+constexpr off_t kLargestDealFile = 16 * 1024 * 1024;
+// A file that keeps changing in place while it is read is tried this often.
+constexpr int kReadAttempts = 3;
+
+// --- reading one file ---
+
+// A file descriptor closed when it goes out of scope.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+LeftOut cannotBeRead(int error) {
+  return {std::string("left out, cannot be read: ") + std::strerror(error)};
+}
+
+bool sameVersion(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The whole content of the regular file open as `fd`, which `before` describes.
+std::variant<std::string, LeftOut> contentOf(int fd, const struct stat& before) {
+  std::string content;
+  content.reserve(static_cast<std::size_t>(before.st_size));
+  char block[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return cannotBeRead(errno);
+    }
+    if (got == 0) return content;
+    content.append(block, static_cast<std::size_t>(got));
+    if (content.size() > static_cast<std::size_t>(kLargestDealFile)) {
+      return LeftOut{"left out, far too large for a customer file"};
+    }
+  }
+}
+
+// The lines of `content` as the channel reads them: each ends at "\r\n", "\r" or "\n", and the
+// last one may end with the file.
+class ContentLines {
+ public:
+  explicit ContentLines(std::string_view content) : content_(content) {}
+  std::optional<std::string> operator()() {
+    if (next_ >= content_.size()) return std::nullopt;
+    std::size_t end = content_.find_first_of("\r\n", next_);
+    if (end == std::string_view::npos) end = content_.size();
+    std::string line(content_.substr(next_, end - next_));
+    next_ = end + (content_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    return line;
+  }
+
+ private:
+  std::string_view content_;
+  std::size_t next_ = 0;
+};
+
+std::string readingProblem(int error) {
+  switch (error) {
+    case kInputPastEnd:
+      return "left out, not a customer file: it ends before the whole deal";
+    case kTypeMismatch:
+      return "left out, not a customer file: text where a number belongs";
+    default:
+      return "left out, not a customer file: a number beyond the single range";
+  }
+}
+
+DealFileReading dealFrom(const std::string& name, std::string_view content) {
+  if (content.empty()) return LeftOut{"left out, an empty file"};
+  ContentLines lines(content);
+  CustomerFileContent read = readCustomerFile(LineSource(std::ref(lines)));
+  if (read.error != 0) return LeftOut{readingProblem(read.error)};
+  return SavedDeal{name, std::move(read.customer), std::move(read.deal)};
+}
+
+// --- the columns ---
+
+struct Column {
+  std::size_t width;
+  bool rightAligned;
+};
+
+constexpr Column kFileNameColumn{11, false};
+constexpr Column kDateColumn{8, false};
+constexpr Column kPurchaserColumn{13, false};
+constexpr Column kVehicleColumn{12, false};
+constexpr Column kMoneyColumn{9, true};
+constexpr Column kRateColumn{6, true};
+constexpr Column kYearsColumn{5, true};
+
+// `text` as the listing shows it: characters that are not printable in one cell as "?".
+std::vector<char32_t> shownCharacters(std::string_view text) {
+  std::vector<char32_t> characters = console::decodeUtf8(text);
+  for (char32_t& c : characters) {
+    if (!console::isSingleCellPrintable(c)) c = U'?';
+  }
+  return characters;
+}
+
+// A text cut to the column's width (its last character then "~"), a number whole; padded to the
+// width on the side the column is aligned to.
+std::string cell(const Column& column, std::string_view text) {
+  std::vector<char32_t> characters = shownCharacters(text);
+  if (!column.rightAligned && characters.size() > column.width) {
+    characters.resize(column.width);
+    characters.back() = U'~';
+  }
+  const std::string shown = console::encodeUtf8(characters);
+  const std::string padding(column.width - std::min(column.width, characters.size()), ' ');
+  return column.rightAligned ? padding + shown : shown + padding;
+}
+
+std::string plain(float value) {
+  std::string text = console::plainText(value);
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+std::string vehicleOf(const deal::DealRecord& deal) {
+  std::string vehicle = deal.modelYear != 0.0F ? plain(deal.modelYear) : std::string();
+  for (const std::string* part : {&deal.make, &deal.model}) {
+    if (part->empty()) continue;
+    if (!vehicle.empty()) vehicle += ' ';
+    vehicle += *part;
+  }
+  return vehicle;
+}
+
+std::string money(float amount) { return console::formatPicture(deal::kMoneyPicture, amount); }
+
+std::string joinedCells(std::initializer_list<std::string> cells) {
+  std::string line;
+  for (const std::string& text : cells) {
+    if (!line.empty()) line += ' ';
+    line += text;
+  }
+  return line + "\n";
+}
+
+// --- the CSV row ---
+
+std::string csvText(std::string_view text) { return textItem(text); }
+
+using CustomerText = std::string CustomerRecord::*;
+using DealText = std::string deal::DealRecord::*;
+using DealNumber = float deal::DealRecord::*;
+using FieldOf = std::variant<CustomerText, DealText, DealNumber>;
+
+struct CsvField {
+  std::string_view header;
+  FieldOf field;
+};
+
+using C = CustomerRecord;
+using D = deal::DealRecord;
+
+const CsvField kBeforeOptions[] = {
+    {"todaysDate", &C::todaysDate},
+    {"stockNumber", &C::stockNumber},
+    {"customerSource", &C::customerSource},
+    {"controlNumber", &C::controlNumber},
+    {"orderDate", &C::orderDate},
+    {"deliveryDate", &C::deliveryDate},
+    {"salesmanName", &C::salesmanName},
+    {"purchaserName", &C::purchaserName},
+    {"streetAddress", &C::streetAddress},
+    {"cityOrTown", &C::cityOrTown},
+    {"state", &C::state},
+    {"zipCode", &C::zipCode},
+    {"homePhone", &C::homePhone},
+    {"businessPhone", &C::businessPhone},
+    {"modelYear", &D::modelYear},
+    {"make", &D::make},
+    {"model", &D::model},
+    {"bodyStyle", &D::bodyStyle},
+    {"exteriorColor", &D::exteriorColor},
+    {"interiorColorTrim", &D::interiorColorTrim},
+    {"top", &D::top},
+    {"newUsedAnswer", &D::newUsedAnswer},
+    {"newOrUsed", &D::newOrUsed},
+    {"basePrice", &D::basePrice},
+};
+const CsvField kBetweenListsAndPowerEquipment[] = {
+    {"prepAndDestination", &D::prepAndDestination},
+    {"registrationFees", &D::registrationFees},
+    {"documentsFees", &D::documentsFees},
+    {"includeFeesAnswer", &D::includeFeesAnswer},
+    {"tradeInAnswer", &D::tradeInAnswer},
+    {"tradeModelYear", &D::tradeModelYear},
+    {"tradeMake", &D::tradeMake},
+    {"tradeModel", &D::tradeModel},
+    {"tradeBodyStyle", &D::tradeBodyStyle},
+    {"tradeEngine", &D::tradeEngine},
+    {"tradeTransmission", &D::tradeTransmission},
+    {"tradeTop", &D::tradeTop},
+    {"tradeInteriorColorTrim", &D::tradeInteriorColorTrim},
+    {"tradeRadio", &D::tradeRadio},
+    {"tradeExteriorColor", &D::tradeExteriorColor},
+    {"tradeMileage", &D::tradeMileage},
+    {"tradeVin", &D::tradeVin},
+    {"tradePurchasedFromWhen", &D::tradePurchasedFromWhen},
+    {"tradeBalanceOwed", &D::tradeBalanceOwed},
+    {"tradeAddedValueItems", &D::tradeAddedValueItems},
+    {"tradeAcv", &D::tradeAcv},
+};
+const CsvField kAfterLists[] = {
+    {"appraiser", &D::appraiser},
+    {"tradeInAllowance", &D::tradeInAllowance},
+    {"salesTaxRate", &D::salesTaxRate},
+    {"includeSalesTaxAnswer", &D::includeSalesTaxAnswer},
+    {"downPayment", &D::downPayment},
+    {"interestRate", &D::interestRate},
+    {"shortestPeriod", &D::shortestPeriod},
+    {"longestPeriod", &D::longestPeriod},
+    {"optionsTotal", &D::optionsTotal},
+    {"subtotal", &D::subtotal},
+    {"salesTax", &D::salesTax},
+    {"balanceDue", &D::balanceDue},
+    {"loanAmount", &D::loanAmount},
+};
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+std::string csvValue(const FieldOf& field, const SavedDeal& saved) {
+  return std::visit(Overloaded{
+                        [&](CustomerText text) { return csvText(saved.customer.*text); },
+                        [&](DealText text) { return csvText(saved.deal.*text); },
+                        [&](DealNumber number) { return numberItem(saved.deal.*number); },
+                    },
+                    field);
+}
+
+// Builds a CSV line field by field.
+class CsvLine {
+ public:
+  void add(std::string_view field) {
+    if (!first_) line_ += ',';
+    first_ = false;
+    line_ += field;
+  }
+  void addFields(std::span<const CsvField> fields, const SavedDeal& saved) {
+    for (const CsvField& field : fields) add(csvValue(field.field, saved));
+  }
+  void addHeaders(std::span<const CsvField> fields) {
+    for (const CsvField& field : fields) add(csvText(field.header));
+  }
+  std::string ended() && { return std::move(line_) + "\r\n"; }
+
+ private:
+  std::string line_;
+  bool first_ = true;
+};
+
+void addOptions(CsvLine& line, const deal::DealRecord& deal) {
+  std::size_t slot = 0;
+  deal::forEachOption(deal, [&](const deal::OptionEntry& option) {
+    line.add(csvText(option.description));
+    line.add(numberItem(option.cost));
+    ++slot;
+  });
+  for (; slot < deal::kOptionSlots; ++slot) {
+    line.add("");
+    line.add("");
+  }
+}
+
+void addEquipment(CsvLine& line, const deal::DealRecord& deal) {
+  std::size_t slot = 0;
+  deal::forEachEquipmentItem(deal, [&](const std::string& item) {
+    line.add(csvText(item));
+    ++slot;
+  });
+  for (; slot < deal::kEquipmentSlots; ++slot) line.add("");
+}
+
+// --- the folder ---
+
+// The temporary file a save writes beside the file it replaces, ".<name>.<process>-<count>.tmp":
+// part of a save that is under way, not a deal.
+bool isSaveInProgress(std::string_view name) {
+  if (name.size() < 2 || name.front() != '.' || !name.ends_with(".tmp")) return false;
+  name.remove_suffix(4);
+  const std::size_t dot = name.rfind('.');
+  if (dot == 0 || dot == std::string_view::npos) return false;
+  const std::string_view stamp = name.substr(dot + 1);
+  const std::size_t dash = stamp.find('-');
+  auto digits = [](std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return dash != std::string_view::npos && digits(stamp.substr(0, dash)) &&
+         digits(stamp.substr(dash + 1));
+}
+
+struct FolderEntry {
+  std::string name;
+  unsigned char type;
+};
+
+// The entries of the folder that may be deals, sorted by name; errno of a failure.
+int folderEntries(DIR* folder, std::vector<FolderEntry>& entries) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder);
+    if (entry == nullptr) break;
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || entry->d_type == DT_DIR || isSaveInProgress(name)) continue;
+    entries.push_back({std::string(name), entry->d_type});
+  }
+  if (errno != 0) return errno;
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return 0;
+}
+
+class FolderStream {
+ public:
+  explicit FolderStream(const std::string& path) : folder_(::opendir(path.c_str())) {}
+  ~FolderStream() {
+    if (folder_ != nullptr) ::closedir(folder_);
+  }
+  FolderStream(const FolderStream&) = delete;
+  FolderStream& operator=(const FolderStream&) = delete;
+  DIR* get() const { return folder_; }
+
+ private:
+  DIR* folder_;
+};
+
+// A name as a message shows it: one line, nothing a terminal would take as a control.
+std::string shownName(std::string_view name) { return console::encodeUtf8(shownCharacters(name)); }
+
+}  // namespace
+
+DealFileReading readDealFile(int folderFd, const std::string& name) {
+  for (int attempt = 1;; ++attempt) {
+    struct stat status {};
+    if (::fstatat(folderFd, name.c_str(), &status, 0) != 0) return cannotBeRead(errno);
+    if (!S_ISREG(status.st_mode)) return std::monostate{};
+    if (status.st_size > kLargestDealFile)
+      return LeftOut{"left out, far too large for a customer file"};
+    // Not waiting on a pipe or a device put there meanwhile; read-only, and no terminal taken.
+    OpenFile file(::openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.fd() < 0) return cannotBeRead(errno);
+    struct stat before {};
+    if (::fstat(file.fd(), &before) != 0) return cannotBeRead(errno);
+    if (!S_ISREG(before.st_mode)) return std::monostate{};
+    std::variant<std::string, LeftOut> content = contentOf(file.fd(), before);
+    if (auto* leftOut = std::get_if<LeftOut>(&content)) return std::move(*leftOut);
+    struct stat after {};
+    if (::fstat(file.fd(), &after) != 0) return cannotBeRead(errno);
+    if (sameVersion(before, after)) return dealFrom(name, std::get<std::string>(content));
+    if (attempt == kReadAttempts) return LeftOut{"left out, it changed while it was read"};
+  }
+}
+
+std::string dealListHeader() {
+  return joinedCells({cell(kFileNameColumn, "File name"), cell(kDateColumn, "Date"),
+                      cell(kPurchaserColumn, "Purchaser"), cell(kVehicleColumn, "Vehicle"),
+                      cell(kMoneyColumn, "Balance"), cell(kMoneyColumn, "Loan"),
+                      cell(kRateColumn, "Rate"), cell(kYearsColumn, "Years")});
+}
+
+std::string dealListLine(const SavedDeal& saved) {
+  const deal::DealRecord& deal = saved.deal;
+  return joinedCells(
+      {cell(kFileNameColumn, saved.fileName), cell(kDateColumn, saved.customer.todaysDate),
+       cell(kPurchaserColumn, saved.customer.purchaserName), cell(kVehicleColumn, vehicleOf(deal)),
+       cell(kMoneyColumn, money(deal.balanceDue)), cell(kMoneyColumn, money(deal.loanAmount)),
+       cell(kRateColumn, plain(deal.interestRate) + "%"),
+       cell(kYearsColumn, plain(deal.shortestPeriod) + "-" + plain(deal.longestPeriod))});
+}
+
+std::string dealCsvHeader() {
+  CsvLine line;
+  line.add(csvText("fileName"));
+  line.addHeaders(kBeforeOptions);
+  for (std::size_t slot = 1; slot <= deal::kOptionSlots; ++slot) {
+    line.add(csvText("option" + std::to_string(slot) + "Description"));
+    line.add(csvText("option" + std::to_string(slot) + "Cost"));
+  }
+  line.addHeaders(kBetweenListsAndPowerEquipment);
+  for (const deal::PowerEquipmentItem& item : deal::kPowerEquipment)
+    line.add(csvText("powerEquipment" + std::string(item.promptLabel)));
+  for (std::size_t slot = 1; slot <= deal::kEquipmentSlots; ++slot) {
+    line.add(csvText("miscEquipment" + std::to_string(slot)));
+  }
+  line.addHeaders(kAfterLists);
+  return std::move(line).ended();
+}
+
+std::string dealCsvRow(const SavedDeal& saved) {
+  CsvLine line;
+  line.add(csvText(saved.fileName));
+  line.addFields(kBeforeOptions, saved);
+  addOptions(line, saved.deal);
+  line.addFields(kBetweenListsAndPowerEquipment, saved);
+  for (const std::string& answer : saved.deal.powerEquipment) line.add(csvText(answer));
+  addEquipment(line, saved.deal);
+  line.addFields(kAfterLists, saved);
+  return std::move(line).ended();
+}
+
+console::CommandOutput listDeals(std::string_view program, const std::string& folder,
+                                 ListForm form) {
+  const std::string name(program);
+  FolderStream stream(folder);
+  if (stream.get() == nullptr) {
+    return {"", name + ": cannot list '" + shownName(folder) + "': " + std::strerror(errno) + "\n",
+            kFolderUnreadableStatus};
+  }
+  std::vector<FolderEntry> entries;
+  if (const int error = folderEntries(stream.get(), entries); error != 0) {
+    return {"", name + ": cannot list '" + shownName(folder) + "': " + std::strerror(error) + "\n",
+            kFolderUnreadableStatus};
+  }
+  console::CommandOutput output;
+  output.out = form == ListForm::Csv ? dealCsvHeader() : dealListHeader();
+  const int folderFd = ::dirfd(stream.get());
+  for (const FolderEntry& entry : entries) {
+    DealFileReading reading = readDealFile(folderFd, entry.name);
+    if (const auto* saved = std::get_if<SavedDeal>(&reading)) {
+      output.out += form == ListForm::Csv ? dealCsvRow(*saved) : dealListLine(*saved);
+    } else if (const auto* leftOut = std::get_if<LeftOut>(&reading)) {
+      output.err += name + ": " + shownName(entry.name) + ": " + leftOut->reason + "\n";
+    }
+  }
+  return output;
+}
+
+console::CommandOutput answerListCommand(std::span<const std::string> rest) {
+  ListForm form = ListForm::Columns;
+  std::optional<std::string> folder;
+  bool optionsEnded = false;
+  for (const std::string& argument : rest) {
+    if (!optionsEnded && argument == "--csv") {
+      form = ListForm::Csv;
+    } else if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+    } else if (!folder && (optionsEnded || argument.size() < 2 || argument.front() != '-')) {
+      folder = argument;
+    } else {
+      return console::usageError(kProgram, console::notTaken(argument));
+    }
+  }
+  return listDeals(kProgram, folder.value_or("."), form);
+}
+
+}  // namespace sorvane

@@ -1,0 +1,270 @@
+// The built programs' command lines: --help, --version, an unknown option and an argument they do
+// not take, with no terminal (standard input from /dev/null, output to pipes) and in a terminal:
+// what they print and the status they end with. Sorvane's listing is run the same two ways.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "e2e/program_run.h"
+
+namespace e2e {
+namespace {
+
+struct OptionCase {
+  std::string program;
+  std::vector<std::string> args;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+const std::string kSorvaneHelp =
+    "Usage: sorvane\n"
+    "       sorvane --list [--csv] [FOLDER]\n"
+    "The dealership deal worksheet: sale and customer, vehicle, options and costs,\n"
+    "trade-in, tax and financing, a summary of the payment for every loan period, a\n"
+    "printed analysis, and customer files to save a deal and read it back. It runs\n"
+    "full screen on a terminal of at least 80x25.\n"
+    "\n"
+    "Options:\n"
+    "  --list [FOLDER]        list the deals saved in FOLDER (default: the current\n"
+    "                         folder), one line each, sorted by file name, and end\n"
+    "  --list --csv [FOLDER]  the same deals as CSV for a spreadsheet, every field\n"
+    "  --help                 show this help and end\n"
+    "  --version              show the program's version and end\n"
+    "\n"
+    "The manual page tells the keys, the printers, the customer files, the listing\n"
+    "and the exit statuses: man sorvane\n";
+
+const std::string kKelbritHelp =
+    "Usage: kelbrit\n"
+    "The vehicle deal worksheet without customer data or files: vehicle, options and\n"
+    "costs, trade-in, tax and financing, a summary of the payment for every loan period,\n"
+    "and a printed analysis. It runs full screen on a terminal of at least 80x25.\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this help and end\n"
+    "  --version  show the program's version and end\n"
+    "\n"
+    "The manual page tells the keys, the printers and the exit statuses: man kelbrit\n";
+
+const std::string kTavrikHelp =
+    "Usage: tavrik\n"
+    "The loan calculator: amount, yearly rate and term give the monthly payment, the\n"
+    "number of payments, the total repayment and the total cost, on the screen or the\n"
+    "printer, and an amortisation table grouped by years. It runs full screen on a\n"
+    "terminal of at least 80x25.\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this help and end\n"
+    "  --version  show the program's version and end\n"
+    "\n"
+    "The manual page tells the keys, the printers and the exit statuses: man tavrik\n";
+
+const std::string kOlvennaHelp =
+    "Usage: olvenna\n"
+    "Depreciation schedules of an asset by double declining balance, sum of the years'\n"
+    "digits or straight line, on the screen or the printer. It runs full screen on a\n"
+    "terminal of at least 80x25.\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this help and end\n"
+    "  --version  show the program's version and end\n"
+    "\n"
+    "The manual page tells the keys, the printers and the exit statuses: man olvenna\n";
+
+const std::vector<OptionCase>& optionCases() {
+  static const std::vector<OptionCase> cases = {
+      {"sorvane", {"--help"}, kSorvaneHelp, "", 0},
+      {"sorvane", {"--version"}, "sorvane (dealer-suite) 0.1.0\n", "", 0},
+      {"sorvane", {"--frob"}, "", "sorvane: unknown option '--frob'; see 'sorvane --help'\n", 2},
+      {"sorvane",
+       {"DEAL07"},
+       "",
+       "sorvane: unexpected argument 'DEAL07'; see 'sorvane --help'\n",
+       2},
+      {"sorvane",
+       {"--version", "now"},
+       "",
+       "sorvane: unexpected argument 'now'; see 'sorvane --help'\n",
+       2},
+      {"sorvane",
+       {"--list", "a", "b"},
+       "",
+       "sorvane: unexpected argument 'b'; see 'sorvane --help'\n",
+       2},
+      {"kelbrit", {"--help"}, kKelbritHelp, "", 0},
+      {"kelbrit", {"--version"}, "kelbrit (dealer-suite) 0.1.0\n", "", 0},
+      {"kelbrit", {"--list"}, "", "kelbrit: unknown option '--list'; see 'kelbrit --help'\n", 2},
+      {"kelbrit", {"deal"}, "", "kelbrit: unexpected argument 'deal'; see 'kelbrit --help'\n", 2},
+      {"tavrik", {"--help"}, kTavrikHelp, "", 0},
+      {"tavrik", {"--version"}, "tavrik (dealer-suite) 0.1.0\n", "", 0},
+      {"tavrik", {"-v"}, "", "tavrik: unknown option '-v'; see 'tavrik --help'\n", 2},
+      {"tavrik",
+       {"--help", "1000"},
+       "",
+       "tavrik: unexpected argument '1000'; see 'tavrik --help'\n",
+       2},
+      {"olvenna", {"--help"}, kOlvennaHelp, "", 0},
+      {"olvenna", {"--version"}, "olvenna (dealer-suite) 0.1.0\n", "", 0},
+      {"olvenna",
+       {"--schedule"},
+       "",
+       "olvenna: unknown option '--schedule'; see 'olvenna --help'\n",
+       2},
+      {"olvenna", {"asset"}, "", "olvenna: unexpected argument 'asset'; see 'olvenna --help'\n", 2},
+  };
+  return cases;
+}
+
+std::string programPath(const std::string& program) {
+  return std::string(SUITE_BIN_DIR) + "/" + program;
+}
+
+std::string described(const OptionCase& c) {
+  std::string text = c.program;
+  for (const std::string& arg : c.args) text += " '" + arg + "'";
+  return text;
+}
+
+// What a terminal receives for `text`: each line end as carriage return and line feed.
+std::string onTerminal(const std::string& text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  return bytes;
+}
+
+void expectAnswerWithoutTerminal(const OptionCase& c, const std::string& directory = "") {
+  SCOPED_TRACE(described(c) + " without a terminal");
+  const DetachedRun run =
+      runWithoutTerminal(programPath(c.program), c.args, pty::kDefaultWaitMs, directory);
+  ASSERT_TRUE(run.status.has_value()) << "still running";
+  ASSERT_TRUE(WIFEXITED(*run.status));
+  EXPECT_EQ(WEXITSTATUS(*run.status), c.status);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, c.err);
+}
+
+// In a terminal standard output and standard error both reach the screen; the program answers
+// without taking the terminal (no raw mode, no alternate screen): its text is all it writes.
+void expectAnswerInTerminal(const OptionCase& c, const std::string& directory = "") {
+  SCOPED_TRACE(described(c) + " in a terminal");
+  pty::Launch launch;
+  launch.path = programPath(c.program);
+  launch.args = c.args;
+  launch.directory = directory;
+  PtySession session(launch);
+  const std::optional<int> status = session.waitExit();
+  ASSERT_TRUE(status.has_value()) << "still running:\n" << session.screenText();
+  session.pump(50);
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), c.status);
+  EXPECT_EQ(session.output(), onTerminal(c.out + c.err));
+  EXPECT_FALSE(session.altScreen());
+  const std::optional<termios> modes = session.modes();
+  ASSERT_TRUE(modes.has_value());
+  EXPECT_EQ(modes->c_lflag, session.initialModes().c_lflag);
+}
+
+TEST(ProgramOptions, AreAnsweredWithoutATerminal) {
+  for (const OptionCase& c : optionCases()) expectAnswerWithoutTerminal(c);
+}
+
+TEST(ProgramOptions, AreAnsweredInATerminalWithoutTakingIt) {
+  for (const OptionCase& c : optionCases()) expectAnswerInTerminal(c);
+}
+
+TEST(ProgramOptions, AnAnswerThatCannotBeWrittenIsReportedWithStatus1) {
+  ScratchDirectory scratch;
+  for (const char* program : {"sorvane", "kelbrit", "tavrik", "olvenna"}) {
+    SCOPED_TRACE(program);
+    const std::string err = (scratch.path() / "err").string();
+    const std::string command = "'" + programPath(program) + "' --help >/dev/full 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, std::string(program) + ": cannot write the output: No space left on device\n");
+  }
+}
+
+// --- Sorvane's listing ---
+
+const std::string kNoTradeInFile =
+    "\"04/02/91\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\",\"Ann Ng\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\",\"\",1990,\"Wren\",\"Coupe\",\"2 Door\",\"White\"\r\n"
+    "\"Black\",\"\",\"U\",\"Used\",8500\r\n"
+    "\"exit\",0\r\n"
+    "0,0,0,\"n\",\"N\",0,\"\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",0,\"\",0\r\n"
+    "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\"\r\n"
+    "\"\"\r\n"
+    "\"\"\r\n"
+    "\"\"\r\n"
+    "\"\"\r\n"
+    "\"\",0,.05,\"y\",0,12.5,1,3\r\n"
+    "0,8500,425,8925,8925\r\n";
+
+const std::string kListHeader =
+    "File name   Date     Purchaser     Vehicle        Balance      Loan   Rate Years\n";
+
+TEST(SorvaneListing, ListsTheCurrentFolderOrTheOneNamedWithAndWithoutATerminal) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directory(scratch.path() / "deals");
+  std::ofstream(scratch.path() / "deals/DEAL07", std::ios::binary) << kNoTradeInFile;
+  std::ofstream(scratch.path() / "deals/README", std::ios::binary) << "Deals of March\n";
+  const std::string deal07 =
+      "DEAL07      04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n";
+  const std::string readme =
+      "sorvane: README: left out, not a customer file: it ends before the whole deal\n";
+  const std::string folder = (scratch.path() / "deals").string();
+  const OptionCase cases[] = {
+      {"sorvane", {"--list", "deals"}, kListHeader + deal07, readme, 0},
+      {"sorvane", {"--list", folder}, kListHeader + deal07, readme, 0},
+      {"sorvane", {"--list"}, kListHeader, "", 0},
+      {"sorvane",
+       {"--list", "nowhere"},
+       "",
+       "sorvane: cannot list 'nowhere': No such file or directory\n",
+       1},
+  };
+  for (const OptionCase& c : cases) {
+    expectAnswerWithoutTerminal(c, scratch.path().string());
+    expectAnswerInTerminal(c, scratch.path().string());
+  }
+}
+
+TEST(SorvaneListing, ACsvListingBeginsWithItsHeaderAndEndsEachRowWithCarriageReturnAndLineFeed) {
+  ScratchDirectory scratch;
+  std::ofstream(scratch.path() / "DEAL07", std::ios::binary) << kNoTradeInFile;
+  const DetachedRun run = runWithoutTerminal(programPath("sorvane"), {"--list", "--csv"},
+                                             pty::kDefaultWaitMs, scratch.path().string());
+  ASSERT_TRUE(run.status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*run.status), 0);
+  const std::string head = "\"fileName\",\"todaysDate\",\"stockNumber\",\"customerSource\",";
+  EXPECT_EQ(run.out.substr(0, head.size()), head);
+  const std::size_t firstRow = run.out.find("\r\n") + 2;
+  const std::string row = "\"DEAL07\",\"04/02/91\",\"\",\"\",\"\",\"\",\"\",\"\",\"Ann Ng\",";
+  EXPECT_EQ(run.out.substr(firstRow, row.size()), row);
+  const std::string end = ",12.5,1,3,0,8500,425,8925,8925\r\n";
+  EXPECT_EQ(run.out.substr(run.out.size() - end.size()), end);
+  EXPECT_EQ(run.out.find("\r\n", firstRow), run.out.size() - 2);
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace e2e

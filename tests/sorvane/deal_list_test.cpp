@@ -1,0 +1,496 @@
+// The list of saved deals: a folder of files written by the save, with what else a folder holds
+// (a foreign file, an empty one, one cut in the middle, a sub-folder, a save under way), listed
+// in columns and as CSV; the CSV read back by Python's csv module; and a file listed while
+// another desk saves over it.
+#include "sorvane/deal_list.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/command_line.h"
+#include "sorvane_desk.h"
+#include "support/scratch_directory.h"
+
+namespace sorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using console::contentOf;
+using console::writeContent;
+
+// --- the deals saved ---
+
+// The three-option deal with its trade-in, bought by "Smith, John".
+CustomerRecord ashbyCustomer() { return testing::threeOptionCustomer(); }
+deal::DealRecord ashbyDeal() { return testing::threeOptionDeal(); }
+
+// The used car without a trade-in.
+CustomerRecord ngCustomer() {
+  CustomerRecord c;
+  c.todaysDate = "04/02/91";
+  c.purchaserName = "Ann Ng";
+  return c;
+}
+
+// A name with a comma and double quotes, and a balance due that the file holds in the exponent
+// form (12345678 is written 1.234568E+07 and read back as 12345680).
+CustomerRecord oharaCustomer() {
+  CustomerRecord c = testing::threeOptionCustomer();
+  c.purchaserName = "O'Hara, \"Red\" Sam";
+  return c;
+}
+deal::DealRecord oharaDeal() {
+  deal::DealRecord d = testing::threeOptionDeal();
+  d.balanceDue = 12345678.0F;
+  return d;
+}
+
+constexpr const char* kHeader =
+    "File name   Date     Purchaser     Vehicle        Balance      Loan   Rate Years\n";
+constexpr const char* kAshbyLine =
+    "ASHBY       03/14/91 Smith, John   1991 Falcon~ $21966.18 $20740.95     9%   2-5\n";
+constexpr const char* kNgLine =
+    "DEAL07      04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n";
+// The amount wider than its picture pushes the rest of its line to the right.
+constexpr const char* kOharaLine =
+    "OHARA       03/14/91 O'Hara, \"Red~ 1991 Falcon~ $%12345680.00 $20740.95     9%   2-5\n";
+
+// The option slots after the three options of the three-option deal: 97 slots of two empty
+// fields each.
+std::string emptyOptionSlots(int slots) {
+  return std::string(static_cast<std::size_t>(2 * slots), ',');
+}
+
+const std::string kAshbyRow =
+    "\"ASHBY\",\"03/14/91\",\"S1234\",\"Walk-in\",\"C-88\",\"03/14/91\",\"03/21/91\",\"Ted Brill\","
+    "\"Smith, John\",\"12 Elm "
+    "St\",\"Harwick\",\"OH\",\"44101\",\"555-0142\",\"\",1991,\"Falcon\",\"Ranger XL\","
+    "\"4 Door\",\"Red\",\"Grey/Cloth\",\"Vinyl\",\"n\",\"New\",21995.5,\"Air conditioning\",850,"
+    "\"AM/FM stereo\",249.95,\"Tow package\",375" +
+    emptyOptionSlots(97) +
+    ",450,85.5,35,\"Y\",\"y\",1985,\"Kestrel\",\"LX\",\"2 Door\",\"V6\",\"Automatic\",\"Hard\","
+    "\"Blue/Vinyl\",\"AM\",\"Blue\",\"78,500\",\"1KX55R\",\"Us/1985\",1200,\"New tires\",3200,"
+    "\"Y\",\"y\",\"N\",\"Y\",\"n\",\"Y\",\"\",\"yes\",\"Y\",\"N\",\"Roof rack\",\"Tow hitch\",,,,"
+    "\"Bo Lind\",3500,.06,\"N\",1500,9,2,5,1474.95,23920.45,1225.227,21966.18,20740.95\r\n";
+
+const std::string kNgRow =
+    "\"DEAL07\",\"04/02/91\",\"\",\"\",\"\",\"\",\"\",\"\",\"Ann "
+    "Ng\",\"\",\"\",\"\",\"\",\"\",\"\",1990,"
+    "\"Wren\",\"Coupe\",\"2 Door\",\"White\",\"Black\",\"\",\"U\",\"Used\",8500" +
+    emptyOptionSlots(100) +
+    ",0,0,0,\"n\",\"N\",0,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",0,\"\",0,"
+    "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
+    "\"\",0,.05,\"y\",0,12.5,1,3,0,8500,425,8925,8925\r\n";
+
+const std::string kOharaRow =
+    "\"OHARA\",\"03/14/91\",\"S1234\",\"Walk-in\",\"C-88\",\"03/14/91\",\"03/21/91\",\"Ted Brill\","
+    "\"O'Hara, \"\"Red\"\" Sam\",\"12 Elm "
+    "St\",\"Harwick\",\"OH\",\"44101\",\"555-0142\",\"\",1991,\"Falcon\","
+    "\"Ranger XL\",\"4 Door\",\"Red\",\"Grey/Cloth\",\"Vinyl\",\"n\",\"New\",21995.5,\"Air "
+    "conditioning\",850,"
+    "\"AM/FM stereo\",249.95,\"Tow package\",375" +
+    emptyOptionSlots(97) +
+    ",450,85.5,35,\"Y\",\"y\",1985,\"Kestrel\",\"LX\",\"2 Door\",\"V6\",\"Automatic\",\"Hard\","
+    "\"Blue/Vinyl\",\"AM\",\"Blue\",\"78,500\",\"1KX55R\",\"Us/1985\",1200,\"New tires\",3200,"
+    "\"Y\",\"y\",\"N\",\"Y\",\"n\",\"Y\",\"\",\"yes\",\"Y\",\"N\",\"Roof rack\",\"Tow hitch\",,,,"
+    "\"Bo Lind\",3500,.06,\"N\",1500,9,2,5,1474.95,23920.45,1225.227,1.234568E+07,20740.95\r\n";
+
+std::string csvHeader() {
+  std::string header =
+      "\"fileName\",\"todaysDate\",\"stockNumber\",\"customerSource\",\"controlNumber\","
+      "\"orderDate\","
+      "\"deliveryDate\",\"salesmanName\",\"purchaserName\",\"streetAddress\",\"cityOrTown\","
+      "\"state\","
+      "\"zipCode\",\"homePhone\",\"businessPhone\",\"modelYear\",\"make\",\"model\",\"bodyStyle\","
+      "\"exteriorColor\",\"interiorColorTrim\",\"top\",\"newUsedAnswer\",\"newOrUsed\","
+      "\"basePrice\"";
+  for (int slot = 1; slot <= 100; ++slot) {
+    header += ",\"option" + std::to_string(slot) + "Description\",\"option" + std::to_string(slot) +
+              "Cost\"";
+  }
+  header +=
+      ",\"prepAndDestination\",\"registrationFees\",\"documentsFees\",\"includeFeesAnswer\","
+      "\"tradeInAnswer\","
+      "\"tradeModelYear\",\"tradeMake\",\"tradeModel\",\"tradeBodyStyle\",\"tradeEngine\","
+      "\"tradeTransmission\","
+      "\"tradeTop\",\"tradeInteriorColorTrim\",\"tradeRadio\",\"tradeExteriorColor\","
+      "\"tradeMileage\","
+      "\"tradeVin\",\"tradePurchasedFromWhen\",\"tradeBalanceOwed\",\"tradeAddedValueItems\","
+      "\"tradeAcv\","
+      "\"powerEquipmentPS\",\"powerEquipmentPB\",\"powerEquipmentA/"
+      "C\",\"powerEquipmentPW\",\"powerEquipmentDL\","
+      "\"powerEquipmentTilt\",\"powerEquipmentCC\",\"powerEquipmentPT\",\"powerEquipmentPA\","
+      "\"powerEquipmentRWD\",\"miscEquipment1\",\"miscEquipment2\",\"miscEquipment3\","
+      "\"miscEquipment4\","
+      "\"miscEquipment5\",\"appraiser\",\"tradeInAllowance\",\"salesTaxRate\","
+      "\"includeSalesTaxAnswer\","
+      "\"downPayment\",\"interestRate\",\"shortestPeriod\",\"longestPeriod\",\"optionsTotal\","
+      "\"subtotal\","
+      "\"salesTax\",\"balanceDue\",\"loanAmount\"\r\n";
+  return header;
+}
+
+// The first five lines of a saved file: a file cut in the middle.
+const std::string kCutFile =
+    "\"03/14/91\",\"S1234\",\"Walk-in\",\"C-88\",\"03/14/91\",\"03/21/91\"\r\n"
+    "\"Ted Brill\",\"Smith, John\",\"12 Elm St\",\"Harwick\",\"OH\",\"44101\"\r\n"
+    "\"555-0142\",\"\",1991,\"Falcon\",\"Ranger XL\",\"4 Door\",\"Red\"\r\n"
+    "\"Grey/Cloth\",\"Vinyl\",\"n\",\"New\",21995.5\r\n"
+    "\"Air conditioning\",85";
+
+// A folder "deals" of three deals saved by the desk, beside a foreign note, a price list whose
+// items are not numbers where the deal's are, an empty file, a cut one, a sub-folder holding a
+// deal, and the temporary file of a save under way.
+struct SavedDeals : testing::DeskOnDisk {
+  std::string deals() const { return dir / "deals"; }
+
+  void SetUp() override {
+    testing::DeskOnDisk::SetUp();
+    ASSERT_EQ(save("OHARA\rdeals/\r", oharaCustomer(), oharaDeal()).status, 0);
+    ASSERT_EQ(save("ASHBY\rdeals/\r", ashbyCustomer(), ashbyDeal()).status, 0);
+    ASSERT_EQ(save("DEAL07\rdeals/\r", ngCustomer(), testing::noTradeInDeal()).status, 0);
+    fs::create_directory(dir.path() / "deals/archive");
+    ASSERT_EQ(save("OLD01\rdeals/archive/\r", ashbyCustomer(), ashbyDeal()).status, 0);
+    writeContent(dir / "deals/notes.txt", "Call Mr Lee back on Tuesday\n");
+    writeContent(dir / "deals/prices.csv", "a,b,c,d,e,f,g,h,i,j,k,l,m,n,wipers,12.5\n");
+    writeContent(dir / "deals/EMPTY", "");
+    writeContent(dir / "deals/DEAL09", kCutFile);
+    writeContent(dir / "deals/.OHARA.4242-1.tmp", kCutFile);
+  }
+};
+
+const char* const kLeftOut =
+    "sorvane: DEAL09: left out, not a customer file: it ends before the whole deal\n"
+    "sorvane: EMPTY: left out, an empty file\n"
+    "sorvane: notes.txt: left out, not a customer file: it ends before the whole deal\n"
+    "sorvane: prices.csv: left out, not a customer file: text where a number belongs\n";
+
+TEST_F(SavedDeals, AreListedOneLineEachSortedByFileNameAndTheOtherFilesNamedWithTheirReasons) {
+  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{deals()});
+  EXPECT_EQ(listed.out, std::string(kHeader) + kAshbyLine + kNgLine + kOharaLine);
+  EXPECT_EQ(listed.err, kLeftOut);
+  EXPECT_EQ(listed.status, 0);
+}
+
+TEST_F(SavedDeals, AreListedAsCsvWithEveryField) {
+  const console::CommandOutput listed =
+      answerListCommand(std::vector<std::string>{"--csv", deals()});
+  EXPECT_EQ(listed.out, csvHeader() + kAshbyRow + kNgRow + kOharaRow);
+  EXPECT_EQ(listed.err, kLeftOut);
+  EXPECT_EQ(listed.status, 0);
+}
+
+TEST_F(SavedDeals, TheCsvOptionMayFollowTheFolder) {
+  const console::CommandOutput listed =
+      answerListCommand(std::vector<std::string>{deals(), "--csv"});
+  EXPECT_EQ(listed.out, csvHeader() + kAshbyRow + kNgRow + kOharaRow);
+}
+
+TEST_F(SavedDeals, AreReadBackByPythonsCsvModuleFieldForField) {
+  const console::CommandOutput listed =
+      answerListCommand(std::vector<std::string>{"--csv", deals()});
+  writeContent(dir / "deals.csv", listed.out);
+  const std::string script =
+      "import csv, sys\n"
+      "with open(sys.argv[1], newline='') as f:\n"
+      "    rows = list(csv.reader(f))\n"
+      "head = rows[0]\n"
+      "print(len(rows), len(head))\n"
+      "for row in rows[1:]:\n"
+      "    d = dict(zip(head, row))\n"
+      "    print(len(row), repr(d['fileName']), repr(d['purchaserName']), "
+      "repr(d['tradeMileage']),\n"
+      "          repr(d['option1Description']), repr(d['option4Description']), "
+      "repr(d['miscEquipment2']),\n"
+      "          repr(d['balanceDue']), repr(d['loanAmount']), repr(d['salesTaxRate']))\n";
+  writeContent(dir / "read.py", script);
+  const std::string command =
+      "python3 '" + (dir / "read.py") + "' '" + (dir / "deals.csv") + "' 2>&1";
+  FILE* python = ::popen(command.c_str(), "r");
+  ASSERT_NE(python, nullptr);
+  std::string printed;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, python) != nullptr) printed += buffer;
+  EXPECT_EQ(::pclose(python), 0) << printed;
+  EXPECT_EQ(printed,
+            "4 274\n"
+            "274 'ASHBY' 'Smith, John' '78,500' 'Air conditioning' '' 'Tow hitch' '21966.18' "
+            "'20740.95' '.06'\n"
+            "274 'DEAL07' 'Ann Ng' '' '' '' '' '8925' '8925' '.05'\n"
+            "274 'OHARA' 'O\\'Hara, \"Red\" Sam' '78,500' 'Air conditioning' '' 'Tow hitch' "
+            "'1.234568E+07' "
+            "'20740.95' '.06'\n");
+}
+
+TEST_F(SavedDeals, ListingChangesNoFile) {
+  const std::string before = contentOf(dir / "deals/ASHBY");
+  struct stat statusBefore {};
+  ASSERT_EQ(::stat((dir / "deals/ASHBY").c_str(), &statusBefore), 0);
+  answerListCommand(std::vector<std::string>{deals()});
+  answerListCommand(std::vector<std::string>{"--csv", deals()});
+  struct stat statusAfter {};
+  ASSERT_EQ(::stat((dir / "deals/ASHBY").c_str(), &statusAfter), 0);
+  EXPECT_EQ(contentOf(dir / "deals/ASHBY"), before);
+  EXPECT_EQ(statusAfter.st_mtim.tv_nsec, statusBefore.st_mtim.tv_nsec);
+  EXPECT_EQ(statusAfter.st_mtim.tv_sec, statusBefore.st_mtim.tv_sec);
+  EXPECT_EQ(console::entriesOf(dir.path() / "deals"),
+            (std::vector<std::string>{".OHARA.4242-1.tmp", "ASHBY", "DEAL07", "DEAL09", "EMPTY",
+                                      "OHARA", "archive", "notes.txt", "prices.csv"}));
+}
+
+// --- a save under way while the folder is listed ---
+
+TEST_F(SavedDeals, AFileReplacedByAConcurrentSaveIsListedWholeAsItWasOrAsItIs) {
+  // Another desk saves the deal of "OHARA" over "ASHBY", and the deal of "ASHBY" again, while
+  // this one lists the folder; each listing shows one of the two deals whole.
+  const std::string ashbyAsOhara = std::string(kOharaLine).replace(0, 5, "ASHBY");
+  std::atomic<bool> saving = true;
+  std::atomic<int> saves = 0;
+  std::thread otherDesk([&] {
+    for (int round = 0; round < 150; ++round) {
+      const bool asOhara = round % 2 == 0;
+      const console::ProgramEnd end = asOhara
+                                          ? save("ASHBY\rdeals/\r", oharaCustomer(), oharaDeal())
+                                          : save("ASHBY\rdeals/\r", ashbyCustomer(), ashbyDeal());
+      if (end.status != 0) break;
+      ++saves;
+    }
+    saving = false;
+  });
+  int listings = 0;
+  int seenOld = 0;
+  int seenNew = 0;
+  while (saving || listings == 0) {
+    const console::CommandOutput listed = answerListCommand(std::vector<std::string>{deals()});
+    ++listings;
+    const std::string rest = std::string(kNgLine) + kOharaLine;
+    if (listed.out == std::string(kHeader) + kAshbyLine + rest) {
+      ++seenOld;
+    } else if (listed.out == std::string(kHeader) + ashbyAsOhara + rest) {
+      ++seenNew;
+    } else {
+      ADD_FAILURE() << "listing " << listings << ":\n" << listed.out;
+      break;
+    }
+    // A save's temporary file is never taken for a deal or for a foreign file.
+    if (listed.err != kLeftOut) {
+      ADD_FAILURE() << "listing " << listings << ":\n" << listed.err;
+      break;
+    }
+    if (listings > 100000) break;
+  }
+  otherDesk.join();
+  EXPECT_EQ(saves, 150);
+  EXPECT_GT(listings, 0);
+  RecordProperty("listingsOfTheOldDeal", seenOld);
+  RecordProperty("listingsOfTheNewDeal", seenNew);
+}
+
+TEST_F(SavedDeals, ATemporaryFileOfASaveThatWasCutOffIsNotListedButOtherHiddenFilesAre) {
+  // What a save that is still writing, or was killed, leaves beside the file it replaces.
+  writeContent(dir / "deals/.ASHBY.99-7.tmp", testing::kThreeOptionFile);
+  // Names that only look like it are files like any other.
+  writeContent(dir / "deals/.KEEP", testing::kNoTradeInFile);
+  writeContent(dir / "deals/.notes.tmp", "x\n");
+  writeContent(dir / "deals/.ASHBY.99-x.tmp", "");
+  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{deals()});
+  EXPECT_EQ(
+      listed.out,
+      std::string(kHeader) +
+          ".KEEP                              1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n" +
+          kAshbyLine + kNgLine + kOharaLine);
+  EXPECT_EQ(
+      listed.err,
+      std::string(
+          "sorvane: .ASHBY.99-x.tmp: left out, an empty file\n"
+          "sorvane: .notes.tmp: left out, not a customer file: it ends before the whole deal\n") +
+          kLeftOut);
+}
+
+// --- folders and arguments ---
+
+TEST(DealList, AnEmptyFolderGivesTheHeaderAlone) {
+  console::ScratchDirectory dir;
+  const console::CommandOutput columns = answerListCommand(std::vector<std::string>{dir.string()});
+  EXPECT_EQ(columns.out, kHeader);
+  EXPECT_EQ(columns.err, "");
+  EXPECT_EQ(columns.status, 0);
+  const console::CommandOutput csv =
+      answerListCommand(std::vector<std::string>{"--csv", dir.string()});
+  EXPECT_EQ(csv.out, csvHeader());
+  EXPECT_EQ(csv.status, 0);
+}
+
+TEST(DealList, AFolderThatCannotBeListedIsNamedAndGivesStatus1) {
+  console::ScratchDirectory dir;
+  writeContent(dir / "DEAL07", testing::kThreeOptionFile);
+  struct Case {
+    std::string folder;
+    std::string err;
+  };
+  const Case cases[] = {
+      {dir / "missing",
+       "sorvane: cannot list '" + (dir / "missing") + "': No such file or directory\n"},
+      {dir / "DEAL07", "sorvane: cannot list '" + (dir / "DEAL07") + "': Not a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const console::CommandOutput listed = answerListCommand(std::vector<std::string>{c.folder});
+    EXPECT_EQ(listed.out, "");
+    EXPECT_EQ(listed.err, c.err);
+    EXPECT_EQ(listed.status, 1);
+  }
+}
+
+TEST(DealList, ArgumentsItDoesNotTakeAreRefusedWithStatus2) {
+  struct Case {
+    std::vector<std::string> rest;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--tsv"}, "sorvane: unknown option '--tsv'; see 'sorvane --help'\n"},
+      {{"one", "two"}, "sorvane: unexpected argument 'two'; see 'sorvane --help'\n"},
+      {{"--csv", "one", "--", "two"}, "sorvane: unexpected argument 'two'; see 'sorvane --help'\n"},
+      {{"-x"}, "sorvane: unknown option '-x'; see 'sorvane --help'\n"},
+  };
+  for (const Case& c : cases) {
+    const console::CommandOutput listed = answerListCommand(c.rest);
+    EXPECT_EQ(listed.out, "") << c.rest.front();
+    EXPECT_EQ(listed.err, c.err);
+    EXPECT_EQ(listed.status, 2);
+  }
+}
+
+TEST(DealList, AFolderWhoseNameBeginsWithADashFollowsTheEndOfOptions) {
+  console::ScratchDirectory dir;
+  fs::create_directory(dir.path() / "-deals");
+  writeContent(dir / "-deals/DEAL07", testing::kNoTradeInFile);
+  const std::string folder = dir / "-deals";
+  // An absolute name does not begin with a dash; the relative one is the case that needs "--".
+  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{"--", folder});
+  EXPECT_EQ(
+      listed.out,
+      std::string(kHeader) +
+          "DEAL07                             1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n");
+  EXPECT_EQ(listed.status, 0);
+}
+
+TEST(DealList, FilesThatAreNotRegularFilesAreLeftOutWithoutAWord) {
+  console::ScratchDirectory dir;
+  ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("nowhere", (dir / "GONE").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "inner").c_str(), (dir / "LINKED").c_str()), 0);
+  fs::create_directory(dir.path() / "inner");
+  writeContent(dir / "inner/DEAL07", testing::kNoTradeInFile);
+  writeContent(dir / "REAL", testing::kNoTradeInFile);
+  ASSERT_EQ(::symlink("REAL", (dir / "ALIAS").c_str()), 0);
+  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{dir.string()});
+  // A link to a deal is listed under its own name; a link that leads nowhere cannot be read.
+  EXPECT_EQ(
+      listed.out,
+      std::string(kHeader) +
+          "ALIAS                              1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"
+          "REAL                               1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n");
+  EXPECT_EQ(listed.err, "sorvane: GONE: left out, cannot be read: No such file or directory\n");
+}
+
+TEST(DealList, AFileFarLargerThanAnySaveIsNotReadIntoMemory) {
+  console::ScratchDirectory dir;
+  const std::string path = dir / "IMAGE";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 16 * 1024 * 1024 + 1), 0);  // sparse: no time spent writing it
+  ::close(fd);
+  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{dir.string()});
+  EXPECT_EQ(listed.out, kHeader);
+  EXPECT_EQ(listed.err, "sorvane: IMAGE: left out, far too large for a customer file\n");
+  EXPECT_EQ(listed.status, 0);
+}
+
+// --- one line ---
+
+TEST(DealListLine, TextsAreCutToTheirColumnsAndNumbersKeptWhole) {
+  struct Case {
+    const char* name;
+    std::string fileName;
+    std::function<void(CustomerRecord&, deal::DealRecord&)> change;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"texts that fit", "DEAL07", [](CustomerRecord&, deal::DealRecord&) {},
+       "DEAL07      04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"},
+      {"a file name one character too long", "DEAL-2024-1",
+       [](CustomerRecord&, deal::DealRecord&) {},
+       "DEAL-2024-1 04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"},
+      {"a file name longer than its column", "DEAL-2024-17",
+       [](CustomerRecord&, deal::DealRecord&) {},
+       "DEAL-2024-~ 04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"},
+      {"characters counted, not bytes", "Zoë",
+       [](CustomerRecord& c, deal::DealRecord& d) {
+         c.purchaserName = "Zoë Brandt-Åberg";
+         d.make = "Škoda";
+         d.model = "";
+       },
+       "Zoë         04/02/91 Zoë Brandt-Å~ 1990 Škoda   $ 8925.00 $ 8925.00  12.5%   1-3\n"},
+      {"controls shown as question marks", "A\x1b[2JB",
+       [](CustomerRecord& c, deal::DealRecord&) { c.todaysDate = "04\t02\r91"; },
+       "A?[2JB      04?02?91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"},
+      {"no year, no make", "DEAL07",
+       [](CustomerRecord&, deal::DealRecord& d) {
+         d.modelYear = 0.0F;
+         d.make = "";
+       },
+       "DEAL07      04/02/91 Ann Ng        Coupe        $ 8925.00 $ 8925.00  12.5%   1-3\n"},
+      {"negative amounts and long rates", "DEAL07",
+       [](CustomerRecord&, deal::DealRecord& d) {
+         d.balanceDue = -1234.5F;
+         d.loanAmount = -0.004F;
+         d.interestRate = 10.875F;
+         d.shortestPeriod = 10.0F;
+         d.longestPeriod = 30.0F;
+       },
+       "DEAL07      04/02/91 Ann Ng        1990 Wren C~ $-1234.50 $   -0.00 10.875% 10-30\n"},
+      {"an empty record", "X",
+       [](CustomerRecord& c, deal::DealRecord& d) {
+         c = CustomerRecord{};
+         d = deal::DealRecord{};
+       },
+       "X                                               $    0.00 $    0.00     0%   0-0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SavedDeal saved{c.fileName, ngCustomer(), testing::noTradeInDeal()};
+    c.change(saved.customer, saved.deal);
+    EXPECT_EQ(dealListLine(saved), c.line);
+  }
+}
+
+TEST(DealCsvRow, TextsAreQuotedWithTheirQuotesDoubledAndKeptWhole) {
+  SavedDeal saved{"a \"b\", c\x1b", ngCustomer(), testing::noTradeInDeal()};
+  saved.customer.purchaserName = "\"";
+  saved.deal.options[0] = {"Mats, \"deluxe\"", 99.5F};
+  saved.deal.options[1] = {"EXIT", 0.0F};
+  saved.deal.miscEquipment = {"A", "B", "C", "D", "E"};
+  const std::string row = dealCsvRow(saved);
+  const std::string head =
+      "\"a \"\"b\"\", "
+      "c\x1b\",\"04/02/"
+      "91\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\"\",\"\",\"\",\"\",\"\",\"\",\"\",1990,";
+  EXPECT_EQ(row.substr(0, head.size()), head);
+  EXPECT_NE(row.find(",8500,\"Mats, \"\"deluxe\"\"\",99.5" + emptyOptionSlots(99) + ",0,0,0,"),
+            std::string::npos)
+      << row;
+  EXPECT_NE(row.find(",\"A\",\"B\",\"C\",\"D\",\"E\",\"\",0,.05,"), std::string::npos) << row;
+}
+
+}  // namespace
+}  // namespace sorvane
