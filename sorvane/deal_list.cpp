@@ -170,8 +170,6 @@ std::string vehicleOf(const deal::DealRecord& deal) {
   return vehicle;
 }
 
-std::string money(float amount) { return console::formatPicture(deal::kMoneyPicture, amount); }
-
 std::string joinedCells(std::initializer_list<std::string> cells) {
   std::string line;
   for (const std::string& text : cells) {
@@ -415,7 +413,7 @@ std::string dealListLine(const SavedDeal& saved) {
   return joinedCells(
       {cell(kFileNameColumn, saved.fileName), cell(kDateColumn, saved.customer.todaysDate),
        cell(kPurchaserColumn, saved.customer.purchaserName), cell(kVehicleColumn, vehicleOf(deal)),
-       cell(kMoneyColumn, money(deal.balanceDue)), cell(kMoneyColumn, money(deal.loanAmount)),
+       cell(kMoneyColumn, deal::money(deal.balanceDue)), cell(kMoneyColumn, deal::money(deal.loanAmount)),
        cell(kRateColumn, plain(deal.interestRate) + "%"),
        cell(kYearsColumn, plain(deal.shortestPeriod) + "-" + plain(deal.longestPeriod))});
 }
