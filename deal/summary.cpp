@@ -118,10 +118,15 @@ void showSummaryAnalysis(Console& console, const DealRecord& deal) {
   console.setColours(console::kYellowOnBlackBlackBorder);
   console.clearScreen();
   console::drawTitleFrame(console, "Summary Analysis", 35);
+  // Row 24 is the closing line's: a stored range longer than the screen holds scrolls above it.
+  console.setTextWindow(1, kClosingLineRow);
   console.placeCursor(5, 1);
   writeTotals(console, deal);
   if (tableShown(deal)) writeLoanTable(console, deal);
   writeNotIncludedLine(console, deal);
+  const int row = console.row();
+  console.setTextWindow(1, console::kRows);
+  console.placeCursor(row, 1);
 }
 
 }  // namespace deal

@@ -30,6 +30,9 @@ void writeNotIncludedLine(Output& output, const DealRecord& deal);
 // The summary screen's rows for the loan table's rows and the not-included line: from the row
 // under the table's underline (17) to the row above the program's closing line (24).
 inline constexpr int kSummaryLoanRows = 7;
+// The row of the program's closing line under the summary ("Press ENTER for Analysis Menu", the
+// printed-analysis question): nothing of the summary is ever written there.
+inline constexpr int kClosingLineRow = 24;
 // The notices of a longest period whose range does not fit on the summary screen.
 inline constexpr std::string_view kSevenPeriodsFit =
     "At most 7 loan periods fit on the summary screen";

@@ -488,33 +488,37 @@ TEST_F(DealScreenTest, EachFractionalPeriodShowsItsOwnPayment) {
                           }));
 }
 
-TEST_F(DealScreenTest, MoreThanFivePeriodsScrollTheScreen) {
+TEST_F(DealScreenTest, MoreThanFivePeriodsScrollTheScreenAboveTheClosingLine) {
+  // A stored deal's range may hold more rows than fit (a range typed at the question cannot).
   DealRecord entered = workedExample();
   entered.includeSalesTaxAnswer = "N";
   entered.longestPeriod = 8.0F;
   showSummaryOf(entered);
-  // Eight periods on rows 17 to 24 and the line on row 25, whose line end scrolls by one row.
-  EXPECT_EQ(row(1), "\u2551                                 Summary Analysis                             \u2551");
-  EXPECT_EQ(row(2), kTitleFrameBottom);
-  EXPECT_EQ(row(3), "");
-  EXPECT_EQ(row(4), "Base price + options + Preparation:                    $10500.00");
-  EXPECT_EQ(row(13), "Loan Amount:$ 9650.00           Interest rate: 12 %");
-  EXPECT_EQ(row(16), " 1                 $  857.39                   $10288.69           $  638.69");
-  EXPECT_EQ(row(23), " 8                 $  156.84                   $15056.63           $ 5406.63");
-  EXPECT_EQ(row(24), kTaxOut);
+  // Eight periods from row 17 and the line after them: the rows above the closing line's row 24
+  // scroll by two, and rows 24 and 25 stay empty.
+  EXPECT_EQ(row(1), kTitleFrameBottom);
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3), "Base price + options + Preparation:                    $10500.00");
+  EXPECT_EQ(row(12), "Loan Amount:$ 9650.00           Interest rate: 12 %");
+  EXPECT_EQ(row(15), " 1                 $  857.39                   $10288.69           $  638.69");
+  EXPECT_EQ(row(22), " 8                 $  156.84                   $15056.63           $ 5406.63");
+  EXPECT_EQ(row(23), kTaxOut);
+  EXPECT_EQ(row(24), "");
   EXPECT_EQ(row(25), "");
-  expectCursorAt(25, 1);
+  expectCursorAt(24, 1);
+  EXPECT_EQ(console.windowBottom(), 25);
 }
 
-TEST_F(DealScreenTest, AnEndlessRangeFinishesWithItsLastRowsOnTheScreen) {
+TEST_F(DealScreenTest, AnEndlessRangeFinishesWithItsLastRowsAboveTheClosingLine) {
   DealRecord entered = workedExample();
   entered.longestPeriod = 1e30F;
   showSummaryOf(entered);
-  // Forty rows, the last of them (40 years) on the bottom row before the cursor's.
-  EXPECT_EQ(rowText(console, 24, 1, 4), " 40 ");
-  EXPECT_EQ(rowText(console, 23, 1, 4), " 39 ");
+  // Forty rows, the last of them (40 years) on row 23, the closing line's row left empty.
+  EXPECT_EQ(rowText(console, 23, 1, 4), " 40 ");
+  EXPECT_EQ(rowText(console, 22, 1, 4), " 39 ");
+  EXPECT_EQ(row(24), "");
   EXPECT_EQ(row(25), "");
-  expectCursorAt(25, 1);
+  expectCursorAt(24, 1);
 }
 
 TEST_F(DealScreenTest, TheSummaryOfAStoredDealShowsTheStoredTotalsAsTheyAre) {
