@@ -141,7 +141,7 @@ TEST_F(OnDisk, ANameThatIsAFolderAtARetrievalEndsTheProgram) {
   EXPECT_TRUE(fs::is_directory(dir.path() / "deals/DEAL07"));
 }
 
-TEST_F(OnDisk, ANameThatIsAPipeNobodyWritesAtARetrievalIsAnEmptyFileNotAWaitWithoutEnd) {
+TEST_F(OnDisk, ANameThatIsAPipeNobodyWritesAtARetrievalIsRefusedAtOnceNotAWaitWithoutEnd) {
   const std::string pipe = dir / "deals/DEAL07";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
   // Should the retrieval wait for a writer, one comes after a while and goes at once.
@@ -159,7 +159,7 @@ TEST_F(OnDisk, ANameThatIsAPipeNobodyWritesAtARetrievalIsAnEmptyFileNotAWaitWith
   writer.join();
   EXPECT_FALSE(writerNeeded);
   EXPECT_EQ(end.status, 1);
-  EXPECT_EQ(screenRow(14), "Input past end of file in deals/DEAL07");
+  EXPECT_EQ(screenRow(14), "Path/File access error in deals/DEAL07");
   EXPECT_EQ(screenRow(15), "Hit any key to return to system");
   expectNothingRetrieved();
 }
