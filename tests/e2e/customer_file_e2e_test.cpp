@@ -1,16 +1,21 @@
-// Sorvane retrieving files that are not customer files, on a real pseudo-terminal: a pipe whose
-// writer sends nothing, /dev/zero and a file with a 100 MB line, the last two under a memory cap
-// of 256 MB. Each ends with the fatal report naming the file, the keyboard alive, in little
-// memory, and the terminal given back.
+// Sorvane's customer files on a real pseudo-terminal, under limits. Retrieving files that are not
+// customer files: a pipe whose writer sends nothing, /dev/zero and a file with a 100 MB line, the
+// last two under a memory cap of 256 MB; each ends with the fatal report naming the file, the
+// keyboard alive, in little memory, and the terminal given back. Saving under a file-size limit
+// (as `ulimit -f` sets): a full disk, recovered once the limit is lifted.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,6 +135,58 @@ TEST(SorvaneRetrieving, AHundredMegabyteLineUnderAMemoryCapEndsWithTheReportInLi
   // Read in constant memory: far below the line's size (ru_maxrss is in kilobytes).
   EXPECT_GT(sorvane.usage().ru_maxrss, 0L);
   EXPECT_LT(sorvane.usage().ru_maxrss, 32L * 1024) << "peak resident memory in KB";
+}
+
+TEST(SorvaneSaving, UnderAFileSizeLimitTheSaveIsADiskFullAndGoesOnOnceTheLimitIsLifted) {
+  ScratchDirectory directory;
+  pty::Launch launch;
+  launch.directory = directory.path().string();
+  launch.path = kPrlimit;
+  launch.args = {"--fsize=200:unlimited", "--", kSorvane};  // soft : hard, so it can be lifted
+  if (::access(kPrlimit.c_str(), X_OK) != 0) GTEST_SKIP() << kPrlimit << " is not there";
+  PtySession sorvane(launch);
+  ASSERT_TRUE(sorvane.waitForTextAt(22, 27, "Press SpaceBar to continue")) << sorvane.screenText();
+  sorvane.send(" ");
+  ASSERT_TRUE(sorvane.waitForTextAt(15, 32, "Enter selection:")) << sorvane.screenText();
+  answer(sorvane, "1", 5, 20, "Today's Date (MM/DD/YY): ");
+  for (int i = 0; i < 14; ++i) sorvane.send("\r");
+  typeShortDeal(sorvane, "Press ENTER for Analysis Menu");
+  answer(sorvane, "", 16, 32, "Enter selection:");
+  answer(sorvane, "2", 12, 25, "Enter File Name: ");
+  answer(sorvane, "DEAL07", 12, 7, "Enter Drive & Path for Data File: ");
+  answer(sorvane, "./", 13, 1, "DISK FULL. REPLACE AND PRESS ENTER.");
+  // The program lives on, and the limit cut nothing into the folder.
+  EXPECT_TRUE(sorvane.running());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{});
+  const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(sorvane.pid(), RLIMIT_FSIZE, &unlimited, nullptr), 0) << std::strerror(errno);
+  answer(sorvane, "", 16, 32, "Enter selection:");
+  std::ifstream file(directory.path() / "DEAL07", std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved,
+            "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+            "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+            "\"\",\"\",2024,\"Kelvo\",\"Sedan GL\",\"4-door\",\"Blue\"\r\n"
+            "\"Grey\",\"Hard\",\"N\",\"New\",20000\r\n"
+            "\"Sunroof\",1000\r\n"
+            "\"EXIT\",0\r\n"
+            "500,100,50,\"y\",\"n\",0,\"\",\"\"\r\n"
+            "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+            "\"\",\"\",\"\",\"\",0,\"\",0\r\n"
+            "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+            "\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n"
+            "\"\",0,.05,\"y\",2000,9,1,3\r\n"
+            "1000,21500,1075,20725,20725\r\n");
+  for (char key : std::string("4\r")) sorvane.send(std::string(1, key));
+  const std::optional<int> status = sorvane.waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  expectTerminalGivenBack(sorvane);
 }
 
 }  // namespace
