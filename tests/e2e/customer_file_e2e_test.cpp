@@ -4,12 +4,11 @@
 // keyboard alive, in little memory, and the terminal given back. Saving under a file-size limit
 // (as `ulimit -f` sets): a full disk, recovered once the limit is lifted.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>

@@ -3,12 +3,11 @@
 // tracer into the fixture program's write calls: the save asks for a new name and writes the
 // whole file there, the old file untouched.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +22,14 @@
 
 #ifndef SAVE_FIXTURE_PATH
 #error "SAVE_FIXTURE_PATH names the save_fixture program"
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SUITE_E2E_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SUITE_E2E_ASAN 1
+#endif
 #endif
 
 namespace e2e {
@@ -54,9 +61,11 @@ TracedRun runCapturingOutput(const std::vector<std::string>& argv) {
     ::_exit(127);
   }
   ::close(fds[1]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunDeadlineMs);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunDeadlineMs);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd ready{fds[0], POLLIN, 0};
     if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
@@ -85,6 +94,14 @@ std::string fileText(const std::filesystem::path& path) {
 }
 
 bool tracerWorks(std::string& why) {
+#ifdef SUITE_E2E_ASAN
+  // The sanitizer runtime makes write calls of its own (so the third is not the file's third
+  // line), and LeakSanitizer refuses to run under a tracer.
+  why =
+      "the sanitizer runtime's own writes and LeakSanitizer do not go with a tracer counting "
+      "writes";
+  return false;
+#endif
   if (::access(kStrace.c_str(), X_OK) != 0) {
     why = kStrace + " is not installed";
     return false;
@@ -110,16 +127,20 @@ TEST(SavingThroughTheSystem, AWriteRefusedMidSaveAsksANewNameAndTheWholeDealIsSa
   }
   // The fixture writes nothing but the file's lines until it ends: its third write is the
   // file's third line.
-  const TracedRun run = runCapturingOutput({kStrace, "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
-                                      "inject=write:error=EACCES:when=3", SAVE_FIXTURE_PATH,
-                                      directory.path().string(), "DEAL07\\rdeals/\\rDEAL08\\r"});
+  const TracedRun run =
+      runCapturingOutput({kStrace, "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
+                          "inject=write:error=EACCES:when=3", SAVE_FIXTURE_PATH,
+                          directory.path().string(), "DEAL07\\rdeals/\\rDEAL08\\r"});
   ASSERT_TRUE(run.status.has_value()) << "the traced save did not end";
   ASSERT_TRUE(WIFEXITED(*run.status)) << *run.status;
   EXPECT_EQ(WEXITSTATUS(*run.status), 0);
-  EXPECT_EQ(run.out,
-            "BAD FILE NAME. NEW FILE NAME? DEAL08\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550"
-            "\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550"
-            "\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u255d\n\n\n\n");
+  EXPECT_EQ(
+      run.out,
+      "BAD FILE NAME. NEW FILE NAME? "
+      "DEAL08\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550"
+      "\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550"
+      "\u2550"
+      "\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u255d\n\n\n\n");
   EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL07"), kOldFile);
   EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL08"),
             "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
