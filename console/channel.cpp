@@ -37,6 +37,7 @@ struct Channel::State {
   // name when it cannot be committed under its own).
   NewFileName newName;
   std::vector<int> asBadName;
+  Retry retry = Retry::SameFile;
   std::string written;
 
   bool answeredAsBadName(int error) const {
@@ -45,19 +46,7 @@ struct Channel::State {
 
   bool writesBytes() const { return kind == Kind::Printer || kind == Kind::FileWrite; }
 
-  // One output step: sent whole, and sent whole again after every recovered failure (a printer
-  // gets only what it has not taken). The column moves only once the step has gone through.
-  void send(DeviceBinding& binding, Recovery& recovery, std::string_view bytes) {
-    if (bytes.empty()) return;
-    if (kind == Kind::Printer) return sendToPrinter(binding, recovery, bytes);
-    for (;;) {
-      int error = binding.writeFile(bytes);
-      if (error == 0) break;
-      recovery.recoverDeviceError(error, place);
-    }
-    written += bytes;
-    advanceColumn(bytes);
-  }
+  int errorAtSave(int error) const { return answeredAsBadName(error) ? kBadFileName : error; }
 
   // What a printer took before a failure is already on paper: the retry sends the rest alone,
   // so nothing is printed twice.
@@ -130,10 +119,11 @@ void Channel::open(std::string_view device) {
 }
 
 std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode mode, const NewFileName& newName,
-                              std::span<const int> asBadName) {
+                              std::span<const int> asBadName, Retry retry) {
   close();
   state_->newName = newName;
   state_->asBadName.assign(asBadName.begin(), asBadName.end());
+  state_->retry = mode == DeviceBinding::FileMode::Write ? retry : Retry::SameFile;
   state_->written.clear();
   openNamedFile(name, mode);
   return state_->place;
@@ -144,6 +134,10 @@ void Channel::openNamedFile(const std::string& name, DeviceBinding::FileMode mod
   for (;;) {
     int error = binding_.openFile(current, mode);
     if (error == 0) break;
+    if (state_->retry == Retry::FreshOpen) {
+      current = recoverAtSave(error, current);
+      continue;
+    }
     if (state_->answeredAsBadName(error)) error = kBadFileName;
     std::string typed = recovery_.recoverDeviceError(error, current);
     if (asksNewName(error)) current = newFileName(typed);
@@ -167,7 +161,58 @@ void Channel::rewriteUnderNewName() {
   state_->written.clear();
   std::string typed = recovery_.recoverDeviceError(kBadFileName, state_->place);
   openNamedFile(newFileName(typed), DeviceBinding::FileMode::Write);
-  state_->send(binding_, recovery_, written);
+  sendToFile(written);
+}
+
+std::string Channel::recoverAtSave(int error, const std::string& current) {
+  error = state_->errorAtSave(error);
+  const std::string typed = recovery_.recoverDeviceError(error, current);
+  if (asksNewName(error) || !typed.empty()) return newFileName(typed);
+  return current;
+}
+
+void Channel::startAgainAfter(int error) {
+  for (;;) {
+    binding_.abandonFile();
+    const std::string name = recoverAtSave(error, state_->place);
+    openNamedFile(name, DeviceBinding::FileMode::Write);
+    error = state_->written.empty() ? 0 : binding_.writeFile(state_->written);
+    if (error == 0) return;
+  }
+}
+
+void Channel::sendToFile(std::string_view bytes) {
+  for (;;) {
+    const int error = binding_.writeFile(bytes);
+    if (error == 0) break;
+    if (state_->retry == Retry::FreshOpen) {
+      startAgainAfter(error);
+    } else {
+      recovery_.recoverDeviceError(error, state_->place);
+    }
+  }
+  state_->written += bytes;
+  state_->advanceColumn(bytes);
+}
+
+void Channel::send(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (state_->kind == State::Kind::Printer) return state_->sendToPrinter(binding_, recovery_, bytes);
+  sendToFile(bytes);
+}
+
+void Channel::commitFile() {
+  for (;;) {
+    const int error = binding_.closeFile();
+    if (error == 0) return;
+    if (state_->kind == State::Kind::FileWrite && state_->retry == Retry::FreshOpen) {
+      startAgainAfter(error);
+    } else if (state_->kind == State::Kind::FileWrite && state_->answeredAsBadName(error)) {
+      rewriteUnderNewName();
+    } else {
+      recovery_.recoverDeviceError(error, state_->place);
+    }
+  }
 }
 
 bool Channel::isOpen() const { return state_->kind != State::Kind::Closed; }
@@ -188,7 +233,7 @@ void Channel::writeText(std::string_view text) {
   if (state_->kind == State::Kind::Screen) {
     console_.writeText(text);
   } else if (state_->writesBytes()) {
-    state_->send(binding_, recovery_, text);
+    send(text);
   } else {
     throw ProgramError{kChannelMisuse, state_->place};
   }
@@ -200,7 +245,7 @@ void Channel::writeLine(std::string_view text) {
   } else if (state_->writesBytes()) {
     std::string step(text);
     step += kLineEnd;
-    state_->send(binding_, recovery_, step);
+    send(step);
   } else {
     throw ProgramError{kChannelMisuse, state_->place};
   }
@@ -210,7 +255,7 @@ void Channel::tabTo(int column) {
   if (state_->kind == State::Kind::Screen) {
     console_.tabTo(column);
   } else if (state_->writesBytes()) {
-    state_->send(binding_, recovery_, state_->tabBytes(column));
+    send(state_->tabBytes(column));
   } else {
     throw ProgramError{kChannelMisuse, state_->place};
   }
@@ -246,17 +291,7 @@ void Channel::close() {
       binding_.closePrinter();
       break;
     case State::Kind::FileWrite:
-    case State::Kind::FileRead:
-      for (;;) {
-        int error = binding_.closeFile();
-        if (error == 0) break;
-        if (state_->kind == State::Kind::FileWrite && state_->answeredAsBadName(error)) {
-          rewriteUnderNewName();
-        } else {
-          recovery_.recoverDeviceError(error, state_->place);
-        }
-      }
-      break;
+    case State::Kind::FileRead: commitFile(); break;
     case State::Kind::Screen:
     case State::Kind::Closed: break;
   }

@@ -40,9 +40,17 @@ class Channel {
   // name instead of as themselves, at the open and when close() commits a written file: then
   // what was written goes whole to the new name. Returns the name that was opened.
   // A file opened for Write replaces the old one only when close() commits it.
+  //
+  // With `retry` FreshOpen (a save), no recovered failure leaves the save stuck: a failed write
+  // or commit gives the file up at once, and after the recovery's answer the file is opened
+  // afresh and everything written so far is sent again whole. There the answer typed at any
+  // recovery message, not only the two new-name ones, is taken as a new name (by `newName`);
+  // ENTER alone tries the same name again.
   using NewFileName = std::function<std::string(const std::string& typed)>;
+  enum class Retry { SameFile, FreshOpen };
   std::string openFile(const std::string& name, DeviceBinding::FileMode mode,
-                       const NewFileName& newName = {}, std::span<const int> asBadName = {});
+                       const NewFileName& newName = {}, std::span<const int> asBadName = {},
+                       Retry retry = Retry::SameFile);
   bool isFile() const;
   // Closes a data file without committing what was written: the name keeps what it held. For
   // the path that unwinds out of a write (the fatal error report, the end of the program).
@@ -75,6 +83,16 @@ class Channel {
   std::string newFileName(const std::string& typed) const;
   void rewriteUnderNewName();
   void abandonPrinterCopy();
+  // One output step to the open printer or data file.
+  void send(std::string_view bytes);
+  // A data file step: sent whole, or, for a save, started again from a fresh open on failure.
+  void sendToFile(std::string_view bytes);
+  void commitFile();
+  // A save's write or commit failed with `error`: the file is given up, the recovery asks, and
+  // the file is opened afresh (under the name typed, if any) with everything written sent again.
+  void startAgainAfter(int error);
+  // The recovery for `error` at a save; returns the name to open next.
+  std::string recoverAtSave(int error, const std::string& current);
 
   Console& console_;
   DeviceBinding& binding_;

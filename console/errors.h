@@ -15,6 +15,7 @@ constexpr std::string_view errorText(int number) {
     case 6: return "Overflow";
     case 11: return "Division by zero";
     case 13: return "Type mismatch";
+    case 23: return "Line too long";
     case 24: return "Device timeout";
     case 25: return "Device fault";
     case 27: return "Out of paper";

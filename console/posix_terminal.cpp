@@ -50,11 +50,26 @@ struct TtyState {
 TtyState tty;
 bool instanceActive = false;
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// Every signal whose default is to end the process, apart from the crash signals and the two
+// that a write raises: the program ends with 128 + the signal, its terminal given back. The
+// real-time signals (SIGRTMIN to SIGRTMAX) are ended the same way.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                               SIGXCPU, SIGSYS,  SIGTRAP, SIGIO,
+#ifdef SIGPWR
+                               SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                               SIGSTKFLT,
+#endif
+};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT,  SIGSEGV,  SIGABRT, SIGBUS,
-                                   SIGFPE,  SIGILL, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
-struct sigaction previousActions[std::size(kHandledSignals)];
+// Raised by a write itself: past the file-size limit (the write then fails with EFBIG, a full
+// disk) and on a pipe whose reader has gone (EPIPE). Caught and passed over rather than ignored,
+// so that a program started from here gets them back in their default form.
+constexpr int kWriteSignals[] = {SIGXFSZ, SIGPIPE};
+// The actions found at the start, given back at the end; by signal number.
+struct sigaction previousActions[NSIG];
+bool previousActionSaved[NSIG] = {};
 std::terminate_handler previousTerminate = nullptr;
 
 // --- async-signal-safe pieces: write, tcsetattr, sigaction, sigprocmask, raise ---
@@ -119,6 +134,8 @@ extern "C" void onCrashSignal(int signo) {
   endBySignal(signo);
 }
 
+extern "C" void onWriteSignal(int) {}
+
 extern "C" void onWindowChange(int signo) {
   int savedErrno = errno;
   notifyMainLoop(signo);
@@ -161,23 +178,30 @@ void onTerminate() {
 
 void giveBackAtExit() { giveBack(); }
 
+void saveAndSet(int signo, void (*handler)(int)) {
+  if (signo <= 0 || signo >= NSIG) return;
+  previousActionSaved[signo] = ::sigaction(signo, nullptr, &previousActions[signo]) == 0;
+  setAction(signo, handler);
+}
+
 void installHandlers() {
-  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-    ::sigaction(kHandledSignals[i], nullptr, &previousActions[i]);
-  }
-  for (int signo : kEndSignals) setAction(signo, onEndSignal);
-  for (int signo : kCrashSignals) setAction(signo, onCrashSignal);
-  setAction(SIGWINCH, onWindowChange);
-  setAction(SIGTSTP, onStop);
-  setAction(SIGCONT, onContinue);
+  for (int signo : kEndSignals) saveAndSet(signo, onEndSignal);
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) saveAndSet(signo, onEndSignal);
+  for (int signo : kCrashSignals) saveAndSet(signo, onCrashSignal);
+  for (int signo : kWriteSignals) saveAndSet(signo, onWriteSignal);
+  saveAndSet(SIGWINCH, onWindowChange);
+  saveAndSet(SIGTSTP, onStop);
+  saveAndSet(SIGCONT, onContinue);
   previousTerminate = std::set_terminate(onTerminate);
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(giveBackAtExit) == 0;
 }
 
 void restoreHandlers() {
-  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-    ::sigaction(kHandledSignals[i], &previousActions[i], nullptr);
+  for (int signo = 1; signo < NSIG; ++signo) {
+    if (!previousActionSaved[signo]) continue;
+    ::sigaction(signo, &previousActions[signo], nullptr);
+    previousActionSaved[signo] = false;
   }
   std::set_terminate(previousTerminate);
 }

@@ -3,9 +3,13 @@
 // While a PosixTerminal lives it owns the tty: raw mode, the alternate screen, no auto-wrap,
 // and signal handlers. It gives the terminal back exactly as it found it (the saved modes, the
 // main screen, a visible cursor in its default shape, default colours) on every way out: its
-// destructor, a normal exit, SIGTERM, SIGHUP or SIGINT (readKey and pause then throw
-// ProgramEnd{128 + signal}), std::terminate, and a crash signal (SIGSEGV, SIGABRT, SIGBUS,
-// SIGFPE, SIGILL, SIGQUIT: the restore string and the saved modes, then the signal's own end).
+// destructor, a normal exit, every signal whose default is to end the process (SIGTERM, SIGHUP,
+// SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS, SIGTRAP, SIGIO, SIGPWR,
+// SIGSTKFLT and the real-time signals: readKey and pause then throw ProgramEnd{128 + signal}; a
+// second one before the flow comes round ends the process at once), std::terminate, and a crash
+// signal (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT: the restore string and the saved
+// modes, then the signal's own end). SIGXFSZ and SIGPIPE end nothing: a write past the
+// file-size limit or to a pipe without a reader fails with EFBIG or EPIPE instead.
 // SIGTSTP gives the terminal back while stopped and SIGCONT takes it again with a full redraw.
 //
 // Waiting never spins: readKey and pause block in poll, with a timeout only while an ESC or an

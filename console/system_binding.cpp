@@ -5,6 +5,7 @@
 // Every failure becomes one of the suite's error numbers. A printer's failures are always
 // 24, 25 or 27, which every program recovers from, so a printer problem never ends a program.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/devices.h"
 
@@ -25,6 +27,7 @@ namespace console {
 
 namespace {
 
+constexpr int kLineTooLong = 23;
 constexpr int kDeviceTimeout = 24;
 constexpr int kDeviceFault = 25;
 constexpr int kOutOfPaper = 27;
@@ -38,6 +41,11 @@ constexpr int kPermissionDenied = 70;
 constexpr int kPathFileAccess = 75;
 constexpr int kPathNotFound = 76;
 
+// The longest line a data file may have. A save writes at most ten texts of 255 characters of
+// up to four bytes each on one line, about 10 KiB; anything longer is not a customer file, and
+// reading stops there instead of holding it all in memory.
+constexpr std::size_t kLongestFileLine = 64 * 1024;
+
 // As many links as the system follows in one name.
 constexpr int kMostLinksFollowed = 40;
 
@@ -46,7 +54,9 @@ constexpr int kTimedOut = ETIMEDOUT;
 
 int printerError(int error) {
   switch (error) {
-    case ENOSPC: return kOutOfPaper;
+    case ENOSPC:
+    case EFBIG:  // a file-size limit on the spool: no more room, as on a full disk
+      return kOutOfPaper;
     case EAGAIN:
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
@@ -56,44 +66,49 @@ int printerError(int error) {
   }
 }
 
-// Keeps a SIGPIPE raised by writing to a pipe or socket whose reader has gone from ending the
-// process; the write reports EPIPE instead.
-class PipeSignalGuard {
+// Keeps the signals a write itself raises from ending the process: SIGPIPE on a pipe or socket
+// whose reader has gone (the write reports EPIPE instead) and SIGXFSZ past the process's
+// file-size limit (the write reports EFBIG, a full disk). A signal of these that the write
+// raised is taken back; one that was already pending stays.
+class WriteSignalGuard {
  public:
-  PipeSignalGuard() {
-    sigemptyset(&pipeSet_);
-    sigaddset(&pipeSet_, SIGPIPE);
+  WriteSignalGuard() {
+    sigemptyset(&blocked_);
     sigset_t pending;
     sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipeSet_, &oldMask_);
+    for (int signo : kSignals) {
+      if (sigismember(&pending, signo) != 1) sigaddset(&blocked_, signo);
+    }
+    pthread_sigmask(SIG_BLOCK, &blocked_, &oldMask_);
   }
-  ~PipeSignalGuard() {
-    if (!wasPending_) {
-      sigset_t pending;
-      sigpending(&pending);
-      if (sigismember(&pending, SIGPIPE) == 1) {
-        timespec zero{};
-        while (sigtimedwait(&pipeSet_, nullptr, &zero) == -1 && errno == EINTR) {
-        }
+  ~WriteSignalGuard() {
+    sigset_t pending;
+    sigpending(&pending);
+    for (int signo : kSignals) {
+      if (sigismember(&blocked_, signo) != 1 || sigismember(&pending, signo) != 1) continue;
+      sigset_t one;
+      sigemptyset(&one);
+      sigaddset(&one, signo);
+      timespec zero{};
+      while (sigtimedwait(&one, nullptr, &zero) == -1 && errno == EINTR) {
       }
     }
     pthread_sigmask(SIG_SETMASK, &oldMask_, nullptr);
   }
-  PipeSignalGuard(const PipeSignalGuard&) = delete;
-  PipeSignalGuard& operator=(const PipeSignalGuard&) = delete;
+  WriteSignalGuard(const WriteSignalGuard&) = delete;
+  WriteSignalGuard& operator=(const WriteSignalGuard&) = delete;
 
  private:
-  sigset_t pipeSet_{};
+  static constexpr int kSignals[] = {SIGPIPE, SIGXFSZ};
+  sigset_t blocked_{};
   sigset_t oldMask_{};
-  bool wasPending_ = false;
 };
 
 // Writes all of `bytes` to `fd`, through interrupted and short writes. On a descriptor that
 // would block, waits for it at most `timeoutMs` without progress. Returns 0 or an errno value
 // (kTimedOut when the device accepted nothing in time); `done` is how many bytes went out.
 int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done) {
-  PipeSignalGuard guard;
+  WriteSignalGuard guard;
   done = 0;
   while (done < bytes.size()) {
     ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -205,6 +220,64 @@ std::string utf8Prefix(const std::string& text, std::size_t bytes) {
   return text.substr(0, bytes);
 }
 
+// This machine's name as it goes into a temporary file's name: letters, digits, '-', '_' and
+// '.' kept, anything else '_'.
+std::string hostName() {
+  char buffer[256] = {};
+  if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == '\0') return "localhost";
+  std::string name(buffer);
+  for (char& c : name) {
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '_' || c == '.';
+    if (!kept) c = '_';
+  }
+  return name;
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that made the temporary file `name` on the machine `host`
+// (".<name>.<host>.<process>-<count>.tmp"); 0 when the name is not such a file of that machine.
+pid_t temporaryFileMaker(std::string_view name, const std::string& host) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() <= kEnd.size() || name.front() != '.' || !name.ends_with(kEnd)) return 0;
+  name.remove_suffix(kEnd.size());
+  const std::size_t dash = name.rfind('-');
+  if (dash == std::string_view::npos || !allDigits(name.substr(dash + 1))) return 0;
+  const std::size_t dot = name.rfind('.', dash);
+  if (dot == std::string_view::npos || !allDigits(name.substr(dot + 1, dash - dot - 1))) return 0;
+  const std::string_view before = name.substr(0, dot);
+  const std::string hostPart = "." + host;
+  if (before.size() <= hostPart.size() || !before.ends_with(hostPart)) return 0;
+  const std::string_view process = name.substr(dot + 1, dash - dot - 1);
+  if (process.size() > 9) return 0;
+  return static_cast<pid_t>(std::stol(std::string(process)));
+}
+
+// Removes from `folder` the temporary files that saves on this machine left when they were
+// killed: those whose process is gone. Another machine's (on a shared folder) and a running
+// process's are kept.
+void removeStaleTemporaries(const std::string& folder) {
+  DIR* directory = ::opendir(folder.c_str());
+  if (directory == nullptr) return;
+  const std::string host = hostName();
+  const pid_t self = ::getpid();
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(directory)) {
+    const pid_t maker = temporaryFileMaker(entry->d_name, host);
+    if (maker <= 0 || maker == self) continue;
+    if (::kill(maker, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+  }
+  ::closedir(directory);
+  for (const std::string& name : stale) {
+    const std::string path = folder == "/" ? "/" + name : folder + "/" + name;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) ::unlink(path.c_str());
+  }
+}
+
 // Makes a rename in `folder` last: best effort, as the file itself is already on the disk.
 void syncFolder(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -298,6 +371,7 @@ class SystemBinding final : public DeviceBinding {
     for (;;) {
       if (int error = ensure(end); error != 0) return error;
       if (end >= readBuffer_.size() || readBuffer_[end] == '\n' || readBuffer_[end] == '\r') break;
+      if (end - start == kLongestFileLine) return kLineTooLong;
       ++end;
     }
     line = readBuffer_.substr(start, end - start);
@@ -366,9 +440,10 @@ class SystemBinding final : public DeviceBinding {
     spoolLockFd_ = -1;
   }
 
-  // Opened without waiting, so that a name that leads to a pipe nobody writes reads as an empty
-  // file instead of waiting for a writer; reads then wait as usual. No controlling terminal,
-  // should the name lead to one.
+  // Only a regular file is read: a pipe or a device (a FIFO whose writer sends nothing,
+  // /dev/zero) could keep the program waiting or reading for ever, so it is refused like a
+  // folder. Opened without waiting, so that a pipe without a writer is refused at once too; no
+  // controlling terminal, should the name lead to one.
   int openForReading(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fileOpenError(errno, path, FileMode::Read);
@@ -379,7 +454,7 @@ class SystemBinding final : public DeviceBinding {
       return fileOpenError(error, path, FileMode::Read);
     }
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
       ::close(fd);
       return kPathFileAccess;
     }
@@ -453,12 +528,15 @@ class SystemBinding final : public DeviceBinding {
     return 0;
   }
 
-  // A new file ".<name>.<process>-<count>.tmp" in the folder of `target`, made by this open alone.
+  // A new file ".<name>.<host>.<process>-<count>.tmp" in the folder of `target`, made by this
+  // open alone. Those that a save on this machine left when it was killed go first.
   int createTemporaryBeside(const std::string& target) {
     const std::string folder = parentOf(target);
     const std::string base = baseNameOf(target);
+    removeStaleTemporaries(folder);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string suffix = "." + std::to_string(::getpid()) + "-" + std::to_string(++temporaryCount_) + ".tmp";
+      const std::string suffix = "." + hostName() + "." + std::to_string(::getpid()) + "-" +
+                                 std::to_string(++temporaryCount_) + ".tmp";
       const std::size_t room = NAME_MAX - 1 - suffix.size();
       const std::string name = "." + utf8Prefix(base, room) + suffix;
       const std::string path = target.find('/') == std::string::npos ? name : folder + "/" + name;

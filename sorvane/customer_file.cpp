@@ -46,13 +46,15 @@ DataFileName askDataFileName(console::Console& console) {
 }
 
 // Opens the named file on channel 1; a new name typed during the recovery changes `name`.
+// At a save, the answer to any recovery message may name another place for the file.
 std::string openDataFile(console::Channel& channel, DataFileName& name, FileMode mode,
                          std::span<const int> answeredAsBadName = {}) {
   auto newName = [&name](const std::string& typed) {
     name.takeNewName(typed);
     return name.fullName();
   };
-  return channel.openFile(name.fullName(), mode, newName, answeredAsBadName);
+  const auto retry = mode == FileMode::Write ? console::Channel::Retry::FreshOpen : console::Channel::Retry::SameFile;
+  return channel.openFile(name.fullName(), mode, newName, answeredAsBadName, retry);
 }
 
 // Leaves no data file open on channel 1 when the program ends in the middle of a save or a

@@ -33,16 +33,19 @@ std::string askFileName(console::Console& console);
 std::string askDrivePath(console::Console& console);
 
 // Asks the two names and writes both records to the file, which replaces one of the same name
-// only once it is written whole. A missing folder or a name that is a folder or a protected file
-// is answered like a bad name, so that the deal typed is not lost; so is a file written whole
-// that cannot then be put under its name, which is written again under the new one. The
-// records are unchanged.
+// only once it is written whole. A missing folder, a name that is a folder or a protected file,
+// or a write refused on the way is answered like a bad name, so that the deal typed is not lost.
+// After any recovered failure the save starts again whole from a fresh open; the answer typed
+// at any recovery message ("DISK FULL. REPLACE AND PRESS ENTER.", ...) names another place for
+// the file by the rule of takeNewName, and ENTER alone tries the same name again. The records
+// are unchanged.
 void saveCustomerData(console::Console& console, console::Channel& channel, const CustomerRecord& customer,
                       const deal::DealRecord& deal);
 
 // Asks the two names and reads the file into the records (which the main menu has just
-// cleared), derived amounts included, as they stand in the file. A file that ends early, or
-// holds something else where a number belongs, ends the program with the fatal error report.
+// cleared), derived amounts included, as they stand in the file. A file that ends early, holds
+// something else where a number belongs, has a line longer than any saved file holds, or is not
+// a regular file (a pipe, a device) ends the program with the fatal error report.
 void retrieveCustomerData(console::Console& console, console::Channel& channel, CustomerRecord& customer,
                           deal::DealRecord& deal);
 

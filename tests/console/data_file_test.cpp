@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,44 @@ TEST(DataFileWrite, AWriterKilledHalfWayLeavesTheOldFile) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   EXPECT_EQ(contentOf(dir / "DEAL07"), kOldFile);
+}
+
+// What a killed save leaves beside the file goes with the next save in that folder; a running
+// writer's temporary file, another machine's, and files of other forms stay.
+TEST(DataFileWrite, TemporaryFilesOfKilledWritersOnThisMachineGoWithTheNextSave) {
+  ScratchDirectory dir;
+  writeContent(dir / "DEAL07", kOldFile);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto binding = makeSystemBinding(dir.string());
+    if (binding->openFile("DEAL07", FileMode::Write) != 0) ::_exit(2);
+    if (binding->writeFile("\"half\"\r\n") != 0) ::_exit(3);
+    ::raise(SIGKILL);
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  const std::string dead = std::to_string(pid);
+  const std::string left = ".DEAL07." + std::string(host) + "." + dead + "-1.tmp";
+  ASSERT_EQ(entriesOf(dir.path()), (Names{left, "DEAL07"}));
+  EXPECT_EQ(contentOf(dir / left), "\"half\"\r\n");
+
+  const std::string live = ".DEAL09." + std::string(host) + "." + std::to_string(::getppid()) + "-3.tmp";
+  const std::string elsewhere = ".DEAL07.desk-two." + dead + "-1.tmp";
+  const std::string otherForm = ".DEAL07." + dead + "-1.tmp";
+  for (const std::string& name : {live, elsewhere, otherForm, std::string("notes.tmp")}) writeContent(dir / name, "x");
+  auto binding = makeSystemBinding(dir.string());
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
+  ASSERT_EQ(binding->writeFile("\"whole\"\r\n"), 0);
+  ASSERT_EQ(binding->closeFile(), 0);
+  EXPECT_EQ(contentOf(dir / "DEAL07"), "\"whole\"\r\n");
+  Names expected{live, elsewhere, otherForm, "DEAL07", "notes.tmp"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entriesOf(dir.path()), expected);
 }
 
 TEST(DataFileWrite, ALinkedNameIsReplacedWhereItLeadsAndStaysALink) {
@@ -388,6 +428,113 @@ TEST_F(DataFileChannel, WithoutThemTheSameErrorsEndTheProgram) {
   ProgramEnd end = runFlow(console, [&] { channel.openFile("nodir/DEAL07", FileMode::Write); });
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(row(2), "Path not found in nodir/DEAL07");
+}
+
+// --- a save over the fake binding: every recovered failure starts it again from a fresh open ---
+
+const int kSaveAsBadName[] = {75, 76};
+
+std::string openForSaving(Channel& channel, const std::string& name) {
+  return channel.openFile(name, FileMode::Write, {}, kSaveAsBadName, Channel::Retry::FreshOpen);
+}
+
+void saveTwoLines(Channel& channel, const std::string& name) {
+  openForSaving(channel, name);
+  channel.writeLine("\"Ann\"");
+  channel.writeText("1500");
+  channel.writeLine(",2.5");
+  channel.close();
+}
+
+struct SaveFailure {
+  const char* name;
+  FakeBinding::Operation step;
+  int error;
+  const char* typed;
+  const char* message;  // the row the recovery leaves, its answer included
+  Names opened;
+  const char* savedAs;
+};
+
+void PrintTo(const SaveFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class SaveStartsAgain : public DataFileChannel, public ::testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(SaveStartsAgain, FromAFreshOpenUnderTheNameTypedOrTheSameOne) {
+  const SaveFailure& failure = GetParam();
+  binding.putFile("DEAL07", kOldFile);
+  switch (failure.step) {
+    case FakeBinding::Operation::OpenFile: binding.failFileOpen(1, failure.error); break;
+    case FakeBinding::Operation::WriteFile: binding.failFileWrite(2, failure.error); break;
+    default: binding.failFileClose(1, failure.error); break;
+  }
+  terminal.type(std::string(failure.typed) + "\r");
+  saveTwoLines(channel, "DEAL07");
+  EXPECT_EQ(row(1), failure.message);
+  EXPECT_EQ(binding.fileOpenNames(), failure.opened);
+  EXPECT_EQ(binding.file(failure.savedAs), "\"Ann\"\r\n1500,2.5\r\n");
+  if (std::string(failure.savedAs) != "DEAL07") {
+    EXPECT_EQ(binding.file("DEAL07"), kOldFile);
+  }
+  // What a failed write or commit had written is given up before the user is asked.
+  EXPECT_EQ(binding.fileAbandons(), failure.step == FakeBinding::Operation::OpenFile ? 0 : 1);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(terminal.keysLeft(), 0U);
+}
+
+using Op = FakeBinding::Operation;
+const SaveFailure kSaveFailures[] = {
+    {"WriteRefusedAsksANewName", Op::WriteFile, 75, "DEAL08", "BAD FILE NAME. NEW FILE NAME? DEAL08",
+     {"DEAL07", "DEAL08"}, "DEAL08"},
+    {"FolderGoneAtAWriteAsksANewName", Op::WriteFile, 76, "usb/DEAL07", "BAD FILE NAME. NEW FILE NAME? usb/DEAL07",
+     {"DEAL07", "usb/DEAL07"}, "usb/DEAL07"},
+    {"DiskFullAtAWriteThenEnter", Op::WriteFile, 61, "", "DISK FULL. REPLACE AND PRESS ENTER.",
+     {"DEAL07", "DEAL07"}, "DEAL07"},
+    {"DiskFullAtAWriteThenAnotherPlace", Op::WriteFile, 61, "usb/DEAL07",
+     "DISK FULL. REPLACE AND PRESS ENTER.usb/DEAL07", {"DEAL07", "usb/DEAL07"}, "usb/DEAL07"},
+    {"BadDiskAtAWriteThenEnter", Op::WriteFile, 57, "", "BAD DISK. REPLACE AND PRESS ENTER.",
+     {"DEAL07", "DEAL07"}, "DEAL07"},
+    {"WriteProtectedAtTheOpenThenAnotherPlace", Op::OpenFile, 70, "usb/DEAL07",
+     "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.usb/DEAL07", {"DEAL07", "usb/DEAL07"}, "usb/DEAL07"},
+    {"WriteProtectedAtTheOpenThenEnter", Op::OpenFile, 70, "", "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.",
+     {"DEAL07", "DEAL07"}, "DEAL07"},
+    {"DiskNotReadyAtTheCommitThenAnotherPlace", Op::CloseFile, 71, "B/DEAL07",
+     "DISK NOT READY. FIX AND PRESS ENTER.B/DEAL07", {"DEAL07", "B/DEAL07"}, "B/DEAL07"},
+    {"DiskFullAtTheCommitThenEnter", Op::CloseFile, 61, "", "DISK FULL. REPLACE AND PRESS ENTER.",
+     {"DEAL07", "DEAL07"}, "DEAL07"},
+    {"RefusedAtTheCommitAsksANewName", Op::CloseFile, 75, "DEAL08", "BAD FILE NAME. NEW FILE NAME? DEAL08",
+     {"DEAL07", "DEAL08"}, "DEAL08"},
+};
+INSTANTIATE_TEST_SUITE_P(Failures, SaveStartsAgain, ::testing::ValuesIn(kSaveFailures),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST_F(DataFileChannel, ASaveRetriedSendsEverythingWrittenAgainToTheFreshFile) {
+  binding.failFileWrite(3, 61, 2);
+  terminal.type("\r\r");
+  saveTwoLines(channel, "DEAL07");
+  // Each failure gives the file up; each retry opens it afresh and sends all that went before.
+  std::vector<std::string> writes;
+  for (const FakeBinding::Attempt& attempt : binding.attempts()) {
+    if (attempt.operation == Op::WriteFile) writes.push_back(attempt.bytes + (attempt.error != 0 ? " 61" : ""));
+  }
+  EXPECT_EQ(writes, (Names{"\"Ann\"\r\n", "1500", ",2.5\r\n 61", "\"Ann\"\r\n1500 61", "\"Ann\"\r\n1500",
+                           ",2.5\r\n"}));
+  EXPECT_EQ(binding.fileOpenNames(), (Names{"DEAL07", "DEAL07", "DEAL07"}));
+  EXPECT_EQ(binding.fileAbandons(), 2);
+  EXPECT_EQ(binding.file("DEAL07"), "\"Ann\"\r\n1500,2.5\r\n");
+  EXPECT_EQ(row(1), "DISK FULL. REPLACE AND PRESS ENTER.");
+  EXPECT_EQ(row(2), "DISK FULL. REPLACE AND PRESS ENTER.");
+}
+
+TEST_F(DataFileChannel, AnUntreatedErrorAtASaveStillEndsTheProgramAndTheOldFileStays) {
+  binding.putFile("DEAL07", kOldFile);
+  binding.failFileWrite(2, 68);
+  terminal.type("x");
+  ProgramEnd end = runFlow(console, [&] { saveTwoLines(channel, "DEAL07"); });
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(row(2), "Device unavailable in DEAL07");
+  channel.abandonFile();
+  EXPECT_EQ(binding.file("DEAL07"), kOldFile);
 }
 
 }  // namespace

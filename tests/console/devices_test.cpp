@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -1065,6 +1066,24 @@ TEST(SystemBinding, DataFileFaultsHaveTheirNumbers) {
   binding->closeFile();
 }
 
+TEST(SystemBinding, ReadingTakesOnlyRegularFilesAndLinesUpToTheLongestAFileMayHold) {
+  TemporaryDirectory dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  const std::string longest(65536, 'x');
+  writeContent(dir / "long", longest + "\r\n" + longest + "y\r\n");
+  auto binding = makeSystemBinding(dir.path().string());
+  // A pipe and a device are refused at the open, like a folder, never waited on.
+  EXPECT_EQ(binding->openFile("pipe", FileMode::Read), 75);
+  EXPECT_EQ(binding->openFile("/dev/zero", FileMode::Read), 75);
+  EXPECT_EQ(binding->openFile("/dev/null", FileMode::Read), 75);
+  ASSERT_EQ(binding->openFile("long", FileMode::Read), 0);
+  std::string line;
+  ASSERT_EQ(binding->readFileLine(line), 0);
+  EXPECT_EQ(line, longest);
+  EXPECT_EQ(binding->readFileLine(line), 23);  // one byte more: "Line too long"
+  binding->abandonFile();
+}
+
 TEST(SystemBinding, AnAbsoluteDataFileNameIsTakenAsIt) {
   TemporaryDirectory dir;
   TemporaryDirectory other;
@@ -1136,6 +1155,43 @@ class HookedTerminal final : public Terminal {
  private:
   ScriptedTerminal& keys_;
 };
+
+TEST(SystemBinding, AFileSizeLimitDuringAPrintoutIsRecoveredAndThePrintoutSpooledWholeOnce) {
+  TemporaryDirectory dir;
+  auto binding = makeSystemBinding(dir.path().string());
+  for (TreatedErrors treated : {TreatedErrors::PrinterErrors, TreatedErrors::DeviceAndDiskErrors}) {
+    SCOPED_TRACE(treated == TreatedErrors::PrinterErrors ? "printer errors" : "device and disk errors");
+    fs::remove(dir.path() / "LPT1.PRN");
+    ScriptedTerminal keys;
+    HookedTerminal terminal(keys);
+    Console console(terminal);
+    Channel channel(console, *binding, treated);
+    installRecovery(channel.recovery());
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    int messages = 0;
+    terminal.beforeKey = [&] {
+      ++messages;
+      EXPECT_EQ(contentOf(dir / "LPT1.PRN"), "Please print thi");
+      ::setrlimit(RLIMIT_FSIZE, &saved);
+    };
+    keys.type("\r");
+    channel.open("LPT1:");
+    channel.writeLine("Please print this whole line");
+    channel.writeLine("and this one too");
+    channel.close();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(console.rowText(1), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
+    EXPECT_EQ(contentOf(dir / "LPT1.PRN"), "Please print this whole line\r\nand this one too\r\n");
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(dir.path())) entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"LPT1.PRN"});
+  }
+}
 
 TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
   TemporaryDirectory dir;

@@ -198,11 +198,43 @@ TEST_P(EndingSignal, EndsCleanlyWithItsStatus) {
 }
 
 const SignalCase kEndingSignals[] = {
-    {"SIGTERM", SIGTERM, 143},
-    {"SIGHUP", SIGHUP, 129},
-    {"SIGINT", SIGINT, 130},
+    {"SIGTERM", SIGTERM, 143},  {"SIGHUP", SIGHUP, 129},     {"SIGINT", SIGINT, 130},
+    {"SIGUSR1", SIGUSR1, 138},  {"SIGUSR2", SIGUSR2, 140},   {"SIGALRM", SIGALRM, 142},
+    {"SIGVTALRM", SIGVTALRM, 154}, {"SIGPROF", SIGPROF, 155}, {"SIGXCPU", SIGXCPU, 152},
+    {"SIGPWR", SIGPWR, 158},    {"SIGSYS", SIGSYS, 159},     {"SIGTRAP", SIGTRAP, 133},
+    {"SIGSTKFLT", SIGSTKFLT, 144}, {"SIGIO", SIGIO, 157},    {"SIGRTMIN", 34, 162},
+    {"SIGRTMAX", 64, 192},
 };
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::ValuesIn(kEndingSignals),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// SIGXFSZ and SIGPIPE, which a write past a file-size limit or into a pipe without a reader
+// raises, end nothing: the program goes on where it was, and ends as usual.
+class PassedOverSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(PassedOverSignal, LeavesTheProgramRunningAsItWas) {
+  auto demo = startDemo();
+  passBanner(*demo);
+  demo->send("abc");
+  ASSERT_TRUE(demo->waitForTextAt(5, 5, "Your name: abc"));
+  demo->signal(GetParam().signo);
+  demo->send("d");
+  ASSERT_TRUE(demo->waitForTextAt(5, 5, "Your name: abcd")) << demo->screenText();
+  EXPECT_TRUE(demo->running());
+  EXPECT_TRUE(demo->altScreen());
+  demo->signal(SIGTERM);
+  std::optional<int> status = demo->waitExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 143);
+  expectTerminalGivenBack(*demo);
+}
+
+const SignalCase kPassedOverSignals[] = {
+    {"SIGXFSZ", SIGXFSZ, 0},
+    {"SIGPIPE", SIGPIPE, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Signals, PassedOverSignal, ::testing::ValuesIn(kPassedOverSignals),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(ConsoleOnATerminal, SigtermDuringTheBannerEndsCleanly) {

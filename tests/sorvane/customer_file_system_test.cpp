@@ -4,6 +4,7 @@
 // the system, names that are symbolic links, and files written by a save read back.
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -141,7 +142,7 @@ TEST_F(OnDisk, ANameThatIsAFolderAtARetrievalEndsTheProgram) {
   EXPECT_TRUE(fs::is_directory(dir.path() / "deals/DEAL07"));
 }
 
-TEST_F(OnDisk, ANameThatIsAPipeNobodyWritesAtARetrievalIsAnEmptyFileNotAWaitWithoutEnd) {
+TEST_F(OnDisk, ANameThatIsAPipeNobodyWritesAtARetrievalIsRefusedAtOnceNotAWaitWithoutEnd) {
   const std::string pipe = dir / "deals/DEAL07";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
   // Should the retrieval wait for a writer, one comes after a while and goes at once.
@@ -159,7 +160,7 @@ TEST_F(OnDisk, ANameThatIsAPipeNobodyWritesAtARetrievalIsAnEmptyFileNotAWaitWith
   writer.join();
   EXPECT_FALSE(writerNeeded);
   EXPECT_EQ(end.status, 1);
-  EXPECT_EQ(screenRow(14), "Input past end of file in deals/DEAL07");
+  EXPECT_EQ(screenRow(14), "Path/File access error in deals/DEAL07");
   EXPECT_EQ(screenRow(15), "Hit any key to return to system");
   expectNothingRetrieved();
 }
@@ -379,6 +380,126 @@ TEST_F(OnDisk, AWriteProtectedDiskAtASaveAsksToChangeItAndTheSaveGoesOnOnceItIsW
   EXPECT_EQ(contentOf(disk + "/DEAL07"), testing::kThreeOptionFile);
   EXPECT_EQ(entriesOf(disk), Names{"DEAL07"});
   EXPECT_EQ(desk.terminal.keysLeft(), 0U);
+}
+
+// --- saves that meet a limit, a device that is full, a disk that stays protected ---
+
+// The process's file-size limit set to `bytes` while it lives (as `ulimit -f` would), given
+// back as it was.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    set_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+  }
+  ~FileSizeLimit() { lift(); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool set() const { return set_; }
+  void lift() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+  bool set_ = false;
+};
+
+TEST_F(OnDisk, AFileSizeLimitAtASaveIsADiskFullAndTheSaveGoesOnOnceItIsLifted) {
+  writeContent(dir / "deals/DEAL07", testing::kNoTradeInFile);
+  ASSERT_GT(testing::kThreeOptionFile.size(), 200U);
+  FileSizeLimit limit(200);
+  ASSERT_TRUE(limit.set());
+  int messages = 0;
+  desk.terminal.beforeKey = [&] {
+    if (screenRow(13).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) != 0 || messages++ > 0) return;
+    // The program lives on; the old file stands whole, and what the limit cut short is gone.
+    EXPECT_EQ(contentOf(dir / "deals/DEAL07"), testing::kNoTradeInFile);
+    EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL07"});
+    limit.lift();
+  };
+  const console::ProgramEnd end = save("DEAL07\rdeals/\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+  desk.terminal.beforeKey = nullptr;
+  limit.lift();
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(screenRow(13), overBoxBottom("DISK FULL. REPLACE AND PRESS ENTER."));
+  EXPECT_EQ(contentOf(dir / "deals/DEAL07"), testing::kThreeOptionFile);
+  EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL07"});
+}
+
+TEST_F(OnDisk, ANameLinkedToAFullDeviceAndRepointedDuringTheRecoveryIsSavedWhereItLeadsNow) {
+  fs::create_symlink("/dev/full", dir.path() / "deals/DEAL07");
+  int messages = 0;
+  desk.terminal.beforeKey = [&] {
+    if (screenRow(13).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) != 0 || messages++ > 0) return;
+    fs::remove(dir.path() / "deals/DEAL07");
+    fs::create_symlink("STORE07", dir.path() / "deals/DEAL07");
+  };
+  const console::ProgramEnd end = save("DEAL07\rdeals/\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+  desk.terminal.beforeKey = nullptr;
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(screenRow(13), overBoxBottom("DISK FULL. REPLACE AND PRESS ENTER."));
+  EXPECT_EQ(screenRow(14), "");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "deals/DEAL07"));
+  EXPECT_EQ(contentOf(dir / "deals/STORE07"), testing::kThreeOptionFile);
+  EXPECT_EQ(entriesOf(dir.path() / "deals"), (Names{"DEAL07", "STORE07"}));
+  EXPECT_EQ(desk.terminal.keysLeft(), 0U);
+}
+
+TEST_F(OnDisk, ANameLinkedToAFullDeviceAndRemovedDuringTheRecoveryIsSavedAsAFile) {
+  fs::create_symlink("/dev/full", dir.path() / "deals/DEAL07");
+  desk.terminal.beforeKey = [&] {
+    if (screenRow(13).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) == 0) fs::remove(dir.path() / "deals/DEAL07");
+  };
+  const console::ProgramEnd end = save("DEAL07\rdeals/\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+  desk.terminal.beforeKey = nullptr;
+  EXPECT_EQ(end.status, 0);
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "deals/DEAL07"));
+  EXPECT_EQ(contentOf(dir / "deals/DEAL07"), testing::kThreeOptionFile);
+  EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL07"});
+}
+
+TEST_F(OnDisk, AWriteProtectedDiskStaysSoAndTheNameTypedAtItsMessageTakesTheSaveElsewhere) {
+  const std::string disk = dir / "disk";
+  fs::create_directory(disk);
+  console::TmpfsMount protectedDisk(disk, "64k");
+  if (!protectedDisk.mounted()) GTEST_SKIP() << protectedDisk.why();
+  writeContent(disk + "/DEAL07", testing::kNoTradeInFile);
+  ASSERT_TRUE(protectedDisk.writeProtect(true)) << std::strerror(errno);
+  // ENTER alone tries the same name again (still protected: the message comes again), then a
+  // place elsewhere is typed at the message and the deal is saved there whole.
+  const console::ProgramEnd end =
+      save("DEAL07\r" + disk + "/\r\rdeals/DEAL07\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(screenRow(13), overBoxBottom("DISK WRITE PROTECTED. CHANGE AND PRESS ENTER."));
+  EXPECT_EQ(screenRow(14), "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.deals/DEAL07");
+  EXPECT_EQ(screenRow(15), "");
+  EXPECT_EQ(contentOf(dir / "deals/DEAL07"), testing::kThreeOptionFile);
+  EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL07"});
+  EXPECT_EQ(contentOf(disk + "/DEAL07"), testing::kNoTradeInFile);
+  EXPECT_EQ(entriesOf(disk), Names{"DEAL07"});
+  EXPECT_EQ(desk.terminal.keysLeft(), 0U);
+}
+
+// --- retrievals that could wait or read for ever ---
+
+TEST_F(OnDisk, ALineLongerThanAnySavedFileHoldsEndsTheRetrievalNamingTheFile) {
+  writeContent(dir / "deals/DEAL07", "\"" + std::string(70000, 'x') + "\"\r\n" + testing::kThreeOptionFile);
+  const console::ProgramEnd end = retrieve("DEAL07\rdeals/\rx");
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(screenRow(14), "Line too long in deals/DEAL07");
+  EXPECT_EQ(screenRow(15), "Hit any key to return to system");
+  expectNothingRetrieved();
+}
+
+TEST_F(OnDisk, ADeviceAtARetrievalIsRefusedAtOnce) {
+  const console::ProgramEnd end = retrieve("zero\r/dev/\rx");
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(screenRow(14), "Path/File access error in /dev/zero");
+  EXPECT_EQ(screenRow(15), "Hit any key to return to system");
+  expectNothingRetrieved();
 }
 
 }  // namespace

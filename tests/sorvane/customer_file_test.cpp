@@ -168,10 +168,10 @@ TEST_F(SaveAndRetrieve, ASaveWritesTheFileUnderTheJoinedName) {
 
 TEST_F(SaveAndRetrieve, AFailureOnTheThirdLineThatEndsTheProgramLeavesThePreviousFile) {
   binding.putFile("deals/DEAL07", testing::kNoTradeInFile);
-  binding.failFileWrite(3, 75);
+  binding.failFileWrite(3, 68);
   const console::ProgramEnd end = save("DEAL07\rdeals/\rx", testing::threeOptionCustomer(), testing::threeOptionDeal());
   EXPECT_EQ(end.status, 1);
-  EXPECT_EQ(desk.row(14), "Path/File access error in deals/DEAL07");
+  EXPECT_EQ(desk.row(14), "Device unavailable in deals/DEAL07");
   EXPECT_EQ(desk.row(15), "Hit any key to return to system");
   EXPECT_EQ(binding.file("deals/DEAL07"), testing::kNoTradeInFile);
   // Abandoned by the save itself, before the report was shown; the channel is free again.
@@ -398,13 +398,9 @@ TEST_F(FullDisk, ASaveRecoveredAfterSpaceIsFreedLeavesTheWholeNewFileAndNoTempor
       if (messages == messagesSeen) return;
       messagesSeen = messages;
       // While the user is asked, the old file stands whole under its name, and what went
-      // through of the new one waits beside it.
+      // through of the new one is already given up (its room freed): the retry starts afresh.
       EXPECT_EQ(contentOf(disk + "/DEAL07"), testing::kThreeOptionFile);
-      const Names entries = entriesOf(disk);
-      ASSERT_EQ(entries.size(), 3U);
-      EXPECT_EQ(entries[0].rfind(".DEAL07.", 0), 0U) << entries[0];
-      EXPECT_GT(fs::file_size(fs::path(disk) / entries[0]), 0U);
-      EXPECT_EQ(entries[2], "filler");
+      EXPECT_EQ(entriesOf(disk), (Names{"DEAL07", "filler"}));
       if (messages == freedAt) fs::remove(disk + "/filler");
     };
     std::string keys = "DEAL07\r./\r" + std::string(static_cast<std::size_t>(freedAt), '\r');
