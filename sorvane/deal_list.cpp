@@ -322,8 +322,8 @@ void addEquipment(CsvLine& line, const deal::DealRecord& deal) {
 
 // --- the folder ---
 
-// The temporary file a save writes beside the file it replaces, ".<name>.<process>-<count>.tmp":
-// part of a save that is under way, not a deal.
+// The temporary file a save writes beside the file it replaces, ".<name>.<host>.<process>-<count>.tmp"
+// (or, from older saves, without the host): part of a save that is under way, not a deal.
 bool isSaveInProgress(std::string_view name) {
   if (name.size() < 2 || name.front() != '.' || !name.ends_with(".tmp")) return false;
   name.remove_suffix(4);

@@ -298,6 +298,7 @@ TEST_F(SavedDeals, AFileReplacedByAConcurrentSaveIsListedWholeAsItWasOrAsItIs) {
 TEST_F(SavedDeals, ATemporaryFileOfASaveThatWasCutOffIsNotListedButOtherHiddenFilesAre) {
   // What a save that is still writing, or was killed, leaves beside the file it replaces.
   writeContent(dir / "deals/.ASHBY.99-7.tmp", testing::kThreeOptionFile);
+  writeContent(dir / "deals/.ASHBY.desk-2.example.4242-1.tmp", testing::kThreeOptionFile);
   // Names that only look like it are files like any other.
   writeContent(dir / "deals/.KEEP", testing::kNoTradeInFile);
   writeContent(dir / "deals/.notes.tmp", "x\n");
