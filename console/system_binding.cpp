@@ -27,20 +27,6 @@ namespace console {
 
 namespace {
 
-constexpr int kLineTooLong = 23;
-constexpr int kDeviceTimeout = 24;
-constexpr int kDeviceFault = 25;
-constexpr int kOutOfPaper = 27;
-constexpr int kFileNotFound = 53;
-constexpr int kDeviceIoError = 57;
-constexpr int kDiskFull = 61;
-constexpr int kInputPastEnd = 62;
-constexpr int kBadFileName = 64;
-constexpr int kTooManyFiles = 67;
-constexpr int kPermissionDenied = 70;
-constexpr int kPathFileAccess = 75;
-constexpr int kPathNotFound = 76;
-
 // The longest line a data file may have. A save writes at most ten texts of 255 characters of
 // up to four bytes each on one line, about 10 KiB; anything longer is not a customer file, and
 // reading stops there instead of holding it all in memory.
@@ -52,17 +38,17 @@ constexpr int kMostLinksFollowed = 40;
 // Stands for "the device accepted nothing in time" among errno values.
 constexpr int kTimedOut = ETIMEDOUT;
 
-int printerError(int error) {
+ErrorNumber printerError(int error) {
   switch (error) {
     case ENOSPC:
     case EFBIG:  // a file-size limit on the spool: no more room, as on a full disk
-      return kOutOfPaper;
+      return ErrorNumber::OutOfPaper;
     case EAGAIN:
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
-    case ETIMEDOUT: return kDeviceTimeout;
-    default: return kDeviceFault;
+    case ETIMEDOUT: return ErrorNumber::DeviceTimeout;
+    default: return ErrorNumber::DeviceFault;
   }
 }
 
@@ -161,50 +147,52 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-int fileOpenError(int error, const std::string& path, DeviceBinding::FileMode mode) {
+ErrorNumber fileOpenError(int error, const std::string& path, DeviceBinding::FileMode mode) {
   switch (error) {
     case ENAMETOOLONG:
-    case EINVAL: return kBadFileName;
+    case EINVAL: return ErrorNumber::BadFileName;
     case ENOSPC:
-    case EDQUOT: return kDiskFull;
+    case EDQUOT: return ErrorNumber::DiskFull;
     case EMFILE:
-    case ENFILE: return kTooManyFiles;
-    case EROFS: return kPermissionDenied;
-    case EIO: return kDeviceIoError;
-    case ENOTDIR: return kPathNotFound;
+    case ENFILE: return ErrorNumber::TooManyFiles;
+    case EROFS: return ErrorNumber::PermissionDenied;
+    case EIO: return ErrorNumber::DeviceIoError;
+    case ENOTDIR: return ErrorNumber::PathNotFound;
     case ENOENT:
       // A missing file in a directory that exists, or a directory that is missing.
-      return mode == DeviceBinding::FileMode::Read && isDirectory(parentOf(path)) ? kFileNotFound : kPathNotFound;
-    default: return kPathFileAccess;  // EISDIR, EACCES, EPERM, ELOOP and the rest
+      return mode == DeviceBinding::FileMode::Read && isDirectory(parentOf(path)) ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound;
+    default: return ErrorNumber::PathFileAccessError;  // EISDIR, EACCES, EPERM, ELOOP and the rest
   }
 }
 
-int fileWriteError(int error) {
+ErrorNumber fileWriteError(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kDiskFull;
-    case EROFS: return kPermissionDenied;
+    case EFBIG: return ErrorNumber::DiskFull;
+    case EROFS: return ErrorNumber::PermissionDenied;
     case EISDIR:
     case EACCES:
-    case EPERM: return kPathFileAccess;
-    default: return kDeviceIoError;
+    case EPERM: return ErrorNumber::PathFileAccessError;
+    default: return ErrorNumber::DeviceIoError;
   }
 }
 
-int fileReadError(int error) { return error == EISDIR ? kPathFileAccess : kDeviceIoError; }
+ErrorNumber fileReadError(int error) {
+  return error == EISDIR ? ErrorNumber::PathFileAccessError : ErrorNumber::DeviceIoError;
+}
 
 // A rename of the written file over its name that failed.
-int renameError(int error) {
+ErrorNumber renameError(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-    case EMLINK: return kDiskFull;
-    case EROFS: return kPermissionDenied;
-    case EIO: return kDeviceIoError;
+    case EMLINK: return ErrorNumber::DiskFull;
+    case EROFS: return ErrorNumber::PermissionDenied;
+    case EIO: return ErrorNumber::DeviceIoError;
     case ENOENT:
-    case ENOTDIR: return kPathNotFound;
-    default: return kPathFileAccess;  // EACCES, EPERM, EISDIR, ENOTEMPTY, EBUSY and the rest
+    case ENOTDIR: return ErrorNumber::PathNotFound;
+    default: return ErrorNumber::PathFileAccessError;  // EACCES, EPERM, EISDIR, ENOTEMPTY, EBUSY and the rest
   }
 }
 
@@ -300,36 +288,36 @@ class SystemBinding final : public DeviceBinding {
   SystemBinding(const SystemBinding&) = delete;
   SystemBinding& operator=(const SystemBinding&) = delete;
 
-  int openPrinter(int printer) override {
+  ErrorNumber openPrinter(int printer) override {
     closePrinter();
     printer_ = printer;
     if (commands_.hasCommand(printer)) {
       command_.emplace(commands_.commandOf(printer), commandTimeoutMs_);
-      return 0;
+      return ErrorNumber::None;
     }
     return openSpool();
   }
 
-  int writePrinter(std::string_view bytes, std::size_t& taken) override {
+  ErrorNumber writePrinter(std::string_view bytes, std::size_t& taken) override {
     taken = 0;
     if (command_) {
       command_->gather(bytes);
       taken = bytes.size();
-      return 0;
+      return ErrorNumber::None;
     }
     if (printerFd_ < 0) {
       // The last write failed and closed the device: the user may have fixed it or pointed the
       // spool name elsewhere, so the retry opens it afresh.
-      if (int error = openSpool(); error != 0) return error;
+      if (ErrorNumber error = openSpool(); error != ErrorNumber::None) return error;
     }
     int error = writeAll(printerFd_, bytes, printerTimeoutMs_, taken);
-    if (error == 0) return 0;
+    if (error == 0) return ErrorNumber::None;
     ::close(printerFd_);
     printerFd_ = -1;
     return printerError(error);
   }
 
-  int finishPrinter() override { return command_ ? command_->handCopy() : 0; }
+  ErrorNumber finishPrinter() override { return command_ ? command_->handCopy() : ErrorNumber::None; }
 
   void closePrinter() override {
     command_.reset();
@@ -339,60 +327,60 @@ class SystemBinding final : public DeviceBinding {
     printer_ = 0;
   }
 
-  int openFile(const std::string& name, FileMode mode) override {
+  ErrorNumber openFile(const std::string& name, FileMode mode) override {
     abandonFile();
-    if (name.empty() || name.find('\0') != std::string::npos) return kBadFileName;
+    if (name.empty() || name.find('\0') != std::string::npos) return ErrorNumber::BadFileName;
     std::string path = pathOf(name);
     return mode == FileMode::Write ? openForWriting(path) : openForReading(path);
   }
 
-  int writeFile(std::string_view bytes) override {
-    if (fileFd_ < 0) return kDeviceIoError;
+  ErrorNumber writeFile(std::string_view bytes) override {
+    if (fileFd_ < 0) return ErrorNumber::DeviceIoError;
     // A failed write is taken back, so that the retried line is in the file once.
     off_t before = ::lseek(fileFd_, 0, SEEK_CUR);
     int error = writeAll(fileFd_, bytes, printerTimeoutMs_);
     if (error == 0) {
       if (!temporaryPath_.empty()) written_ += bytes;
-      return 0;
+      return ErrorNumber::None;
     }
     if (before >= 0 && ::ftruncate(fileFd_, before) == 0) ::lseek(fileFd_, before, SEEK_SET);
-    return error == kTimedOut ? kDeviceIoError : fileWriteError(error);
+    return error == kTimedOut ? ErrorNumber::DeviceIoError : fileWriteError(error);
   }
 
-  int readFileLine(std::string& line) override {
-    if (fileFd_ < 0) return kDeviceIoError;
+  ErrorNumber readFileLine(std::string& line) override {
+    if (fileFd_ < 0) return ErrorNumber::DeviceIoError;
     // Nothing is taken from the buffer until the whole line is there, so a read that fails
     // half-way can be retried without losing the start of the line.
     std::size_t start = 0;
-    if (int error = skipLineFeedAfterCarriageReturn(start); error != 0) return error;
-    if (int error = ensure(start); error != 0) return error;
-    if (start >= readBuffer_.size()) return kInputPastEnd;
+    if (ErrorNumber error = skipLineFeedAfterCarriageReturn(start); error != ErrorNumber::None) return error;
+    if (ErrorNumber error = ensure(start); error != ErrorNumber::None) return error;
+    if (start >= readBuffer_.size()) return ErrorNumber::InputPastEndOfFile;
     std::size_t end = start;
     for (;;) {
-      if (int error = ensure(end); error != 0) return error;
+      if (ErrorNumber error = ensure(end); error != ErrorNumber::None) return error;
       if (end >= readBuffer_.size() || readBuffer_[end] == '\n' || readBuffer_[end] == '\r') break;
-      if (end - start == kLongestFileLine) return kLineTooLong;
+      if (end - start == kLongestFileLine) return ErrorNumber::LineTooLong;
       ++end;
     }
     line = readBuffer_.substr(start, end - start);
     crPending_ = end < readBuffer_.size() && readBuffer_[end] == '\r';
     readBuffer_.erase(0, std::min(end + 1, readBuffer_.size()));
-    return 0;
+    return ErrorNumber::None;
   }
 
   bool atEndOfFile() override {
     if (fileFd_ < 0) return true;
     std::size_t start = 0;
-    if (skipLineFeedAfterCarriageReturn(start) != 0 || ensure(start) != 0) return false;
+    if (skipLineFeedAfterCarriageReturn(start) != ErrorNumber::None || ensure(start) != ErrorNumber::None) return false;
     return start >= readBuffer_.size();
   }
 
-  int closeFile() override {
+  ErrorNumber closeFile() override {
     if (fileFd_ >= 0 && !temporaryPath_.empty()) {
-      if (int error = commitFile(); error != 0) return error;
+      if (ErrorNumber error = commitFile(); error != ErrorNumber::None) return error;
     }
     releaseFile();
-    return 0;
+    return ErrorNumber::None;
   }
 
   void abandonFile() override {
@@ -406,18 +394,18 @@ class SystemBinding final : public DeviceBinding {
     return directory_ + "/" + name;
   }
 
-  int openSpool() {
+  ErrorNumber openSpool() {
     std::string path = pathOf("LPT" + std::to_string(printer_) + ".PRN");
     // Non-blocking, so that a printer device that takes nothing cannot hang the program; no
     // controlling terminal, should the name lead to one.
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return printerError(errno);
-    if (int error = holdSpool(fd); error != 0) {
+    if (ErrorNumber error = holdSpool(fd); error != ErrorNumber::None) {
       ::close(fd);
       return error;
     }
     printerFd_ = fd;
-    return 0;
+    return ErrorNumber::None;
   }
 
   // Makes sure this program holds the spool that `fd` leads to. The lock lives on a descriptor
@@ -425,14 +413,14 @@ class SystemBinding final : public DeviceBinding {
   // never lets another program in between. A reopen that leads elsewhere (the user pointed the
   // name at another printer) takes that one and lets the old one go; if it is busy, the old one
   // stays held. Another program's lock is a busy printer: EWOULDBLOCK, a timeout (24).
-  int holdSpool(int fd) {
-    if (spoolLockFd_ >= 0 && sameFile(fd, spoolLockFd_)) return 0;
+  ErrorNumber holdSpool(int fd) {
+    if (spoolLockFd_ >= 0 && sameFile(fd, spoolLockFd_)) return ErrorNumber::None;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return printerError(errno);
     int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (lockFd < 0) return printerError(errno);
     releaseSpool();
     spoolLockFd_ = lockFd;
-    return 0;
+    return ErrorNumber::None;
   }
 
   void releaseSpool() {
@@ -444,7 +432,7 @@ class SystemBinding final : public DeviceBinding {
   // /dev/zero) could keep the program waiting or reading for ever, so it is refused like a
   // folder. Opened without waiting, so that a pipe without a writer is refused at once too; no
   // controlling terminal, should the name lead to one.
-  int openForReading(const std::string& path) {
+  ErrorNumber openForReading(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fileOpenError(errno, path, FileMode::Read);
     const int flags = ::fcntl(fd, F_GETFL);
@@ -456,21 +444,21 @@ class SystemBinding final : public DeviceBinding {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
       ::close(fd);
-      return kPathFileAccess;
+      return ErrorNumber::PathFileAccessError;
     }
     fileFd_ = fd;
-    return 0;
+    return ErrorNumber::None;
   }
 
   // A data file is written to a temporary file beside the file it replaces; closeFile renames
   // it over that file. A name that leads to a device (not a regular file) is written straight.
-  int openForWriting(const std::string& path) {
+  ErrorNumber openForWriting(const std::string& path) {
     std::string target;
-    if (int error = replacedPath(path, target); error != 0) return error;
+    if (ErrorNumber error = replacedPath(path, target); error != ErrorNumber::None) return error;
     struct stat status {};
     const bool exists = ::stat(target.c_str(), &status) == 0;
     if (!exists && errno != ENOENT) return fileOpenError(errno, target, FileMode::Write);
-    if (exists && S_ISDIR(status.st_mode)) return kPathFileAccess;
+    if (exists && S_ISDIR(status.st_mode)) return ErrorNumber::PathFileAccessError;
     if (exists && !S_ISREG(status.st_mode)) return openDeviceForWriting(target);
     if (exists) {
       // A file the user may not write stays protected, though its folder would let it be replaced.
@@ -478,27 +466,27 @@ class SystemBinding final : public DeviceBinding {
       if (probe < 0) return fileOpenError(errno, target, FileMode::Write);
       ::close(probe);
     }
-    if (int error = createTemporaryBeside(target); error != 0) return error;
+    if (ErrorNumber error = createTemporaryBeside(target); error != ErrorNumber::None) return error;
     if (exists) ::fchmod(fileFd_, status.st_mode & 07777);
     targetPath_ = target;
-    return 0;
+    return ErrorNumber::None;
   }
 
   // The file a write to `path` replaces: `path` itself, or where it leads when it is a link
   // (the link stays a link), also when that file is not there yet: the save creates it where
   // the link leads, as writing through the link would. A link's text is taken from the folder
   // that holds the link, link after link.
-  static int replacedPath(const std::string& path, std::string& target) {
+  static ErrorNumber replacedPath(const std::string& path, std::string& target) {
     target = path;
     for (int links = 0;; ++links) {
       struct stat status {};
       if (::lstat(target.c_str(), &status) != 0) {
-        return errno == ENOENT ? 0 : fileOpenError(errno, target, FileMode::Write);
+        return errno == ENOENT ? ErrorNumber::None : fileOpenError(errno, target, FileMode::Write);
       }
-      if (!S_ISLNK(status.st_mode)) return 0;
+      if (!S_ISLNK(status.st_mode)) return ErrorNumber::None;
       if (links == kMostLinksFollowed) return fileOpenError(ELOOP, target, FileMode::Write);
       std::string leadsTo;
-      if (int error = linkText(target, leadsTo); error != 0) return error;
+      if (ErrorNumber error = linkText(target, leadsTo); error != ErrorNumber::None) return error;
       target = besideLink(target, leadsTo);
     }
   }
@@ -511,26 +499,26 @@ class SystemBinding final : public DeviceBinding {
   }
 
   // What the link `path` holds.
-  static int linkText(const std::string& path, std::string& text) {
+  static ErrorNumber linkText(const std::string& path, std::string& text) {
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
     if (length < 0) return fileOpenError(errno, path, FileMode::Write);
-    if (length == 0) return kPathNotFound;
-    if (static_cast<std::size_t>(length) == sizeof buffer) return kBadFileName;
+    if (length == 0) return ErrorNumber::PathNotFound;
+    if (static_cast<std::size_t>(length) == sizeof buffer) return ErrorNumber::BadFileName;
     text.assign(buffer, static_cast<std::size_t>(length));
-    return 0;
+    return ErrorNumber::None;
   }
 
-  int openDeviceForWriting(const std::string& target) {
+  ErrorNumber openDeviceForWriting(const std::string& target) {
     int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fileOpenError(errno, target, FileMode::Write);
     fileFd_ = fd;
-    return 0;
+    return ErrorNumber::None;
   }
 
   // A new file ".<name>.<host>.<process>-<count>.tmp" in the folder of `target`, made by this
   // open alone. Those that a save on this machine left when it was killed go first.
-  int createTemporaryBeside(const std::string& target) {
+  ErrorNumber createTemporaryBeside(const std::string& target) {
     const std::string folder = parentOf(target);
     const std::string base = baseNameOf(target);
     removeStaleTemporaries(folder);
@@ -544,21 +532,21 @@ class SystemBinding final : public DeviceBinding {
       if (fd >= 0) {
         fileFd_ = fd;
         temporaryPath_ = path;
-        return 0;
+        return ErrorNumber::None;
       }
       if (errno != EEXIST) return fileOpenError(errno, target, FileMode::Write);
     }
-    return kTooManyFiles;
+    return ErrorNumber::TooManyFiles;
   }
 
   // Flushes the temporary file to the disk, renames it over its target and makes the rename
   // last. After a failed flush the system may have dropped the written bytes, so the next
   // attempt writes them all again before it flushes.
-  int commitFile() {
+  ErrorNumber commitFile() {
     if (rewriteNeeded_) {
       if (::ftruncate(fileFd_, 0) != 0 || ::lseek(fileFd_, 0, SEEK_SET) != 0) return fileWriteError(errno);
       if (int error = writeAll(fileFd_, written_, printerTimeoutMs_); error != 0) {
-        return error == kTimedOut ? kDeviceIoError : fileWriteError(error);
+        return error == kTimedOut ? ErrorNumber::DeviceIoError : fileWriteError(error);
       }
       rewriteNeeded_ = false;
     }
@@ -569,7 +557,7 @@ class SystemBinding final : public DeviceBinding {
     if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) return renameError(errno);
     temporaryPath_.clear();
     syncFolder(parentOf(targetPath_));
-    return 0;
+    return ErrorNumber::None;
   }
 
   void releaseFile() {
@@ -586,7 +574,7 @@ class SystemBinding final : public DeviceBinding {
 
   // Reads on until the buffer holds the byte at `index` or the file has ended. Returns 0 or an
   // error number.
-  int ensure(std::size_t index) {
+  ErrorNumber ensure(std::size_t index) {
     while (readBuffer_.size() <= index && !fileEnded_) {
       char block[4096];
       ssize_t got = ::read(fileFd_, block, sizeof block);
@@ -597,15 +585,15 @@ class SystemBinding final : public DeviceBinding {
       if (got == 0) fileEnded_ = true;
       readBuffer_.append(block, static_cast<std::size_t>(got));
     }
-    return 0;
+    return ErrorNumber::None;
   }
 
   // A line ended by "\r\n" ends at the "\r"; its "\n" is skipped before the next line.
-  int skipLineFeedAfterCarriageReturn(std::size_t& start) {
-    if (!crPending_) return 0;
-    if (int error = ensure(0); error != 0) return error;
+  ErrorNumber skipLineFeedAfterCarriageReturn(std::size_t& start) {
+    if (!crPending_) return ErrorNumber::None;
+    if (ErrorNumber error = ensure(0); error != ErrorNumber::None) return error;
     if (!readBuffer_.empty() && readBuffer_.front() == '\n') start = 1;
-    return 0;
+    return ErrorNumber::None;
   }
 
   std::string directory_;

@@ -113,10 +113,10 @@ TEST_F(DevicesTest, OutOfPaperOnTheThirdLineIsRecoveredAndOnlyThatLineSentAgain)
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   showPrinting();
-  binding.failPrinterWrite(3, 27);
+  binding.failPrinterWrite(3, ErrorNumber::OutOfPaper);
   terminal.type("\r");
 
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   channel.writeLine("Customer: Ann Moss");
   channel.writeLine("Vehicle:  1990 Sedan");
   channel.writeLine("Base Price:   $ 12,000.00");
@@ -137,9 +137,9 @@ TEST_F(DevicesTest, OutOfPaperOnTheThirdLineIsRecoveredAndOnlyThatLineSentAgain)
   const auto& attempts = binding.attempts();
   ASSERT_EQ(attempts.size(), 7U);  // open, 5 lines and one retry
   EXPECT_EQ(attempts[3].bytes, "Base Price:   $ 12,000.00\r\n");
-  EXPECT_EQ(attempts[3].error, 27);
+  EXPECT_EQ(attempts[3].error, ErrorNumber::OutOfPaper);
   EXPECT_EQ(attempts[4].bytes, "Base Price:   $ 12,000.00\r\n");
-  EXPECT_EQ(attempts[4].error, 0);
+  EXPECT_EQ(attempts[4].error, ErrorNumber::None);
   EXPECT_EQ(binding.printerCloses(), 1);
 }
 
@@ -147,10 +147,10 @@ TEST_F(DevicesTest, SeveralFailuresInARowEachAskAgainUntilTheStepGoesThrough) {
   Channel channel(console, binding, treatedBy(Program::Kelbrit));
   installRecovery(channel.recovery());
   showPrinting();
-  binding.failPrinterWrite(2, {27, 25, 24});
+  binding.failPrinterWrite(2, {ErrorNumber::OutOfPaper, ErrorNumber::DeviceFault, ErrorNumber::DeviceTimeout});
   terminal.type("\r\r\r");
 
-  channel.open("LPT3:");
+  channel.open(Device::printer(3));
   channel.writeText("Loan ");
   channel.writeText("Analysis");
   channel.writeLine();
@@ -164,8 +164,8 @@ TEST_F(DevicesTest, SeveralFailuresInARowEachAskAgainUntilTheStepGoesThrough) {
 
 TEST_F(DevicesTest, EveryProgramRecoversTheThreePrinterErrors) {
   for (Program program : {Program::Sorvane, Program::Kelbrit, Program::Tavrik, Program::Olvenna}) {
-    for (int error : {24, 25, 27}) {
-      SCOPED_TRACE(std::string(programName(program)) + " error " + std::to_string(error));
+    for (ErrorNumber error : {ErrorNumber::DeviceTimeout, ErrorNumber::DeviceFault, ErrorNumber::OutOfPaper}) {
+      SCOPED_TRACE(std::string(programName(program)) + " error " + std::string(errorText(error)));
       ScriptedTerminal keys;
       Console screen(keys);
       FakeBinding printer;
@@ -177,7 +177,7 @@ TEST_F(DevicesTest, EveryProgramRecoversTheThreePrinterErrors) {
       printer.failPrinterWrite(1, error);
       keys.type("any text\r\r");
 
-      channel.open("LPT1:");
+      channel.open(Device::printer(1));
       channel.writeLine("PAYMENT");
       channel.close();
 
@@ -201,18 +201,18 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
     std::vector<std::string> tries;  // what each attempt of that step sent
   };
   const std::vector<Case> cases = {
-      {"nothing taken", 7, {{0, 27}}, {"$ 2,500.00\r\n", "$ 2,500.00\r\n"}},
-      {"a part taken", 7, {{2, 27}}, {"$ 2,500.00\r\n", "2,500.00\r\n"}},
-      {"all but one byte taken", 7, {{11, 25}}, {"$ 2,500.00\r\n", "\n"}},
+      {"nothing taken", 7, {{0, ErrorNumber::OutOfPaper}}, {"$ 2,500.00\r\n", "$ 2,500.00\r\n"}},
+      {"a part taken", 7, {{2, ErrorNumber::OutOfPaper}}, {"$ 2,500.00\r\n", "2,500.00\r\n"}},
+      {"all but one byte taken", 7, {{11, ErrorNumber::DeviceFault}}, {"$ 2,500.00\r\n", "\n"}},
       {"several failures in a row, each after a part",
        10,
-       {{3, 27}, {0, 25}, {4, 24}},
+       {{3, ErrorNumber::OutOfPaper}, {0, ErrorNumber::DeviceFault}, {4, ErrorNumber::DeviceTimeout}},
        {"$ 1,875.50\r\n", ",875.50\r\n", ",875.50\r\n", ".50\r\n"}},
-      {"the first write", 1, {{2, 27}}, {"Year", "ar"}},
-      {"the blanks of a tab, a blank at a time", 6, {{1, 24}, {1, 24}}, {"   ", "  ", " "}},
-      {"a year before a tab", 5, {{3, 27}}, {" 1990", "90"}},
-      {"a line end alone", 4, {{1, 27}}, {"\r\n", "\n"}},
-      {"the form feed", 11, {{0, 27}, {0, 27}}, {"\f", "\f", "\f"}},
+      {"the first write", 1, {{2, ErrorNumber::OutOfPaper}}, {"Year", "ar"}},
+      {"the blanks of a tab, a blank at a time", 6, {{1, ErrorNumber::DeviceTimeout}, {1, ErrorNumber::DeviceTimeout}}, {"   ", "  ", " "}},
+      {"a year before a tab", 5, {{3, ErrorNumber::OutOfPaper}}, {" 1990", "90"}},
+      {"a line end alone", 4, {{1, ErrorNumber::OutOfPaper}}, {"\r\n", "\n"}},
+      {"the form feed", 11, {{0, ErrorNumber::OutOfPaper}, {0, ErrorNumber::OutOfPaper}}, {"\f", "\f", "\f"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -227,7 +227,7 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
     }
     screen.placeCursor(13, 1);
 
-    channel.open("LPT1:");
+    channel.open(Device::printer(1));
     channel.writeText("Year");
     channel.tabTo(9);
     channel.writeText("Depreciation");
@@ -250,7 +250,7 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
     for (std::size_t i = 0; i < c.tries.size(); ++i) {
       const FakeBinding::Attempt& a = writes[static_cast<std::size_t>(c.step - 1) + i];
       EXPECT_EQ(a.bytes, c.tries[i]) << "attempt " << i + 1;
-      EXPECT_EQ(a.error, i < c.failures.size() ? c.failures[i].error : 0) << "attempt " << i + 1;
+      EXPECT_EQ(a.error, i < c.failures.size() ? c.failures[i].error : ErrorNumber::None) << "attempt " << i + 1;
     }
     for (std::size_t i = 0; i < c.failures.size(); ++i) {
       EXPECT_EQ(screen.rowText(13 + static_cast<int>(i)), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
@@ -262,11 +262,11 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
 TEST_F(DevicesTest, AFailedStepDoesNotMoveTheColumn) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
-  binding.failPrinterWrite(1, 27);
-  binding.failPrinterWrite(2, 25);
+  binding.failPrinterWrite(1, ErrorNumber::OutOfPaper);
+  binding.failPrinterWrite(2, ErrorNumber::DeviceFault);
   terminal.type("\r\r");
 
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   channel.writeText("ABC");
   channel.tabTo(6);
   channel.writeText("X");
@@ -277,7 +277,7 @@ TEST_F(DevicesTest, AFailedStepDoesNotMoveTheColumn) {
 
 TEST_F(DevicesTest, TabToCountsCharactersOnThePrinterLine) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
-  channel.open("LPT2:");
+  channel.open(Device::printer(2));
   channel.writeText("AB");
   channel.tabTo(10);   // 7 blanks
   channel.writeText("X");
@@ -304,7 +304,7 @@ TEST_F(DevicesTest, TheScreenChannelWritesAtTheCursorInTheCurrentColours) {
   Channel channel(console, binding, treatedBy(Program::Tavrik));
   console.setColours(7, 1);
   console.placeCursor(3, 5);
-  channel.open("SCRN:");
+  channel.open(Device::screen());
   EXPECT_TRUE(channel.isOpen());
   EXPECT_FALSE(channel.isPrinter());
   channel.writeText("AB");
@@ -324,12 +324,12 @@ TEST_F(DevicesTest, TheScreenChannelWritesAtTheCursorInTheCurrentColours) {
 
 TEST_F(DevicesTest, OpeningWhileOpenClosesTheOldDeviceFirst) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   channel.writeText("one");
-  channel.open("LPT4:");
+  channel.open(Device::printer(4));
   EXPECT_EQ(binding.printerCloses(), 1);
   channel.writeText("four");
-  channel.open("SCRN:");
+  channel.open(Device::screen());
   EXPECT_EQ(binding.printerCloses(), 2);
   EXPECT_FALSE(binding.printerIsOpen());
   EXPECT_EQ(binding.printed(1), "one");
@@ -339,7 +339,7 @@ TEST_F(DevicesTest, OpeningWhileOpenClosesTheOldDeviceFirst) {
 TEST_F(DevicesTest, TheChannelIsClosedWhenItGoes) {
   {
     Channel channel(console, binding, treatedBy(Program::Sorvane));
-    channel.open("LPT1:");
+    channel.open(Device::printer(1));
   }
   EXPECT_FALSE(binding.printerIsOpen());
   EXPECT_EQ(binding.printerCloses(), 1);
@@ -353,8 +353,8 @@ TEST_F(DevicesTest, MisusingTheChannelIsAProgramError) {
     std::function<void()> use;
   };
   const std::vector<Case> cases = {
-      {"unknown device", [&] { channel.open("LPT5:"); }},
-      {"lower-case device", [&] { channel.open("lpt1:"); }},
+      {"printer number 5", [&] { channel.open(Device::printer(5)); }},
+      {"printer number 0", [&] { channel.open(Device::printer(0)); }},
       {"write when closed", [&] { channel.writeText("x"); }},
       {"line when closed", [&] { channel.writeLine("x"); }},
       {"tab when closed", [&] { channel.tabTo(4); }},
@@ -366,7 +366,7 @@ TEST_F(DevicesTest, MisusingTheChannelIsAProgramError) {
       c.use();
       ADD_FAILURE() << "no error";
     } catch (const ProgramError& error) {
-      EXPECT_EQ(error.number, 52);
+      EXPECT_EQ(error.number, ErrorNumber::BadFileNameOrNumber);
     }
   }
   EXPECT_TRUE(binding.attempts().empty());
@@ -375,27 +375,27 @@ TEST_F(DevicesTest, MisusingTheChannelIsAProgramError) {
 // --- the recovery's table ---
 
 struct Message {
-  int number;
+  ErrorNumber number;
   const char* shown;  // with "? " for the new-name messages
 };
 
 TEST_F(DevicesTest, SorvaneAndKelbritTreatElevenNumbersWithTheirMessages) {
   const std::vector<Message> table = {
-      {24, "DEVICE NOT READY. FIX AND PRESS ENTER."},
-      {25, "DEVICE NOT READY. FIX AND PRESS ENTER."},
-      {27, "DEVICE NOT READY. FIX AND PRESS ENTER."},
-      {53, "FILE NOT FOUND. NEW FILE NAME? "},
-      {57, "BAD DISK. REPLACE AND PRESS ENTER."},
-      {61, "DISK FULL. REPLACE AND PRESS ENTER."},
-      {64, "BAD FILE NAME. NEW FILE NAME? "},
-      {67, "DISK FULL. REPLACE AND PRESS ENTER."},
-      {70, "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER."},
-      {71, "DISK NOT READY. FIX AND PRESS ENTER."},
-      {72, "BAD DISK. REPLACE AND PRESS ENTER."},
+      {ErrorNumber::DeviceTimeout, "DEVICE NOT READY. FIX AND PRESS ENTER."},
+      {ErrorNumber::DeviceFault, "DEVICE NOT READY. FIX AND PRESS ENTER."},
+      {ErrorNumber::OutOfPaper, "DEVICE NOT READY. FIX AND PRESS ENTER."},
+      {ErrorNumber::FileNotFound, "FILE NOT FOUND. NEW FILE NAME? "},
+      {ErrorNumber::DeviceIoError, "BAD DISK. REPLACE AND PRESS ENTER."},
+      {ErrorNumber::DiskFull, "DISK FULL. REPLACE AND PRESS ENTER."},
+      {ErrorNumber::BadFileName, "BAD FILE NAME. NEW FILE NAME? "},
+      {ErrorNumber::TooManyFiles, "DISK FULL. REPLACE AND PRESS ENTER."},
+      {ErrorNumber::PermissionDenied, "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER."},
+      {ErrorNumber::DiskNotReady, "DISK NOT READY. FIX AND PRESS ENTER."},
+      {ErrorNumber::DiskMediaError, "BAD DISK. REPLACE AND PRESS ENTER."},
   };
   for (Program program : {Program::Sorvane, Program::Kelbrit}) {
     for (const Message& m : table) {
-      SCOPED_TRACE(std::string(programName(program)) + " " + std::to_string(m.number));
+      SCOPED_TRACE(std::string(programName(program)) + " " + std::string(errorText(m.number)));
       ScriptedTerminal keys;
       Console screen(keys);
       Recovery recovery(screen, treatedBy(program));
@@ -411,7 +411,7 @@ TEST_F(DevicesTest, SorvaneAndKelbritTreatElevenNumbersWithTheirMessages) {
       EXPECT_EQ(screen.column(), 1);
       // Still installed: the next printer error is treated too.
       keys.type("\r");
-      EXPECT_EQ(recovery.recoverDeviceError(27, "LPT1:"), "");
+      EXPECT_EQ(recovery.recoverDeviceError(ErrorNumber::OutOfPaper, "LPT1:"), "");
     }
   }
 }
@@ -419,17 +419,17 @@ TEST_F(DevicesTest, SorvaneAndKelbritTreatElevenNumbersWithTheirMessages) {
 TEST_F(DevicesTest, UntreatedNumbersSwitchTheRecoveryOffAndBecomeFinal) {
   struct Case {
     Program program;
-    int number;
+    ErrorNumber number;
   };
   std::vector<Case> cases;
   for (Program program : {Program::Tavrik, Program::Olvenna}) {
-    for (int number : {53, 57, 61, 64, 67, 68, 70, 71, 72, 75, 76, 62}) cases.push_back({program, number});
+    for (ErrorNumber number : {ErrorNumber::FileNotFound, ErrorNumber::DeviceIoError, ErrorNumber::DiskFull, ErrorNumber::BadFileName, ErrorNumber::TooManyFiles, ErrorNumber::DeviceUnavailable, ErrorNumber::PermissionDenied, ErrorNumber::DiskNotReady, ErrorNumber::DiskMediaError, ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound, ErrorNumber::InputPastEndOfFile}) cases.push_back({program, number});
   }
   for (Program program : {Program::Sorvane, Program::Kelbrit}) {
-    for (int number : {62, 68, 75, 76, 52}) cases.push_back({program, number});
+    for (ErrorNumber number : {ErrorNumber::InputPastEndOfFile, ErrorNumber::DeviceUnavailable, ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound, ErrorNumber::BadFileNameOrNumber}) cases.push_back({program, number});
   }
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(programName(c.program)) + " " + std::to_string(c.number));
+    SCOPED_TRACE(std::string(programName(c.program)) + " " + std::string(errorText(c.number)));
     ScriptedTerminal keys;
     Console screen(keys);
     Recovery recovery(screen, treatedBy(c.program));
@@ -444,21 +444,21 @@ TEST_F(DevicesTest, UntreatedNumbersSwitchTheRecoveryOffAndBecomeFinal) {
     }
     EXPECT_EQ(rowText(screen.frame(), 5, 1, 10), blanks(10));  // no message
     // Once off, even a printer error is final, until the recovery is installed again.
-    EXPECT_THROW(recovery.recoverDeviceError(27, "LPT1:"), ProgramError);
+    EXPECT_THROW(recovery.recoverDeviceError(ErrorNumber::OutOfPaper, "LPT1:"), ProgramError);
     installRecovery(recovery);
     keys.type("\r");
-    EXPECT_EQ(recovery.recoverDeviceError(27, "LPT1:"), "");
+    EXPECT_EQ(recovery.recoverDeviceError(ErrorNumber::OutOfPaper, "LPT1:"), "");
   }
 }
 
 TEST_F(DevicesTest, WithoutAnInstalledRecoveryEveryErrorIsFinal) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
-  binding.failPrinterOpen(1, 27);
+  binding.failPrinterOpen(1, ErrorNumber::OutOfPaper);
   try {
-    channel.open("LPT2:");
+    channel.open(Device::printer(2));
     ADD_FAILURE() << "opened";
   } catch (const ProgramError& error) {
-    EXPECT_EQ(error.number, 27);
+    EXPECT_EQ(error.number, ErrorNumber::OutOfPaper);
     EXPECT_EQ(error.place, "LPT2:");
   }
   EXPECT_FALSE(channel.isOpen());
@@ -468,19 +468,19 @@ TEST_F(DevicesTest, WithoutAnInstalledRecoveryEveryErrorIsFinal) {
 
 struct FatalCase {
   Program program;
-  int number;
+  ErrorNumber number;
   const char* report;
 };
 
 TEST_F(DevicesTest, DeviceErrorsTavrikAndOlvennaDoNotTreatEndTheProgramWithTheFatalReport) {
   const std::vector<FatalCase> cases = {
-      {Program::Tavrik, 57, "Device I/O error in LPT1:"},
-      {Program::Tavrik, 68, "Device unavailable in LPT1:"},
-      {Program::Olvenna, 57, "Device I/O error in LPT1:"},
-      {Program::Olvenna, 68, "Device unavailable in LPT1:"},
+      {Program::Tavrik, ErrorNumber::DeviceIoError, "Device I/O error in LPT1:"},
+      {Program::Tavrik, ErrorNumber::DeviceUnavailable, "Device unavailable in LPT1:"},
+      {Program::Olvenna, ErrorNumber::DeviceIoError, "Device I/O error in LPT1:"},
+      {Program::Olvenna, ErrorNumber::DeviceUnavailable, "Device unavailable in LPT1:"},
   };
   for (const FatalCase& c : cases) {
-    SCOPED_TRACE(std::string(programName(c.program)) + " " + std::to_string(c.number));
+    SCOPED_TRACE(std::string(programName(c.program)) + " " + std::string(errorText(c.number)));
     ScriptedTerminal keys;
     Console screen(keys);
     FakeBinding printer;
@@ -491,7 +491,7 @@ TEST_F(DevicesTest, DeviceErrorsTavrikAndOlvennaDoNotTreatEndTheProgramWithTheFa
       installRecovery(channel.recovery());
       screen.setColours(7, 1);
       screen.clearScreen();
-      channel.open("LPT1:");
+      channel.open(Device::printer(1));
       channel.writeLine("Monthly Payment");
       screen.placeCursor(8, 10);
       channel.writeLine("Total Payments");
@@ -507,18 +507,18 @@ TEST_F(DevicesTest, DeviceErrorsTavrikAndOlvennaDoNotTreatEndTheProgramWithTheFa
     EXPECT_EQ(screen.rowText(10), "Hit any key to return to system" + blanks(49));
     EXPECT_EQ(keys.keysLeft(), 0U);  // the key was waited for
     // The recovery was switched off: even a printer error is final now.
-    EXPECT_THROW(channel.recovery().recoverDeviceError(27, "LPT1:"), ProgramError);
+    EXPECT_THROW(channel.recovery().recoverDeviceError(ErrorNumber::OutOfPaper, "LPT1:"), ProgramError);
   }
 }
 
 TEST_F(DevicesTest, APrinterThatIsUnavailableAtTheOpenEndsOlvenna) {
   Channel channel(console, binding, treatedBy(Program::Olvenna));
-  binding.failPrinterOpen(1, 68);
+  binding.failPrinterOpen(1, ErrorNumber::DeviceUnavailable);
   terminal.type(" ");
   ProgramEnd end = runFlow(console, [&] {
     installRecovery(channel.recovery());
     console.placeCursor(12, 28);
-    channel.open("LPT1:");
+    channel.open(Device::printer(1));
   });
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(at(13, 1, 27), "Device unavailable in LPT1:");
@@ -530,7 +530,7 @@ TEST_F(DevicesTest, ErrorsOfTheProgramItselfGiveTheFatalReport) {
   console.placeCursor(3, 1);
   console.writeText("Year 1");
   terminal.type("q");
-  ProgramEnd end = runFlow(console, [] { throw ProgramError{11, ""}; });
+  ProgramEnd end = runFlow(console, [] { throw ProgramError{ErrorNumber::DivisionByZero, ""}; });
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(row(4), "Division by zero" + blanks(64));  // no place, no " in "
   EXPECT_EQ(at(5, 1, 32), "Hit any key to return to system ");
@@ -566,7 +566,7 @@ class EndedTerminal final : public Terminal {
 TEST_F(DevicesTest, TheFatalReportEndsCleanlyWhenInputHasEnded) {
   EndedTerminal ended;
   Console screen(ended);
-  ProgramEnd end = runFlow(screen, [] { throw ProgramError{76, "/no/such/dir/DEAL"}; });
+  ProgramEnd end = runFlow(screen, [] { throw ProgramError{ErrorNumber::PathNotFound, "/no/such/dir/DEAL"}; });
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(rowText(ended.last, 2, 1, 35), "Path not found in /no/such/dir/DEAL");
   EXPECT_EQ(rowText(ended.last, 3, 1, 31), "Hit any key to return to system");
@@ -599,7 +599,7 @@ TEST_F(DevicesTest, AMissingFileAsksANewNameAndTheNextOpenUsesIt) {
     channel.readLine();
     ADD_FAILURE() << "read past the end";
   } catch (const ProgramError& error) {
-    EXPECT_EQ(error.number, 62);
+    EXPECT_EQ(error.number, ErrorNumber::InputPastEndOfFile);
     EXPECT_EQ(error.place, "B:DEAL08");
   }
 }
@@ -607,8 +607,8 @@ TEST_F(DevicesTest, AMissingFileAsksANewNameAndTheNextOpenUsesIt) {
 TEST_F(DevicesTest, ABadFileNameAsksANewNameForTheWrite) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
-  binding.failFileOpen(1, 64);
-  binding.failFileWrite(2, 61);
+  binding.failFileOpen(1, ErrorNumber::BadFileName);
+  binding.failFileWrite(2, ErrorNumber::DiskFull);
   console.placeCursor(14, 1);
   terminal.type("GOOD.DAT\r\r");
 
@@ -642,7 +642,7 @@ TEST_F(DevicesTest, AnEmptyNewNameIsABadNameAskedAgain) {
 TEST_F(DevicesTest, ANewNameIsOnlyTakenAfterTheNewNameMessages) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
-  binding.failFileOpen(1, 70);
+  binding.failFileOpen(1, ErrorNumber::PermissionDenied);
   terminal.type("IGNORED\r");
   EXPECT_EQ(channel.openFile("DEAL", FileMode::Write), "DEAL");
   EXPECT_EQ(binding.fileOpenNames(), (std::vector<std::string>{"DEAL", "DEAL"}));
@@ -653,7 +653,7 @@ TEST_F(DevicesTest, AReadThatFailsIsRecoveredAndTheLineReadAgain) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   binding.putFile("DEAL", "one\r\ntwo\r\n");
-  binding.failFileRead(2, 71);
+  binding.failFileRead(2, ErrorNumber::DiskNotReady);
   terminal.type("\r");
   channel.openFile("DEAL", FileMode::Read);
   EXPECT_EQ(channel.readLine(), "one");
@@ -674,7 +674,7 @@ TEST_F(DevicesTest, PrinterNumbersOutsideOneToFourAreAskedAgainFromAClearedScree
     screen.writeText("menu text");
     keys.type(std::string(refused) + "\r2\r");
 
-    EXPECT_EQ(askPrinterNumber(screen), "LPT2:");
+    EXPECT_EQ(askPrinterNumber(screen), Device::printer(2));
 
     const Frame& f = screen.frame();
     EXPECT_EQ(rowText(f, 11, 23, 57), "\u2554" + repeat("\u2550", 33) + "\u2557");
@@ -690,8 +690,9 @@ TEST_F(DevicesTest, PrinterNumbersOutsideOneToFourAreAskedAgainFromAClearedScree
 }
 
 TEST_F(DevicesTest, PrinterNumbersOneToFourNameTheirPrinter) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"1", "LPT1:"}, {"2", "LPT2:"}, {"3", "LPT3:"}, {"4", "LPT4:"}, {" 4 ", "LPT4:"}, {"3.0", "LPT3:"}};
+  const std::vector<std::pair<std::string, Device>> cases = {
+      {"1", Device::printer(1)},   {"2", Device::printer(2)},   {"3", Device::printer(3)},
+      {"4", Device::printer(4)},   {" 4 ", Device::printer(4)}, {"3.0", Device::printer(3)}};
   for (const auto& [typed, device] : cases) {
     SCOPED_TRACE(typed);
     ScriptedTerminal keys;
@@ -936,10 +937,10 @@ void writeContent(const std::string& path, std::string_view content) {
 }
 
 // One printer write; when it goes through, the printer took all of it.
-int writePrinter(DeviceBinding& binding, std::string_view bytes) {
+ErrorNumber writePrinter(DeviceBinding& binding, std::string_view bytes) {
   std::size_t taken = 0;
-  int error = binding.writePrinter(bytes, taken);
-  if (error == 0) {
+  ErrorNumber error = binding.writePrinter(bytes, taken);
+  if (error == ErrorNumber::None) {
     EXPECT_EQ(taken, bytes.size());
   }
   return error;
@@ -964,13 +965,13 @@ std::string fullDevice(const TemporaryDirectory& dir) {
 TEST(SystemBinding, APrinterAppendsToItsSpoolFile) {
   TemporaryDirectory dir;
   auto binding = makeSystemBinding(dir.path().string());
-  ASSERT_EQ(binding->openPrinter(2), 0);
-  EXPECT_EQ(writePrinter(*binding, "Page one\r\n\f\r\n"), 0);
+  ASSERT_EQ(binding->openPrinter(2), ErrorNumber::None);
+  EXPECT_EQ(writePrinter(*binding, "Page one\r\n\f\r\n"), ErrorNumber::None);
   // Each write is on the device as soon as it returns.
   EXPECT_EQ(contentOf(dir / "LPT2.PRN"), "Page one\r\n\f\r\n");
   binding->closePrinter();
-  ASSERT_EQ(binding->openPrinter(2), 0);
-  EXPECT_EQ(writePrinter(*binding, "Copy \xE2\x82\xAC"), 0);
+  ASSERT_EQ(binding->openPrinter(2), ErrorNumber::None);
+  EXPECT_EQ(writePrinter(*binding, "Copy \xE2\x82\xAC"), ErrorNumber::None);
   binding->closePrinter();
   EXPECT_EQ(contentOf(dir / "LPT2.PRN"), "Page one\r\n\f\r\nCopy \xE2\x82\xAC");
   EXPECT_FALSE(fs::exists(dir / "LPT1.PRN"));
@@ -981,12 +982,12 @@ TEST(SystemBinding, WithoutADirectoryTheSpoolIsInTheCurrentDirectory) {
   fs::path before = fs::current_path();
   fs::current_path(dir.path());
   auto binding = makeSystemBinding();
-  int opened = binding->openPrinter(3);
-  int written = writePrinter(*binding, "x\r\n");
+  ErrorNumber opened = binding->openPrinter(3);
+  ErrorNumber written = writePrinter(*binding, "x\r\n");
   binding->closePrinter();
   fs::current_path(before);
-  EXPECT_EQ(opened, 0);
-  EXPECT_EQ(written, 0);
+  EXPECT_EQ(opened, ErrorNumber::None);
+  EXPECT_EQ(written, ErrorNumber::None);
   EXPECT_EQ(contentOf(dir / "LPT3.PRN"), "x\r\n");
 }
 
@@ -995,17 +996,17 @@ TEST(SystemBinding, PrinterFailuresAreAlwaysPrinterErrors) {
   auto binding = makeSystemBinding(dir.path().string(), 50);
   // A full device: out of paper.
   fs::create_symlink(fullDevice(dir), dir / "LPT1.PRN");
-  ASSERT_EQ(binding->openPrinter(1), 0);
-  EXPECT_EQ(writePrinter(*binding, "line\r\n"), 27);
+  ASSERT_EQ(binding->openPrinter(1), ErrorNumber::None);
+  EXPECT_EQ(writePrinter(*binding, "line\r\n"), ErrorNumber::OutOfPaper);
   binding->closePrinter();
   // A spool name that is a directory, and a link to nowhere in a missing directory: a fault.
   fs::create_directory(dir / "LPT2.PRN");
-  EXPECT_EQ(binding->openPrinter(2), 25);
+  EXPECT_EQ(binding->openPrinter(2), ErrorNumber::DeviceFault);
   fs::create_symlink(dir.path() / "gone" / "printer", dir / "LPT3.PRN");
-  EXPECT_EQ(binding->openPrinter(3), 25);
+  EXPECT_EQ(binding->openPrinter(3), ErrorNumber::DeviceFault);
   // A printer that is a pipe nobody reads: a fault at the open, not a hang.
   ASSERT_EQ(::mkfifo((dir / "LPT4.PRN").c_str(), 0644), 0);
-  EXPECT_EQ(binding->openPrinter(4), 25);
+  EXPECT_EQ(binding->openPrinter(4), ErrorNumber::DeviceFault);
 }
 
 TEST(SystemBinding, APrinterThatGoesAwayIsAFaultAndOneThatTakesNothingTimesOut) {
@@ -1015,16 +1016,16 @@ TEST(SystemBinding, APrinterThatGoesAwayIsAFaultAndOneThatTakesNothingTimesOut) 
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  ASSERT_EQ(binding->openPrinter(1), 0);
-  EXPECT_EQ(writePrinter(*binding, "first"), 0);
+  ASSERT_EQ(binding->openPrinter(1), ErrorNumber::None);
+  EXPECT_EQ(writePrinter(*binding, "first"), ErrorNumber::None);
   // The reader goes: the write would raise SIGPIPE; the program lives on and sees a fault.
   ::close(reader);
-  EXPECT_EQ(writePrinter(*binding, "second"), 25);
+  EXPECT_EQ(writePrinter(*binding, "second"), ErrorNumber::DeviceFault);
   // The retry opens the device afresh; with a reader that never reads, more than a pipe
   // holds cannot go through, and the write gives up instead of hanging.
   reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(writePrinter(*binding, std::string(4 * 1024 * 1024, 'x')), 24);
+  EXPECT_EQ(writePrinter(*binding, std::string(4 * 1024 * 1024, 'x')), ErrorNumber::DeviceTimeout);
   binding->closePrinter();
   ::close(reader);
 }
@@ -1038,22 +1039,22 @@ TEST(SystemBinding, DataFileFaultsHaveTheirNumbers) {
   struct Case {
     std::string name;
     FileMode mode;
-    int error;
+    ErrorNumber error;
   };
   const std::vector<Case> cases = {
-      {"deals", FileMode::Write, 75},             // a directory
-      {"deals", FileMode::Read, 75},
-      {"deals/", FileMode::Read, 75},
-      {"missing/DEAL07", FileMode::Write, 76},    // a missing directory
-      {"missing/DEAL07", FileMode::Read, 76},
-      {"plain/DEAL07", FileMode::Read, 76},       // a file where a directory should be
-      {"plain/DEAL07", FileMode::Write, 76},
-      {"deals/DEAL07", FileMode::Read, 53},       // a missing file
-      {"DEAL07", FileMode::Read, 53},
-      {"", FileMode::Write, 64},                  // no name, a NUL byte, a name too long
-      {"", FileMode::Read, 64},
-      {std::string("DE\0AL", 5), FileMode::Write, 64},
-      {std::string(NAME_MAX + 1, 'N'), FileMode::Write, 64},
+      {"deals", FileMode::Write, ErrorNumber::PathFileAccessError},             // a directory
+      {"deals", FileMode::Read, ErrorNumber::PathFileAccessError},
+      {"deals/", FileMode::Read, ErrorNumber::PathFileAccessError},
+      {"missing/DEAL07", FileMode::Write, ErrorNumber::PathNotFound},    // a missing directory
+      {"missing/DEAL07", FileMode::Read, ErrorNumber::PathNotFound},
+      {"plain/DEAL07", FileMode::Read, ErrorNumber::PathNotFound},       // a file where a directory should be
+      {"plain/DEAL07", FileMode::Write, ErrorNumber::PathNotFound},
+      {"deals/DEAL07", FileMode::Read, ErrorNumber::FileNotFound},       // a missing file
+      {"DEAL07", FileMode::Read, ErrorNumber::FileNotFound},
+      {"", FileMode::Write, ErrorNumber::BadFileName},                  // no name, a NUL byte, a name too long
+      {"", FileMode::Read, ErrorNumber::BadFileName},
+      {std::string("DE\0AL", 5), FileMode::Write, ErrorNumber::BadFileName},
+      {std::string(NAME_MAX + 1, 'N'), FileMode::Write, ErrorNumber::BadFileName},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.name.substr(0, 20) + "\" " + (c.mode == FileMode::Write ? "write" : "read"));
@@ -1061,8 +1062,8 @@ TEST(SystemBinding, DataFileFaultsHaveTheirNumbers) {
   }
   EXPECT_FALSE(fs::exists(dir / "DE"));
   // A full disk.
-  ASSERT_EQ(binding->openFile("full.dat", FileMode::Write), 0);
-  EXPECT_EQ(binding->writeFile("\"Ann\"\r\n"), 61);
+  ASSERT_EQ(binding->openFile("full.dat", FileMode::Write), ErrorNumber::None);
+  EXPECT_EQ(binding->writeFile("\"Ann\"\r\n"), ErrorNumber::DiskFull);
   binding->closeFile();
 }
 
@@ -1073,14 +1074,14 @@ TEST(SystemBinding, ReadingTakesOnlyRegularFilesAndLinesUpToTheLongestAFileMayHo
   writeContent(dir / "long", longest + "\r\n" + longest + "y\r\n");
   auto binding = makeSystemBinding(dir.path().string());
   // A pipe and a device are refused at the open, like a folder, never waited on.
-  EXPECT_EQ(binding->openFile("pipe", FileMode::Read), 75);
-  EXPECT_EQ(binding->openFile("/dev/zero", FileMode::Read), 75);
-  EXPECT_EQ(binding->openFile("/dev/null", FileMode::Read), 75);
-  ASSERT_EQ(binding->openFile("long", FileMode::Read), 0);
+  EXPECT_EQ(binding->openFile("pipe", FileMode::Read), ErrorNumber::PathFileAccessError);
+  EXPECT_EQ(binding->openFile("/dev/zero", FileMode::Read), ErrorNumber::PathFileAccessError);
+  EXPECT_EQ(binding->openFile("/dev/null", FileMode::Read), ErrorNumber::PathFileAccessError);
+  ASSERT_EQ(binding->openFile("long", FileMode::Read), ErrorNumber::None);
   std::string line;
-  ASSERT_EQ(binding->readFileLine(line), 0);
+  ASSERT_EQ(binding->readFileLine(line), ErrorNumber::None);
   EXPECT_EQ(line, longest);
-  EXPECT_EQ(binding->readFileLine(line), 23);  // one byte more: "Line too long"
+  EXPECT_EQ(binding->readFileLine(line), ErrorNumber::LineTooLong);  // one byte more: "Line too long"
   binding->abandonFile();
 }
 
@@ -1088,8 +1089,8 @@ TEST(SystemBinding, AnAbsoluteDataFileNameIsTakenAsIt) {
   TemporaryDirectory dir;
   TemporaryDirectory other;
   auto binding = makeSystemBinding(dir.path().string());
-  ASSERT_EQ(binding->openFile(other / "DEAL", FileMode::Write), 0);
-  EXPECT_EQ(binding->writeFile("1500\r\n"), 0);
+  ASSERT_EQ(binding->openFile(other / "DEAL", FileMode::Write), ErrorNumber::None);
+  EXPECT_EQ(binding->writeFile("1500\r\n"), ErrorNumber::None);
   binding->closeFile();
   EXPECT_EQ(contentOf(other / "DEAL"), "1500\r\n");
 }
@@ -1098,26 +1099,26 @@ TEST(SystemBinding, DataFilesAreReplacedAndReadBackLineByLine) {
   TemporaryDirectory dir;
   writeContent(dir / "DEAL07", "an older and longer file\r\n");
   auto binding = makeSystemBinding(dir.path().string());
-  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
-  EXPECT_EQ(binding->writeFile("\"Ann\",\"Moss\"\r\n"), 0);
-  EXPECT_EQ(binding->writeFile("1500\r\n"), 0);
-  EXPECT_EQ(binding->writeFile("\r\n"), 0);
-  EXPECT_EQ(binding->writeFile("\"EXIT\",0\r\n"), 0);
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  EXPECT_EQ(binding->writeFile("\"Ann\",\"Moss\"\r\n"), ErrorNumber::None);
+  EXPECT_EQ(binding->writeFile("1500\r\n"), ErrorNumber::None);
+  EXPECT_EQ(binding->writeFile("\r\n"), ErrorNumber::None);
+  EXPECT_EQ(binding->writeFile("\"EXIT\",0\r\n"), ErrorNumber::None);
   // The old file stands until the new one is committed whole.
   EXPECT_EQ(contentOf(dir / "DEAL07"), "an older and longer file\r\n");
-  EXPECT_EQ(binding->closeFile(), 0);
+  EXPECT_EQ(binding->closeFile(), ErrorNumber::None);
   EXPECT_EQ(contentOf(dir / "DEAL07"), "\"Ann\",\"Moss\"\r\n1500\r\n\r\n\"EXIT\",0\r\n");
 
-  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Read), 0);
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Read), ErrorNumber::None);
   std::vector<std::string> lines;
   while (!binding->atEndOfFile()) {
     std::string line;
-    ASSERT_EQ(binding->readFileLine(line), 0);
+    ASSERT_EQ(binding->readFileLine(line), ErrorNumber::None);
     lines.push_back(line);
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"\"Ann\",\"Moss\"", "1500", "", "\"EXIT\",0"}));
   std::string line = "unchanged";
-  EXPECT_EQ(binding->readFileLine(line), 62);
+  EXPECT_EQ(binding->readFileLine(line), ErrorNumber::InputPastEndOfFile);
   EXPECT_EQ(line, "unchanged");
   binding->closeFile();
 }
@@ -1128,10 +1129,10 @@ TEST(SystemBinding, LineEndsOfEveryKindAndALastLineWithoutOne) {
   std::string longLine(10000, 'a');
   writeContent(dir / "MIXED", "unix\nmac\rdos\r\n\r\n" + longLine + "\r\nlast");
   auto binding = makeSystemBinding(dir.path().string());
-  ASSERT_EQ(binding->openFile("MIXED", FileMode::Read), 0);
+  ASSERT_EQ(binding->openFile("MIXED", FileMode::Read), ErrorNumber::None);
   std::vector<std::string> lines;
   std::string line;
-  while (binding->readFileLine(line) == 0) lines.push_back(line);
+  while (binding->readFileLine(line) == ErrorNumber::None) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"unix", "mac", "dos", "", longLine, "last"}));
   EXPECT_TRUE(binding->atEndOfFile());
   binding->closeFile();
@@ -1179,7 +1180,7 @@ TEST(SystemBinding, AFileSizeLimitDuringAPrintoutIsRecoveredAndThePrintoutSpoole
       ::setrlimit(RLIMIT_FSIZE, &saved);
     };
     keys.type("\r");
-    channel.open("LPT1:");
+    channel.open(Device::printer(1));
     channel.writeLine("Please print this whole line");
     channel.writeLine("and this one too");
     channel.close();
@@ -1210,7 +1211,7 @@ TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
   keys.type("\r");
   console.placeCursor(13, 1);
 
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   channel.writeText("Deal ");
   channel.writeLine("Analysis");
   terminal.beforeKey = nullptr;
@@ -1242,17 +1243,17 @@ TEST(SystemBinding, APrinterWriteThatStopsPartWayReportsWhatThePrinterTook) {
   std::string piece;
   for (int i = 0; i < holds + 100; ++i) piece += static_cast<char>('a' + i % 26);
   auto binding = makeSystemBinding(dir.path().string(), 50);
-  ASSERT_EQ(binding->openPrinter(1), 0);
+  ASSERT_EQ(binding->openPrinter(1), ErrorNumber::None);
 
   std::size_t taken = 0;
-  EXPECT_EQ(binding->writePrinter(piece, taken), 24);
+  EXPECT_EQ(binding->writePrinter(piece, taken), ErrorNumber::DeviceTimeout);
   EXPECT_GT(taken, 0U);
   EXPECT_LT(taken, piece.size());
   std::string printed = drain();
   EXPECT_EQ(printed, piece.substr(0, taken));
 
   std::size_t rest = 0;
-  EXPECT_EQ(binding->writePrinter(std::string_view(piece).substr(taken), rest), 0);
+  EXPECT_EQ(binding->writePrinter(std::string_view(piece).substr(taken), rest), ErrorNumber::None);
   EXPECT_EQ(rest, piece.size() - taken);
   printed += drain();
   EXPECT_TRUE(printed == piece) << printed.size() << " bytes printed of " << piece.size();
@@ -1326,7 +1327,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   auto plain = makeSystemBinding(dir / "desk");
   {
     Channel channel(console, *plain, treatedBy(Program::Olvenna));
-    channel.open("LPT1:");
+    channel.open(Device::printer(1));
     printSchedule(channel, kYears);
   }
   const std::string reference = contentOf(dir / "desk/LPT1.PRN");
@@ -1339,7 +1340,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   {
     FakeBinding steps;
     Channel channel(console, steps, treatedBy(Program::Olvenna));
-    channel.open("LPT1:");
+    channel.open(Device::printer(1));
     printSchedule(channel, kYears);
     std::size_t end = 0;
     for (const FakeBinding::Attempt& a : steps.attempts()) stepEnds.insert(end += a.bytes.size());
@@ -1352,7 +1353,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   Channel channel(console, *binding, treatedBy(Program::Olvenna));
   installRecovery(channel.recovery());
   std::string atFault;
-  int otherDesk = -1;
+  ErrorNumber otherDesk = ErrorNumber::None;
   terminal.beforeKey = [&] {
     atFault = contentOf(disk / "LPT1.PRN");
     // While the user frees space the device is closed, and the spool still held.
@@ -1362,7 +1363,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   keys.type("\r");
   console.placeCursor(13, 1);
 
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   printSchedule(channel, kYears);
   channel.close();
 
@@ -1372,7 +1373,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   EXPECT_EQ(atFault.size(), 4096U);
   EXPECT_FALSE(stepEnds.contains(atFault.size()));
   EXPECT_TRUE(reference.starts_with(atFault));
-  EXPECT_EQ(otherDesk, 24);
+  EXPECT_EQ(otherDesk, ErrorNumber::DeviceTimeout);
   const std::string spool = contentOf(disk / "LPT1.PRN");
   EXPECT_EQ(spool.size(), reference.size());
   auto differs = std::mismatch(spool.begin(), spool.end(), reference.begin(), reference.end());
@@ -1389,22 +1390,22 @@ TEST(SystemBinding, APrinterIsHeldFromItsOpenToItsCloseEvenWhileAFailedDeviceIsC
   auto desk = makeSystemBinding(dir.path().string(), 50);
   auto other = makeSystemBinding(dir.path().string(), 50);
 
-  ASSERT_EQ(desk->openPrinter(1), 0);
-  EXPECT_EQ(other->openPrinter(1), 24);
-  EXPECT_EQ(writePrinter(*desk, "first"), 0);
+  ASSERT_EQ(desk->openPrinter(1), ErrorNumber::None);
+  EXPECT_EQ(other->openPrinter(1), ErrorNumber::DeviceTimeout);
+  EXPECT_EQ(writePrinter(*desk, "first"), ErrorNumber::None);
   // The printer goes away: the write fails and the device is closed for a fresh open ...
   ::close(reader);
-  EXPECT_EQ(writePrinter(*desk, "second"), 25);
+  EXPECT_EQ(writePrinter(*desk, "second"), ErrorNumber::DeviceFault);
   reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   // ... but nobody else gets it in between.
-  EXPECT_EQ(other->openPrinter(1), 24);
-  EXPECT_EQ(writePrinter(*desk, "second"), 0);
+  EXPECT_EQ(other->openPrinter(1), ErrorNumber::DeviceTimeout);
+  EXPECT_EQ(writePrinter(*desk, "second"), ErrorNumber::None);
   desk->closePrinter();
 
-  EXPECT_EQ(other->openPrinter(1), 0);
-  EXPECT_EQ(desk->openPrinter(1), 24);
-  EXPECT_EQ(writePrinter(*other, "third"), 0);
+  EXPECT_EQ(other->openPrinter(1), ErrorNumber::None);
+  EXPECT_EQ(desk->openPrinter(1), ErrorNumber::DeviceTimeout);
+  EXPECT_EQ(writePrinter(*other, "third"), ErrorNumber::None);
   other->closePrinter();
   // The pipe was never let go by the desk, so what it held when the reader went is still there.
   char block[64];
@@ -1429,24 +1430,24 @@ TEST(SystemBinding, AFailedPrinterPointedElsewhereIsTakenThereOnceFreeAndTheOldO
   auto other = makeSystemBinding(otherFolder.path().string(), 50);
   auto third = makeSystemBinding(thirdFolder.path().string(), 50);
 
-  ASSERT_EQ(desk->openPrinter(1), 0);
-  ASSERT_EQ(other->openPrinter(1), 0);  // the paper printer, in use by another desk
-  EXPECT_EQ(writePrinter(*other, "Other report\r\n"), 0);
+  ASSERT_EQ(desk->openPrinter(1), ErrorNumber::None);
+  ASSERT_EQ(other->openPrinter(1), ErrorNumber::None);  // the paper printer, in use by another desk
+  EXPECT_EQ(writePrinter(*other, "Other report\r\n"), ErrorNumber::None);
   ::close(reader);
-  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), 25);
+  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), ErrorNumber::DeviceFault);
   // The user points the name at the paper printer: busy until the other desk is done.
   fs::remove(dir / "LPT1.PRN");
   fs::create_symlink(dir / "paper", dir / "LPT1.PRN");
-  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), 24);
-  EXPECT_EQ(writePrinter(*other, "\f"), 0);
+  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), ErrorNumber::DeviceTimeout);
+  EXPECT_EQ(writePrinter(*other, "\f"), ErrorNumber::None);
   other->closePrinter();
-  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), 0);
+  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), ErrorNumber::None);
 
   // The desk holds the paper printer now, and has let the old one go.
-  EXPECT_EQ(other->openPrinter(1), 24);
+  EXPECT_EQ(other->openPrinter(1), ErrorNumber::DeviceTimeout);
   reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(third->openPrinter(1), 0);
+  EXPECT_EQ(third->openPrinter(1), ErrorNumber::None);
   third->closePrinter();
   desk->closePrinter();
   EXPECT_EQ(contentOf(dir / "paper"), "Other report\r\n\fDeal Analysis\r\n");
@@ -1459,13 +1460,13 @@ TEST(SystemBinding, AFailedPrinterPointedElsewhereIsTakenThereOnceFreeAndTheOldO
 [[noreturn]] void printAsAnotherDesk(const std::string& directory, int ready, int go) {
   auto binding = makeSystemBinding(directory);
   std::size_t taken = 0;
-  if (binding->openPrinter(1) != 0) ::_exit(2);
-  if (binding->writePrinter("Desk A page 1\r\n\f", taken) != 0) ::_exit(3);
+  if (binding->openPrinter(1) != ErrorNumber::None) ::_exit(2);
+  if (binding->writePrinter("Desk A page 1\r\n\f", taken) != ErrorNumber::None) ::_exit(3);
   if (::write(ready, "r", 1) != 1) ::_exit(4);
   pollfd word{go, POLLIN, 0};
   char key = 0;
   if (::poll(&word, 1, 10000) != 1 || ::read(go, &key, 1) != 1) ::_exit(5);
-  if (binding->writePrinter("Desk A page 2\r\n\f", taken) != 0) ::_exit(6);
+  if (binding->writePrinter("Desk A page 2\r\n\f", taken) != ErrorNumber::None) ::_exit(6);
   ::_exit(0);
 }
 
@@ -1517,7 +1518,7 @@ TEST(SystemBinding, TwoProgramsOnOnePrinterTakeTurnsAndTheirReportsDoNotInterlea
   keys.type("\r\r");
   console.placeCursor(13, 1);
 
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   channel.writeLine("Desk B page 1");
   channel.writeText("\f");
   channel.close();
