@@ -40,18 +40,18 @@ Device askPrinterNumber(Console& console) {
     for (int printer = 1; printer <= Device::kPrinters; ++printer) {
       if (number == static_cast<float>(printer)) return Device::printer(printer);
     }
-    console.setColours(kYellowOnBlackBlackBorder);
+    console.setColours(kQuestionColours);
   }
 }
 
 void waitPrinterReady(Console& console, PrinterReady form) {
   switch (form) {
     case PrinterReady::RedBoxOnClearedScreen:
-      console.setColours(kYellowOnBlackBlackBorder);
+      console.setColours(kQuestionColours);
       console.clearScreen();
-      console.setColours(kYellowOnRed);
+      console.setColours(kBoxColours);
       showTurnOnPrinter(console, false);
-      console.setColours(kYellowOnBlackBlackBorder);
+      console.setColours(kQuestionColours);
       showPleaseWait(console);
       break;
     case PrinterReady::BoxInCurrentColours:

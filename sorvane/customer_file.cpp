@@ -30,11 +30,11 @@ constexpr NameQuestion kDrivePathQuestion{{11, 5, 69, 7}, "Enter Drive & Path fo
 
 std::string askName(console::Console& console, const NameQuestion& question) {
   for (;;) {
-    console.setColours(console::kYellowOnBlackBlackBorder);
+    console.setColours(console::kQuestionColours);
     console.clearScreen();
     console::drawRedQuestionBox(console, question.box);
     std::string answer = console::askText(console, question.prompt);
-    console.setColours(console::kYellowOnBlackBlackBorder);
+    console.setColours(console::kQuestionColours);
     if (!answer.empty()) return answer;
   }
 }
