@@ -116,8 +116,9 @@ void Channel::open(Device device) {
   state_->column = 1;
 }
 
-std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode mode, const NewFileName& newName,
-                              std::span<const ErrorNumber> asBadName, Retry retry) {
+std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode mode,
+                              const NewFileName& newName, std::span<const ErrorNumber> asBadName,
+                              Retry retry) {
   close();
   state_->newName = newName;
   state_->asBadName.assign(asBadName.begin(), asBadName.end());

@@ -91,7 +91,8 @@ class Channel {
   // else nothing: on the screen the next screen clears the page anyway, and a form feed there
   // would clear the window under the user's eyes.
   void endPage();
-  // A data file opened for Read: its next line without the line end. Past the end: error 62.
+  // A data file opened for Read: its next line without the line end. Past the end:
+  // InputPastEndOfFile.
   std::string readLine();
   bool atEndOfFile();
   // Closes the channel; a data file written is committed under its name, a printer that takes

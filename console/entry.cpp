@@ -37,14 +37,17 @@ namespace {
 constexpr int kSignificantDigits = 18;
 constexpr int kExponentLimit = 100000;  // far beyond the double range; keeps the sum bounded
 
-NumberAnswer refused(ErrorNumber refusal = ErrorNumber::None) { return NumberAnswer{false, 0.0F, refusal}; }
+NumberAnswer refused(ErrorNumber refusal = ErrorNumber::None) {
+  return NumberAnswer{false, 0.0F, refusal};
+}
 
 // The type mark that may follow a number: "%" and "&" demand that the number typed (before it
 // is rounded to single precision) is whole and in their range.
 NumberAnswer withTypeMark(double value, std::string_view rest) {
   // From halfway between the largest single and 2^128 on, rounding to a single would overflow.
   constexpr double kSingleOverflow = 0x1.ffffffp+127;
-  if (std::isinf(value) || std::fabs(value) >= kSingleOverflow) return refused(ErrorNumber::Overflow);
+  if (std::isinf(value) || std::fabs(value) >= kSingleOverflow)
+    return refused(ErrorNumber::Overflow);
   const auto single = static_cast<float>(value);
   if (rest.empty()) return NumberAnswer{true, single, {}};
   if (rest.size() > 1) return refused();
@@ -53,7 +56,8 @@ NumberAnswer withTypeMark(double value, std::string_view rest) {
   if (mark == '%' || mark == '&') {
     const double low = mark == '%' ? -32768.0 : -2147483648.0;
     const double high = mark == '%' ? 32767.0 : 2147483647.0;
-    if (value != std::floor(value) || value < low || value > high) return refused(ErrorNumber::TypeMismatch);
+    if (value != std::floor(value) || value < low || value > high)
+      return refused(ErrorNumber::TypeMismatch);
     return NumberAnswer{true, single, {}};
   }
   return refused();

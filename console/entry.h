@@ -22,7 +22,9 @@ struct NumberAnswer {
   float value = 0.0F;
   ErrorNumber refusal = ErrorNumber::None;  // Overflow or TypeMismatch for refusals that name one
   // What the redo path shows above "Redo from start": the refusal's text, or nothing.
-  std::string_view message() const { return refusal == ErrorNumber::None ? std::string_view{} : errorText(refusal); }
+  std::string_view message() const {
+    return refusal == ErrorNumber::None ? std::string_view{} : errorText(refusal);
+  }
 };
 // The single-precision value an answer line gives a number field.
 NumberAnswer convertNumber(std::string_view answer);

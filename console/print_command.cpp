@@ -17,7 +17,6 @@ namespace console {
 
 namespace {
 
-
 // After SIGTERM, how long a stopped command may take to end before it is killed.
 constexpr int kStopGraceMs = 1000;
 // How often the end of a command is looked for where the system cannot report it.
@@ -203,12 +202,14 @@ pid_t startCommand(const std::vector<std::string>& words, int inputFd) {
 }
 
 ErrorNumber printerErrorOfStatus(int status) {
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ErrorNumber::None : ErrorNumber::DeviceFault;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ErrorNumber::None
+                                                       : ErrorNumber::DeviceFault;
 }
 
 }  // namespace
 
-ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input, int timeoutMs) {
+ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input,
+                            int timeoutMs) {
   if (words.empty() || words.front().empty()) return ErrorNumber::DeviceTimeout;
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return ErrorNumber::DeviceTimeout;

@@ -24,7 +24,8 @@ inline constexpr int kPrintCommandTimeoutMs = 60000;
 // Runs `words` with `input` on its standard input and waits for it to end. Returns None when it
 // ended with status 0, otherwise the printer error (DeviceTimeout or DeviceFault, as above). A
 // run that is too slow is stopped (its whole session: SIGTERM, then SIGKILL) before this returns.
-ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input, int timeoutMs);
+ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input,
+                            int timeoutMs);
 
 // One printer's copy on its way to the print command.
 class CommandPrinter {

@@ -3,7 +3,8 @@
 // files are files by the names the user types.
 //
 // Every failure becomes one of the suite's error numbers. A printer's failures are always
-// 24, 25 or 27, which every program recovers from, so a printer problem never ends a program.
+// DeviceTimeout, DeviceFault or OutOfPaper, which every program recovers from, so a printer
+// problem never ends a program.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -412,7 +413,7 @@ class SystemBinding final : public DeviceBinding {
   // of its own, kept from the open to closePrinter, so closing a failed device for a fresh open
   // never lets another program in between. A reopen that leads elsewhere (the user pointed the
   // name at another printer) takes that one and lets the old one go; if it is busy, the old one
-  // stays held. Another program's lock is a busy printer: EWOULDBLOCK, a timeout (24).
+  // stays held. Another program's lock is a busy printer: EWOULDBLOCK, a timeout (DeviceTimeout).
   ErrorNumber holdSpool(int fd) {
     if (spoolLockFd_ >= 0 && sameFile(fd, spoolLockFd_)) return ErrorNumber::None;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return printerError(errno);

@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (number.accepted) {
     FUZZ_CHECK(std::isfinite(number.value), "accepted a value that is not finite: %g", number.value);
-    FUZZ_CHECK(number.refusal == ErrorNumber::None, "accepted with a refusal: %d", static_cast<int>(number.refusal));
+    FUZZ_CHECK(number.refusal == ErrorNumber::None, "accepted with a refusal: %d",
+               static_cast<int>(number.refusal));
   } else {
     FUZZ_CHECK(number.refusal == ErrorNumber::None || number.refusal == ErrorNumber::Overflow ||
                    number.refusal == ErrorNumber::TypeMismatch,
@@ -85,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double exact = std::strtod(s.c_str(), nullptr);
     // Halfway between the largest single and 2^128 and beyond, the single would be infinite.
     if (std::fabs(exact) >= 0x1.ffffffp+127) {
-      FUZZ_CHECK(!number.accepted && number.refusal == ErrorNumber::Overflow, "no Overflow for %s", s.c_str());
+      FUZZ_CHECK(!number.accepted && number.refusal == ErrorNumber::Overflow, "no Overflow for %s",
+                 s.c_str());
     } else {
       const auto expected = static_cast<float>(exact);
       FUZZ_CHECK(number.accepted && number.value == expected, "%s gave %.9g (accepted %d), expected %.9g",

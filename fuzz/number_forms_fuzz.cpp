@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = formatPicture(picture, value);
     FUZZ_CHECK(text.size() <= picture.size() + 48, "«%s» grew to %zu characters", text.c_str(), text.size());
   } catch (const console::ProgramError& error) {
-    FUZZ_CHECK(error.number == console::ErrorNumber::IllegalFunctionCall, "formatPicture raised error %d",
-               static_cast<int>(error.number));
+    FUZZ_CHECK(error.number == console::ErrorNumber::IllegalFunctionCall,
+               "formatPicture raised error %d", static_cast<int>(error.number));
   }
   for (const SuitePicture& suitePicture : kSuitePictures) checkSuitePicture(suitePicture, value);
   checkPlain(value);

@@ -16,8 +16,8 @@ namespace {
 using FileMode = console::DeviceBinding::FileMode;
 
 // "Path/File access error" and "Path not found": at a save they are answered like a bad name.
-constexpr console::ErrorNumber kSaveErrorsAnsweredAsBadName[] = {console::ErrorNumber::PathFileAccessError,
-                                                             console::ErrorNumber::PathNotFound};
+constexpr console::ErrorNumber kSaveErrorsAnsweredAsBadName[] = {
+    console::ErrorNumber::PathFileAccessError, console::ErrorNumber::PathNotFound};
 
 // A question in a yellow-on-red box of rows 11 to 13.
 struct NameQuestion {
@@ -108,7 +108,8 @@ void retrieveCustomerData(console::Console& console, console::Channel& channel, 
     if (channel.atEndOfFile()) return std::nullopt;
     return channel.readLine();
   });
-  if (content.error != console::ErrorNumber::None) throw console::ProgramError{content.error, opened};
+  if (content.error != console::ErrorNumber::None)
+    throw console::ProgramError{content.error, opened};
   channel.close();
   customer = std::move(content.customer);
   deal = std::move(content.deal);

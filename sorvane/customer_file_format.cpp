@@ -138,7 +138,8 @@ class ItemReader {
     }
     const console::NumberAnswer number = console::convertNumber(item);
     if (!number.accepted) {
-      error_ = number.refusal == ErrorNumber::Overflow ? ErrorNumber::Overflow : ErrorNumber::TypeMismatch;
+      error_ = number.refusal == ErrorNumber::Overflow ? ErrorNumber::Overflow
+                                                       : ErrorNumber::TypeMismatch;
       return false;
     }
     value = number.value;
@@ -149,8 +150,8 @@ class ItemReader {
   ErrorNumber error() const { return error_; }
 
  private:
-  // Moves to the first character of the next item past its leading blanks; false (error 62)
-  // when the file has ended.
+  // Moves to the first character of the next item past its leading blanks; false
+  // (InputPastEndOfFile) when the file has ended.
   bool startItem() {
     if (!inLine_) {
       std::optional<std::string> line = nextLine_();

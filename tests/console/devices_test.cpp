@@ -147,7 +147,8 @@ TEST_F(DevicesTest, SeveralFailuresInARowEachAskAgainUntilTheStepGoesThrough) {
   Channel channel(console, binding, treatedBy(Program::Kelbrit));
   installRecovery(channel.recovery());
   showPrinting();
-  binding.failPrinterWrite(2, {ErrorNumber::OutOfPaper, ErrorNumber::DeviceFault, ErrorNumber::DeviceTimeout});
+  binding.failPrinterWrite(
+      2, {ErrorNumber::OutOfPaper, ErrorNumber::DeviceFault, ErrorNumber::DeviceTimeout});
   terminal.type("\r\r\r");
 
   channel.open(Device::printer(3));
@@ -164,7 +165,8 @@ TEST_F(DevicesTest, SeveralFailuresInARowEachAskAgainUntilTheStepGoesThrough) {
 
 TEST_F(DevicesTest, EveryProgramRecoversTheThreePrinterErrors) {
   for (Program program : {Program::Sorvane, Program::Kelbrit, Program::Tavrik, Program::Olvenna}) {
-    for (ErrorNumber error : {ErrorNumber::DeviceTimeout, ErrorNumber::DeviceFault, ErrorNumber::OutOfPaper}) {
+    for (ErrorNumber error :
+         {ErrorNumber::DeviceTimeout, ErrorNumber::DeviceFault, ErrorNumber::OutOfPaper}) {
       SCOPED_TRACE(std::string(programName(program)) + " error " + std::string(errorText(error)));
       ScriptedTerminal keys;
       Console screen(keys);
@@ -206,13 +208,21 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
       {"all but one byte taken", 7, {{11, ErrorNumber::DeviceFault}}, {"$ 2,500.00\r\n", "\n"}},
       {"several failures in a row, each after a part",
        10,
-       {{3, ErrorNumber::OutOfPaper}, {0, ErrorNumber::DeviceFault}, {4, ErrorNumber::DeviceTimeout}},
+       {{3, ErrorNumber::OutOfPaper},
+        {0, ErrorNumber::DeviceFault},
+        {4, ErrorNumber::DeviceTimeout}},
        {"$ 1,875.50\r\n", ",875.50\r\n", ",875.50\r\n", ".50\r\n"}},
       {"the first write", 1, {{2, ErrorNumber::OutOfPaper}}, {"Year", "ar"}},
-      {"the blanks of a tab, a blank at a time", 6, {{1, ErrorNumber::DeviceTimeout}, {1, ErrorNumber::DeviceTimeout}}, {"   ", "  ", " "}},
+      {"the blanks of a tab, a blank at a time",
+       6,
+       {{1, ErrorNumber::DeviceTimeout}, {1, ErrorNumber::DeviceTimeout}},
+       {"   ", "  ", " "}},
       {"a year before a tab", 5, {{3, ErrorNumber::OutOfPaper}}, {" 1990", "90"}},
       {"a line end alone", 4, {{1, ErrorNumber::OutOfPaper}}, {"\r\n", "\n"}},
-      {"the form feed", 11, {{0, ErrorNumber::OutOfPaper}, {0, ErrorNumber::OutOfPaper}}, {"\f", "\f", "\f"}},
+      {"the form feed",
+       11,
+       {{0, ErrorNumber::OutOfPaper}, {0, ErrorNumber::OutOfPaper}},
+       {"\f", "\f", "\f"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -250,7 +260,8 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
     for (std::size_t i = 0; i < c.tries.size(); ++i) {
       const FakeBinding::Attempt& a = writes[static_cast<std::size_t>(c.step - 1) + i];
       EXPECT_EQ(a.bytes, c.tries[i]) << "attempt " << i + 1;
-      EXPECT_EQ(a.error, i < c.failures.size() ? c.failures[i].error : ErrorNumber::None) << "attempt " << i + 1;
+      EXPECT_EQ(a.error, i < c.failures.size() ? c.failures[i].error : ErrorNumber::None)
+          << "attempt " << i + 1;
     }
     for (std::size_t i = 0; i < c.failures.size(); ++i) {
       EXPECT_EQ(screen.rowText(13 + static_cast<int>(i)), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
@@ -423,10 +434,19 @@ TEST_F(DevicesTest, UntreatedNumbersSwitchTheRecoveryOffAndBecomeFinal) {
   };
   std::vector<Case> cases;
   for (Program program : {Program::Tavrik, Program::Olvenna}) {
-    for (ErrorNumber number : {ErrorNumber::FileNotFound, ErrorNumber::DeviceIoError, ErrorNumber::DiskFull, ErrorNumber::BadFileName, ErrorNumber::TooManyFiles, ErrorNumber::DeviceUnavailable, ErrorNumber::PermissionDenied, ErrorNumber::DiskNotReady, ErrorNumber::DiskMediaError, ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound, ErrorNumber::InputPastEndOfFile}) cases.push_back({program, number});
+    for (ErrorNumber number :
+         {ErrorNumber::FileNotFound, ErrorNumber::DeviceIoError, ErrorNumber::DiskFull,
+          ErrorNumber::BadFileName, ErrorNumber::TooManyFiles, ErrorNumber::DeviceUnavailable,
+          ErrorNumber::PermissionDenied, ErrorNumber::DiskNotReady, ErrorNumber::DiskMediaError,
+          ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound,
+          ErrorNumber::InputPastEndOfFile})
+      cases.push_back({program, number});
   }
   for (Program program : {Program::Sorvane, Program::Kelbrit}) {
-    for (ErrorNumber number : {ErrorNumber::InputPastEndOfFile, ErrorNumber::DeviceUnavailable, ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound, ErrorNumber::BadFileNameOrNumber}) cases.push_back({program, number});
+    for (ErrorNumber number : {ErrorNumber::InputPastEndOfFile, ErrorNumber::DeviceUnavailable,
+                               ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound,
+                               ErrorNumber::BadFileNameOrNumber})
+      cases.push_back({program, number});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(programName(c.program)) + " " + std::string(errorText(c.number)));
@@ -507,7 +527,8 @@ TEST_F(DevicesTest, DeviceErrorsTavrikAndOlvennaDoNotTreatEndTheProgramWithTheFa
     EXPECT_EQ(screen.rowText(10), "Hit any key to return to system" + blanks(49));
     EXPECT_EQ(keys.keysLeft(), 0U);  // the key was waited for
     // The recovery was switched off: even a printer error is final now.
-    EXPECT_THROW(channel.recovery().recoverDeviceError(ErrorNumber::OutOfPaper, "LPT1:"), ProgramError);
+    EXPECT_THROW(channel.recovery().recoverDeviceError(ErrorNumber::OutOfPaper, "LPT1:"),
+                 ProgramError);
   }
 }
 
@@ -566,7 +587,9 @@ class EndedTerminal final : public Terminal {
 TEST_F(DevicesTest, TheFatalReportEndsCleanlyWhenInputHasEnded) {
   EndedTerminal ended;
   Console screen(ended);
-  ProgramEnd end = runFlow(screen, [] { throw ProgramError{ErrorNumber::PathNotFound, "/no/such/dir/DEAL"}; });
+  ProgramEnd end = runFlow(screen, [] {
+    throw ProgramError{ErrorNumber::PathNotFound, "/no/such/dir/DEAL"};
+  });
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(rowText(ended.last, 2, 1, 35), "Path not found in /no/such/dir/DEAL");
   EXPECT_EQ(rowText(ended.last, 3, 1, 31), "Hit any key to return to system");
@@ -691,8 +714,8 @@ TEST_F(DevicesTest, PrinterNumbersOutsideOneToFourAreAskedAgainFromAClearedScree
 
 TEST_F(DevicesTest, PrinterNumbersOneToFourNameTheirPrinter) {
   const std::vector<std::pair<std::string, Device>> cases = {
-      {"1", Device::printer(1)},   {"2", Device::printer(2)},   {"3", Device::printer(3)},
-      {"4", Device::printer(4)},   {" 4 ", Device::printer(4)}, {"3.0", Device::printer(3)}};
+      {"1", Device::printer(1)}, {"2", Device::printer(2)},   {"3", Device::printer(3)},
+      {"4", Device::printer(4)}, {" 4 ", Device::printer(4)}, {"3.0", Device::printer(3)}};
   for (const auto& [typed, device] : cases) {
     SCOPED_TRACE(typed);
     ScriptedTerminal keys;
@@ -1042,16 +1065,17 @@ TEST(SystemBinding, DataFileFaultsHaveTheirNumbers) {
     ErrorNumber error;
   };
   const std::vector<Case> cases = {
-      {"deals", FileMode::Write, ErrorNumber::PathFileAccessError},             // a directory
+      {"deals", FileMode::Write, ErrorNumber::PathFileAccessError},  // a directory
       {"deals", FileMode::Read, ErrorNumber::PathFileAccessError},
       {"deals/", FileMode::Read, ErrorNumber::PathFileAccessError},
-      {"missing/DEAL07", FileMode::Write, ErrorNumber::PathNotFound},    // a missing directory
+      {"missing/DEAL07", FileMode::Write, ErrorNumber::PathNotFound},  // a missing directory
       {"missing/DEAL07", FileMode::Read, ErrorNumber::PathNotFound},
-      {"plain/DEAL07", FileMode::Read, ErrorNumber::PathNotFound},       // a file where a directory should be
+      {"plain/DEAL07", FileMode::Read,
+       ErrorNumber::PathNotFound},  // a file where a directory should be
       {"plain/DEAL07", FileMode::Write, ErrorNumber::PathNotFound},
-      {"deals/DEAL07", FileMode::Read, ErrorNumber::FileNotFound},       // a missing file
+      {"deals/DEAL07", FileMode::Read, ErrorNumber::FileNotFound},  // a missing file
       {"DEAL07", FileMode::Read, ErrorNumber::FileNotFound},
-      {"", FileMode::Write, ErrorNumber::BadFileName},                  // no name, a NUL byte, a name too long
+      {"", FileMode::Write, ErrorNumber::BadFileName},  // no name, a NUL byte, a name too long
       {"", FileMode::Read, ErrorNumber::BadFileName},
       {std::string("DE\0AL", 5), FileMode::Write, ErrorNumber::BadFileName},
       {std::string(NAME_MAX + 1, 'N'), FileMode::Write, ErrorNumber::BadFileName},
@@ -1081,7 +1105,8 @@ TEST(SystemBinding, ReadingTakesOnlyRegularFilesAndLinesUpToTheLongestAFileMayHo
   std::string line;
   ASSERT_EQ(binding->readFileLine(line), ErrorNumber::None);
   EXPECT_EQ(line, longest);
-  EXPECT_EQ(binding->readFileLine(line), ErrorNumber::LineTooLong);  // one byte more: "Line too long"
+  EXPECT_EQ(binding->readFileLine(line),
+            ErrorNumber::LineTooLong);  // one byte more: "Line too long"
   binding->abandonFile();
 }
 

@@ -178,7 +178,8 @@ TEST(DealPrintout, AnotherProgramsHeadAndNoEmptyLineAfterTheTradeInRule) {
   const PrintoutHead head{
       [](console::Channel& channel) { console::writeRow(channel, {console::at(5, "HEAD")}); },
       false};
-  printDealAnalysis(desk.channel, totalled(dealWithAFullTradeIn()), console::Device::printer(2), head);
+  printDealAnalysis(desk.channel, totalled(dealWithAFullTradeIn()), console::Device::printer(2),
+                    head);
   EXPECT_EQ(desk.binding.printed(2), "    HEAD\r\n" + kVehicleAndMoneyPage + kTradeInSection +
                                          kLoanAnalysis + kClosingLines);
 }
@@ -515,7 +516,9 @@ TEST(DealPrintout, SeveralFailuresOfOneStepAndOfTheOpenAreAllRecovered) {
   const DealRecord deal = totalled(dealWithAFullTradeIn());
   Desk desk;
   desk.binding.failPrinterOpen(1, console::ErrorNumber::DeviceTimeout);
-  desk.binding.failPrinterWrite(writeNumberOf(deal, "Power Equipment\r\n"), {console::ErrorNumber::OutOfPaper, console::ErrorNumber::DeviceFault});
+  desk.binding.failPrinterWrite(
+      writeNumberOf(deal, "Power Equipment\r\n"),
+      {console::ErrorNumber::OutOfPaper, console::ErrorNumber::DeviceFault});
   desk.terminal.type("\r\r\r");
   desk.print(deal);
   EXPECT_EQ(desk.binding.printed(1), kWholeKelbritCopy);

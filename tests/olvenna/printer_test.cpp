@@ -150,7 +150,8 @@ constexpr int kSecondRowValueWrite = 17;
 
 TEST(OlvennaPrinter, OutOfPaperInTheMiddleSendsOnlyTheFailedStepAgain) {
   OlvennaRun olvenna;
-  olvenna.binding.failPrinterWrite(kSecondRowValueWrite, {console::ErrorNumber::OutOfPaper, console::ErrorNumber::DeviceFault});
+  olvenna.binding.failPrinterWrite(
+      kSecondRowValueWrite, {console::ErrorNumber::OutOfPaper, console::ErrorNumber::DeviceFault});
   // ENTER at each of the two recovery messages.
   const ProgramEnd end = olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r\r" + "\r4\r");
   EXPECT_EQ(end.status, 0);

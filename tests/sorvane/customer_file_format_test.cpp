@@ -235,7 +235,8 @@ TEST(ReadCustomerFile, AFileThatEndsEarlyGivesInputPastEndOfFile) {
   shortLast.back() = "1474.95,23920.45,1225.227,21966.18";
   EXPECT_EQ(readCustomerFile(shortLast).error, console::ErrorNumber::InputPastEndOfFile);
   // An option run whose end marker never comes, in a file of few lines.
-  EXPECT_EQ(readCustomerFile(Lines(whole.begin(), whole.begin() + 7)).error, console::ErrorNumber::InputPastEndOfFile);
+  EXPECT_EQ(readCustomerFile(Lines(whole.begin(), whole.begin() + 7)).error,
+            console::ErrorNumber::InputPastEndOfFile);
 }
 
 TEST(ReadCustomerFile, AnItemThatIsNotANumberWhereOneBelongsIsATypeMismatch) {
@@ -245,7 +246,8 @@ TEST(ReadCustomerFile, AnItemThatIsNotANumberWhereOneBelongsIsATypeMismatch) {
     console::ErrorNumber error;
   };
   const std::vector<Case> cases = {
-      {3, "\"Black\",\"\",\"U\",\"Used\",\"8500\"", console::ErrorNumber::TypeMismatch},  // a quoted number
+      {3, "\"Black\",\"\",\"U\",\"Used\",\"8500\"",
+       console::ErrorNumber::TypeMismatch},  // a quoted number
       {3, "\"Black\",\"\",\"U\",\"Used\",$8500", console::ErrorNumber::TypeMismatch},
       {3, "\"Black\",\"\",\"U\",\"Used\",85x", console::ErrorNumber::TypeMismatch},
       {3, "\"Black\",\"\",\"U\",\"Used\",1.2.3", console::ErrorNumber::TypeMismatch},
@@ -297,7 +299,8 @@ TEST(ReadCustomerFile, TotalsBeyondTheSingleRangeAreWrittenAndReadBack) {
   EXPECT_EQ(signs.deal.subtotal, std::numeric_limits<float>::infinity());
   // Other spellings are not numbers.
   for (const char* line : {"inf,0,0,0,0", "+INF,0,0,0,0", "INFINITY,0,0,0,0", "NaN,0,0,0,0", "\"INF\",0,0,0,0"}) {
-    EXPECT_EQ(readCustomerFile(withLine(15, line)).error, console::ErrorNumber::TypeMismatch) << line;
+    EXPECT_EQ(readCustomerFile(withLine(15, line)).error, console::ErrorNumber::TypeMismatch)
+        << line;
   }
 }
 

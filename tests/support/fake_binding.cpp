@@ -26,14 +26,24 @@ void FakeBinding::failPrinterWritePartly(int n, std::initializer_list<PartialWri
     printerWriteTaken_[n].push_back(failure.taken);
   }
 }
-void FakeBinding::failPrinterOpen(int n, ErrorNumber error, int times) { add(printerOpenFailures_, n, error, times); }
-void FakeBinding::failFileOpen(int n, ErrorNumber error, int times) { add(fileOpenFailures_, n, error, times); }
-void FakeBinding::failFileWrite(int n, ErrorNumber error, int times) { add(fileWriteFailures_, n, error, times); }
-void FakeBinding::failFileRead(int n, ErrorNumber error, int times) { add(fileReadFailures_, n, error, times); }
-void FakeBinding::failFileClose(int n, ErrorNumber error, int times) { add(fileCloseFailures_, n, error, times); }
+void FakeBinding::failPrinterOpen(int n, ErrorNumber error, int times) {
+  add(printerOpenFailures_, n, error, times);
+}
+void FakeBinding::failFileOpen(int n, ErrorNumber error, int times) {
+  add(fileOpenFailures_, n, error, times);
+}
+void FakeBinding::failFileWrite(int n, ErrorNumber error, int times) {
+  add(fileWriteFailures_, n, error, times);
+}
+void FakeBinding::failFileRead(int n, ErrorNumber error, int times) {
+  add(fileReadFailures_, n, error, times);
+}
+void FakeBinding::failFileClose(int n, ErrorNumber error, int times) {
+  add(fileCloseFailures_, n, error, times);
+}
 
-ErrorNumber FakeBinding::attempt(Operation operation, const std::string& target, std::string_view bytes,
-                                 Failures& failures, int successes) {
+ErrorNumber FakeBinding::attempt(Operation operation, const std::string& target,
+                                 std::string_view bytes, Failures& failures, int successes) {
   Attempt record{operation, target, std::string(bytes), ErrorNumber::None};
   if (hook_) hook_(record);
   auto pending = failures.find(successes + 1);
@@ -74,7 +84,8 @@ ErrorNumber FakeBinding::openPrinter(int printer) {
   EXPECT_EQ(openPrinter_, 0) << "a printer opened while LPT" << openPrinter_ << ": is open";
   EXPECT_FALSE(openFile_.has_value()) << "a printer opened while the file " << *openFile_ << " is open";
   ++printerOpens_;
-  ErrorNumber error = attempt(Operation::OpenPrinter, printerName(printer), {}, printerOpenFailures_, printerOpensOk_);
+  ErrorNumber error = attempt(Operation::OpenPrinter, printerName(printer), {},
+                              printerOpenFailures_, printerOpensOk_);
   if (error != ErrorNumber::None) return error;
   ++printerOpensOk_;
   openPrinter_ = printer;
@@ -87,7 +98,8 @@ ErrorNumber FakeBinding::writePrinter(std::string_view bytes, std::size_t& taken
     ADD_FAILURE() << "a printer write with no printer open: " << bytes;
     return ErrorNumber::DeviceFault;
   }
-  ErrorNumber error = attempt(Operation::WritePrinter, printerName(openPrinter_), bytes, printerWriteFailures_, printerWrites_);
+  ErrorNumber error = attempt(Operation::WritePrinter, printerName(openPrinter_), bytes,
+                              printerWriteFailures_, printerWrites_);
   if (error != ErrorNumber::None) {
     std::deque<std::size_t>& parts = printerWriteTaken_[printerWrites_ + 1];
     if (!parts.empty()) {
@@ -118,7 +130,8 @@ ErrorNumber FakeBinding::openFile(const std::string& name, FileMode mode) {
   ErrorNumber error = attempt(Operation::OpenFile, name, {}, fileOpenFailures_, fileOpensOk_);
   // Like the system's binding: no name is a bad name, a missing file to read is not found.
   if (error == ErrorNumber::None && name.empty()) error = ErrorNumber::BadFileName;
-  if (error == ErrorNumber::None && mode == FileMode::Read && !files_.contains(name)) error = ErrorNumber::FileNotFound;
+  if (error == ErrorNumber::None && mode == FileMode::Read && !files_.contains(name))
+    error = ErrorNumber::FileNotFound;
   attempts_.back().error = error;
   if (error != ErrorNumber::None) return error;
   ++fileOpensOk_;
@@ -134,7 +147,8 @@ ErrorNumber FakeBinding::writeFile(std::string_view bytes) {
     ADD_FAILURE() << "a file write with no file open for writing: " << bytes;
     return ErrorNumber::BadFileNameOrNumber;
   }
-  ErrorNumber error = attempt(Operation::WriteFile, *openFile_, bytes, fileWriteFailures_, fileWrites_);
+  ErrorNumber error =
+      attempt(Operation::WriteFile, *openFile_, bytes, fileWriteFailures_, fileWrites_);
   if (error != ErrorNumber::None) return error;
   ++fileWrites_;
   pending_ += bytes;
@@ -173,7 +187,8 @@ ErrorNumber FakeBinding::closeFile() {
   EXPECT_TRUE(openFile_.has_value()) << "closing a file that is not open";
   if (!openFile_) return ErrorNumber::None;
   if (openMode_ == FileMode::Write) {
-    ErrorNumber error = attempt(Operation::CloseFile, *openFile_, {}, fileCloseFailures_, fileCommits_);
+    ErrorNumber error =
+        attempt(Operation::CloseFile, *openFile_, {}, fileCloseFailures_, fileCommits_);
     if (error != ErrorNumber::None) return error;
     ++fileCommits_;
     files_[*openFile_] = pending_;

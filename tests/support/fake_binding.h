@@ -53,7 +53,8 @@ class FakeBinding final : public DeviceBinding {
   void onAttempt(std::function<void(const Attempt&)> hook) { hook_ = std::move(hook); }
 
   // A file that can be opened for reading. Reading a name that is not held gives FileNotFound,
-  // opening an empty name BadFileName. A file written replaces the one held only when closeFile commits it.
+  // opening an empty name BadFileName. A file written replaces the one held only when closeFile
+  // commits it.
   void putFile(const std::string& name, std::string content) { files_[name] = std::move(content); }
   std::optional<std::string> file(const std::string& name) const;
 
@@ -81,10 +82,11 @@ class FakeBinding final : public DeviceBinding {
   void abandonFile() override;
 
  private:
-  using Failures = std::map<int, std::deque<ErrorNumber>>;  // success number -> errors still to give
+  using Failures =
+      std::map<int, std::deque<ErrorNumber>>;  // success number -> errors still to give
   static void add(Failures& failures, int n, ErrorNumber error, int times);
-  ErrorNumber attempt(Operation operation, const std::string& target, std::string_view bytes, Failures& failures,
-              int successes);
+  ErrorNumber attempt(Operation operation, const std::string& target, std::string_view bytes,
+                      Failures& failures, int successes);
 
   Failures printerWriteFailures_, printerOpenFailures_, fileOpenFailures_, fileWriteFailures_, fileReadFailures_;
   std::map<int, std::deque<std::size_t>> printerWriteTaken_;  // in step with printerWriteFailures_
