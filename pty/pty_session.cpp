@@ -106,12 +106,15 @@ PtySession::PtySession(const Launch& launch) : rows_(launch.rows), columns_(laun
   ::tcgetattr(slave_, &initialModes_);
 
   vterm_ = vterm_new(rows_, columns_);
-  vterm_set_utf8(vterm_, 1);
+  vterm_set_utf8(vterm_, launch.utf8 ? 1 : 0);
   vterm_output_set_callback(vterm_, onTerminalOutput, &master_);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  // Bold in one of the eight base colours shows its bright form, as on the Linux console and in
+  // xterm: a bold left on after a bright colour shows in the colours that follow.
+  vterm_state_set_bold_highbright(vterm_obtain_state(vterm_), 1);
 
   // Everything the child needs is made before the fork, so that it only has to exec.
   std::vector<std::string> argv{launch.path};

@@ -42,6 +42,8 @@ struct Launch {
   int rows = 25;
   int columns = 80;
   std::string term = "xterm-256color";
+  // The terminal reads UTF-8; false: one byte a character, as a terminal in an 8-bit set.
+  bool utf8 = true;
   std::string directory;  // its working directory; empty: this process's
   // Its whole environment ("NAME=value"), TERM then set from `term`; nothing: this process's.
   std::optional<std::vector<std::string>> environment;

@@ -31,12 +31,12 @@ const std::string kBlankRow(80, ' ');
 
 // A terminal that erases in the current background colour, to the end of a line or the screen,
 // and a number of cells, and repeats a character: xterm's terminfo entry.
-constexpr TerminalCapabilities kEverything{.backgroundColourErase = true,
+const TerminalCapabilities kEverything{.backgroundColourErase = true,
                                            .eraseInLine = true,
                                            .eraseInDisplay = true,
                                            .eraseCharacters = true,
                                            .repeatCharacter = true};
-constexpr TerminalCapabilities kErasing{.backgroundColourErase = true, .eraseInLine = true, .eraseInDisplay = true};
+const TerminalCapabilities kErasing{.backgroundColourErase = true, .eraseInLine = true, .eraseInDisplay = true};
 
 // A whole screen of light grey blanks on black, drawn from nothing.
 const std::string kBlankRedraw =
@@ -368,13 +368,13 @@ Frame bannerFrame() {
 const std::string kTopLeft = "\u2554", kHorizontal = "\u2550", kTopRight = "\u2557", kVertical = "\u2551",
                   kBottomLeft = "\u255a", kBottomRight = "\u255d";
 
-TEST(Renderer, BannerBoxIsClearedAndItsLinesRepeated) {
+TEST(Renderer, BannerBoxIsClearedAndItsLinesWrittenOut) {
   Renderer renderer(kRows, kColumns, kEverything);
   // The box's left side of row 6 is reached from its right side: "\b\n" and CHA, not CHA and
-  // "\n" then CHA again.
+  // "\n" then CHA again. Its lines are no 7-bit characters: never repeated.
   EXPECT_EQ(renderer.update(bannerFrame()),
-            kStart + "\x1b[H\x1b[0;93;41m\x1b[J\x1b[5;12H" + kTopLeft + kHorizontal + "\x1b[53b" + kTopRight +
-                "\b\n" + kVertical + "\x1b[12G" + kVertical + "\b\n" + kBottomLeft + kHorizontal + "\x1b[53b" +
+            kStart + "\x1b[H\x1b[0;93;41m\x1b[J\x1b[5;12H" + kTopLeft + repeat(kHorizontal, 54) + kTopRight +
+                "\b\n" + kVertical + "\x1b[12G" + kVertical + "\b\n" + kBottomLeft + repeat(kHorizontal, 54) +
                 kBottomRight);
 }
 
@@ -409,7 +409,8 @@ TEST_P(BoxLine, CostsWhatTheTerminalAllows) {
 const RunCase kBoxLines[] = {
     {"written", {}, "\x1b[3;11H" + repeat(kHorizontal, 20)},
     {"erasing_does_not_help", kErasing, "\x1b[3;11H" + repeat(kHorizontal, 20)},
-    {"repeated", {.repeatCharacter = true}, "\x1b[3;11H" + kHorizontal + "\x1b[19b"},
+    // tmux repeats no character outside ASCII: a box line is written out everywhere.
+    {"not_repeated", {.repeatCharacter = true}, "\x1b[3;11H" + repeat(kHorizontal, 20)},
 };
 INSTANTIATE_TEST_SUITE_P(Capabilities, BoxLine, ::testing::ValuesIn(kBoxLines),
                          [](const auto& instance) { return std::string(instance.param.name); });
@@ -418,19 +419,18 @@ TEST(Renderer, RepeatStopsWhereTheColourChanges) {
   Renderer renderer(kRows, kColumns, kEverything);
   Frame frame = blankFrame();
   renderer.update(frame);
-  put(frame, 3, 11, std::u32string(10, U'\u2550'), 7, 0);
-  put(frame, 3, 21, std::u32string(10, U'\u2550'), 14, 0);
-  EXPECT_EQ(renderer.update(frame),
-            "\x1b[3;11H" + kHorizontal + "\x1b[9b\x1b[93m" + kHorizontal + "\x1b[9b");
+  put(frame, 3, 11, std::u32string(10, U'-'), 7, 0);
+  put(frame, 3, 21, std::u32string(10, U'-'), 14, 0);
+  EXPECT_EQ(renderer.update(frame), "\x1b[3;11H-\x1b[9b\x1b[93m-\x1b[9b");
 }
 
 TEST(Renderer, RepeatIntoTheLastColumnLeavesOnlyAbsoluteColumnMoves) {
   Renderer renderer(kRows, kColumns, kEverything);
   Frame frame = blankFrame();
   renderer.update(frame);
-  put(frame, 3, 71, std::u32string(10, U'\u2550'), 7, 0);
+  put(frame, 3, 71, std::u32string(10, U'='), 7, 0);
   frame.at(4, 79).ch = U'y';
-  EXPECT_EQ(renderer.update(frame), "\x1b[3;71H" + kHorizontal + "\x1b[9b\x1b[79G\ny");
+  EXPECT_EQ(renderer.update(frame), "\x1b[3;71H=\x1b[9b\x1b[79G\ny");
 }
 
 TEST(Renderer, ShortRunsAreWrittenWhenThatIsShorter) {

@@ -82,12 +82,18 @@ class TermVariable {
 TEST(TerminalCapabilities, WithoutANameTheEntryOfTermIsRead) {
   {
     TermVariable term("screen-bce");
-    EXPECT_EQ(lookUpCapabilities(nullptr),
-              (TerminalCapabilities{.backgroundColourErase = true, .eraseInLine = true, .eraseInDisplay = true}));
+    // screen-bce: 8 colours, no cursor shape, auto-wrap left on (it waits at the last column).
+    EXPECT_EQ(lookUpCapabilities(nullptr), (TerminalCapabilities{.backgroundColourErase = true,
+                                                                  .eraseInLine = true,
+                                                                  .eraseInDisplay = true,
+                                                                  .colours = 8,
+                                                                  .cursorShape = false,
+                                                                  .autoWrapOff = false}));
   }
   {
     TermVariable term(nullptr);
-    EXPECT_EQ(lookUpCapabilities(nullptr), TerminalCapabilities{});
+    EXPECT_EQ(lookUpCapabilities(nullptr),
+              (TerminalCapabilities{.colours = 8, .cursorShape = false, .cursorVisibility = false}));
   }
 }
 
