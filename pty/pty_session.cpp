@@ -106,7 +106,8 @@ PtySession::PtySession(const Launch& launch) : rows_(launch.rows), columns_(laun
   ::tcgetattr(slave_, &initialModes_);
 
   vterm_ = vterm_new(rows_, columns_);
-  vterm_set_utf8(vterm_, launch.utf8 ? 1 : 0);
+  latinOne_ = !launch.utf8;
+  vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, onTerminalOutput, &master_);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
@@ -201,6 +202,15 @@ void PtySession::closeMaster() {
 void PtySession::feed(const char* bytes, std::size_t size) {
   if (!firstOutput_) firstOutput_ = Clock::now();
   output_.append(bytes, size);
+  if (latinOne_) {
+    // libvterm knows no Latin-1 set: each byte is given to it as the character it stands for.
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+      text += console::encodeUtf8(static_cast<char32_t>(static_cast<unsigned char>(bytes[i])));
+    }
+    vterm_input_write(vterm_, text.data(), text.size());
+    return;
+  }
   vterm_input_write(vterm_, bytes, size);
 }
 
