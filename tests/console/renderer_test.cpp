@@ -590,7 +590,9 @@ TEST(EmulatedTerminal, FindsTheSequencesATerminalLacks) {
                                                   .eraseInLine = true,
                                                   .eraseInDisplay = true,
                                                   .eraseCharacters = true}),
-            "\x1b[4b");
+            "\x1b[4b");  EXPECT_EQ(emulated::unpermittedSequence("\xe2\x95\x90\x1b[4b", kEverything), "\x1b[4b");
+  EXPECT_EQ(emulated::unpermittedSequence("\xe9\x1b[4b", kEverything), "\x1b[4b");
+  EXPECT_EQ(emulated::unpermittedSequence("\x1b[H\x1b[4b", kEverything), "\x1b[4b");
 }
 
 // Olvenna's menu as a frame: a box on black with four items and the question below it.
