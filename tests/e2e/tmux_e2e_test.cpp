@@ -4,8 +4,8 @@
 // libvterm. tmux repeats no character outside ASCII, so a box line sent as one "═" and a repeat
 // would show up here as empty cells and a misplaced corner.
 //
-// Each test runs its own tmux server (its own socket and configuration) and kills it at the end;
-// every wait is bounded.
+// Each test runs its own tmux server (its own socket and configuration in the test's scratch
+// folder) and kills it at the end; every wait is bounded.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,8 +68,7 @@ std::vector<char32_t> rowText(const std::string& rows, int row) {
 class TmuxSession {
  public:
   TmuxSession(const std::string& program, const std::string& defaultTerminal, const std::filesystem::path& directory)
-      : socket_("suite-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial_)),
-        config_(directory / "tmux.conf") {
+      : socket_(directory / "tmux.socket"), config_(directory / "tmux.conf") {
     std::ofstream(config_) << "set -g default-terminal \"" << defaultTerminal << "\"\n"
                            << "set -g status off\n"
                            << "set -g escape-time 0\n";
@@ -83,7 +82,7 @@ class TmuxSession {
   // A client attached in a pseudo-terminal of 80x25 (TERM=xterm-256color): what a user sees.
   pty::Launch attachedClient() const {
     return pty::Launch{.path = tmuxPath(),
-                       .args = {"-u", "-L", socket_, "-f", config_.string(), "attach-session", "-t", "suite"},
+                       .args = {"-u", "-S", socket_.string(), "-f", config_.string(), "attach-session", "-t", "suite"},
                        .rows = 25,
                        .columns = 80,
                        .term = "xterm-256color",
@@ -98,7 +97,7 @@ class TmuxSession {
     return "tmux";
   }
   CommandResult run(const std::string& arguments) const {
-    return runCommand("LC_ALL=C.UTF-8 tmux -u -L " + socket_ + " -f '" + config_.string() + "' " + arguments +
+    return runCommand("LC_ALL=C.UTF-8 tmux -u -S '" + socket_.string() + "' -f '" + config_.string() + "' " + arguments +
                       " 2>/dev/null");
   }
   void send(const std::string& keys) const { run("send-keys -t suite -l '" + keys + "'"); }
@@ -123,8 +122,7 @@ class TmuxSession {
   }
 
  private:
-  static inline int serial_ = 0;
-  std::string socket_;
+  std::filesystem::path socket_;  // in the test's scratch folder, removed with it
   std::filesystem::path config_;
   bool started_ = false;
 };
