@@ -455,6 +455,14 @@ void PosixTerminal::restore() {
   if (restored_) return;
   restored_ = true;
   giveBack();
+  if (hungUp_) {
+    // The tty's SIGHUP may still be on its way after its reads already failed: the program ends
+    // as after the hang-up it has seen, not killed by the signal once the handlers are gone.
+    sigset_t hangUp;
+    sigemptyset(&hangUp);
+    sigaddset(&hangUp, SIGHUP);
+    ::sigprocmask(SIG_BLOCK, &hangUp, nullptr);
+  }
   restoreHandlers();
   closePipe();
   tty.inputFd = -1;
@@ -552,7 +560,12 @@ void PosixTerminal::readInput() {
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  throw ProgramEnd{kHangUpStatus, ""};  // end of input, or EIO after a hang-up
+  throw hungUp();  // end of input, or EIO after a hang-up
+}
+
+ProgramEnd PosixTerminal::hungUp() {
+  hungUp_ = true;
+  return ProgramEnd{kHangUpStatus, ""};
 }
 
 Key PosixTerminal::readKey(int timeoutMs) {
@@ -591,7 +604,7 @@ Key PosixTerminal::readKey(int timeoutMs) {
     if ((fds[1].revents & POLLIN) != 0) {
       readInput();
     } else if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      throw ProgramEnd{kHangUpStatus, ""};
+      throw hungUp();
     }
   }
 }

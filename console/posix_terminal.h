@@ -78,6 +78,8 @@ class PosixTerminal final : public Terminal {
   void redraw();
   // Reads what the terminal sent; throws ProgramEnd on end of input or a hang-up.
   void readInput();
+  // Marks the terminal hung up and gives the end of the program that follows.
+  ProgramEnd hungUp();
   void send(std::string_view bytes);
   // Milliseconds on a monotonic clock.
   static std::int64_t now();
@@ -91,6 +93,7 @@ class PosixTerminal final : public Terminal {
   bool tooSmall_ = false;
   bool outputBroken_ = false;
   bool restored_ = false;
+  bool hungUp_ = false;  // input ended or the tty hung up: the program ends with kHangUpStatus
   int rows_ = kRows;
   int columns_ = kColumns;
 };
