@@ -28,7 +28,7 @@
 #include "console/devices.h"
 #include "console/program.h"
 #include "console/numbers.h"
-#include "console/scripted_terminal.h"
+#include "support/scripted_terminal.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
 
@@ -1137,25 +1137,6 @@ TEST(SystemBinding, LineEndsOfEveryKindAndALastLineWithoutOne) {
   binding->closeFile();
 }
 
-// The scripted terminal with a hook that runs before each key is handed out: a test changes the
-// world "while the user fixes the printer".
-class HookedTerminal final : public Terminal {
- public:
-  explicit HookedTerminal(ScriptedTerminal& keys) : keys_(keys) {}
-  void present(const Frame& frame) override { keys_.present(frame); }
-  Key readKey(int timeoutMs) override {
-    if (beforeKey) beforeKey();
-    return keys_.readKey(timeoutMs);
-  }
-  void flushInput() override { keys_.flushInput(); }
-  void bell() override { keys_.bell(); }
-  void pause(int milliseconds) override { keys_.pause(milliseconds); }
-  std::function<void()> beforeKey;
-
- private:
-  ScriptedTerminal& keys_;
-};
-
 TEST(SystemBinding, AFileSizeLimitDuringAPrintoutIsRecoveredAndThePrintoutSpooledWholeOnce) {
   TemporaryDirectory dir;
   auto binding = makeSystemBinding(dir.path().string());
@@ -1163,7 +1144,7 @@ TEST(SystemBinding, AFileSizeLimitDuringAPrintoutIsRecoveredAndThePrintoutSpoole
     SCOPED_TRACE(treated == TreatedErrors::PrinterErrors ? "printer errors" : "device and disk errors");
     fs::remove(dir.path() / "LPT1.PRN");
     ScriptedTerminal keys;
-    HookedTerminal terminal(keys);
+    ScriptedTerminal& terminal = keys;
     Console console(terminal);
     Channel channel(console, *binding, treated);
     installRecovery(channel.recovery());
@@ -1198,7 +1179,7 @@ TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
   std::string spool = dir / "LPT1.PRN";
   fs::create_symlink(fullDevice(dir), spool);
   ScriptedTerminal keys;
-  HookedTerminal terminal(keys);
+  ScriptedTerminal& terminal = keys;
   Console console(terminal);
   auto binding = makeSystemBinding(dir.path().string());
   Channel channel(console, *binding, treatedBy(Program::Sorvane));
@@ -1318,7 +1299,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   }
   constexpr int kYears = 400;
   ScriptedTerminal keys;
-  HookedTerminal terminal(keys);
+  ScriptedTerminal& terminal = keys;
   Console console(terminal);
 
   // The same report printed where nothing fails, and where each of its steps ends.
@@ -1500,7 +1481,7 @@ TEST(SystemBinding, TwoProgramsOnOnePrinterTakeTurnsAndTheirReportsDoNotInterlea
   ::close(ready[0]);
 
   ScriptedTerminal keys;
-  HookedTerminal terminal(keys);
+  ScriptedTerminal& terminal = keys;
   Console console(terminal);
   auto binding = makeSystemBinding(dir.path().string());
   Channel channel(console, *binding, treatedBy(Program::Tavrik));
