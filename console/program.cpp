@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "console/posix_terminal.h"
+#include "console/internal/posix_terminal.h"
 
 namespace console {
 

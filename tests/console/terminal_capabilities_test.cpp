@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "console/posix_terminal.h"
+#include "console/internal/posix_terminal.h"
 
 namespace console {
 namespace {

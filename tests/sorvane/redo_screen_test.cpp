@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "deal/entry_keys.h"
+#include "support/deal_entry_keys.h"
 #include "sorvane/sorvane.h"
 #include "support/screen_checks.h"
 #include "support/screen_compare.h"

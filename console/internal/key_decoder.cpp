@@ -1,4 +1,4 @@
-#include "console/key_decoder.h"
+#include "console/internal/key_decoder.h"
 
 #include <algorithm>
 #include <array>

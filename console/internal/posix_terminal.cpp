@@ -1,4 +1,4 @@
-#include "console/posix_terminal.h"
+#include "console/internal/posix_terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>

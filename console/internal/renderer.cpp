@@ -1,4 +1,4 @@
-#include "console/renderer.h"
+#include "console/internal/renderer.h"
 
 #include <array>
 

@@ -34,8 +34,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_decoder.h"
-#include "console/renderer.h"
+#include "console/internal/key_decoder.h"
+#include "console/internal/renderer.h"
 #include "console/terminal.h"
 #include "console/utf8.h"
 
