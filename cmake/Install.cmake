@@ -8,7 +8,6 @@ include(GNUInstallDirs)
 
 # The package's name and version are the project's (the top CMakeLists.txt), as --version prints them.
 set(SUITE_PACKAGE_VERSION ${PROJECT_VERSION})
-set(SUITE_INSTALLED_PROGRAMS sorvane kelbrit tavrik olvenna)
 
 # Manual pages and the changelog are installed compressed, as Debian has them: gzip -9n, so the
 # same sources give the same bytes (no name or time stamp in the file).
@@ -20,7 +19,7 @@ function(suite_compressed source target)
   set(SUITE_COMPRESSED_DOCS ${SUITE_COMPRESSED_DOCS} ${target} PARENT_SCOPE)
 endfunction()
 
-foreach(program IN LISTS SUITE_INSTALLED_PROGRAMS)
+foreach(program IN LISTS SUITE_PROGRAMS)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     suite_compressed(${PROJECT_SOURCE_DIR}/man/${program}.1 ${SUITE_DOC_DIR}/${program}.1.gz)

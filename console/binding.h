@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "console/errors.h"
-#include "console/print_command.h"
-#include "console/printer_config.h"
+#include "console/internal/print_command.h"
+#include "console/internal/printer_config.h"
 
 namespace console {
 

@@ -80,8 +80,12 @@ struct Channel::State {
   }
 };
 
-Channel::Channel(Console& console, DeviceBinding& binding, TreatedErrors treated)
-    : console_(console), binding_(binding), recovery_(console, treated), state_(std::make_unique<State>()) {}
+Channel::Channel(Console& console, DeviceBinding& binding, TreatedErrors treated, CharacterSet characterSet)
+    : console_(console),
+      binding_(binding),
+      recovery_(console, treated),
+      characterSet_(characterSet),
+      state_(std::make_unique<State>()) {}
 
 Channel::~Channel() {
   abandonFile();
@@ -232,7 +236,7 @@ void Channel::writeText(std::string_view text) {
   if (state_->kind == State::Kind::Screen) {
     console_.writeText(text);
   } else if (state_->writesBytes()) {
-    send(text);
+    send(encodeIn(characterSet_, text));
   } else {
     throw ProgramError{kChannelMisuse, state_->place};
   }
@@ -242,7 +246,7 @@ void Channel::writeLine(std::string_view text) {
   if (state_->kind == State::Kind::Screen) {
     console_.writeLine(text);
   } else if (state_->writesBytes()) {
-    std::string step(text);
+    std::string step = encodeIn(characterSet_, text);
     step += kLineEnd;
     send(step);
   } else {
@@ -269,7 +273,7 @@ std::string Channel::readLine() {
   std::string line;
   for (;;) {
     ErrorNumber error = binding_.readFileLine(line);
-    if (error == ErrorNumber::None) return line;
+    if (error == ErrorNumber::None) return decodeFrom(characterSet_, line);
     recovery_.recoverDeviceError(error, state_->place);
   }
 }

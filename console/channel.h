@@ -14,6 +14,7 @@
 #include "console/binding.h"
 #include "console/recovery.h"
 #include "console/screen.h"
+#include "console/utf8.h"
 
 namespace console {
 
@@ -43,7 +44,10 @@ class Device {
 // Channel 1: at most one device or file open at a time, closed by whoever opened it.
 class Channel {
  public:
-  Channel(Console& console, DeviceBinding& binding, TreatedErrors treated);
+  // `characterSet`: the locale's, in which a printer or a data file is written and read, so
+  // that a typed text reaches them byte for byte as it was typed.
+  Channel(Console& console, DeviceBinding& binding, TreatedErrors treated,
+          CharacterSet characterSet = CharacterSet::Utf8);
   // A data file still open for writing is abandoned, never committed; a printer's copy not
   // closed is not finished.
   ~Channel();
@@ -122,6 +126,7 @@ class Channel {
   Console& console_;
   DeviceBinding& binding_;
   Recovery recovery_;
+  CharacterSet characterSet_;
   std::unique_ptr<State> state_;
 };
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "console/posix_terminal.h"
+#include "console/internal/posix_terminal.h"
 
 namespace console {
 
@@ -21,10 +21,11 @@ constexpr int kConfigErrorStatus = 78;    // EX_CONFIG
 // Runs the flow on the real terminal; the terminal is given back when this returns or throws.
 ProgramEnd runOnTerminal(TreatedErrors treated, const PrinterCommands& printers,
                          const std::function<void(Console&, Channel&)>& flow) {
-  PosixTerminal terminal;
+  const CharacterSet characterSet = localeIsUtf8() ? CharacterSet::Utf8 : CharacterSet::EightBit;
+  PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO, characterSet);
   Console console(terminal);
   std::unique_ptr<DeviceBinding> binding = makeSystemBinding(printers);
-  Channel channel(console, *binding, treated);
+  Channel channel(console, *binding, treated, characterSet);
   try {
     return runFlow(console, [&] { flow(console, channel); });
   } catch (const ProgramEnd& end) {

@@ -95,4 +95,18 @@ bool isSingleCellPrintable(char32_t ch) {
   return true;
 }
 
+std::string encodeIn(CharacterSet set, std::string_view text) {
+  if (set == CharacterSet::Utf8) return std::string(text);
+  std::string bytes;
+  for (char32_t ch : decodeUtf8(text)) bytes += ch <= 0xff ? static_cast<char>(ch) : '?';
+  return bytes;
+}
+
+std::string decodeFrom(CharacterSet set, std::string_view bytes) {
+  if (set == CharacterSet::Utf8) return std::string(bytes);
+  std::string text;
+  for (char byte : bytes) text += encodeUtf8(static_cast<char32_t>(static_cast<unsigned char>(byte)));
+  return text;
+}
+
 }  // namespace console

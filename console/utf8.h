@@ -1,6 +1,7 @@
 // UTF-8 texts as the code points the Console's cells hold.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,5 +16,13 @@ std::string encodeUtf8(const std::vector<char32_t>& text);
 std::size_t characterCount(std::string_view text);
 // A printable character that takes exactly one cell (no control, combining or wide character).
 bool isSingleCellPrintable(char32_t ch);
+
+// How the user's locale writes characters: UTF-8, or one byte a character (taken as Latin-1).
+enum class CharacterSet : std::uint8_t { Utf8, EightBit };
+// The UTF-8 `text` in `set`: for EightBit each character up to U+00FF as its one byte, any other
+// as "?". UTF-8 is unchanged.
+std::string encodeIn(CharacterSet set, std::string_view text);
+// Bytes in `set` as UTF-8: for EightBit each byte is the Latin-1 character of its value.
+std::string decodeFrom(CharacterSet set, std::string_view bytes);
 
 }  // namespace console

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/entry.h"
-#include "console/scripted_terminal.h"
+#include "support/scripted_terminal.h"
 #include "console/utf8.h"
 #include "fuzz/fuzz_check.h"
 

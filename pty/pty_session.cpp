@@ -106,12 +106,16 @@ PtySession::PtySession(const Launch& launch) : rows_(launch.rows), columns_(laun
   ::tcgetattr(slave_, &initialModes_);
 
   vterm_ = vterm_new(rows_, columns_);
+  latinOne_ = !launch.utf8;
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, onTerminalOutput, &master_);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  // Bold in one of the eight base colours shows its bright form, as on the Linux console and in
+  // xterm: a bold left on after a bright colour shows in the colours that follow.
+  vterm_state_set_bold_highbright(vterm_obtain_state(vterm_), 1);
 
   // Everything the child needs is made before the fork, so that it only has to exec.
   std::vector<std::string> argv{launch.path};
@@ -198,6 +202,15 @@ void PtySession::closeMaster() {
 void PtySession::feed(const char* bytes, std::size_t size) {
   if (!firstOutput_) firstOutput_ = Clock::now();
   output_.append(bytes, size);
+  if (latinOne_) {
+    // libvterm knows no Latin-1 set: each byte is given to it as the character it stands for.
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+      text += console::encodeUtf8(static_cast<char32_t>(static_cast<unsigned char>(bytes[i])));
+    }
+    vterm_input_write(vterm_, text.data(), text.size());
+    return;
+  }
   vterm_input_write(vterm_, bytes, size);
 }
 

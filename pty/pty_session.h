@@ -42,6 +42,8 @@ struct Launch {
   int rows = 25;
   int columns = 80;
   std::string term = "xterm-256color";
+  // The terminal reads UTF-8; false: one byte a character, Latin-1 in the upper half.
+  bool utf8 = true;
   std::string directory;  // its working directory; empty: this process's
   // Its whole environment ("NAME=value"), TERM then set from `term`; nothing: this process's.
   std::optional<std::vector<std::string>> environment;
@@ -125,6 +127,7 @@ class PtySession {
   VTermScreen* screen_ = nullptr;
   termios initialModes_{};
   std::string output_;
+  bool latinOne_ = false;  // the terminal reads Latin-1, one byte a character
   Clock::time_point started_;
   std::optional<Clock::time_point> firstOutput_;
   bool altScreen_ = false;

@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 package=dealer-suite
-programs=(sorvane kelbrit tavrik olvenna)
+mapfile -t programs < <(grep '^[a-z]' programs.txt)  # the suite's programs, one a line
 
 fail() {
   echo "install test: $*" >&2

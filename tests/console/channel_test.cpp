@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "console/scripted_terminal.h"
+#include "support/scripted_terminal.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
 

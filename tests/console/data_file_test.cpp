@@ -18,7 +18,7 @@
 
 #include "console/devices.h"
 #include "console/program.h"
-#include "console/scripted_terminal.h"
+#include "support/scripted_terminal.h"
 #include "support/fake_binding.h"
 #include "support/scratch_directory.h"
 

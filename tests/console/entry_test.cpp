@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/entry.h"
-#include "console/scripted_terminal.h"
+#include "support/scripted_terminal.h"
 #include "support/screen_text.h"
 
 namespace console {

@@ -1,10 +1,12 @@
-#include "console/key_decoder.h"
+#include "console/internal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 #include <vector>
+
+#include "console/utf8.h"
 
 namespace console {
 namespace {
@@ -330,6 +332,51 @@ TEST(KeyDecoder, AgreesWithTheSuiteKeyNames) {
   EXPECT_EQ(decodeAll("\x7f"), std::vector<Key>{keys::kBackspace});
   EXPECT_EQ(decodeAll("?"), std::vector<Key>{"?"});
   EXPECT_EQ(decodeAll("\x1b[7;9~"), std::vector<Key>{keys::kUnknown});
+}
+
+TEST(KeyDecoder, EightBitBytesAreLatinOneCharacters) {
+  KeyDecoder decoder(true);
+  decoder.feed("\xe9" "A\xff\x9b\xa0", 0);
+  EXPECT_EQ(decoder.next(0), "\xc3\xa9");
+  EXPECT_EQ(decoder.next(0), "A");
+  EXPECT_EQ(decoder.next(0), "\xc3\xbf");
+  EXPECT_EQ(decoder.next(0), keys::kUnknown);  // a C1 control, not a character
+  EXPECT_EQ(decoder.next(0), "\xc2\xa0");
+  EXPECT_EQ(decoder.next(0), "");
+}
+
+TEST(KeyDecoder, EightBitStillDecodesSequences) {
+  KeyDecoder decoder(true);
+  decoder.feed("\x1b[D\r", 0);
+  EXPECT_EQ(decoder.next(0), keys::kLeft);
+  EXPECT_EQ(decoder.next(0), keys::kEnter);
+}
+
+struct CharacterSetCase {
+  const char* name;
+  std::string text;   // UTF-8, as the Console holds it
+  std::string bytes;  // in one byte a character
+};
+
+class EightBitText : public ::testing::TestWithParam<CharacterSetCase> {};
+
+TEST_P(EightBitText, IsWrittenOneByteACharacter) {
+  EXPECT_EQ(encodeIn(CharacterSet::EightBit, GetParam().text), GetParam().bytes);
+  EXPECT_EQ(encodeIn(CharacterSet::Utf8, GetParam().text), GetParam().text);
+}
+
+const CharacterSetCase kTexts[] = {
+    {"ascii", "Bob Buyer", "Bob Buyer"},
+    {"latin1", "Jos\xc3\xa9 M\xc3\xbcller", "Jos\xe9 M\xfcller"},
+    {"euro_sign", "5 \xe2\x82\xac", "5 ?"},
+    {"empty", "", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Texts, EightBitText, ::testing::ValuesIn(kTexts),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST(CharacterSet, EightBitBytesReadBackAsLatinOne) {
+  EXPECT_EQ(decodeFrom(CharacterSet::EightBit, "Jos\xe9 M\xfcller"), "Jos\xc3\xa9 M\xc3\xbcller");
+  EXPECT_EQ(decodeFrom(CharacterSet::Utf8, "Jos\xc3\xa9"), "Jos\xc3\xa9");
 }
 
 }  // namespace

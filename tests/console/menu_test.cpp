@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "console/scripted_terminal.h"
+#include "support/scripted_terminal.h"
 #include "support/screen_checks.h"
 #include "support/screen_text.h"
 

@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "console/scripted_terminal.h"
-#include "support/hooked_terminal.h"
+#include "support/scripted_terminal.h"
 #include "support/print_job.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
@@ -63,7 +62,7 @@ class PrintCommandTest : public ::testing::Test {
 
   ScratchDirectory dir;
   ScriptedTerminal keys;
-  KeyHookTerminal terminal{keys};
+  ScriptedTerminal& terminal{keys};
   Console console{terminal};
   std::unique_ptr<DeviceBinding> binding;
   std::unique_ptr<Channel> channel;

@@ -6,7 +6,7 @@
 
 #include "console/devices.h"
 #include "console/program.h"
-#include "console/scripted_terminal.h"
+#include "support/scripted_terminal.h"
 #include "support/fake_binding.h"
 #include "support/screen_checks.h"
 #include "support/screen_text.h"

@@ -1,4 +1,4 @@
-#include "console/renderer.h"
+#include "console/internal/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +31,12 @@ const std::string kBlankRow(80, ' ');
 
 // A terminal that erases in the current background colour, to the end of a line or the screen,
 // and a number of cells, and repeats a character: xterm's terminfo entry.
-constexpr TerminalCapabilities kEverything{.backgroundColourErase = true,
+const TerminalCapabilities kEverything{.backgroundColourErase = true,
                                            .eraseInLine = true,
                                            .eraseInDisplay = true,
                                            .eraseCharacters = true,
                                            .repeatCharacter = true};
-constexpr TerminalCapabilities kErasing{.backgroundColourErase = true, .eraseInLine = true, .eraseInDisplay = true};
+const TerminalCapabilities kErasing{.backgroundColourErase = true, .eraseInLine = true, .eraseInDisplay = true};
 
 // A whole screen of light grey blanks on black, drawn from nothing.
 const std::string kBlankRedraw =
@@ -368,13 +368,13 @@ Frame bannerFrame() {
 const std::string kTopLeft = "\u2554", kHorizontal = "\u2550", kTopRight = "\u2557", kVertical = "\u2551",
                   kBottomLeft = "\u255a", kBottomRight = "\u255d";
 
-TEST(Renderer, BannerBoxIsClearedAndItsLinesRepeated) {
+TEST(Renderer, BannerBoxIsClearedAndItsLinesWrittenOut) {
   Renderer renderer(kRows, kColumns, kEverything);
   // The box's left side of row 6 is reached from its right side: "\b\n" and CHA, not CHA and
-  // "\n" then CHA again.
+  // "\n" then CHA again. Its lines are no 7-bit characters: never repeated.
   EXPECT_EQ(renderer.update(bannerFrame()),
-            kStart + "\x1b[H\x1b[0;93;41m\x1b[J\x1b[5;12H" + kTopLeft + kHorizontal + "\x1b[53b" + kTopRight +
-                "\b\n" + kVertical + "\x1b[12G" + kVertical + "\b\n" + kBottomLeft + kHorizontal + "\x1b[53b" +
+            kStart + "\x1b[H\x1b[0;93;41m\x1b[J\x1b[5;12H" + kTopLeft + repeat(kHorizontal, 54) + kTopRight +
+                "\b\n" + kVertical + "\x1b[12G" + kVertical + "\b\n" + kBottomLeft + repeat(kHorizontal, 54) +
                 kBottomRight);
 }
 
@@ -409,7 +409,8 @@ TEST_P(BoxLine, CostsWhatTheTerminalAllows) {
 const RunCase kBoxLines[] = {
     {"written", {}, "\x1b[3;11H" + repeat(kHorizontal, 20)},
     {"erasing_does_not_help", kErasing, "\x1b[3;11H" + repeat(kHorizontal, 20)},
-    {"repeated", {.repeatCharacter = true}, "\x1b[3;11H" + kHorizontal + "\x1b[19b"},
+    // tmux repeats no character outside ASCII: a box line is written out everywhere.
+    {"not_repeated", {.repeatCharacter = true}, "\x1b[3;11H" + repeat(kHorizontal, 20)},
 };
 INSTANTIATE_TEST_SUITE_P(Capabilities, BoxLine, ::testing::ValuesIn(kBoxLines),
                          [](const auto& instance) { return std::string(instance.param.name); });
@@ -418,19 +419,18 @@ TEST(Renderer, RepeatStopsWhereTheColourChanges) {
   Renderer renderer(kRows, kColumns, kEverything);
   Frame frame = blankFrame();
   renderer.update(frame);
-  put(frame, 3, 11, std::u32string(10, U'\u2550'), 7, 0);
-  put(frame, 3, 21, std::u32string(10, U'\u2550'), 14, 0);
-  EXPECT_EQ(renderer.update(frame),
-            "\x1b[3;11H" + kHorizontal + "\x1b[9b\x1b[93m" + kHorizontal + "\x1b[9b");
+  put(frame, 3, 11, std::u32string(10, U'-'), 7, 0);
+  put(frame, 3, 21, std::u32string(10, U'-'), 14, 0);
+  EXPECT_EQ(renderer.update(frame), "\x1b[3;11H-\x1b[9b\x1b[93m-\x1b[9b");
 }
 
 TEST(Renderer, RepeatIntoTheLastColumnLeavesOnlyAbsoluteColumnMoves) {
   Renderer renderer(kRows, kColumns, kEverything);
   Frame frame = blankFrame();
   renderer.update(frame);
-  put(frame, 3, 71, std::u32string(10, U'\u2550'), 7, 0);
+  put(frame, 3, 71, std::u32string(10, U'='), 7, 0);
   frame.at(4, 79).ch = U'y';
-  EXPECT_EQ(renderer.update(frame), "\x1b[3;71H" + kHorizontal + "\x1b[9b\x1b[79G\ny");
+  EXPECT_EQ(renderer.update(frame), "\x1b[3;71H=\x1b[9b\x1b[79G\ny");
 }
 
 TEST(Renderer, ShortRunsAreWrittenWhenThatIsShorter) {
@@ -590,7 +590,9 @@ TEST(EmulatedTerminal, FindsTheSequencesATerminalLacks) {
                                                   .eraseInLine = true,
                                                   .eraseInDisplay = true,
                                                   .eraseCharacters = true}),
-            "\x1b[4b");
+            "\x1b[4b");  EXPECT_EQ(emulated::unpermittedSequence("\xe2\x95\x90\x1b[4b", kEverything), "\x1b[4b");
+  EXPECT_EQ(emulated::unpermittedSequence("\xe9\x1b[4b", kEverything), "\x1b[4b");
+  EXPECT_EQ(emulated::unpermittedSequence("\x1b[H\x1b[4b", kEverything), "\x1b[4b");
 }
 
 // Olvenna's menu as a frame: a box on black with four items and the question below it.
@@ -743,6 +745,187 @@ TEST(Renderer, SmallTerminalNotice) {
             "Please enlarge this terminal\r\n"
             "to 80 columns by 25 rows.\r\n"
             "(It has 80 columns by 24 rows.)");
+}
+
+// --- what the terminal's entry promises ---
+
+struct RepeatCase {
+  const char* name;
+  char32_t ch;
+  std::string bytes;  // ten of the character at row 3, column 11
+};
+
+class RepeatAfter : public ::testing::TestWithParam<RepeatCase> {};
+
+TEST_P(RepeatAfter, OnlyASevenBitPrintableCharacter) {
+  Renderer renderer(kRows, kColumns, TerminalCapabilities{.repeatCharacter = true});
+  Frame frame = blankFrame();
+  renderer.update(frame);
+  put(frame, 3, 11, std::u32string(10, GetParam().ch), 7, 0);
+  EXPECT_EQ(renderer.update(frame), GetParam().bytes);
+}
+
+const RepeatCase kRepeats[] = {
+    {"dash", U'-', "\x1b[3;11H-\x1b[9b"},
+    {"tilde", U'~', "\x1b[3;11H~\x1b[9b"},
+    {"e_acute", U'\u00e9', "\x1b[3;11H" + repeat("\xc3\xa9", 10)},
+    {"double_line", U'\u2550', "\x1b[3;11H" + repeat("\xe2\x95\x90", 10)},
+    // A control is sent as "?", which is not repeated either.
+    {"control", U'\x07', "\x1b[3;11H" + std::string(10, '?')},
+};
+INSTANTIATE_TEST_SUITE_P(Characters, RepeatAfter, ::testing::ValuesIn(kRepeats),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// The Linux console: 8 colours, bright as bold, background colour erase.
+const TerminalCapabilities kLinux{.backgroundColourErase = true,
+                                  .eraseInLine = true,
+                                  .eraseInDisplay = true,
+                                  .eraseCharacters = true,
+                                  .colours = 8,
+                                  .cursorShape = false};
+
+TEST(Renderer, OnEightColoursBrightYellowOnRedToLightGreyOnBlueEndsTheBold) {
+  Renderer renderer(kRows, kColumns, kLinux);
+  Frame frame = blankFrame(14, 4);
+  EXPECT_EQ(renderer.update(frame), kStart + "\x1b[H\x1b[0;1;33;41m\x1b[J");
+  frame = blankFrame(7, 1);
+  put(frame, 8, 20, U"Amount", 7, 1);
+  EXPECT_EQ(renderer.update(frame), "\x1b[22;37;44m\x1b[J\x1b[8;20HAmount");
+}
+
+struct BoldCase {
+  const char* name;
+  std::uint8_t from;  // the screen's foreground, on black
+  std::uint8_t foreground;
+  std::uint8_t background;
+  std::string bytes;  // the first cell written in the new colours
+};
+
+class EightColours : public ::testing::TestWithParam<BoldCase> {};
+
+TEST_P(EightColours, BrightIsBoldInTheBaseColour) {
+  const BoldCase& c = GetParam();
+  Renderer renderer(kRows, kColumns, TerminalCapabilities{.colours = 8});
+  Frame frame = blankFrame(c.from, 0);
+  renderer.update(frame);
+  frame.at(1, 1) = Cell{U'#', c.foreground, c.background};
+  EXPECT_EQ(renderer.update(frame), "\x1b[H" + c.bytes + "#");
+}
+
+const BoldCase kBolds[] = {
+    {"grey_to_yellow", 7, 14, 0, "\x1b[1;33m"},
+    {"grey_to_brown", 7, 6, 0, "\x1b[33m"},
+    {"grey_to_white", 7, 15, 0, "\x1b[1;37m"},
+    {"white_to_grey", 15, 7, 0, "\x1b[22;37m"},
+    {"white_to_yellow", 15, 14, 0, "\x1b[33m"},  // still bold
+    {"white_to_red_on_blue", 15, 4, 1, "\x1b[22;31;44m"},
+    // No bright background on 8 colours: its base colour.
+    {"bright_red_background", 7, 7, 12, "\x1b[41m"},
+};
+INSTANTIATE_TEST_SUITE_P(Colours, EightColours, ::testing::ValuesIn(kBolds),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST(Renderer, WithoutCursorShapeHidingOrAutoWrapControlNoneIsSent) {
+  Renderer renderer(kRows, kColumns,
+                    TerminalCapabilities{.cursorShape = false, .cursorVisibility = false, .autoWrapOff = false});
+  Frame frame = blankFrame();
+  frame.cursorVisible = true;
+  frame.cursorRow = 25;
+  frame.cursorColumn = 1;
+  EXPECT_EQ(renderer.update(frame), "\x1b[0;37;40m\x1b[2J\x1b[H" + kBlankRow + repeat("\r\n" + kBlankRow, 24) + "\r");
+  frame.cursorShape = CursorShape::Block;
+  frame.cursorColumn = 5;
+  EXPECT_EQ(renderer.update(frame), "\x1b[5G");  // a move, and still no shape
+}
+
+TEST(Renderer, WithoutCursorShapeTheCursorIsStillShownAndHidden) {
+  Renderer renderer(kRows, kColumns, TerminalCapabilities{.cursorShape = false});
+  Frame frame = blankFrame();
+  frame.cursorVisible = true;
+  frame.cursorRow = 25;
+  frame.cursorColumn = 1;
+  EXPECT_EQ(renderer.update(frame),
+            kStart + "\x1b[0;37;40m\x1b[2J\x1b[H" + kBlankRow + repeat("\r\n" + kBlankRow, 24) + "\r\x1b[?25h");
+  frame.cursorShape = CursorShape::Block;
+  EXPECT_EQ(renderer.update(frame), "");
+  frame.cursorVisible = false;
+  EXPECT_EQ(renderer.update(frame), "\x1b[?25l");
+}
+
+// --- a locale that is not UTF-8 ---
+
+// A box of inner width 2 on rows 3 to 5 from column 11.
+Frame smallBoxFrame() {
+  Frame frame = blankFrame();
+  put(frame, 3, 11, U"\u2554\u2550\u2550\u2557", 7, 0);
+  put(frame, 4, 11, U"\u2551", 7, 0);
+  put(frame, 4, 14, U"\u2551", 7, 0);
+  put(frame, 5, 11, U"\u255a\u2550\u2550\u255d", 7, 0);
+  return frame;
+}
+
+struct LineSetCase {
+  const char* name;
+  TerminalCapabilities capabilities;
+  std::string bytes;  // the box drawn on a blank screen
+};
+
+class EightBitBox : public ::testing::TestWithParam<LineSetCase> {};
+
+TEST_P(EightBitBox, IsDrawnInTheLineSet) {
+  Renderer renderer(kRows, kColumns, GetParam().capabilities);
+  renderer.update(blankFrame());
+  EXPECT_EQ(renderer.update(smallBoxFrame()), GetParam().bytes);
+}
+
+const LineSetCase kLineSets[] = {
+    // xterm: the DEC line set as G0; repeat and erases as on any xterm.
+    {"xterm",
+     {.backgroundColourErase = true,
+      .eraseInLine = true,
+      .eraseInDisplay = true,
+      .eraseCharacters = true,
+      .repeatCharacter = true,
+      .eightBit = true,
+      .lineSetOn = "\x1b(0",
+      .lineSetOff = "\x1b(B",
+      .linePieces = "lqkxmj"},
+     "\x1b[3;11H\x1b(0lqqk\b\nx\b\b\b\bx\b\nmqqj\x1b(B"},
+    // vt100: G1 made the line set once, then shifted in and out.
+    {"vt100",
+     {.backgroundColourErase = true,
+      .eraseInDisplay = true,
+      .eightBit = true,
+      .lineSetOn = "\x0e",
+      .lineSetOff = "\x0f",
+      .lineSetEnable = "\x1b(B\x1b)0",
+      .linePieces = "lqkxmj"},
+     "\x1b[3;11H\x1b(B\x1b)0\x0elqqk\b\nx\b\b\b\bx\b\nmqqj\x0f"},
+    // No line set: plain characters, and the gap of row 4 is reprinted.
+    {"none", {.backgroundColourErase = true, .eraseInDisplay = true, .eightBit = true},
+     "\x1b[3;11H+--+\b\n|\b\b\b\b|\b\n+--+"},
+};
+INSTANTIATE_TEST_SUITE_P(Terminals, EightBitBox, ::testing::ValuesIn(kLineSets),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST(Renderer, EightBitLineSetIsEnabledOnlyOnceAndEndsEveryUpdate) {
+  const LineSetCase& vt100 = kLineSets[1];
+  Renderer renderer(kRows, kColumns, vt100.capabilities);
+  Frame frame = blankFrame();
+  renderer.update(frame);
+  frame.at(3, 11).ch = U'\u2550';
+  EXPECT_EQ(renderer.update(frame), "\x1b[3;11H\x1b(B\x1b)0\x0eq\x0f");
+  frame.at(3, 12).ch = U'\u2550';
+  frame.at(3, 13).ch = U'A';
+  EXPECT_EQ(renderer.update(frame), "\x0eq\x0f" "A");
+}
+
+TEST(Renderer, EightBitWritesLatinOneAsItsBytesAndOthersAsQuestionMarks) {
+  Renderer renderer(kRows, kColumns, TerminalCapabilities{.eightBit = true});
+  Frame frame = blankFrame();
+  renderer.update(frame);
+  put(frame, 2, 1, U"Jos\u00e9 \u20ac\u00ff", 7, 0);
+  EXPECT_EQ(renderer.update(frame), "\x1b[2HJos\xe9 ?\xff");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "console/posix_terminal.h"
+#include "console/internal/posix_terminal.h"
 
 namespace console {
 namespace {
@@ -54,6 +54,56 @@ const EntryCase kEntries[] = {
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminfoEntry, ::testing::ValuesIn(kEntries),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+// What else the renderer may send, and the line set for a locale that is not UTF-8.
+struct PromiseCase {
+  const char* name;
+  const char* terminal;
+  int colours;
+  bool cursorShape;
+  bool cursorVisibility;
+  bool autoWrapOff;
+  const char* lineSetOn;
+  const char* lineSetOff;
+  const char* lineSetEnable;
+  const char* linePieces;
+};
+
+class TerminfoPromises : public ::testing::TestWithParam<PromiseCase> {};
+
+TEST_P(TerminfoPromises, AreReadFromTheEntry) {
+  const PromiseCase& c = GetParam();
+  const TerminalCapabilities found = lookUpCapabilities(c.terminal, true);
+  EXPECT_EQ(found.colours, c.colours) << "colors";
+  EXPECT_EQ(found.cursorShape, c.cursorShape) << "Ss";
+  EXPECT_EQ(found.cursorVisibility, c.cursorVisibility) << "civis, cnorm";
+  EXPECT_EQ(found.autoWrapOff, c.autoWrapOff) << "rmam";
+  EXPECT_TRUE(found.eightBit);
+  EXPECT_EQ(found.lineSetOn, c.lineSetOn) << "smacs";
+  EXPECT_EQ(found.lineSetOff, c.lineSetOff) << "rmacs";
+  EXPECT_EQ(found.lineSetEnable, c.lineSetEnable) << "enacs";
+  EXPECT_EQ(found.linePieces, c.linePieces) << "acsc";
+}
+
+const PromiseCase kPromises[] = {
+    {"xterm", "xterm-256color", 256, true, true, true, "\x1b(0", "\x1b(B", "", "lqkxmj"},
+    {"linux_console", "linux", 8, false, true, true, "\x0e", "\x0f", "\x1b)0", "lqkxmj"},
+    // tmux has no rmam; it waits at the last column (xenl), so auto-wrap is left alone.
+    {"tmux", "tmux-256color", 256, true, true, false, "\x0e", "\x0f", "\x1b(B\x1b)0", "lqkxmj"},
+    {"vt100", "vt100", 8, false, false, true, "\x0e", "\x0f", "\x1b(B\x1b)0", "lqkxmj"},
+    // ansi's acsc gives code page bytes above 127 for the pieces: no line set, "+", "-", "|".
+    {"ansi", "ansi", 8, false, false, true, "", "", "", ""},
+    {"dumb", "dumb", 8, false, false, true, "", "", "", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminfoPromises, ::testing::ValuesIn(kPromises),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST(TerminalCapabilities, AUtf8LocaleReadsNoLineSet) {
+  const TerminalCapabilities found = lookUpCapabilities("xterm-256color");
+  EXPECT_FALSE(found.eightBit);
+  EXPECT_EQ(found.lineSetOn, "");
+  EXPECT_EQ(found.linePieces, "");
+}
+
 // Sets TERM (or unsets it, for nullptr) while it lives.
 class TermVariable {
  public:
@@ -82,12 +132,18 @@ class TermVariable {
 TEST(TerminalCapabilities, WithoutANameTheEntryOfTermIsRead) {
   {
     TermVariable term("screen-bce");
-    EXPECT_EQ(lookUpCapabilities(nullptr),
-              (TerminalCapabilities{.backgroundColourErase = true, .eraseInLine = true, .eraseInDisplay = true}));
+    // screen-bce: 8 colours, no cursor shape, auto-wrap left on (it waits at the last column).
+    EXPECT_EQ(lookUpCapabilities(nullptr), (TerminalCapabilities{.backgroundColourErase = true,
+                                                                  .eraseInLine = true,
+                                                                  .eraseInDisplay = true,
+                                                                  .colours = 8,
+                                                                  .cursorShape = false,
+                                                                  .autoWrapOff = false}));
   }
   {
     TermVariable term(nullptr);
-    EXPECT_EQ(lookUpCapabilities(nullptr), TerminalCapabilities{});
+    EXPECT_EQ(lookUpCapabilities(nullptr),
+              (TerminalCapabilities{.colours = 8, .cursorShape = false, .cursorVisibility = false}));
   }
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "deal/worksheet.h"
-#include "deal_run.h"
-#include "entry_keys.h"
+#include "support/deal_run.h"
+#include "support/deal_entry_keys.h"
 
 namespace deal {
 namespace {

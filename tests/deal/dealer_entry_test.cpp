@@ -7,8 +7,8 @@
 
 #include "deal/totals.h"
 #include "deal/worksheet.h"
-#include "deal_run.h"
-#include "entry_keys.h"
+#include "support/deal_run.h"
+#include "support/deal_entry_keys.h"
 #include "record_checks.h"
 
 namespace deal {

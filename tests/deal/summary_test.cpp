@@ -9,7 +9,7 @@
 #include "console/program.h"
 #include "deal/summary.h"
 #include "deal/worksheet.h"
-#include "deal_run.h"
+#include "support/deal_run.h"
 #include "example_deals.h"
 #include "support/screen_checks.h"
 #include "support/scripted_run.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "deal_run.h"
-#include "entry_keys.h"
+#include "support/deal_run.h"
+#include "support/deal_entry_keys.h"
 
 namespace deal {
 namespace {

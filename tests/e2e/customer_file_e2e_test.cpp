@@ -27,14 +27,6 @@
 #error "SUITE_BIN_DIR names the folder of the built programs"
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SUITE_E2E_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SUITE_E2E_ASAN 1
-#endif
-#endif
-
 namespace e2e {
 namespace {
 

@@ -14,6 +14,16 @@
 
 #include "pty/pty_session.h"
 
+// Defined in a build with AddressSanitizer, whose reserved address space no memory cap allows
+// and whose runtime writes and traces of its own.
+#if defined(__SANITIZE_ADDRESS__)
+#define SUITE_E2E_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SUITE_E2E_ASAN 1
+#endif
+#endif
+
 namespace e2e {
 
 using pty::DetachedRun;

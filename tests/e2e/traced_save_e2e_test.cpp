@@ -24,14 +24,6 @@
 #error "SAVE_FIXTURE_PATH names the save_fixture program"
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SUITE_E2E_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SUITE_E2E_ASAN 1
-#endif
-#endif
-
 namespace e2e {
 namespace {
 

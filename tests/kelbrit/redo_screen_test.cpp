@@ -32,14 +32,6 @@ Frame screenAt(const std::string& keys) {
   return run.console.frame();
 }
 
-struct RedoCase {
-  const char* name;
-  std::string withRefusals;  // the keys, refused answers among them
-  std::string plain;         // the same taken answers, without the refused ones
-  std::vector<std::pair<int, std::string>> rows;  // literal rows of the screen (trailing blanks cut)
-  int blankFrom;                                  // rows from here to 25 are blank
-};
-
 // The second row of a title frame: the title at its column between the two vertical lines.
 std::string titleRow(std::string_view title, int column) {
   std::string row = "\u2551" + std::string(static_cast<std::size_t>(column - 2), ' ') + std::string(title);
@@ -47,7 +39,7 @@ std::string titleRow(std::string_view title, int column) {
   return row + "\u2551";
 }
 
-const std::vector<RedoCase> kCases = {
+const std::vector<console::RedoCase> kCases = {
     {"vehicle: a model year refused once, then Make",
      " abc\r2027\rKelvo\r",
      " 2027\rKelvo\r",
@@ -93,19 +85,12 @@ const std::vector<RedoCase> kCases = {
 };
 
 TEST(RedoScreens, AfterRefusalsTheScreenIsTheOneWithoutThem) {
-  for (const RedoCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const Frame shown = screenAt(c.withRefusals);
-    const Frame reference = screenAt(c.plain);
-    console::expectSameScreen(shown, reference);
-    for (const auto& [row, text] : c.rows) EXPECT_EQ(console::trimmedRow(shown, row), text) << "row " << row;
-    console::expectBlankRows(shown, c.blankFrom, 25);
-    // The refused-then-taken answers stand in the worksheet's yellow on black.
-    for (const auto& [row, text] : c.rows) {
-      if (row > 3 && !text.empty()) console::expectColours(shown, row, 1, 80, 14, 0);
-      if (row <= 3) console::expectColours(shown, row, 1, 80, 14, 4);
-    }
-  }
+  // The refused-then-taken answers stand in the worksheet's yellow on black, the title frame in
+  // yellow on red.
+  console::expectRedoScreens(kCases, screenAt, [](const Frame& shown, int row, const std::string& text) {
+    if (row > 3 && !text.empty()) console::expectColours(shown, row, 1, 80, 14, 0);
+    if (row <= 3) console::expectColours(shown, row, 1, 80, 14, 4);
+  });
 }
 
 }  // namespace

@@ -25,14 +25,7 @@ Frame screenAt(const std::string& keys) {
   return run.console.frame();
 }
 
-struct RedoCase {
-  const char* name;
-  std::string withRefusals;
-  std::string plain;
-  std::vector<std::pair<int, std::string>> rows;  // literal rows (trailing blanks cut)
-};
-
-const std::vector<RedoCase> kCases = {
+const std::vector<console::RedoCase> kCases = {
     {"declining balance: the cost refused, then the salvage value at its place",
      " 1\rabc\r10000\r",
      " 1\r10000\r",
@@ -72,13 +65,9 @@ const std::vector<RedoCase> kCases = {
 };
 
 TEST(RedoScreens, AfterRefusalsTheScreenIsTheOneWithoutThem) {
-  for (const RedoCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const Frame shown = screenAt(c.withRefusals);
-    console::expectSameScreen(shown, screenAt(c.plain));
-    for (const auto& [row, text] : c.rows) EXPECT_EQ(console::trimmedRow(shown, row), text) << "row " << row;
-    for (const auto& [row, text] : c.rows) console::expectColours(shown, row, 1, 80, 14, 0);
-  }
+  console::expectRedoScreens(kCases, screenAt, [](const Frame& shown, int row, const std::string&) {
+    console::expectColours(shown, row, 1, 80, 14, 0);
+  });
 }
 
 }  // namespace

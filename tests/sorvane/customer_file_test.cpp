@@ -61,7 +61,7 @@ TEST_F(NameQuestions, TheFileNameIsAskedInItsBoxInYellowOnRed) {
   std::string name;
   desk.run("DEAL07\r", [&] { name = askFileName(desk.console); });
   EXPECT_EQ(name, "DEAL07");
-  const console::Frame& asked = desk.terminal.waits().front();
+  const console::Frame& asked = desk.terminal.framesAtWaits().front();
   expectQuestionBox(asked, 23, 33, questionBoxRow("Enter File Name: "));
   EXPECT_EQ(asked.cursorRow, 12);
   EXPECT_EQ(asked.cursorColumn, 42);
@@ -78,7 +78,7 @@ TEST_F(NameQuestions, TheDriveAndPathAreAskedInTheWideBox) {
   std::string path;
   desk.run("C:/DEALS/\r", [&] { path = askDrivePath(desk.console); });
   EXPECT_EQ(path, "C:/DEALS/");
-  const console::Frame& asked = desk.terminal.waits().front();
+  const console::Frame& asked = desk.terminal.framesAtWaits().front();
   expectQuestionBox(asked, 5, 69, pathBoxRow("Enter Drive & Path for Data File: "));
   EXPECT_EQ(asked.cursorColumn, 41);
 }
@@ -91,7 +91,7 @@ TEST_F(NameQuestions, AnEmptyAnswerIsAskedAgainFromAClearedScreen) {
     name.drivePath = askDrivePath(desk.console);
   });
   EXPECT_EQ(name.fullName(), "deals/DEAL07");
-  const auto& waits = desk.terminal.waits();
+  const auto& waits = desk.terminal.framesAtWaits();
   ASSERT_EQ(waits.size(), 23U);  // a wait for each key
   EXPECT_EQ(trimmedRow(waits[2], 12), questionBoxRow("Enter File Name: \"\""));
   // The second asking: the screen cleared, the box drawn again, the old answer gone.

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "deal/deal_run.h"
+#include "support/deal_run.h"
 #include "sorvane_desk.h"
 #include "support/fake_binding.h"
 #include "support/screen_checks.h"
@@ -55,7 +55,7 @@ std::string typedAnswers() {
 
 TEST_F(InformationScreens, EachPromptStandsAtItsRowAndColumnUnderItsTitleFrame) {
   enterBoth(typedAnswers());
-  const auto& waits = desk.terminal.waits();
+  const auto& waits = desk.terminal.framesAtWaits();
   // The first key of each answer is read at a wait that shows the question without its answer.
   ASSERT_GE(waits.size(), 14U);
 

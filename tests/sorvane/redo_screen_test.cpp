@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "deal/entry_keys.h"
+#include "support/deal_entry_keys.h"
 #include "sorvane/sorvane.h"
 #include "support/screen_checks.h"
 #include "support/screen_compare.h"
@@ -37,14 +37,7 @@ Frame screenAt(const std::string& keys) {
   return run.console.frame();
 }
 
-struct RedoCase {
-  const char* name;
-  std::string withRefusals;
-  std::string plain;
-  std::vector<std::pair<int, std::string>> rows;  // literal rows (trailing blanks cut)
-};
-
-const std::vector<RedoCase> kCases = {
+const std::vector<console::RedoCase> kCases = {
     {"the sales tax rate refused twice, the down payment once",
      kToTheTaxScreen + answers({"5%x", "1,5", "5", "y", "$1000", "1000"}),
      kToTheTaxScreen + answers({"5", "y", "1000"}),
@@ -69,14 +62,9 @@ const std::vector<RedoCase> kCases = {
 };
 
 TEST(RedoScreens, AfterRefusalsTheScreenIsTheOneWithoutThem) {
-  for (const RedoCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const Frame shown = screenAt(c.withRefusals);
-    console::expectSameScreen(shown, screenAt(c.plain));
-    for (const auto& [row, text] : c.rows) EXPECT_EQ(console::trimmedRow(shown, row), text) << "row " << row;
-    for (const auto& [row, text] : c.rows) console::expectColours(shown, row, 1, 80, 14, 0);
-    console::expectBlankRows(shown, 14, 25);
-  }
+  console::expectRedoScreens(kCases, screenAt, [](const Frame& shown, int row, const std::string&) {
+    console::expectColours(shown, row, 1, 80, 14, 0);
+  });
 }
 
 TEST(SummaryFit, ARangeTooLongIsRefusedAndTheClosingLineStandsAlone) {

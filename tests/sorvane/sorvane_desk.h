@@ -16,7 +16,7 @@
 
 #include "console/devices.h"
 #include "console/program.h"
-#include "console/scripted_terminal.h"
+#include "support/scripted_terminal.h"
 #include "deal/deal_record.h"
 #include "sorvane/customer.h"
 #include "sorvane/customer_file.h"
@@ -38,36 +38,11 @@ inline void PrintTo(const DealRecord& deal, std::ostream* out) {
 
 namespace sorvane::testing {
 
-// The scripted terminal, keeping the frame shown at each wait for a key, and running a hook
-// before each key is handed out (a test changes the world "while the user fixes the disk").
-class RecordingTerminal final : public console::Terminal {
- public:
-  RecordingTerminal() { script_.recordWaits(); }
-
-  void type(std::string_view keys) { script_.type(keys); }
-  void press(const console::Key& key) { script_.press(key); }
-  std::size_t keysLeft() const { return script_.keysLeft(); }
-
-  void present(const console::Frame& frame) override { script_.present(frame); }
-  console::Key readKey(int timeoutMs) override {
-    if (beforeKey) beforeKey();
-    return script_.readKey(timeoutMs);
-  }
-  void flushInput() override { script_.flushInput(); }
-  void bell() override { script_.bell(); }
-  void pause(int milliseconds) override { script_.pause(milliseconds); }
-
-  const std::vector<console::Frame>& waits() const { return script_.framesAtWaits(); }
-  std::function<void()> beforeKey;
-
- private:
-  console::ScriptedTerminal script_;
-};
-
 // One desk: a console on the scripted terminal, channel 1 over `binding` with Sorvane's
 // recovery installed, and the records of one analysis.
 struct Desk {
   explicit Desk(console::DeviceBinding& binding) : channel(console, binding, console::TreatedErrors::DeviceAndDiskErrors) {
+    terminal.recordWaits();
     console::installRecovery(channel.recovery());
     console.setColours(14, 0, 0);
     console.clearScreen();
@@ -91,7 +66,7 @@ struct Desk {
   // The row of the screen now, without trailing blanks.
   std::string row(int r) const { return console::trimmedRow(console, r); }
 
-  RecordingTerminal terminal;
+  console::ScriptedTerminal terminal;
   console::Console console{terminal};
   console::Channel channel;
   CustomerRecord customer;

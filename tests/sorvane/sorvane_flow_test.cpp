@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/program.h"
-#include "console/scripted_terminal.h"
-#include "deal/entry_keys.h"
+#include "support/scripted_terminal.h"
+#include "support/deal_entry_keys.h"
 #include "printed_head.h"
 #include "sorvane/sorvane.h"
 #include "sorvane_desk.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/utf8.h"
+#include "support/screen_checks.h"
 #include "support/screen_text.h"
 
 namespace console {
@@ -46,6 +47,18 @@ void expectSameScreen(const Frame& shown, const Frame& reference) {
   EXPECT_EQ(shown.cursorRow, reference.cursorRow);
   EXPECT_EQ(shown.cursorColumn, reference.cursorColumn);
   EXPECT_EQ(shown.border, reference.border);
+}
+
+void expectRedoScreens(const std::vector<RedoCase>& cases, const ScreenAtKeys& screenAt,
+                       const RowColours& rowColours) {
+  for (const RedoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Frame shown = screenAt(c.withRefusals);
+    expectSameScreen(shown, screenAt(c.plain));
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(trimmedRow(shown, row), text) << "row " << row;
+    if (c.blankFrom <= kRows) expectBlankRows(shown, c.blankFrom, kRows);
+    for (const auto& [row, text] : c.rows) rowColours(shown, row, text);
+  }
 }
 
 }  // namespace console

@@ -9,7 +9,7 @@
 
 #include "console/channel.h"
 #include "console/program.h"
-#include "console/scripted_terminal.h"
+#include "support/scripted_terminal.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
 

@@ -27,14 +27,7 @@ Frame screenAt(const std::string& keys) {
 // A row of the loan questions: the text from column 20.
 std::string fromColumn20(std::string_view text) { return std::string(19, ' ') + std::string(text); }
 
-struct RedoCase {
-  const char* name;
-  std::string withRefusals;
-  std::string plain;
-  std::vector<std::pair<int, std::string>> rows;  // literal rows (trailing blanks cut)
-};
-
-const std::vector<RedoCase> kCases = {
+const std::vector<console::RedoCase> kCases = {
     {"the amount refused twice by the entry",
      " abc\r1,000\r5000\r12\r",
      " 5000\r12\r",
@@ -65,13 +58,9 @@ const std::vector<RedoCase> kCases = {
 };
 
 TEST(RedoScreens, AfterRefusalsTheScreenIsTheOneWithoutThem) {
-  for (const RedoCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const Frame shown = screenAt(c.withRefusals);
-    console::expectSameScreen(shown, screenAt(c.plain));
-    for (const auto& [row, text] : c.rows) EXPECT_EQ(console::trimmedRow(shown, row), text) << "row " << row;
-    for (const auto& [row, text] : c.rows) console::expectColours(shown, row, 1, 80, 7, 1);
-  }
+  console::expectRedoScreens(kCases, screenAt, [](const Frame& shown, int row, const std::string&) {
+    console::expectColours(shown, row, 1, 80, 7, 1);
+  });
 }
 
 }  // namespace

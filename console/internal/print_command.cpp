@@ -1,4 +1,4 @@
-#include "console/print_command.h"
+#include "console/internal/print_command.h"
 
 #include <fcntl.h>
 #include <poll.h>

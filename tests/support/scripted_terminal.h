@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -43,12 +44,27 @@ class ScriptedTerminal final : public Terminal {
   void recordWaits() { recordsWaits_ = true; }
   const std::vector<Frame>& framesAtWaits() const { return waitFrames_; }
 
+  // From now on, keeps the frame shown whenever the program starts to wait for the first key of
+  // an answer: at the start, and after every ENTER (the screen of each question and of each
+  // ENTER pause, in order; the last one is the question at which the script ran out, if it did).
+  void recordQuestions() { recordsQuestions_ = true; }
+  const std::vector<Frame>& questionFrames() const { return questionFrames_; }
+
+  // Runs before every key is handed out, the frame already presented: a test changes the world
+  // "while the user fixes the printer". May be left empty.
+  std::function<void()> beforeKey;
+
  private:
+  Key nextKey(int timeoutMs);
+
   std::deque<Key> script_;
   Frame last_;
   std::vector<Frame> pauseFrames_;
   bool recordsWaits_ = false;
   std::vector<Frame> waitFrames_;
+  bool recordsQuestions_ = false;
+  bool afterEnter_ = true;
+  std::vector<Frame> questionFrames_;
   int bells_ = 0;
 };
 

@@ -1,8 +1,10 @@
-#include "console/key_decoder.h"
+#include "console/internal/key_decoder.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
+
+#include "console/utf8.h"
 
 namespace console {
 
@@ -292,6 +294,8 @@ void KeyDecoder::takeGround(unsigned char byte) {
     emit(keys::kUnknown);
   } else if (byte < 0x80) {
     emit(Key(1, static_cast<char>(byte)));
+  } else if (eightBit_) {
+    emit(byte >= 0xa0 ? encodeUtf8(static_cast<char32_t>(byte)) : keys::kUnknown);
   } else if (byte >= 0xc0 && byte <= 0xdf) {
     state_ = State::Utf8;
     sequence_.assign(1, static_cast<char>(byte));

@@ -1,6 +1,7 @@
-#include "console/posix_terminal.h"
+#include "console/internal/posix_terminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <exception>
 #include <optional>
@@ -25,10 +28,8 @@ namespace console {
 
 namespace {
 
-// Gives the terminal back: default colours, visible cursor in the terminal's own shape,
-// auto-wrap on, the main screen.
-constexpr char kGiveBack[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1049l";
-constexpr char kTakeOver[] = "\x1b[?1049h";
+// The longest give-back and take-over strings kept: room for what any entry spells.
+constexpr std::size_t kMaxModeString = 160;
 
 // Keys decoded while the terminal is too small wait in the decoder; beyond this many, further
 // input waits in the tty.
@@ -46,6 +47,13 @@ struct TtyState {
   int pipeWrite = -1;
   termios saved{};
   termios raw{};
+  // What gives the terminal back (default colours, the visible cursor in its own shape,
+  // auto-wrap on, the main screen) and takes it again (the alternate screen), as the terminal's
+  // entry spells them; built before the handlers are installed.
+  char giveBack[kMaxModeString] = {};
+  std::size_t giveBackSize = 0;
+  char takeOver[kMaxModeString] = {};
+  std::size_t takeOverSize = 0;
 };
 TtyState tty;
 bool instanceActive = false;
@@ -87,13 +95,13 @@ void writeAll(int fd, const char* bytes, std::size_t size) {
 void giveBack() {
   if (tty.active == 0) return;
   tty.active = 0;
-  writeAll(tty.outputFd, kGiveBack, sizeof kGiveBack - 1);
+  writeAll(tty.outputFd, tty.giveBack, tty.giveBackSize);
   ::tcsetattr(tty.inputFd, TCSANOW, &tty.saved);
 }
 
 void takeAgain() {
   ::tcsetattr(tty.inputFd, TCSANOW, &tty.raw);
-  writeAll(tty.outputFd, kTakeOver, sizeof kTakeOver - 1);
+  writeAll(tty.outputFd, tty.takeOver, tty.takeOverSize);
   tty.active = 1;
 }
 
@@ -281,12 +289,75 @@ bool expands(const char* name, int first, int second, const std::string& expecte
   return expanded != nullptr && withoutPadding(expanded) == expected;
 }
 
-}  // namespace
+bool contains(const char* name, const std::string& part) {
+  const std::optional<std::string> value = stringCapability(name);
+  return value && value->find(part) != std::string::npos;
+}
 
-TerminalCapabilities lookUpCapabilities(const char* terminalName) {
+// The terminal's characters for the six line pieces from its acsc pairs (the line set's letter,
+// then what the terminal takes for it); empty when one is missing.
+std::string linePiecesOf(const std::string& pairs) {
+  std::string pieces;
+  for (char piece : std::string("lqkxmj")) {
+    std::size_t at = 0;
+    while (at + 1 < pairs.size() && pairs[at] != piece) at += 2;
+    if (at + 1 >= pairs.size()) return {};
+    const auto byte = static_cast<unsigned char>(pairs[at + 1]);
+    if (byte < 0x21 || byte > 0x7e) return {};  // only a 7-bit printable character is sent
+    pieces += pairs[at + 1];
+  }
+  return pieces;
+}
+
+// The line set of the current entry, for a locale that is not UTF-8.
+void readLineSet(TerminalCapabilities& capabilities) {
+  const std::optional<std::string> on = stringCapability("smacs");
+  const std::optional<std::string> off = stringCapability("rmacs");
+  const std::optional<std::string> pairs = stringCapability("acsc");
+  if (!on || !off || !pairs || on->empty() || off->empty()) return;
+  capabilities.linePieces = linePiecesOf(*pairs);
+  if (capabilities.linePieces.empty()) return;
+  capabilities.lineSetOn = *on;
+  capabilities.lineSetOff = *off;
+  capabilities.lineSetEnable = stringCapability("enacs").value_or("");
+}
+
+// Appends `text` to a fixed mode string; what does not fit is left out.
+void appendMode(char* buffer, std::size_t& size, const std::string& text) {
+  if (size + text.size() > kMaxModeString) return;
+  std::memcpy(buffer + size, text.data(), text.size());
+  size += text.size();
+}
+
+// The give-back and take-over strings of the current entry for what the renderer uses.
+void buildModeStrings(const TerminalCapabilities& capabilities) {
+  tty.giveBackSize = 0;
+  tty.takeOverSize = 0;
+  appendMode(tty.giveBack, tty.giveBackSize, "\x1b[0m");
+  if (capabilities.eightBit && !capabilities.lineSetOff.empty()) {
+    appendMode(tty.giveBack, tty.giveBackSize, capabilities.lineSetOff);
+  }
+  if (capabilities.cursorVisibility) appendMode(tty.giveBack, tty.giveBackSize, "\x1b[?25h");
+  if (capabilities.cursorShape) {
+    appendMode(tty.giveBack, tty.giveBackSize, stringCapability("Se").value_or(""));
+  }
+  if (capabilities.autoWrapOff) appendMode(tty.giveBack, tty.giveBackSize, "\x1b[?7h");
+  const std::optional<std::string> enter = stringCapability("smcup");
+  const std::optional<std::string> leave = stringCapability("rmcup");
+  if (enter && leave) {
+    appendMode(tty.giveBack, tty.giveBackSize, *leave);
+    appendMode(tty.takeOver, tty.takeOverSize, *enter);
+  }
+}
+
+// Reads the entry of `terminalName` (nullptr: TERM) without a terminal (fd -1), so nothing is
+// asked of the tty; false when there is none.
+bool readEntry(const char* terminalName) {
   int status = 0;
-  // The entry is read without a terminal (fd -1), so nothing is asked of the tty.
-  if (::setupterm(terminalName, -1, &status) != 0) return {};  // 0: OK, -1: ERR
+  return ::setupterm(terminalName, -1, &status) == 0;  // 0: OK, -1: ERR
+}
+
+TerminalCapabilities capabilitiesOfEntry(bool eightBit) {
   TerminalCapabilities capabilities;
   capabilities.backgroundColourErase = ::tigetflag("bce") > 0;
   capabilities.eraseInLine = spelled("el", "\x1b[K");
@@ -294,17 +365,60 @@ TerminalCapabilities lookUpCapabilities(const char* terminalName) {
   capabilities.eraseCharacters = expands("ech", 1, 0, "\x1b[1X") && expands("ech", 80, 0, "\x1b[80X");
   // rep writes the character itself, then CSI b repeats it one time fewer.
   capabilities.repeatCharacter = expands("rep", 'x', 2, "x\x1b[1b") && expands("rep", '=', 80, "=\x1b[79b");
+  const int colours = ::tigetnum("colors");
+  capabilities.colours = colours > 0 ? colours : 8;
+  capabilities.cursorShape = expands("Ss", 3, 0, "\x1b[3 q") && expands("Ss", 1, 0, "\x1b[1 q");
+  capabilities.cursorVisibility = contains("civis", "\x1b[?25l") && contains("cnorm", "\x1b[?25h");
+  // Without rmam a terminal that waits at the last column (xenl) is safe with auto-wrap on; one
+  // that wraps at once is still sent CSI ?7 l, the only way to write its last cell.
+  capabilities.autoWrapOff = spelled("rmam", "\x1b[?7l") || ::tigetflag("xenl") <= 0;
+  capabilities.eightBit = eightBit;
+  if (eightBit) readLineSet(capabilities);
+  return capabilities;
+}
+
+}  // namespace
+
+TerminalCapabilities lookUpCapabilities(const char* terminalName, bool eightBit) {
+  if (!readEntry(terminalName)) {
+    TerminalCapabilities none{.colours = 8, .cursorShape = false, .cursorVisibility = false};
+    none.eightBit = eightBit;
+    return none;
+  }
+  TerminalCapabilities capabilities = capabilitiesOfEntry(eightBit);
   ::del_curterm(cur_term);
   return capabilities;
 }
 
-PosixTerminal::PosixTerminal(int inputFd, int outputFd)
-    : inputFd_(inputFd), outputFd_(outputFd), renderer_(kRows, kColumns, lookUpCapabilities(nullptr)) {
+bool localeIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = ::nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+PosixTerminal::PosixTerminal(int inputFd, int outputFd, CharacterSet characterSet)
+    : inputFd_(inputFd),
+      outputFd_(outputFd),
+      renderer_(kRows, kColumns),
+      decoder_(characterSet == CharacterSet::EightBit) {
   if (instanceActive) throw std::runtime_error("the terminal is already in use");
   if (::isatty(inputFd) == 0 || ::isatty(outputFd) == 0) throw std::runtime_error("not a terminal");
   termios saved{};
   if (::tcgetattr(inputFd, &saved) != 0)
     throw std::runtime_error("cannot read the terminal's modes");
+  const bool eightBit = characterSet == CharacterSet::EightBit;
+  if (readEntry(nullptr)) {
+    const TerminalCapabilities capabilities = capabilitiesOfEntry(eightBit);
+    buildModeStrings(capabilities);
+    ::del_curterm(cur_term);
+    renderer_ = Renderer(kRows, kColumns, capabilities);
+  } else {
+    // No entry: a plain ANSI terminal, asked for nothing beyond colours and cursor movement.
+    renderer_ = Renderer(kRows, kColumns, lookUpCapabilities(nullptr, eightBit));
+    tty.giveBackSize = 0;
+    tty.takeOverSize = 0;
+    appendMode(tty.giveBack, tty.giveBackSize, "\x1b[0m\x1b[?7h");
+  }
   makePipe();
   tty.inputFd = inputFd;
   tty.outputFd = outputFd;
@@ -321,7 +435,7 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd)
   }
   instanceActive = true;
   tty.active = 1;
-  send(kTakeOver);
+  send(std::string_view(tty.takeOver, tty.takeOverSize));
 
   int rows = kRows;
   int columns = kColumns;
@@ -341,6 +455,14 @@ void PosixTerminal::restore() {
   if (restored_) return;
   restored_ = true;
   giveBack();
+  if (hungUp_) {
+    // The tty's SIGHUP may still be on its way after its reads already failed: the program ends
+    // as after the hang-up it has seen, not killed by the signal once the handlers are gone.
+    sigset_t hangUp;
+    sigemptyset(&hangUp);
+    sigaddset(&hangUp, SIGHUP);
+    ::sigprocmask(SIG_BLOCK, &hangUp, nullptr);
+  }
   restoreHandlers();
   closePipe();
   tty.inputFd = -1;
@@ -438,7 +560,12 @@ void PosixTerminal::readInput() {
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  throw ProgramEnd{kHangUpStatus, ""};  // end of input, or EIO after a hang-up
+  throw hungUp();  // end of input, or EIO after a hang-up
+}
+
+ProgramEnd PosixTerminal::hungUp() {
+  hungUp_ = true;
+  return ProgramEnd{kHangUpStatus, ""};
 }
 
 Key PosixTerminal::readKey(int timeoutMs) {
@@ -477,7 +604,7 @@ Key PosixTerminal::readKey(int timeoutMs) {
     if ((fds[1].revents & POLLIN) != 0) {
       readInput();
     } else if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      throw ProgramEnd{kHangUpStatus, ""};
+      throw hungUp();
     }
   }
 }

@@ -21,6 +21,10 @@ namespace console {
 
 class KeyDecoder {
  public:
+  // `eightBit`: the terminal sends one byte a character (a locale that is not UTF-8); a byte
+  // from 0xA0 on is that Latin-1 character, 0x80 to 0x9F an unknown key.
+  explicit KeyDecoder(bool eightBit = false) : eightBit_(eightBit) {}
+
   // How long an ESC or an unfinished sequence may wait for the rest of its bytes.
   static constexpr int kSequenceTimeoutMs = 40;
   // The longest sequence kept byte for byte; longer ones become one unknown key.
@@ -58,6 +62,7 @@ class KeyDecoder {
   void emit(Key key);
   void reset();
 
+  bool eightBit_ = false;
   State state_ = State::Ground;
   std::string sequence_;   // the bytes of the sequence under way (parameters of a CSI or SS3)
   bool overlong_ = false;  // the sequence under way grew past kMaxSequence

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/program.h"
-#include "console/scripted_terminal.h"
+#include "support/scripted_terminal.h"
 #include "deal/deal_record.h"
 #include "support/screen_checks.h"
 #include "support/screen_text.h"
@@ -27,46 +27,19 @@ using console::placed;
 using console::repeated;
 using console::trimmedRow;
 
-// The scripted terminal, keeping the frame shown whenever the program starts to wait for the
-// first key of an answer: at the start, and after every ENTER (the screen of each question and
-// of each ENTER pause, in order).
-class RecordingTerminal final : public console::Terminal {
- public:
-  void type(std::string_view keys) { script_.type(keys); }
-  void press(const console::Key& key) { script_.press(key); }
-
-  void present(const console::Frame& frame) override { script_.present(frame); }
-  console::Key readKey(int timeoutMs) override {
-    if (timeoutMs < 0 && afterEnter_) questionFrames_.push_back(script_.lastFrame());
-    console::Key key = script_.readKey(timeoutMs);
-    if (timeoutMs < 0) afterEnter_ = key == console::keys::kEnter;
-    return key;
-  }
-  void flushInput() override { script_.flushInput(); }
-  void bell() override { script_.bell(); }
-  void pause(int milliseconds) override { script_.pause(milliseconds); }
-
-  // The screen at each question, in the order they were asked (the last one is the question at
-  // which the script ran out, if it did).
-  const std::vector<console::Frame>& questionFrames() const { return questionFrames_; }
-  std::size_t keysLeft() const { return script_.keysLeft(); }
-
- private:
-  console::ScriptedTerminal script_;
-  std::vector<console::Frame> questionFrames_;
-  bool afterEnter_ = true;
-};
-
 enum class RunEnd { Returned, WaitingForKey };
 
 // One run of entry screens on a record. The console starts as the programs leave it after
 // their title banner (yellow on red, red border), so a screen that sets no colours shows red.
 struct DealRun {
-  RecordingTerminal terminal;
+  console::ScriptedTerminal terminal;
   console::Console console{terminal};
   DealRecord deal;
 
-  DealRun() { console::startConsole(console, true); }
+  DealRun() {
+    terminal.recordQuestions();
+    console::startConsole(console, true);
+  }
 
   // Runs `screens` on `keys`: Returned when they ended, WaitingForKey when the script ran out at
   // a question (the console is left as it was at that question).

@@ -1,4 +1,4 @@
-#include "console/renderer.h"
+#include "console/internal/renderer.h"
 
 #include <array>
 
@@ -15,8 +15,22 @@ constexpr std::array<int, 8> kAnsiOfPalette{0, 4, 2, 6, 1, 5, 3, 7};
 // A cell character that never matches a real one: marks cells whose contents are unknown.
 constexpr char32_t kUnknownCell = 0xffffffff;
 
-int foregroundCode(int colour) { return (colour >= 8 ? 90 : 30) + ansiColour(colour); }
-int backgroundCode(int colour) { return (colour >= 8 ? 100 : 40) + ansiColour(colour); }
+// The line pieces a box character stands for: top left, horizontal, top right, vertical, bottom
+// left, bottom right (double lines and single lines alike); -1 for any other character.
+int linePiece(char32_t ch) {
+  switch (ch) {
+    case U'\u2554': case U'\u250c': return 0;
+    case U'\u2550': case U'\u2500': return 1;
+    case U'\u2557': case U'\u2510': return 2;
+    case U'\u2551': case U'\u2502': return 3;
+    case U'\u255a': case U'\u2514': return 4;
+    case U'\u255d': case U'\u2518': return 5;
+    default: return -1;
+  }
+}
+
+// The pieces drawn in plain characters on a terminal without a line set.
+constexpr char kPlainPieces[] = "+-+|++";
 
 std::string csi(int n, char final) { return "\x1b[" + std::to_string(n) + final; }
 // A relative move by n cells: the count is left out when it is 1.
@@ -86,8 +100,11 @@ std::string Renderer::update(const Frame& next) {
 }
 
 void Renderer::fullRedraw(std::string& out, const Frame& next) {
-  out += "\x1b[?7l\x1b[?25l";  // no auto-wrap at the last column; no cursor while drawing
-  cursorVisible_ = false;
+  if (capabilities_.autoWrapOff) out += "\x1b[?7l";  // no auto-wrap at the last column
+  if (capabilities_.cursorVisibility) out += "\x1b[?25l";  // no cursor while drawing
+  cursorVisible_ = !capabilities_.cursorVisibility;
+  lineSetActive_ = false;
+  lineSetEnabled_ = false;
   coloursKnown_ = false;
   rowKnown_ = false;
   columnKnown_ = false;
@@ -131,6 +148,7 @@ bool Renderer::clearingMayPay(const Frame& next) const {
 void Renderer::drawChanges(std::string& out, const Frame& next) {
   if (!borderKnown_ || next.border != shown_.border) paintBorder(out, next.border);
   for (int row = 1; row <= kRows; ++row) drawRow(out, next, row);
+  endLineSet(out);
   placeCursor(out, next);
 }
 
@@ -193,7 +211,7 @@ Renderer::Run Renderer::cheapestRun(const Cell& cell, int from, int to, bool toR
   const int count = to - from;
   Run best{from, from + 1, RunForm::OneCell};
   if (count < 2) return best;
-  const std::string text = cellText(cell.ch);
+  const std::string text = glyph(cell.ch);
   std::size_t cost = text.size() * static_cast<std::size_t>(count);  // each cell written
   auto consider = [&](Run run, std::size_t runCost) {
     if (runCost < cost) {
@@ -201,7 +219,7 @@ Renderer::Run Renderer::cheapestRun(const Cell& cell, int from, int to, bool toR
       cost = runCost;
     }
   };
-  if (capabilities_.repeatCharacter) {
+  if (capabilities_.repeatCharacter && repeatable(cell.ch)) {
     consider({from, to, RunForm::Repeated}, text.size() + csi(count - 1, 'b').size());
   }
   if (cell.ch != U' ') return best;
@@ -235,7 +253,8 @@ void Renderer::drawRun(std::string& out, const Frame& next, int row, const Run& 
   setColours(out, cell.foreground, cell.background);
   switch (run.form) {
     case RunForm::Repeated:
-      out += cellText(cell.ch) + csi(run.to - run.from - 1, 'b');
+      writeGlyph(out, cell.ch);
+      out += csi(run.to - run.from - 1, 'b');
       advancePast(run.to - 1);
       break;
     case RunForm::ErasedToLineEnd:
@@ -272,6 +291,7 @@ void Renderer::paintBorderRow(std::string& out, int row, int column, std::uint8_
                               std::uint8_t border) {
   moveTo(out, shown_, row, column);
   setColours(out, foreground, border);
+  endLineSet(out);
   if (canErase(capabilities_.eraseInLine)) {
     out += "\x1b[K";
     return;
@@ -291,7 +311,7 @@ void Renderer::drawCell(std::string& out, const Frame& next, int row, int column
   const Cell& cell = next.at(row, column);
   moveTo(out, next, row, column);
   setColours(out, cell.foreground, cell.background);
-  out += cellText(cell.ch);
+  writeGlyph(out, cell.ch);
   shown_.at(row, column) = cell;
   advancePast(column);
 }
@@ -307,27 +327,41 @@ void Renderer::advancePast(int column) {
 }
 
 void Renderer::placeCursor(std::string& out, const Frame& next) {
+  if (!capabilities_.cursorVisibility) {
+    // A cursor that cannot be hidden is at least left where the frame wants it.
+    if (next.cursorVisible) moveTo(out, next, next.cursorRow, next.cursorColumn);
+    placeCursorShape(out, next);
+    return;
+  }
   if (!next.cursorVisible) {
     if (cursorVisible_) out += "\x1b[?25l";
     cursorVisible_ = false;
     return;
   }
   moveTo(out, next, next.cursorRow, next.cursorColumn);
+  placeCursorShape(out, next);
+  if (!cursorVisible_) out += "\x1b[?25h";
+  cursorVisible_ = true;
+}
+
+void Renderer::placeCursorShape(std::string& out, const Frame& next) {
+  if (!capabilities_.cursorShape || !next.cursorVisible) return;
   if (!cursorShapeKnown_ || cursorShape_ != next.cursorShape) {
     // DECSCUSR, blinking like the PC's cursor: underline while overwriting, block for insert.
     out += next.cursorShape == CursorShape::Underline ? "\x1b[3 q" : "\x1b[1 q";
     cursorShape_ = next.cursorShape;
     cursorShapeKnown_ = true;
   }
-  if (!cursorVisible_) out += "\x1b[?25h";
-  cursorVisible_ = true;
 }
 
 bool Renderer::reprintable(const Frame& next, int row, int from, int to) const {
-  if (!coloursKnown_ || row > kRows || to > kColumns + 1) return false;
+  if (!coloursKnown_ || lineSetActive_ || row > kRows || to > kColumns + 1) return false;
   for (int column = from; column < to; ++column) {
     const Cell& cell = next.at(row, column);
     if (cell != shown_.at(row, column)) return false;
+    bool lineSet = false;
+    glyph(cell.ch, lineSet);
+    if (lineSet) return false;
     if (cell.foreground != foreground_ || cell.background != background_) return false;
   }
   return true;
@@ -382,7 +416,7 @@ std::string Renderer::horizontalMove(const Frame& next, int row, int column) con
   if (row == row_ && reprintable(next, row, column_, column)) {
     // Writing the cells in between again, as they are, moves the cursor over them.
     std::string cells;
-    for (int c = column_; c < column; ++c) cells += cellText(next.at(row, c).ch);
+    for (int c = column_; c < column; ++c) cells += glyph(next.at(row, c).ch);
     if (cells.size() < move.size()) move = cells;
   }
   return move;
@@ -393,20 +427,74 @@ void Renderer::setColours(std::string& out, std::uint8_t foreground, std::uint8_
   background &= 15;
   if (!coloursKnown_) {
     // Also clears any attribute (bold, underline, reverse) the terminal may still have set.
-    out += "\x1b[0;" + std::to_string(foregroundCode(foreground)) + ";" +
-           std::to_string(backgroundCode(background)) + "m";
+    out += "\x1b[0;" + foregroundCode(foreground) + ";" + backgroundCode(background) + "m";
   } else if (foreground != foreground_ && background != background_) {
-    out += "\x1b[" + std::to_string(foregroundCode(foreground)) + ";" +
-           std::to_string(backgroundCode(background)) + "m";
+    out += "\x1b[" + foregroundCode(foreground) + ";" + backgroundCode(background) + "m";
   } else if (foreground != foreground_) {
-    out += csi(foregroundCode(foreground), 'm');
+    out += "\x1b[" + foregroundCode(foreground) + "m";
   } else if (background != background_) {
-    out += csi(backgroundCode(background), 'm');
+    out += "\x1b[" + backgroundCode(background) + "m";
   }
   foreground_ = foreground;
   background_ = background;
   coloursKnown_ = true;
 }
+
+std::string Renderer::foregroundCode(std::uint8_t foreground) const {
+  const std::string base = std::to_string(ansiColour(foreground));
+  if (capabilities_.colours >= 16) return (foreground >= 8 ? "9" : "3") + base;
+  // Bright is bold here (the Linux console): set for a bright colour, ended for a normal one
+  // after a bright one, so that no colour is left bold by the one before it.
+  const bool boldOn = coloursKnown_ && foreground_ >= 8;
+  if (foreground >= 8) return (boldOn ? "3" : "1;3") + base;
+  return (boldOn ? "22;3" : "3") + base;
+}
+
+std::string Renderer::backgroundCode(std::uint8_t background) const {
+  const bool bright = background >= 8 && capabilities_.colours >= 16;
+  return std::to_string((bright ? 100 : 40) + ansiColour(background));
+}
+
+std::string Renderer::glyph(char32_t ch, bool& lineSet) const {
+  lineSet = false;
+  if (!capabilities_.eightBit) return cellText(ch);
+  if (const int piece = linePiece(ch); piece >= 0) {
+    if (capabilities_.lineSetOn.empty() || capabilities_.linePieces.size() != 6) {
+      return std::string(1, kPlainPieces[piece]);
+    }
+    lineSet = true;
+    return std::string(1, capabilities_.linePieces[static_cast<std::size_t>(piece)]);
+  }
+  // One byte a character: ASCII and Latin-1 as themselves, everything else unknown.
+  if ((ch >= U' ' && ch < 0x7f) || (ch >= 0xa0 && ch <= 0xff)) return std::string(1, static_cast<char>(ch));
+  return "?";
+}
+
+std::string Renderer::glyph(char32_t ch) const {
+  bool lineSet = false;
+  return glyph(ch, lineSet);
+}
+
+void Renderer::writeGlyph(std::string& out, char32_t ch) {
+  bool lineSet = false;
+  const std::string bytes = glyph(ch, lineSet);
+  if (lineSet && !lineSetActive_) {
+    if (!lineSetEnabled_) out += capabilities_.lineSetEnable;
+    lineSetEnabled_ = true;
+    out += capabilities_.lineSetOn;
+    lineSetActive_ = true;
+  } else if (!lineSet) {
+    endLineSet(out);
+  }
+  out += bytes;
+}
+
+void Renderer::endLineSet(std::string& out) {
+  if (lineSetActive_) out += capabilities_.lineSetOff;
+  lineSetActive_ = false;
+}
+
+bool Renderer::repeatable(char32_t ch) const { return ch >= U' ' && ch < 0x7f; }
 
 std::string smallTerminalNotice(int rows, int columns) {
   std::string out = "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";

@@ -13,7 +13,12 @@
 //
 // It assumes the terminal's output processing is off (raw mode: "\n" moves down without a
 // carriage return) and draws the 80x25 screen at the top left of a terminal at least that large,
-// painting the rest in the border colour. Its full redraw turns auto-wrap off.
+// painting the rest in the border colour. Its full redraw turns auto-wrap off where the terminal
+// can (a write into the last column is followed by an absolute move either way).
+//
+// In a locale that is not UTF-8 (TerminalCapabilities::eightBit) it writes no byte above 127 of
+// its own: boxes come from the terminal's line set, switched on and off around them and always
+// off at the end of an update.
 #pragma once
 
 #include <cstdint>
@@ -29,16 +34,35 @@ namespace console {
 int ansiColour(int paletteColour);
 
 // What the terminal does beyond the ANSI basics that the renderer always uses (cursor movement,
-// SGR colours, auto-wrap off, clearing the screen once before a full redraw). Each one only
-// saves bytes: a frame is shown right without any of them. Erasing is used only with
-// background colour erase: elsewhere an erased cell takes the terminal's own default colours,
-// which the renderer does not know.
+// SGR colours, clearing the screen once before a full redraw), as its terminfo entry gives it.
+// The erases and the repeat only save bytes: a frame is shown right without any of them.
+// Erasing is used only with background colour erase: elsewhere an erased cell takes the
+// terminal's own default colours, which the renderer does not know. A repeat follows only a
+// 7-bit printable character: some terminals (tmux) repeat nothing else.
+//
+// The defaults of the rest are an ANSI terminal with 16 colours, as the renderer has always
+// assumed; the entry of the terminal turns off what it does not have.
 struct TerminalCapabilities {
   bool backgroundColourErase = false;  // bce: erased cells take the current background colour
   bool eraseInLine = false;            // el: CSI K erases to the end of the line
   bool eraseInDisplay = false;         // ed: CSI J erases to the end of the screen
   bool eraseCharacters = false;        // ech: CSI n X erases n cells from the cursor on
   bool repeatCharacter = false;        // rep: CSI n b writes the character just written n times more
+  // colors: with fewer than 16 a bright foreground is drawn bold in its base colour (SGR 1 and
+  // 30..37, SGR 22 back to normal), and a bright background in its base colour.
+  int colours = 16;
+  bool cursorShape = true;       // Ss: CSI n SP q sets the cursor's shape
+  bool cursorVisibility = true;  // civis, cnorm: CSI ?25 l and h hide and show the cursor
+  bool autoWrapOff = true;       // rmam: CSI ?7 l turns auto-wrap off
+  // Characters are written one byte each (a locale whose character set is not UTF-8): the box
+  // characters through the alternate character set below, Latin-1 as its bytes, others as "?".
+  bool eightBit = false;
+  std::string lineSetOn{};    // smacs; empty: no line set, boxes are drawn in "+", "-" and "|"
+  std::string lineSetOff{};   // rmacs
+  std::string lineSetEnable{};  // enacs: sent once before the line set is first used
+  // What the terminal takes for the line pieces top left, horizontal, top right, vertical,
+  // bottom left, bottom right (acsc's "l", "q", "k", "x", "m", "j"); empty when it lacks one.
+  std::string linePieces{};
   friend bool operator==(const TerminalCapabilities&, const TerminalCapabilities&) = default;
 };
 
@@ -92,11 +116,22 @@ class Renderer {
   void paintBorderRow(std::string& out, int row, int column, std::uint8_t foreground, std::uint8_t border);
   bool canErase(bool how) const { return capabilities_.backgroundColourErase && how; }
   void placeCursor(std::string& out, const Frame& next);
+  void placeCursorShape(std::string& out, const Frame& next);
   // Appends the cheapest movement of the terminal's cursor to (row, column).
   void moveTo(std::string& out, const Frame& next, int row, int column);
   std::string verticalMove(int row) const;
   std::string horizontalMove(const Frame& next, int row, int column) const;
   void setColours(std::string& out, std::uint8_t foreground, std::uint8_t background);
+  std::string foregroundCode(std::uint8_t foreground) const;
+  std::string backgroundCode(std::uint8_t background) const;
+  // A cell's character as this terminal is sent it; `lineSet`: a piece of its line set.
+  std::string glyph(char32_t ch, bool& lineSet) const;
+  std::string glyph(char32_t ch) const;
+  // Writes a cell's character, switching the line set on or off as it needs.
+  void writeGlyph(std::string& out, char32_t ch);
+  void endLineSet(std::string& out);
+  // Whether `ch` may be repeated with CSI b: a 7-bit printable character written as itself.
+  bool repeatable(char32_t ch) const;
   bool reprintable(const Frame& next, int row, int from, int to) const;
 
   int rows_;
@@ -116,6 +151,9 @@ class Renderer {
   std::uint8_t foreground_ = colour::kLightGrey;
   std::uint8_t background_ = colour::kBlack;
   bool cursorVisible_ = false;
+  // Whether the terminal writes from its line set (SO or its alternate character set).
+  bool lineSetActive_ = false;
+  bool lineSetEnabled_ = false;
   bool cursorShapeKnown_ = false;
   CursorShape cursorShape_ = CursorShape::Underline;
 };

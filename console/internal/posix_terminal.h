@@ -19,7 +19,13 @@
 // still breaks at once), and the program carries on unchanged once the terminal is large enough.
 //
 // The renderer uses what the terminal's terminfo entry (TERM) says it can do: erasing in the
-// background colour, repeating a character (lookUpCapabilities).
+// background colour, repeating a character, its colours, the cursor's shape and visibility,
+// auto-wrap, the line set (lookUpCapabilities); the alternate screen is taken with the entry's
+// smcup and given back with its rmcup, where it has them. Nothing else is sent.
+//
+// In a locale whose character set is not UTF-8 (localeIsUtf8), typed bytes are characters of
+// that set, one byte each (taken as Latin-1), and the screen is written in it (no byte above
+// 127 of the program's own; the boxes through the terminal's line set).
 //
 // Only one PosixTerminal may exist at a time.
 #pragma once
@@ -28,9 +34,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_decoder.h"
-#include "console/renderer.h"
+#include "console/internal/key_decoder.h"
+#include "console/internal/renderer.h"
 #include "console/terminal.h"
+#include "console/utf8.h"
 
 namespace console {
 
@@ -38,14 +45,19 @@ inline constexpr int kHangUpStatus = 129;  // as after SIGHUP
 
 // What the terminal named `terminalName` (nullptr: the one TERM names) can do for the renderer,
 // from its terminfo entry. A capability counts only when the entry spells it the way the renderer
-// sends it; a terminal without an entry can do none of them.
-TerminalCapabilities lookUpCapabilities(const char* terminalName);
+// sends it; a terminal without an entry can do none of them, and has 8 colours. `eightBit`: for
+// a locale that is not UTF-8, with the entry's line set.
+TerminalCapabilities lookUpCapabilities(const char* terminalName, bool eightBit = false);
+
+// Takes the character type of the locale from the environment (LC_ALL, LC_CTYPE, LANG) and says
+// whether its character set is UTF-8.
+bool localeIsUtf8();
 
 class PosixTerminal final : public Terminal {
  public:
   // Takes over the terminal on `inputFd` and `outputFd`. Throws std::runtime_error when they are
   // not a terminal, the terminal's modes cannot be read, or another PosixTerminal is active.
-  explicit PosixTerminal(int inputFd = 0, int outputFd = 1);
+  explicit PosixTerminal(int inputFd = 0, int outputFd = 1, CharacterSet characterSet = CharacterSet::Utf8);
   ~PosixTerminal() override;
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
@@ -66,6 +78,8 @@ class PosixTerminal final : public Terminal {
   void redraw();
   // Reads what the terminal sent; throws ProgramEnd on end of input or a hang-up.
   void readInput();
+  // Marks the terminal hung up and gives the end of the program that follows.
+  ProgramEnd hungUp();
   void send(std::string_view bytes);
   // Milliseconds on a monotonic clock.
   static std::int64_t now();
@@ -79,6 +93,7 @@ class PosixTerminal final : public Terminal {
   bool tooSmall_ = false;
   bool outputBroken_ = false;
   bool restored_ = false;
+  bool hungUp_ = false;  // input ended or the tty hung up: the program ends with kHangUpStatus
   int rows_ = kRows;
   int columns_ = kColumns;
 };

@@ -1,4 +1,4 @@
-#include "console/scripted_terminal.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 
@@ -27,7 +27,15 @@ void ScriptedTerminal::press(const Key& key) { script_.push_back(key); }
 void ScriptedTerminal::present(const Frame& frame) { last_ = frame; }
 
 Key ScriptedTerminal::readKey(int timeoutMs) {
+  if (beforeKey) beforeKey();
   if (recordsWaits_ && timeoutMs < 0) waitFrames_.push_back(last_);
+  if (recordsQuestions_ && timeoutMs < 0 && afterEnter_) questionFrames_.push_back(last_);
+  Key key = nextKey(timeoutMs);
+  if (timeoutMs < 0) afterEnter_ = key == keys::kEnter;
+  return key;
+}
+
+Key ScriptedTerminal::nextKey(int timeoutMs) {
   if (script_.empty()) {
     if (timeoutMs >= 0) return {};
     throw ScriptExhausted();

@@ -1,0 +1,272 @@
+#include "console/internal/data_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <algorithm>
+#include <vector>
+
+#include "console/internal/system_errors.h"
+
+namespace console::system {
+
+namespace {
+
+using FileMode = DeviceBinding::FileMode;
+
+// As many links as the system follows in one name.
+constexpr int kMostLinksFollowed = 40;
+
+std::string baseNameOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// At most `bytes` bytes of `text`, not cutting a UTF-8 character in two.
+std::string utf8Prefix(const std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
+// This machine's name as it goes into a temporary file's name: letters, digits, '-', '_' and
+// '.' kept, anything else '_'.
+std::string hostName() {
+  char buffer[256] = {};
+  if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == '\0') return "localhost";
+  std::string name(buffer);
+  for (char& c : name) {
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '_' || c == '.';
+    if (!kept) c = '_';
+  }
+  return name;
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that made the temporary file `name` on the machine `host`
+// (".<name>.<host>.<process>-<count>.tmp"); 0 when the name is not such a file of that machine.
+pid_t temporaryFileMaker(std::string_view name, const std::string& host) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() <= kEnd.size() || name.front() != '.' || !name.ends_with(kEnd)) return 0;
+  name.remove_suffix(kEnd.size());
+  const std::size_t dash = name.rfind('-');
+  if (dash == std::string_view::npos || !allDigits(name.substr(dash + 1))) return 0;
+  const std::size_t dot = name.rfind('.', dash);
+  if (dot == std::string_view::npos || !allDigits(name.substr(dot + 1, dash - dot - 1))) return 0;
+  const std::string_view before = name.substr(0, dot);
+  const std::string hostPart = "." + host;
+  if (before.size() <= hostPart.size() || !before.ends_with(hostPart)) return 0;
+  const std::string_view process = name.substr(dot + 1, dash - dot - 1);
+  if (process.size() > 9) return 0;
+  return static_cast<pid_t>(std::stol(std::string(process)));
+}
+
+// Removes from `folder` the temporary files that saves on this machine left when they were
+// killed: those whose process is gone. Another machine's (on a shared folder) and a running
+// process's are kept.
+void removeStaleTemporaries(const std::string& folder) {
+  DIR* directory = ::opendir(folder.c_str());
+  if (directory == nullptr) return;
+  const std::string host = hostName();
+  const pid_t self = ::getpid();
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(directory)) {
+    const pid_t maker = temporaryFileMaker(entry->d_name, host);
+    if (maker <= 0 || maker == self) continue;
+    if (::kill(maker, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+  }
+  ::closedir(directory);
+  for (const std::string& name : stale) {
+    const std::string path = folder == "/" ? "/" + name : folder + "/" + name;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) ::unlink(path.c_str());
+  }
+}
+
+// Makes a rename in `folder` last: best effort, as the file itself is already on the disk.
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+ErrorNumber DataFile::write(std::string_view bytes, int timeoutMs) {
+  if (fd_ < 0) return ErrorNumber::DeviceIoError;
+  // A failed write is taken back, so that the retried line is in the file once.
+  off_t before = ::lseek(fd_, 0, SEEK_CUR);
+  int error = writeAll(fd_, bytes, timeoutMs);
+  if (error == 0) {
+    if (!temporaryPath_.empty()) written_ += bytes;
+    return ErrorNumber::None;
+  }
+  if (before >= 0 && ::ftruncate(fd_, before) == 0) ::lseek(fd_, before, SEEK_SET);
+  return error == kTimedOut ? ErrorNumber::DeviceIoError : fileWriteError(error);
+}
+
+ErrorNumber DataFile::close(int timeoutMs) {
+  if (fd_ >= 0 && !temporaryPath_.empty()) {
+    if (ErrorNumber error = commit(timeoutMs); error != ErrorNumber::None) return error;
+  }
+  release();
+  return ErrorNumber::None;
+}
+
+void DataFile::abandon() {
+  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+  release();
+}
+
+// Only a regular file is read: a pipe or a device (a FIFO whose writer sends nothing,
+// /dev/zero) could keep the program waiting or reading for ever, so it is refused like a
+// folder. Opened without waiting, so that a pipe without a writer is refused at once too; no
+// controlling terminal, should the name lead to one.
+ErrorNumber DataFile::openForReading(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fileOpenError(errno, path, FileMode::Read);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return fileOpenError(error, path, FileMode::Read);
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return ErrorNumber::PathFileAccessError;
+  }
+  fd_ = fd;
+  return ErrorNumber::None;
+}
+
+// A data file is written to a temporary file beside the file it replaces; closeFile renames
+// it over that file. A name that leads to a device (not a regular file) is written straight.
+ErrorNumber DataFile::openForWriting(const std::string& path) {
+  std::string target;
+  if (ErrorNumber error = replacedPath(path, target); error != ErrorNumber::None) return error;
+  struct stat status {};
+  const bool exists = ::stat(target.c_str(), &status) == 0;
+  if (!exists && errno != ENOENT) return fileOpenError(errno, target, FileMode::Write);
+  if (exists && S_ISDIR(status.st_mode)) return ErrorNumber::PathFileAccessError;
+  if (exists && !S_ISREG(status.st_mode)) return openDeviceForWriting(target);
+  if (exists) {
+    // A file the user may not write stays protected, though its folder would let it be replaced.
+    int probe = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) return fileOpenError(errno, target, FileMode::Write);
+    ::close(probe);
+  }
+  if (ErrorNumber error = createTemporaryBeside(target); error != ErrorNumber::None) return error;
+  if (exists) ::fchmod(fd_, status.st_mode & 07777);
+  targetPath_ = target;
+  return ErrorNumber::None;
+}
+
+// The file a write to `path` replaces: `path` itself, or where it leads when it is a link
+// (the link stays a link), also when that file is not there yet: the save creates it where
+// the link leads, as writing through the link would. A link's text is taken from the folder
+// that holds the link, link after link.
+ErrorNumber DataFile::replacedPath(const std::string& path, std::string& target) {
+  target = path;
+  for (int links = 0;; ++links) {
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0) {
+      return errno == ENOENT ? ErrorNumber::None : fileOpenError(errno, target, FileMode::Write);
+    }
+    if (!S_ISLNK(status.st_mode)) return ErrorNumber::None;
+    if (links == kMostLinksFollowed) return fileOpenError(ELOOP, target, FileMode::Write);
+    std::string leadsTo;
+    if (ErrorNumber error = linkText(target, leadsTo); error != ErrorNumber::None) return error;
+    target = besideLink(target, leadsTo);
+  }
+}
+
+// The name that the link text `leadsTo` of the link `link` stands for.
+std::string DataFile::besideLink(const std::string& link, const std::string& leadsTo) {
+  if (leadsTo.front() == '/' || link.find('/') == std::string::npos) return leadsTo;
+  const std::string folder = parentOf(link);
+  return folder == "/" ? folder + leadsTo : folder + "/" + leadsTo;
+}
+
+// What the link `path` holds.
+ErrorNumber DataFile::linkText(const std::string& path, std::string& text) {
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+  if (length < 0) return fileOpenError(errno, path, FileMode::Write);
+  if (length == 0) return ErrorNumber::PathNotFound;
+  if (static_cast<std::size_t>(length) == sizeof buffer) return ErrorNumber::BadFileName;
+  text.assign(buffer, static_cast<std::size_t>(length));
+  return ErrorNumber::None;
+}
+
+ErrorNumber DataFile::openDeviceForWriting(const std::string& target) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fileOpenError(errno, target, FileMode::Write);
+  fd_ = fd;
+  return ErrorNumber::None;
+}
+
+// A new file ".<name>.<host>.<process>-<count>.tmp" in the folder of `target`, made by this
+// open alone. Those that a save on this machine left when it was killed go first.
+ErrorNumber DataFile::createTemporaryBeside(const std::string& target) {
+  const std::string folder = parentOf(target);
+  const std::string base = baseNameOf(target);
+  removeStaleTemporaries(folder);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string suffix = "." + hostName() + "." + std::to_string(::getpid()) + "-" +
+                               std::to_string(++temporaryCount_) + ".tmp";
+    const std::size_t room = NAME_MAX - 1 - suffix.size();
+    const std::string name = "." + utf8Prefix(base, room) + suffix;
+    const std::string path = target.find('/') == std::string::npos ? name : folder + "/" + name;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      fd_ = fd;
+      temporaryPath_ = path;
+      return ErrorNumber::None;
+    }
+    if (errno != EEXIST) return fileOpenError(errno, target, FileMode::Write);
+  }
+  return ErrorNumber::TooManyFiles;
+}
+
+// Flushes the temporary file to the disk, renames it over its target and makes the rename
+// last. After a failed flush the system may have dropped the written bytes, so the next
+// attempt writes them all again before it flushes.
+ErrorNumber DataFile::commit(int timeoutMs) {
+  if (rewriteNeeded_) {
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return fileWriteError(errno);
+    if (int error = writeAll(fd_, written_, timeoutMs); error != 0) {
+      return error == kTimedOut ? ErrorNumber::DeviceIoError : fileWriteError(error);
+    }
+    rewriteNeeded_ = false;
+  }
+  if (::fsync(fd_) != 0 && errno != EINVAL) {
+    rewriteNeeded_ = true;
+    return fileWriteError(errno);
+  }
+  if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) return renameError(errno);
+  temporaryPath_.clear();
+  syncFolder(parentOf(targetPath_));
+  return ErrorNumber::None;
+}
+
+void DataFile::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  temporaryPath_.clear();
+  targetPath_.clear();
+  written_.clear();
+  rewriteNeeded_ = false;
+}
+
+}  // namespace console::system

@@ -1,0 +1,52 @@
+// A data file by the name the user types. A file written replaces the file of its name only when
+// it is closed: it is written to a temporary file beside that file and renamed over it, so until
+// then the old file (or no file) stands under the name, whatever happens to the program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/errors.h"
+
+namespace console::system {
+
+class DataFile {
+ public:
+  DataFile() = default;
+  ~DataFile() { abandon(); }
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+
+  ErrorNumber openForReading(const std::string& path);
+  ErrorNumber openForWriting(const std::string& path);
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  // Writes `bytes`, waiting at most `timeoutMs` for a device that accepts nothing. A failed
+  // write is taken back, so that the retried line is in the file once.
+  ErrorNumber write(std::string_view bytes, int timeoutMs);
+  // Closes the file; one written is committed under its name. A failure leaves the file open
+  // and uncommitted.
+  ErrorNumber close(int timeoutMs);
+  // Closes the file without committing what was written: the name keeps what it held.
+  void abandon();
+
+ private:
+  static ErrorNumber replacedPath(const std::string& path, std::string& target);
+  static std::string besideLink(const std::string& link, const std::string& leadsTo);
+  static ErrorNumber linkText(const std::string& path, std::string& text);
+  ErrorNumber openDeviceForWriting(const std::string& target);
+  ErrorNumber createTemporaryBeside(const std::string& target);
+  ErrorNumber commit(int timeoutMs);
+  void release();
+
+  int fd_ = -1;
+  // A file being written: the temporary file (none when writing straight to a device), the file
+  // it replaces, and every byte written to it so far.
+  std::string temporaryPath_;
+  std::string targetPath_;
+  std::string written_;
+  bool rewriteNeeded_ = false;
+  unsigned temporaryCount_ = 0;
+};
+
+}  // namespace console::system

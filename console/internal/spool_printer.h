@@ -1,0 +1,38 @@
+// A printer that is a spool file LPTn.PRN (which a user may link to a real printer device),
+// held for this program alone by an exclusive advisory lock (flock) while it is open.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "console/errors.h"
+
+namespace console::system {
+
+class SpoolPrinter {
+ public:
+  SpoolPrinter() = default;
+  ~SpoolPrinter() { close(); }
+  SpoolPrinter(const SpoolPrinter&) = delete;
+  SpoolPrinter& operator=(const SpoolPrinter&) = delete;
+
+  // Opens the spool `path` for appending and holds it: 0 or a printer error number.
+  ErrorNumber open(const std::string& path);
+  // Whether the device is open; after a failed write it is not, though the spool stays held.
+  bool isOpen() const { return fd_ >= 0; }
+  // Appends `bytes`, waiting at most `timeoutMs` for a device that accepts nothing; `taken` is
+  // how many went out. A failure closes the device (a retry opens it afresh) and keeps the hold.
+  ErrorNumber write(std::string_view bytes, int timeoutMs, std::size_t& taken);
+  // Closes the device and lets the spool go.
+  void close();
+
+ private:
+  ErrorNumber hold(int fd);
+  void release();
+
+  int fd_ = -1;
+  int lockFd_ = -1;  // holds the lock on the open spool (shares its open file)
+};
+
+}  // namespace console::system

@@ -1,0 +1,234 @@
+// The built programs in a locale that is not UTF-8 and on a terminal whose entry lacks what xterm
+// has, read back through libvterm: the boxes in line characters with no byte above 127 on the
+// line, a Latin-1 answer echoed in one cell and saved byte for byte, and on the Linux console's
+// entry nothing it does not promise and no colour left bold.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "e2e/short_deal.h"
+#include "pty/pty_session.h"
+
+#ifndef SUITE_BIN_DIR
+#error "SUITE_BIN_DIR names the folder of the built programs"
+#endif
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+const std::string kBin = SUITE_BIN_DIR;
+
+// This process's environment with the locale set to `locale` alone.
+std::vector<std::string> environmentWithLocale(const std::string& locale) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (text.starts_with("LANG=") || text.starts_with("LC_") || text.starts_with("LANGUAGE=")) continue;
+    environment.push_back(text);
+  }
+  environment.push_back("LC_ALL=" + locale);
+  return environment;
+}
+
+pty::Launch launchIn(const std::string& program, const std::string& term, const std::string& locale, bool utf8) {
+  return pty::Launch{.path = kBin + "/" + program,
+                     .args = {},
+                     .rows = 25,
+                     .columns = 80,
+                     .term = term,
+                     .utf8 = utf8,
+                     .directory = {},
+                     .environment = environmentWithLocale(locale)};
+}
+
+// The first byte above 127 in `bytes` and its place, or "" when there is none.
+std::string firstHighByte(const std::string& bytes) {
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (static_cast<unsigned char>(bytes[at]) > 127) return "byte " + std::to_string(at);
+  }
+  return "";
+}
+
+// The first byte above 127 in `bytes` other than `allowed`, or "" when there is none.
+std::string firstHighByteOtherThan(const std::string& bytes, char allowed) {
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (static_cast<unsigned char>(bytes[at]) > 127 && bytes[at] != allowed) return "byte " + std::to_string(at);
+  }
+  return "";
+}
+
+// The SGR parameters in `bytes` from 90 to 107 (the bright colours of 16-colour terminals).
+std::vector<int> brightColourParameters(const std::string& bytes) {
+  std::vector<int> found;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
+    if (end == bytes.size() || bytes[end] != 'm') continue;
+    int number = 0;
+    for (std::size_t i = at + 2; i <= end; ++i) {
+      if (i < end && bytes[i] != ';') {
+        number = number * 10 + (bytes[i] - '0');
+        continue;
+      }
+      if (number >= 90 && number <= 107) found.push_back(number);
+      number = 0;
+    }
+  }
+  return found;
+}
+
+// A box of line characters from (top, left) to (bottom, right), as the terminal shows it.
+void expectLineBox(const PtySession& session, int top, int left, int bottom, int right) {
+  EXPECT_EQ(session.cell(top, left).text, "\u250c") << top << "," << left;
+  EXPECT_EQ(session.cell(top, right).text, "\u2510") << top << "," << right;
+  EXPECT_EQ(session.cell(bottom, left).text, "\u2514") << bottom << "," << left;
+  EXPECT_EQ(session.cell(bottom, right).text, "\u2518") << bottom << "," << right;
+  for (int column = left + 1; column < right; ++column) {
+    EXPECT_EQ(session.cell(top, column).text, "\u2500") << top << "," << column;
+    EXPECT_EQ(session.cell(bottom, column).text, "\u2500") << bottom << "," << column;
+  }
+  for (int row = top + 1; row < bottom; ++row) {
+    EXPECT_EQ(session.cell(row, left).text, "\u2502") << row << "," << left;
+    EXPECT_EQ(session.cell(row, right).text, "\u2502") << row << "," << right;
+  }
+}
+
+struct LocaleCase {
+  const char* name;
+  const char* term;
+};
+
+class InTheCLocale : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(InTheCLocale, TavrikDrawsItsBannerBoxInLineCharactersWithSevenBitBytes) {
+  ScratchDirectory directory;
+  PtySession tavrik(launchIn("tavrik", GetParam().term, "C", false));
+  ASSERT_TRUE(tavrik.waitForTextAt(22, 27, "Press SpaceBar to continue")) << tavrik.screenText();
+  EXPECT_EQ(firstHighByte(tavrik.output()), "");
+  expectLineBox(tavrik, 5, 12, 19, 67);
+  expectCell(tavrik, 5, 12, "\u250c", 14, 4);
+  EXPECT_EQ(tavrik.rowText(11), std::string(11, ' ') + "\u2502" + std::string(19, ' ') + "  LOAN ANALYSIS " +
+                                    std::string(19, ' ') + "\u2502");
+  tavrik.send(" ");
+  ASSERT_TRUE(tavrik.waitForTextAt(8, 20, "Total Amount of your loan: $")) << tavrik.screenText();
+  expectCell(tavrik, 8, 20, "T", 7, 1);
+  tavrik.signal(SIGTERM);
+  ASSERT_TRUE(tavrik.waitExit().has_value());
+  EXPECT_EQ(firstHighByte(tavrik.output()), "");
+}
+
+TEST_P(InTheCLocale, KelbritDrawsItsTitleFrameInLineCharacters) {
+  ScratchDirectory directory;
+  PtySession kelbrit(launchIn("kelbrit", GetParam().term, "C", false));
+  ASSERT_TRUE(kelbrit.waitForTextAt(22, 27, "Press SpaceBar to continue")) << kelbrit.screenText();
+  expectLineBox(kelbrit, 5, 12, 19, 67);
+  kelbrit.send(" ");
+  ASSERT_TRUE(kelbrit.waitForTextAt(5, 28, "Model year: ")) << kelbrit.screenText();
+  expectLineBox(kelbrit, 1, 1, 3, 80);
+  expectCell(kelbrit, 1, 80, "\u2510", 14, 4);
+  EXPECT_EQ(kelbrit.rowText(2), "\u2502" + std::string(28, ' ') + "Vehicle Description" + std::string(31, ' ') + "\u2502");
+  EXPECT_EQ(firstHighByte(kelbrit.output()), "");
+  kelbrit.signal(SIGTERM);
+  ASSERT_TRUE(kelbrit.waitExit().has_value());
+  if (std::string(GetParam().term) == "vt100") {
+    // vt100 has no alternate screen and cannot hide its cursor: neither is asked of it.
+    EXPECT_EQ(kelbrit.output().find("\x1b[?1049"), std::string::npos);
+    EXPECT_EQ(kelbrit.output().find("\x1b[?25"), std::string::npos);
+    EXPECT_TRUE(kelbrit.cursorVisible());
+  } else {
+    expectTerminalGivenBack(kelbrit);
+  }
+}
+
+const LocaleCase kLocales[] = {
+    {"xterm", "xterm-256color"},
+    {"vt100", "vt100"},
+};
+INSTANTIATE_TEST_SUITE_P(Terminals, InTheCLocale, ::testing::ValuesIn(kLocales),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(InTheCLocale, ALatinOneAnswerIsEchoedInOneCellAndSavedByteForByte) {
+  ScratchDirectory directory;
+  PtySession sorvane(launchIn("sorvane", "xterm-256color", "C", false));
+  ASSERT_TRUE(sorvane.waitForTextAt(22, 27, "Press SpaceBar to continue")) << sorvane.screenText();
+  sorvane.send(" ");
+  ASSERT_TRUE(sorvane.waitForTextAt(15, 32, "Enter selection:")) << sorvane.screenText();
+  answer(sorvane, "1", 5, 20, "Today's Date (MM/DD/YY): ");
+  answer(sorvane, "12/21/26", 7, 20, "Stock Number: ");
+  answer(sorvane, "ST-100", 9, 20, "Customer Source: ");
+  answer(sorvane, "Walk-in", 11, 20, "Control Number: ");
+  answer(sorvane, "C-7", 13, 20, "Order Date (MM/DD/YY): ");
+  answer(sorvane, "12/20/26", 15, 20, "Delivery Date (MM/DD/YY): ");
+  answer(sorvane, "12/28/26", 17, 20, "Salesman's Name: ");
+  // "José Ruiz" in Latin-1: the é is the one byte 0xE9, echoed as that byte in one cell.
+  for (char key : std::string("Jos\xe9 Ruiz")) sorvane.send(std::string(1, key));
+  ASSERT_TRUE(sorvane.waitForTextAt(17, 42, "Ruiz")) << sorvane.screenText();
+  EXPECT_EQ(sorvane.rowText(17), std::string(19, ' ') + "Salesman's Name: Jos\u00e9 Ruiz");
+  EXPECT_EQ(sorvane.cell(17, 40).text, "\u00e9");
+  EXPECT_NE(sorvane.output().find("Jos\xe9 Ruiz"), std::string::npos);
+  answer(sorvane, "", 6, 16, "Purchaser's name: ");
+  answer(sorvane, "Bob Buyer", 8, 16, "Street address: ");
+  for (int i = 0; i < 6; ++i) sorvane.send("\r");
+  ASSERT_TRUE(sorvane.waitForTextAt(5, 28, "Model year: ")) << sorvane.screenText();
+  typeShortDeal(sorvane, "Press ENTER for Analysis Menu");
+  sorvane.send("\r");
+  ASSERT_TRUE(sorvane.waitForTextAt(16, 32, "Enter selection:")) << sorvane.screenText();
+  answer(sorvane, "2", 12, 25, "Enter File Name: ");
+  std::filesystem::create_directory(directory.path() / "deals");
+  answer(sorvane, "DEAL01", 12, 7, "Enter Drive & Path for Data File: ");
+  answer(sorvane, "deals/", 16, 32, "Enter selection:");
+  const std::string start =
+      "\"12/21/26\",\"ST-100\",\"Walk-in\",\"C-7\",\"12/20/26\",\"12/28/26\"\r\n"
+      "\"Jos\xe9 Ruiz\",\"Bob Buyer\",\"\",\"\",\"\",\"\"\r\n"
+      "\"\",\"\",2024,\"Kelvo\",\"Sedan GL\",\"4-door\",\"Blue\"\r\n";
+  EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL01").substr(0, start.size()), start);
+  // The typed byte is the only one above 127 that reached the terminal.
+  EXPECT_EQ(firstHighByteOtherThan(sorvane.output(), '\xe9'), "");
+  for (char key : std::string("4\r")) sorvane.send(std::string(1, key));
+  ASSERT_TRUE(sorvane.waitExit().has_value());
+  expectTerminalGivenBack(sorvane);
+}
+
+// The Linux console's entry: 8 colours, no cursor shape, no alternate screen.
+TEST(OnTheLinuxConsoleEntry, TavrikSendsOnlyWhatTheEntryPromisesAndLeavesNoColourBold) {
+  ScratchDirectory directory;
+  PtySession tavrik(launchIn("tavrik", "linux", "C.UTF-8", true));
+  ASSERT_TRUE(tavrik.waitForTextAt(22, 27, "Press SpaceBar to continue")) << tavrik.screenText();
+  expectCell(tavrik, 11, 34, "L", 14, 4);
+  EXPECT_NE(tavrik.output().find("\x1b[0;1;33;41m"), std::string::npos);
+  tavrik.send(" ");
+  ASSERT_TRUE(tavrik.waitForTextAt(8, 20, "Total Amount of your loan: $")) << tavrik.screenText();
+  // Light grey on blue, not bright white: the bold of the yellow banner was ended.
+  expectCell(tavrik, 8, 20, "T", 7, 1);
+  expectCell(tavrik, 1, 1, " ", 7, 1);
+  EXPECT_FALSE(tavrik.cell(8, 20).text.empty());
+  tavrik.send("1000");
+  ASSERT_TRUE(tavrik.waitForTextAt(8, 48, "1000")) << tavrik.screenText();
+  expectCell(tavrik, 8, 48, "1", 7, 1);
+  tavrik.signal(SIGTERM);
+  ASSERT_TRUE(tavrik.waitExit().has_value());
+  const std::string& out = tavrik.output();
+  EXPECT_EQ(out.find("\x1b[?1049"), std::string::npos) << "alternate screen";
+  for (const char* shape : {"\x1b[0 q", "\x1b[1 q", "\x1b[2 q", "\x1b[3 q"}) {
+    EXPECT_EQ(out.find(shape), std::string::npos) << "cursor shape";
+  }
+  EXPECT_EQ(brightColourParameters(out), std::vector<int>{});
+  EXPECT_FALSE(tavrik.altScreen());
+  EXPECT_TRUE(tavrik.cursorVisible());
+}
+
+}  // namespace
+}  // namespace e2e
