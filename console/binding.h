@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "console/errors.h"
 #include "console/internal/print_command.h"
 #include "console/internal/printer_config.h"
 
 namespace console {
 
-// The system side of the devices. Every operation returns 0 on success or an error number.
+// The system side of the devices. Every operation returns None on success or an error.
 // Each write reaches the device when it is made (nothing is held back across calls), so a
 // failure belongs to the call that caused it.
 class DeviceBinding {
@@ -20,29 +21,29 @@ class DeviceBinding {
   enum class FileMode { Write, Read };
   virtual ~DeviceBinding() = default;
   // Opens a printer (1..4) for this program alone: while it is open no other program can open
-  // it, and a printer that another program holds is busy (24) until that one closes it. The
-  // hold lasts until closePrinter, across failed writes and their retries too.
-  virtual int openPrinter(int printer) = 0;
+  // it, and a printer that another program holds is busy (DeviceTimeout) until that one closes it.
+  // The hold lasts until closePrinter, across failed writes and their retries too.
+  virtual ErrorNumber openPrinter(int printer) = 0;
   // Sets `taken` to how many of `bytes` the printer accepted: all of them on success, on a
   // failure the bytes it took before failing. Those are on the printer and stay there.
-  virtual int writePrinter(std::string_view bytes, std::size_t& taken) = 0;
+  virtual ErrorNumber writePrinter(std::string_view bytes, std::size_t& taken) = 0;
   // Ends the copy written since openPrinter, for a printer that takes each copy whole (a print
-  // command): 0 once it has it, or an error number, after which the same whole copy is handed
+  // command): None once it has it, or an error, after which the same whole copy is handed
   // again on the next call. A printer that takes bytes as they come has nothing left to do.
-  virtual int finishPrinter() { return 0; }
+  virtual ErrorNumber finishPrinter() { return ErrorNumber::None; }
   // Lets the printer go; a copy not finished is dropped, never printed in part.
   virtual void closePrinter() = 0;
   // A file opened for Write replaces the file of that name only when closeFile commits it:
   // until then the old file (or no file) stands under the name, whatever happens to the
   // program, and two writers of one name leave one whole file.
-  virtual int openFile(const std::string& name, FileMode mode) = 0;
-  virtual int writeFile(std::string_view bytes) = 0;
-  // One line of the file without its line end; 62 past the end of the file.
-  virtual int readFileLine(std::string& line) = 0;
+  virtual ErrorNumber openFile(const std::string& name, FileMode mode) = 0;
+  virtual ErrorNumber writeFile(std::string_view bytes) = 0;
+  // One line of the file without its line end; InputPastEndOfFile past the end of the file.
+  virtual ErrorNumber readFileLine(std::string& line) = 0;
   virtual bool atEndOfFile() = 0;
   // Closes the file; one opened for Write is committed under its name. A failure leaves the
   // file open and uncommitted, to be closed again (after recovery) or abandoned.
-  virtual int closeFile() = 0;
+  virtual ErrorNumber closeFile() = 0;
   // Closes the file without committing what was written: the name keeps what it held.
   virtual void abandonFile() = 0;
 };
@@ -56,7 +57,7 @@ std::unique_ptr<DeviceBinding> makeSystemBinding();
 // the print system keeps the jobs of several desks apart.
 std::unique_ptr<DeviceBinding> makeSystemBinding(const PrinterCommands& commands);
 
-// How long a printer may accept nothing before a write reports a timeout (24).
+// How long a printer may accept nothing before a write reports a timeout (DeviceTimeout).
 inline constexpr int kPrinterTimeoutMs = 15000;
 // The same binding with the spool files, and data file names that are not absolute, taken
 // relative to `directory` instead of the current directory (for tests).

@@ -9,21 +9,18 @@ namespace console {
 namespace {
 
 // "Bad file name or number": channel 1 used in a way no program means to.
-constexpr int kChannelMisuse = 52;
-constexpr int kBadFileName = 64;
+constexpr ErrorNumber kChannelMisuse = ErrorNumber::BadFileNameOrNumber;
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// 1..4 for "LPT1:".."LPT4:", 0 for any other name.
-int printerNumberOf(std::string_view device) {
-  if (device.size() == 5 && device.substr(0, 3) == "LPT" && device[4] == ':' && device[3] >= '1' &&
-      device[3] <= '4') {
-    return device[3] - '0';
-  }
-  return 0;
-}
-
 }  // namespace
+
+// --- the devices ---
+
+std::string Device::name() const {
+  if (isScreen()) return "SCRN:";
+  return "LPT" + std::to_string(printer_) + ":";
+}
 
 // --- channel 1 ---
 
@@ -36,17 +33,19 @@ struct Channel::State {
   // and, for one being written, every byte that went through (to write it again under a new
   // name when it cannot be committed under its own).
   NewFileName newName;
-  std::vector<int> asBadName;
+  std::vector<ErrorNumber> asBadName;
   Retry retry = Retry::SameFile;
   std::string written;
 
-  bool answeredAsBadName(int error) const {
+  bool answeredAsBadName(ErrorNumber error) const {
     return std::find(asBadName.begin(), asBadName.end(), error) != asBadName.end();
   }
 
   bool writesBytes() const { return kind == Kind::Printer || kind == Kind::FileWrite; }
 
-  int errorAtSave(int error) const { return answeredAsBadName(error) ? kBadFileName : error; }
+  ErrorNumber errorAtSave(ErrorNumber error) const {
+    return answeredAsBadName(error) ? ErrorNumber::BadFileName : error;
+  }
 
   // What a printer took before a failure is already on paper: the retry sends the rest alone,
   // so nothing is printed twice.
@@ -54,9 +53,9 @@ struct Channel::State {
     std::string_view rest = bytes;
     for (;;) {
       std::size_t taken = 0;
-      int error = binding.writePrinter(rest, taken);
+      ErrorNumber error = binding.writePrinter(rest, taken);
       rest.remove_prefix(std::min(taken, rest.size()));
-      if (error == 0) break;
+      if (error == ErrorNumber::None) break;
       recovery.recoverDeviceError(error, place);
     }
     advanceColumn(bytes);
@@ -103,27 +102,27 @@ void Channel::abandonPrinterCopy() {
   state_->column = 1;
 }
 
-void Channel::open(std::string_view device) {
+void Channel::open(Device device) {
   close();
-  if (device == "SCRN:") {
+  if (device.isScreen()) {
     state_->kind = State::Kind::Screen;
-    state_->place = device;
+    state_->place = device.name();
     return;
   }
-  int printer = printerNumberOf(device);
-  if (printer == 0) throw ProgramError{kChannelMisuse, std::string(device)};
-  state_->place = device;
+  if (!device.isPrinter()) throw ProgramError{kChannelMisuse, device.name()};
+  state_->place = device.name();
   for (;;) {
-    int error = binding_.openPrinter(printer);
-    if (error == 0) break;
+    ErrorNumber error = binding_.openPrinter(device.printerNumber());
+    if (error == ErrorNumber::None) break;
     recovery_.recoverDeviceError(error, state_->place);
   }
   state_->kind = State::Kind::Printer;
   state_->column = 1;
 }
 
-std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode mode, const NewFileName& newName,
-                              std::span<const int> asBadName, Retry retry) {
+std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode mode,
+                              const NewFileName& newName, std::span<const ErrorNumber> asBadName,
+                              Retry retry) {
   close();
   state_->newName = newName;
   state_->asBadName.assign(asBadName.begin(), asBadName.end());
@@ -136,13 +135,13 @@ std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode m
 void Channel::openNamedFile(const std::string& name, DeviceBinding::FileMode mode) {
   std::string current = name;
   for (;;) {
-    int error = binding_.openFile(current, mode);
-    if (error == 0) break;
+    ErrorNumber error = binding_.openFile(current, mode);
+    if (error == ErrorNumber::None) break;
     if (state_->retry == Retry::FreshOpen) {
       current = recoverAtSave(error, current);
       continue;
     }
-    if (state_->answeredAsBadName(error)) error = kBadFileName;
+    if (state_->answeredAsBadName(error)) error = ErrorNumber::BadFileName;
     std::string typed = recovery_.recoverDeviceError(error, current);
     if (asksNewName(error)) current = newFileName(typed);
   }
@@ -163,32 +162,32 @@ void Channel::rewriteUnderNewName() {
   binding_.abandonFile();
   const std::string written = std::move(state_->written);
   state_->written.clear();
-  std::string typed = recovery_.recoverDeviceError(kBadFileName, state_->place);
+  std::string typed = recovery_.recoverDeviceError(ErrorNumber::BadFileName, state_->place);
   openNamedFile(newFileName(typed), DeviceBinding::FileMode::Write);
   sendToFile(written);
 }
 
-std::string Channel::recoverAtSave(int error, const std::string& current) {
+std::string Channel::recoverAtSave(ErrorNumber error, const std::string& current) {
   error = state_->errorAtSave(error);
   const std::string typed = recovery_.recoverDeviceError(error, current);
   if (asksNewName(error) || !typed.empty()) return newFileName(typed);
   return current;
 }
 
-void Channel::startAgainAfter(int error) {
+void Channel::startAgainAfter(ErrorNumber error) {
   for (;;) {
     binding_.abandonFile();
     const std::string name = recoverAtSave(error, state_->place);
     openNamedFile(name, DeviceBinding::FileMode::Write);
-    error = state_->written.empty() ? 0 : binding_.writeFile(state_->written);
-    if (error == 0) return;
+    error = state_->written.empty() ? ErrorNumber::None : binding_.writeFile(state_->written);
+    if (error == ErrorNumber::None) return;
   }
 }
 
 void Channel::sendToFile(std::string_view bytes) {
   for (;;) {
-    const int error = binding_.writeFile(bytes);
-    if (error == 0) break;
+    const ErrorNumber error = binding_.writeFile(bytes);
+    if (error == ErrorNumber::None) break;
     if (state_->retry == Retry::FreshOpen) {
       startAgainAfter(error);
     } else {
@@ -207,8 +206,8 @@ void Channel::send(std::string_view bytes) {
 
 void Channel::commitFile() {
   for (;;) {
-    const int error = binding_.closeFile();
-    if (error == 0) return;
+    const ErrorNumber error = binding_.closeFile();
+    if (error == ErrorNumber::None) return;
     if (state_->kind == State::Kind::FileWrite && state_->retry == Retry::FreshOpen) {
       startAgainAfter(error);
     } else if (state_->kind == State::Kind::FileWrite && state_->answeredAsBadName(error)) {
@@ -273,8 +272,8 @@ std::string Channel::readLine() {
   if (state_->kind != State::Kind::FileRead) throw ProgramError{kChannelMisuse, state_->place};
   std::string line;
   for (;;) {
-    int error = binding_.readFileLine(line);
-    if (error == 0) return decodeFrom(characterSet_, line);
+    ErrorNumber error = binding_.readFileLine(line);
+    if (error == ErrorNumber::None) return decodeFrom(characterSet_, line);
     recovery_.recoverDeviceError(error, state_->place);
   }
 }
@@ -288,8 +287,8 @@ void Channel::close() {
   switch (state_->kind) {
     case State::Kind::Printer:
       for (;;) {
-        int error = binding_.finishPrinter();
-        if (error == 0) break;
+        ErrorNumber error = binding_.finishPrinter();
+        if (error == ErrorNumber::None) break;
         recovery_.recoverDeviceError(error, state_->place);
       }
       binding_.closePrinter();

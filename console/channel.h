@@ -18,6 +18,29 @@
 
 namespace console {
 
+// An output device of channel 1: the screen, or one of the printers 1 to 4. Its name ("SCRN:",
+// "LPT1:".."LPT4:") is what the fatal report shows as the place of a failure.
+class Device {
+ public:
+  static constexpr Device screen() { return Device(true, 0); }
+  static constexpr Device printer(int number) { return Device(false, number); }
+
+  constexpr bool isScreen() const { return screen_; }
+  // Printer 1 to 4; a device made with any other printer number is no device of the suite.
+  constexpr bool isPrinter() const { return !screen_ && printer_ >= 1 && printer_ <= kPrinters; }
+  constexpr int printerNumber() const { return printer_; }
+  std::string name() const;
+
+  bool operator==(const Device&) const = default;
+
+  static constexpr int kPrinters = 4;
+
+ private:
+  constexpr Device(bool screen, int printer) : screen_(screen), printer_(printer) {}
+  bool screen_;
+  int printer_;
+};
+
 // Channel 1: at most one device or file open at a time, closed by whoever opened it.
 class Channel {
  public:
@@ -31,10 +54,11 @@ class Channel {
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
 
-  // Opens channel 1 for output on "SCRN:" or "LPT1:" to "LPT4:". A channel still open is
-  // closed first. Another device name is a program fault: ProgramError 52. A printer is held
-  // for this program until the channel is closed; one that another program holds is not ready.
-  void open(std::string_view device);
+  // Opens channel 1 for output on the screen or a printer 1 to 4. A channel still open is closed
+  // first. Another printer number is a program fault: ProgramError BadFileNameOrNumber. A
+  // printer is held for this program until the channel is closed; one that another program holds
+  // is not ready.
+  void open(Device device);
   bool isOpen() const;
   bool isPrinter() const;
 
@@ -53,7 +77,7 @@ class Channel {
   using NewFileName = std::function<std::string(const std::string& typed)>;
   enum class Retry { SameFile, FreshOpen };
   std::string openFile(const std::string& name, DeviceBinding::FileMode mode,
-                       const NewFileName& newName = {}, std::span<const int> asBadName = {},
+                       const NewFileName& newName = {}, std::span<const ErrorNumber> asBadName = {},
                        Retry retry = Retry::SameFile);
   bool isFile() const;
   // Closes a data file without committing what was written: the name keeps what it held. For
@@ -71,7 +95,8 @@ class Channel {
   // else nothing: on the screen the next screen clears the page anyway, and a form feed there
   // would clear the window under the user's eyes.
   void endPage();
-  // A data file opened for Read: its next line without the line end. Past the end: error 62.
+  // A data file opened for Read: its next line without the line end. Past the end:
+  // InputPastEndOfFile.
   std::string readLine();
   bool atEndOfFile();
   // Closes the channel; a data file written is committed under its name, a printer that takes
@@ -94,9 +119,9 @@ class Channel {
   void commitFile();
   // A save's write or commit failed with `error`: the file is given up, the recovery asks, and
   // the file is opened afresh (under the name typed, if any) with everything written sent again.
-  void startAgainAfter(int error);
+  void startAgainAfter(ErrorNumber error);
   // The recovery for `error` at a save; returns the name to open next.
-  std::string recoverAtSave(int error, const std::string& current);
+  std::string recoverAtSave(ErrorNumber error, const std::string& current);
 
   Console& console_;
   DeviceBinding& binding_;

@@ -32,11 +32,18 @@ struct Colours {
   std::optional<int> border;  // unchanged when empty
 };
 
-// The colours the deal worksheet asks its questions in, and those of its frames and boxes.
+// Sets of current colours the programs use, named by their colours.
 inline constexpr Colours kYellowOnBlackBlackBorder{colour::kYellow, colour::kBlack, colour::kBlack};
 inline constexpr Colours kYellowOnRed{colour::kYellow, colour::kRed, std::nullopt};
 inline constexpr Colours kYellowOnBlack{colour::kYellow, colour::kBlack, std::nullopt};
 inline constexpr Colours kLightGreyOnBlack{colour::kLightGrey, colour::kBlack, std::nullopt};
 inline constexpr Colours kBrightWhiteOnBlackBlackBorder{colour::kBrightWhite, colour::kBlack, colour::kBlack};
+
+// --- by role ---
+
+// The screens that questions are asked on (a program's own roles are declared with it).
+inline constexpr Colours kQuestionColours = kYellowOnBlackBlackBorder;
+// The boxes that ask or title a screen: red question boxes, title frames, menu boxes.
+inline constexpr Colours kBoxColours = kYellowOnRed;
 
 }  // namespace console

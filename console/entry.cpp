@@ -37,14 +37,17 @@ namespace {
 constexpr int kSignificantDigits = 18;
 constexpr int kExponentLimit = 100000;  // far beyond the double range; keeps the sum bounded
 
-NumberAnswer refused(std::string message = {}) { return NumberAnswer{false, 0.0F, std::move(message)}; }
+NumberAnswer refused(ErrorNumber refusal = ErrorNumber::None) {
+  return NumberAnswer{false, 0.0F, refusal};
+}
 
 // The type mark that may follow a number: "%" and "&" demand that the number typed (before it
 // is rounded to single precision) is whole and in their range.
 NumberAnswer withTypeMark(double value, std::string_view rest) {
   // From halfway between the largest single and 2^128 on, rounding to a single would overflow.
   constexpr double kSingleOverflow = 0x1.ffffffp+127;
-  if (std::isinf(value) || std::fabs(value) >= kSingleOverflow) return refused("Overflow");
+  if (std::isinf(value) || std::fabs(value) >= kSingleOverflow)
+    return refused(ErrorNumber::Overflow);
   const auto single = static_cast<float>(value);
   if (rest.empty()) return NumberAnswer{true, single, {}};
   if (rest.size() > 1) return refused();
@@ -53,7 +56,8 @@ NumberAnswer withTypeMark(double value, std::string_view rest) {
   if (mark == '%' || mark == '&') {
     const double low = mark == '%' ? -32768.0 : -2147483648.0;
     const double high = mark == '%' ? 32767.0 : 2147483647.0;
-    if (value != std::floor(value) || value < low || value > high) return refused("Type mismatch");
+    if (value != std::floor(value) || value < low || value > high)
+      return refused(ErrorNumber::TypeMismatch);
     return NumberAnswer{true, single, {}};
   }
   return refused();
@@ -348,7 +352,7 @@ std::string editLine(Console& console) { return LineEditor(console).run(); }
 namespace {
 
 // "Redo from start" after a refused answer, with the refusal's message first when it has one.
-void redoFromStart(Console& console, const std::string& message) {
+void redoFromStart(Console& console, std::string_view message) {
   if (!message.empty()) {
     console.lineEnd();
     console.writeText(message);
@@ -381,7 +385,7 @@ NumberEntry enterNumber(Console& console, std::string_view question, bool questi
     std::string line = readAnswer(console, question, questionMark);
     const NumberAnswer number = convertNumber(line);
     if (number.accepted) return NumberEntry{number.value, std::move(line), redone};
-    redoFromStart(console, number.message);
+    redoFromStart(console, number.message());
   }
 }
 

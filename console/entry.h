@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/errors.h"
 #include "console/screen.h"
 
 namespace console {
@@ -19,7 +20,11 @@ std::optional<std::string> convertText(std::string_view answer);
 struct NumberAnswer {
   bool accepted = false;
   float value = 0.0F;
-  std::string message;  // "Overflow" or "Type mismatch" for refusals that carry one
+  ErrorNumber refusal = ErrorNumber::None;  // Overflow or TypeMismatch for refusals that name one
+  // What the redo path shows above "Redo from start": the refusal's text, or nothing.
+  std::string_view message() const {
+    return refusal == ErrorNumber::None ? std::string_view{} : errorText(refusal);
+  }
 };
 // The single-precision value an answer line gives a number field.
 NumberAnswer convertNumber(std::string_view answer);

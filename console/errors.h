@@ -8,37 +8,65 @@
 
 namespace console {
 
-// The text of an error number; "Unprintable error" for a number the suite does not know.
-constexpr std::string_view errorText(int number) {
+// The error numbers of the suite, by what they mean; `None` is success. The numbers are the
+// ones the fatal report and the device binding have always used.
+enum class ErrorNumber : int {
+  None = 0,
+  IllegalFunctionCall = 5,
+  Overflow = 6,
+  DivisionByZero = 11,
+  TypeMismatch = 13,
+  LineTooLong = 23,
+  DeviceTimeout = 24,
+  DeviceFault = 25,
+  OutOfPaper = 27,
+  BadFileNameOrNumber = 52,
+  FileNotFound = 53,
+  DeviceIoError = 57,
+  DiskFull = 61,
+  InputPastEndOfFile = 62,
+  BadFileName = 64,
+  TooManyFiles = 67,
+  DeviceUnavailable = 68,
+  PermissionDenied = 70,
+  DiskNotReady = 71,
+  DiskMediaError = 72,
+  PathFileAccessError = 75,
+  PathNotFound = 76,
+};
+
+// The text of an error; "Unprintable error" for a number the suite does not know.
+constexpr std::string_view errorText(ErrorNumber number) {
   switch (number) {
-    case 5: return "Illegal function call";
-    case 6: return "Overflow";
-    case 11: return "Division by zero";
-    case 13: return "Type mismatch";
-    case 23: return "Line too long";
-    case 24: return "Device timeout";
-    case 25: return "Device fault";
-    case 27: return "Out of paper";
-    case 52: return "Bad file name or number";
-    case 53: return "File not found";
-    case 57: return "Device I/O error";
-    case 61: return "Disk full";
-    case 62: return "Input past end of file";
-    case 64: return "Bad file name";
-    case 67: return "Too many files";
-    case 68: return "Device unavailable";
-    case 70: return "Permission denied";
-    case 71: return "Disk not ready";
-    case 72: return "Disk-media error";
-    case 75: return "Path/File access error";
-    case 76: return "Path not found";
-    default: return "Unprintable error";
+    case ErrorNumber::IllegalFunctionCall: return "Illegal function call";
+    case ErrorNumber::Overflow: return "Overflow";
+    case ErrorNumber::DivisionByZero: return "Division by zero";
+    case ErrorNumber::TypeMismatch: return "Type mismatch";
+    case ErrorNumber::LineTooLong: return "Line too long";
+    case ErrorNumber::DeviceTimeout: return "Device timeout";
+    case ErrorNumber::DeviceFault: return "Device fault";
+    case ErrorNumber::OutOfPaper: return "Out of paper";
+    case ErrorNumber::BadFileNameOrNumber: return "Bad file name or number";
+    case ErrorNumber::FileNotFound: return "File not found";
+    case ErrorNumber::DeviceIoError: return "Device I/O error";
+    case ErrorNumber::DiskFull: return "Disk full";
+    case ErrorNumber::InputPastEndOfFile: return "Input past end of file";
+    case ErrorNumber::BadFileName: return "Bad file name";
+    case ErrorNumber::TooManyFiles: return "Too many files";
+    case ErrorNumber::DeviceUnavailable: return "Device unavailable";
+    case ErrorNumber::PermissionDenied: return "Permission denied";
+    case ErrorNumber::DiskNotReady: return "Disk not ready";
+    case ErrorNumber::DiskMediaError: return "Disk-media error";
+    case ErrorNumber::PathFileAccessError: return "Path/File access error";
+    case ErrorNumber::PathNotFound: return "Path not found";
+    case ErrorNumber::None: break;
   }
+  return "Unprintable error";
 }
 
 // A final error: `number` names the cause, `place` says where it happened (for the report).
 struct ProgramError {
-  int number = 0;
+  ErrorNumber number = ErrorNumber::None;
   std::string place;
 };
 

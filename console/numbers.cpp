@@ -169,7 +169,9 @@ struct Picture {
   std::string_view after;   // literal characters after the field
 };
 
-[[noreturn]] void illegalPicture() { throw ProgramError{5, "formatPicture"}; }
+[[noreturn]] void illegalPicture() {
+  throw ProgramError{ErrorNumber::IllegalFunctionCall, "formatPicture"};
+}
 
 // The field starts at the first "#", or at a point directly followed by "#" (a field without
 // integer positions). Any later "#" is a literal character.

@@ -9,7 +9,7 @@
 namespace console {
 
 // The value in the picture's numeric field, the picture's literal characters unchanged.
-// Throws ProgramError{5} ("Illegal function call") for a picture without a numeric field, an
+// Throws ProgramError IllegalFunctionCall for a picture without a numeric field, an
 // empty picture, or a field of more than 24 positions.
 std::string formatPicture(std::string_view picture, float value);
 

@@ -6,8 +6,6 @@ namespace console {
 
 namespace {
 
-std::string printerName(int number) { return "LPT" + std::to_string(number) + ":"; }
-
 // The printer number and printer-ready box: rows 11 to 13, columns 23 to 57, the question from
 // column 25.
 constexpr QuestionBox kPrinterBox{11, 23, 33, 25};
@@ -34,26 +32,26 @@ void showPleaseWait(Console& console) {
 
 }  // namespace
 
-std::string askPrinterNumber(Console& console) {
+Device askPrinterNumber(Console& console) {
   for (;;) {
     console.clearScreen();
     drawRedQuestionBox(console, kPrinterBox);
     float number = askNumber(console, "Use Printer Number [ 1 - 4 ]:");
-    for (int printer = 1; printer <= 4; ++printer) {
-      if (number == static_cast<float>(printer)) return printerName(printer);
+    for (int printer = 1; printer <= Device::kPrinters; ++printer) {
+      if (number == static_cast<float>(printer)) return Device::printer(printer);
     }
-    console.setColours(kYellowOnBlackBlackBorder);
+    console.setColours(kQuestionColours);
   }
 }
 
 void waitPrinterReady(Console& console, PrinterReady form) {
   switch (form) {
     case PrinterReady::RedBoxOnClearedScreen:
-      console.setColours(kYellowOnBlackBlackBorder);
+      console.setColours(kQuestionColours);
       console.clearScreen();
-      console.setColours(kYellowOnRed);
+      console.setColours(kBoxColours);
       showTurnOnPrinter(console, false);
-      console.setColours(kYellowOnBlackBlackBorder);
+      console.setColours(kQuestionColours);
       showPleaseWait(console);
       break;
     case PrinterReady::BoxInCurrentColours:
@@ -85,11 +83,11 @@ Key askOutputDevice(Console& console, Channel& channel, const OutputQuestion& qu
   console.writeText(" Send output to [S]creen or [P]rinter ");
   Key choice = awaitKey(console, {"S", "s", "P", "p"});
   if (outputChoiceOf(choice) == OutputChoice::Screen) {
-    channel.open("SCRN:");
+    channel.open(Device::screen());
     return choice;
   }
   if (question.preparePrinter) question.preparePrinter();
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   return choice;
 }
 

@@ -12,8 +12,8 @@ namespace console {
 
 // --- the questions that choose and prepare the output device ---
 
-// "Use Printer Number [ 1 - 4 ]:" in its box until 1..4; returns "LPT1:".."LPT4:".
-std::string askPrinterNumber(Console& console);
+// "Use Printer Number [ 1 - 4 ]:" in its box until 1..4; returns that printer.
+Device askPrinterNumber(Console& console);
 
 // The forms of the printer-ready question.
 enum class PrinterReady {
@@ -39,8 +39,8 @@ struct OutputQuestion {
   bool clearsScreen = false;             // the box on a cleared screen, or over what stands
   std::function<void()> preparePrinter;  // run when the printer is chosen, before it opens
 };
-// " Send output to [S]creen or [P]rinter ": opens channel 1 on "SCRN:" or, after the printer's
-// preparation, on "LPT1:". Returns the key answered ("S", "s", "P" or "p").
+// " Send output to [S]creen or [P]rinter ": opens channel 1 on the screen or, after the printer's
+// preparation, on printer 1. Returns the key answered ("S", "s", "P" or "p").
 Key askOutputDevice(Console& console, Channel& channel, const OutputQuestion& question);
 
 }  // namespace console

@@ -24,23 +24,23 @@ constexpr Treatment kWriteProtected{"DISK WRITE PROTECTED. CHANGE AND PRESS ENTE
 constexpr Treatment kDiskNotReady{"DISK NOT READY. FIX AND PRESS ENTER."};
 
 // What a program does with an error number; nothing for a number it does not treat.
-std::optional<Treatment> treatmentOf(TreatedErrors treated, int number) {
+std::optional<Treatment> treatmentOf(TreatedErrors treated, ErrorNumber number) {
   switch (number) {
-    case 24:
-    case 25:
-    case 27: return kDeviceNotReady;
+    case ErrorNumber::DeviceTimeout:
+    case ErrorNumber::DeviceFault:
+    case ErrorNumber::OutOfPaper: return kDeviceNotReady;
     default: break;
   }
   if (treated == TreatedErrors::PrinterErrors) return std::nullopt;
   switch (number) {
-    case 53: return kFileNotFound;
-    case 57:
-    case 72: return kBadDisk;
-    case 61:
-    case 67: return kDiskFull;
-    case 64: return kBadFileName;
-    case 70: return kWriteProtected;
-    case 71: return kDiskNotReady;
+    case ErrorNumber::FileNotFound: return kFileNotFound;
+    case ErrorNumber::DeviceIoError:
+    case ErrorNumber::DiskMediaError: return kBadDisk;
+    case ErrorNumber::DiskFull:
+    case ErrorNumber::TooManyFiles: return kDiskFull;
+    case ErrorNumber::BadFileName: return kBadFileName;
+    case ErrorNumber::PermissionDenied: return kWriteProtected;
+    case ErrorNumber::DiskNotReady: return kDiskNotReady;
     default: return std::nullopt;
   }
 }
@@ -55,7 +55,7 @@ void Recovery::install() { installed_ = true; }
 
 void installRecovery(Recovery& recovery) { recovery.install(); }
 
-std::string Recovery::recoverDeviceError(int number, std::string_view place) {
+std::string Recovery::recoverDeviceError(ErrorNumber number, std::string_view place) {
   if (installed_) {
     if (std::optional<Treatment> treatment = treatmentOf(treated_, number)) {
       return askText(console_, treatment->message, treatment->questionMark);

@@ -23,7 +23,7 @@ class Recovery {
   // the cursor, reads the answer, and returns it (the new file name after the two new-name
   // messages, otherwise unused); the caller then retries the step from its start. For an
   // untreated number: switches the recovery off and throws ProgramError{number, place}.
-  std::string recoverDeviceError(int number, std::string_view place);
+  std::string recoverDeviceError(ErrorNumber number, std::string_view place);
 
  private:
   Console& console_;
@@ -34,6 +34,8 @@ class Recovery {
 void installRecovery(Recovery& recovery);
 
 // Whether the recovery's answer to an error is a new file name ("FILE NOT FOUND", "BAD FILE NAME").
-constexpr bool asksNewName(int number) { return number == 53 || number == 64; }
+constexpr bool asksNewName(ErrorNumber number) {
+  return number == ErrorNumber::FileNotFound || number == ErrorNumber::BadFileName;
+}
 
 }  // namespace console

@@ -179,7 +179,7 @@ void drawQuestionBox(Console& console, const QuestionBox& box) {
 }
 
 void drawRedQuestionBox(Console& console, const QuestionBox& box) {
-  console.setColours(kYellowOnRed);
+  console.setColours(kBoxColours);
   drawQuestionBox(console, box);
 }
 
@@ -194,11 +194,11 @@ void drawBoxAtCursor(Console& console, int column, std::string_view inner) {
 }
 
 void drawTitleFrame(Console& console, std::string_view title, int titleColumn) {
-  console.setColours(kYellowOnRed);
+  console.setColours(kBoxColours);
   drawBox(console, 1, 1, 78, 3);
   console.placeCursor(2, titleColumn);
   console.writeText(title);
-  console.setColours(kYellowOnBlackBlackBorder);
+  console.setColours(kQuestionColours);
 }
 
 void startConsole(Console& console, bool withBorder) {
@@ -206,7 +206,7 @@ void startConsole(Console& console, bool withBorder) {
   if (withBorder) {
     console.setColours(colour::kYellow, colour::kRed, colour::kRed);
   } else {
-    console.setColours(kYellowOnRed);
+    console.setColours(kBoxColours);
   }
   console.clearScreen();
 }

@@ -160,9 +160,9 @@ float writeOptionLines(Channel& channel, const DealRecord& deal) {
   return optionsTotal;
 }
 
-void printDealAnalysis(Channel& channel, const DealRecord& deal, std::string_view printerDevice,
+void printDealAnalysis(Channel& channel, const DealRecord& deal, console::Device printer,
                        const PrintoutHead& head) {
-  channel.open(printerDevice);
+  channel.open(printer);
   if (head.writeHead) head.writeHead(channel);
   writeVehicleAndMoneyPage(channel, deal);
   if (tradeInUsed(deal)) writeTradeInSection(channel, deal, head);
@@ -174,7 +174,7 @@ void printDealAnalysis(Channel& channel, const DealRecord& deal, std::string_vie
 
 void printCopies(console::Console& console, Channel& channel, const DealRecord& deal,
                  const PrintoutHead& head) {
-  const std::string printer = console::askPrinterNumber(console);
+  const console::Device printer = console::askPrinterNumber(console);
   console::waitPrinterReady(console, console::PrinterReady::RedBoxOnClearedScreen);
   do {
     printDealAnalysis(channel, deal, printer, head);

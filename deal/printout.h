@@ -26,10 +26,10 @@ struct PrintoutHead {
   bool emptyLineAfterTradeInRule = false;
 };
 
-// One copy of the analysis on `printerDevice` ("LPT1:" to "LPT4:"): opens channel 1 there, writes
-// the whole report and closes it. The record is only read, so every copy is the same.
-void printDealAnalysis(console::Channel& channel, const DealRecord& deal,
-                       std::string_view printerDevice, const PrintoutHead& head);
+// One copy of the analysis on `printer` (1 to 4): opens channel 1 there, writes the whole report
+// and closes it. The record is only read, so every copy is the same.
+void printDealAnalysis(console::Channel& channel, const DealRecord& deal, console::Device printer,
+                       const PrintoutHead& head);
 
 // The option lines of the money column: one line per option up to the end marker, its cost in
 // the money column. Returns the options total added up again while the lines are listed, the

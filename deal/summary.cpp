@@ -39,7 +39,7 @@ void enterTaxAndFinance(Console& console, DealRecord& deal) {
        .field = &deal.longestPeriod,
        .rule = {.bound = [&deal](float longest) { return longestPeriodRefusal(deal, longest); }}},
   };
-  console.setColours(console::kYellowOnBlackBlackBorder);
+  console.setColours(console::kQuestionColours);
   console.clearScreen();
   console::drawTitleFrame(console, "Tax & Financial Information", 26);
   askQuestionsWithinRoom(console, questions, console::kColumns);
@@ -115,7 +115,7 @@ void writeLoanTable(Console& screen, const DealRecord& deal) {
 }  // namespace
 
 void showSummaryAnalysis(Console& console, const DealRecord& deal) {
-  console.setColours(console::kYellowOnBlackBlackBorder);
+  console.setColours(console::kQuestionColours);
   console.clearScreen();
   console::drawTitleFrame(console, "Summary Analysis", 35);
   // Row 24 is the closing line's: a stored range longer than the screen holds scrolls above it.

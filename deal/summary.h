@@ -33,6 +33,8 @@ inline constexpr int kSummaryLoanRows = 7;
 // The row of the program's closing line under the summary ("Press ENTER for Analysis Menu", the
 // printed-analysis question): nothing of the summary is ever written there.
 inline constexpr int kClosingLineRow = 24;
+// The prompts that Sorvane and Kelbrit write on the closing line under the summary.
+inline constexpr console::Colours kClosingLineColours = console::kYellowOnRed;
 // The notices of a longest period whose range does not fit on the summary screen.
 inline constexpr std::string_view kSevenPeriodsFit =
     "At most 7 loan periods fit on the summary screen";

@@ -24,7 +24,7 @@ constexpr int kLastColumn = console::kColumns;
 
 // Every screen starts from a whole screen cleared in the colours its questions are asked in.
 void startScreen(Console& console) {
-  console.setColours(console::kYellowOnBlackBlackBorder);
+  console.setColours(console::kQuestionColours);
   console.clearScreen();
 }
 
@@ -64,7 +64,7 @@ void showExplanation(Console& console, const ExplanationLines& lines) {
     console.placeCursor(row++, kLineColumn);
     console.writeText(line);
   }
-  console::pauseForEnter(console, console::kYellowOnBlackBlackBorder);
+  console::pauseForEnter(console, console::kQuestionColours);
 }
 
 // --- the two lists ---

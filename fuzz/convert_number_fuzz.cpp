@@ -1,5 +1,5 @@
 // convertNumber on arbitrary answer lines: it never misbehaves, an accepted value is a finite
-// single, the only refusal messages are "Overflow" and "Type mismatch", blanks and letter case
+// single, the only refusals named are Overflow and TypeMismatch, blanks and letter case
 // change nothing, and a plain decimal answer gives the double nearest to it rounded to single.
 #include <cctype>
 #include <cfloat>
@@ -15,8 +15,10 @@
 
 namespace {
 
+using console::ErrorNumber;
+
 bool same(const console::NumberAnswer& a, const console::NumberAnswer& b) {
-  if (a.accepted != b.accepted || a.message != b.message) return false;
+  if (a.accepted != b.accepted || a.refusal != b.refusal) return false;
   return !a.accepted || std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
 }
 
@@ -65,10 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (number.accepted) {
     FUZZ_CHECK(std::isfinite(number.value), "accepted a value that is not finite: %g", number.value);
-    FUZZ_CHECK(number.message.empty(), "accepted with a message: %s", number.message.c_str());
+    FUZZ_CHECK(number.refusal == ErrorNumber::None, "accepted with a refusal: %d",
+               static_cast<int>(number.refusal));
   } else {
-    FUZZ_CHECK(number.message.empty() || number.message == "Overflow" || number.message == "Type mismatch",
-               "unknown refusal message: %s", number.message.c_str());
+    FUZZ_CHECK(number.refusal == ErrorNumber::None || number.refusal == ErrorNumber::Overflow ||
+                   number.refusal == ErrorNumber::TypeMismatch,
+               "unknown refusal: %d", static_cast<int>(number.refusal));
   }
 
   const std::string s = squeezed(answer);
@@ -82,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double exact = std::strtod(s.c_str(), nullptr);
     // Halfway between the largest single and 2^128 and beyond, the single would be infinite.
     if (std::fabs(exact) >= 0x1.ffffffp+127) {
-      FUZZ_CHECK(!number.accepted && number.message == "Overflow", "no Overflow for %s", s.c_str());
+      FUZZ_CHECK(!number.accepted && number.refusal == ErrorNumber::Overflow, "no Overflow for %s",
+                 s.c_str());
     } else {
       const auto expected = static_cast<float>(exact);
       FUZZ_CHECK(number.accepted && number.value == expected, "%s gave %.9g (accepted %d), expected %.9g",

@@ -17,6 +17,8 @@
 
 namespace {
 
+using console::ErrorNumber;
+
 // Lines as the system's binding gives them: ended by "\r\n", "\n" or "\r"; a last line may lack
 // its end.
 std::vector<std::string> linesOf(std::string_view bytes) {
@@ -117,14 +119,19 @@ void checkNoLineEnds(const sorvane::CustomerFileContent& content) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const sorvane::CustomerFileContent read = sorvane::readCustomerFile(linesOf(bytes));
-  FUZZ_CHECK(read.error == 0 || read.error == 6 || read.error == 13 || read.error == 62, "error %d", read.error);
+  FUZZ_CHECK(read.error == ErrorNumber::None || read.error == ErrorNumber::Overflow ||
+                 read.error == ErrorNumber::TypeMismatch ||
+                 read.error == ErrorNumber::InputPastEndOfFile,
+             "error %d", static_cast<int>(read.error));
   checkListsEndAtTheirMarkers(read.deal);
-  if (read.error != 0) return 0;
+  if (read.error != ErrorNumber::None) return 0;
   checkNoLineEnds(read);
 
   const std::vector<std::string> written = sorvane::customerFileLines(read.customer, read.deal);
   const sorvane::CustomerFileContent again = sorvane::readCustomerFile(written);
-  FUZZ_CHECK(again.error == 0, "the file written from the records does not read back: error %d", again.error);
+  FUZZ_CHECK(again.error == ErrorNumber::None,
+             "the file written from the records does not read back: error %d",
+             static_cast<int>(again.error));
   FUZZ_CHECK(again.customer == read.customer, "the customer read back differs");
   for (std::size_t i = 0; i < deal::kOptionSlots; ++i) {
     FUZZ_CHECK(again.deal.options[i].description == read.deal.options[i].description, "option %zu differs", i + 1);
@@ -136,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The second save is what the format holds exactly: reading it and saving again changes nothing.
   const sorvane::CustomerFileContent third = sorvane::readCustomerFile(rewritten);
-  FUZZ_CHECK(third.error == 0, "a third reading fails: error %d", third.error);
+  FUZZ_CHECK(third.error == ErrorNumber::None, "a third reading fails: error %d",
+             static_cast<int>(third.error));
   FUZZ_CHECK(sorvane::customerFileLines(third.customer, third.deal) == rewritten,
              "the third save differs from the second");
   return 0;

@@ -1,5 +1,6 @@
 // formatPicture and formatPlain on arbitrary pictures and on every kind of float (NaN and the
-// infinities included): a defined text or ProgramError 5, never undefined behaviour.
+// infinities included): a defined text or the error IllegalFunctionCall, never undefined
+// behaviour.
 //
 // Input: four bytes of a float's bits, then the picture text. The value is also written with
 // each of the suite's own pictures, and the digits shown must stand for the value: the field of
@@ -92,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = formatPicture(picture, value);
     FUZZ_CHECK(text.size() <= picture.size() + 48, "«%s» grew to %zu characters", text.c_str(), text.size());
   } catch (const console::ProgramError& error) {
-    FUZZ_CHECK(error.number == 5, "formatPicture raised error %d", error.number);
+    FUZZ_CHECK(error.number == console::ErrorNumber::IllegalFunctionCall,
+               "formatPicture raised error %d", static_cast<int>(error.number));
   }
   for (const SuitePicture& suitePicture : kSuitePictures) checkSuitePicture(suitePicture, value);
   checkPlain(value);

@@ -28,17 +28,17 @@ void runKelbrit(Console& console, Channel& channel) {
     runAnalysis(console, channel, deal);
   } while (askAnotherAnalysis(console));
   deal::clearDeal(deal);
-  console::exitProgram(console, console::kBrightWhiteOnBlackBlackBorder);
+  console::exitProgram(console, deal::kExitColours);
 }
 
 void runAnalysis(Console& console, Channel& channel, deal::DealRecord& deal) {
   deal::clearDeal(deal);
-  console.setColours(console::kYellowOnBlackBlackBorder);
+  console.setColours(console::kQuestionColours);
   console.clearScreen();
   deal::enterDeal(console, deal);
   deal::showSummaryAnalysis(console, deal);
   const bool printed = askPrintedAnalysis(console);
-  console.setColours(console::kYellowOnBlackBlackBorder);
+  console.setColours(console::kQuestionColours);
   if (printed) {
     deal::printCopies(console, channel, deal, kelbritHead());
   } else {
@@ -47,7 +47,7 @@ void runAnalysis(Console& console, Channel& channel, deal::DealRecord& deal) {
 }
 
 bool askPrintedAnalysis(Console& console) {
-  console.setColours(console::kYellowOnRed);
+  console.setColours(deal::kClosingLineColours);
   console.placeCursor(24, 25);
   console.writeLine("Do you want a printed analysis Y/N");
   return console::awaitYesNo(console);

@@ -65,13 +65,13 @@ void runOlvenna(Console& console, Channel& channel) {
       case 1: runDecliningBalance(console, channel); break;
       case 2: runSumOfYearsDigits(console, channel); break;
       case 3: runStraightLine(console, channel); break;
-      default: console::exitProgram(console, console::kLightGreyOnBlack);
+      default: console::exitProgram(console, kExitColours);
     }
   }
 }
 
 int showDepreciationMenu(Console& console) {
-  console.setColours(console::kYellowOnBlack);
+  console.setColours(kScreenColours);
   return console::askMenuSelection(console, kDepreciationMenu);
 }
 

@@ -9,6 +9,9 @@
 
 namespace olvenna {
 
+// The screen Olvenna leaves behind at its end.
+inline constexpr console::Colours kExitColours = console::kLightGreyOnBlack;
+
 // The whole program, from the banner to "4- Exit program" (which throws console::ProgramEnd).
 void runOlvenna(console::Console& console, console::Channel& channel);
 

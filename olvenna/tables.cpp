@@ -62,7 +62,7 @@ void ScheduleTable::writeScheduleRow(const CalendarRow& row) {
 void ScheduleTable::pageBreakIfFull() {
   ++tableLines_;
   if (tableLines_ == kRowsPerScreenPage && !channel_.isPrinter()) {
-    console::pauseForEnter(console_, console::kYellowOnBlack);
+    console::pauseForEnter(console_, kScreenColours);
     writeScheduleHeadings();
     tableLines_ = 0;
   }

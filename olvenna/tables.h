@@ -15,6 +15,9 @@
 
 namespace olvenna {
 
+// The menu and the schedules on the screen, and the ENTER pause after a screen page of rows.
+inline constexpr console::Colours kScreenColours = console::kYellowOnBlack;
+
 // Every amount of every table.
 inline constexpr std::string_view kAmountPicture = "$########.##";
 // Rows under one set of headings on the screen before the ENTER pause.

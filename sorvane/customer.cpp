@@ -56,7 +56,7 @@ constexpr InformationScreen kCustomerInformation{
 
 // Clears the screen in yellow on black, draws the title frame and asks the screen's questions.
 void enterInformation(console::Console& console, const InformationScreen& screen, CustomerRecord& customer) {
-  console.setColours(console::kYellowOnBlackBlackBorder);
+  console.setColours(console::kQuestionColours);
   console.clearScreen();
   console::drawTitleFrame(console, screen.title, screen.titleColumn);
   std::vector<console::Question> questions;

@@ -16,7 +16,8 @@ namespace {
 using FileMode = console::DeviceBinding::FileMode;
 
 // "Path/File access error" and "Path not found": at a save they are answered like a bad name.
-constexpr int kSaveErrorsAnsweredAsBadName[] = {75, 76};
+constexpr console::ErrorNumber kSaveErrorsAnsweredAsBadName[] = {
+    console::ErrorNumber::PathFileAccessError, console::ErrorNumber::PathNotFound};
 
 // A question in a yellow-on-red box of rows 11 to 13.
 struct NameQuestion {
@@ -29,11 +30,11 @@ constexpr NameQuestion kDrivePathQuestion{{11, 5, 69, 7}, "Enter Drive & Path fo
 
 std::string askName(console::Console& console, const NameQuestion& question) {
   for (;;) {
-    console.setColours(console::kYellowOnBlackBlackBorder);
+    console.setColours(console::kQuestionColours);
     console.clearScreen();
     console::drawRedQuestionBox(console, question.box);
     std::string answer = console::askText(console, question.prompt);
-    console.setColours(console::kYellowOnBlackBlackBorder);
+    console.setColours(console::kQuestionColours);
     if (!answer.empty()) return answer;
   }
 }
@@ -48,7 +49,7 @@ DataFileName askDataFileName(console::Console& console) {
 // Opens the named file on channel 1; a new name typed during the recovery changes `name`.
 // At a save, the answer to any recovery message may name another place for the file.
 std::string openDataFile(console::Channel& channel, DataFileName& name, FileMode mode,
-                         std::span<const int> answeredAsBadName = {}) {
+                         std::span<const console::ErrorNumber> answeredAsBadName = {}) {
   auto newName = [&name](const std::string& typed) {
     name.takeNewName(typed);
     return name.fullName();
@@ -107,7 +108,8 @@ void retrieveCustomerData(console::Console& console, console::Channel& channel, 
     if (channel.atEndOfFile()) return std::nullopt;
     return channel.readLine();
   });
-  if (content.error != 0) throw console::ProgramError{content.error, opened};
+  if (content.error != console::ErrorNumber::None)
+    throw console::ProgramError{content.error, opened};
   channel.close();
   customer = std::move(content.customer);
   deal = std::move(content.deal);

@@ -14,9 +14,7 @@ namespace sorvane {
 
 namespace {
 
-constexpr int kOverflow = 6;
-constexpr int kTypeMismatch = 13;
-constexpr int kInputPastEnd = 62;
+using console::ErrorNumber;
 
 // --- the layout: which field each item of a line holds ---
 
@@ -140,7 +138,8 @@ class ItemReader {
     }
     const console::NumberAnswer number = console::convertNumber(item);
     if (!number.accepted) {
-      error_ = number.message == "Overflow" ? kOverflow : kTypeMismatch;
+      error_ = number.refusal == ErrorNumber::Overflow ? ErrorNumber::Overflow
+                                                       : ErrorNumber::TypeMismatch;
       return false;
     }
     value = number.value;
@@ -148,16 +147,16 @@ class ItemReader {
     return true;
   }
 
-  int error() const { return error_; }
+  ErrorNumber error() const { return error_; }
 
  private:
-  // Moves to the first character of the next item past its leading blanks; false (error 62)
-  // when the file has ended.
+  // Moves to the first character of the next item past its leading blanks; false
+  // (InputPastEndOfFile) when the file has ended.
   bool startItem() {
     if (!inLine_) {
       std::optional<std::string> line = nextLine_();
       if (!line) {
-        error_ = kInputPastEnd;
+        error_ = ErrorNumber::InputPastEndOfFile;
         return false;
       }
       line_ = std::move(*line);
@@ -204,7 +203,7 @@ class ItemReader {
   std::string line_;
   std::size_t position_ = 0;
   bool inLine_ = false;  // the next item starts at position_ of line_
-  int error_ = 0;
+  ErrorNumber error_ = ErrorNumber::None;
 };
 
 bool readItem(const Item& item, ItemReader& items, CustomerRecord& customer, deal::DealRecord& deal) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/errors.h"
 #include "deal/deal_record.h"
 #include "sorvane/customer.h"
 
@@ -26,14 +27,14 @@ std::vector<std::string> customerFileLines(const CustomerRecord& customer, const
 std::string textItem(std::string_view text);
 std::string numberItem(float value);
 
-// What reading a file gives: both records, or the number of the error that ends the program
-// (62 "Input past end of file" for a file that ends before all its items, 13 "Type mismatch"
-// for an item that is not a number where one belongs, 6 "Overflow" for a number beyond the
-// single range). On an error the records are only what was read before it.
+// What reading a file gives: both records, or the error that ends the program
+// (InputPastEndOfFile for a file that ends before all its items, TypeMismatch for an item that
+// is not a number where one belongs, Overflow for a number beyond the single range). On an
+// error the records are only what was read before it.
 struct CustomerFileContent {
   CustomerRecord customer;
   deal::DealRecord deal;
-  int error = 0;
+  console::ErrorNumber error = console::ErrorNumber::None;
 };
 
 // The next line of the file without its line end; nothing at the end of the file.

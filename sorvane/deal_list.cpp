@@ -26,8 +26,6 @@ namespace {
 
 constexpr std::string_view kProgram = "sorvane";
 constexpr int kFolderUnreadableStatus = 1;
-constexpr int kInputPastEnd = 62;
-constexpr int kTypeMismatch = 13;
 // Far more than a save ever writes (some 200 texts of at most 255 characters): a larger file is
 // not read, so that a stray disk image in the folder cannot fill the memory.
 constexpr off_t kLargestDealFile = 16 * 1024 * 1024;
@@ -98,11 +96,11 @@ class ContentLines {
   std::size_t next_ = 0;
 };
 
-std::string readingProblem(int error) {
+std::string readingProblem(console::ErrorNumber error) {
   switch (error) {
-    case kInputPastEnd:
+    case console::ErrorNumber::InputPastEndOfFile:
       return "left out, not a customer file: it ends before the whole deal";
-    case kTypeMismatch:
+    case console::ErrorNumber::TypeMismatch:
       return "left out, not a customer file: text where a number belongs";
     default:
       return "left out, not a customer file: a number beyond the single range";
@@ -113,7 +111,7 @@ DealFileReading dealFrom(const std::string& name, std::string_view content) {
   if (content.empty()) return LeftOut{"left out, an empty file"};
   ContentLines lines(content);
   CustomerFileContent read = readCustomerFile(LineSource(std::ref(lines)));
-  if (read.error != 0) return LeftOut{readingProblem(read.error)};
+  if (read.error != console::ErrorNumber::None) return LeftOut{readingProblem(read.error)};
   return SavedDeal{name, std::move(read.customer), std::move(read.deal)};
 }
 

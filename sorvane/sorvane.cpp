@@ -27,7 +27,7 @@ constexpr console::Menu kMainMenu{.boxTop = 6,
                                   .boxBottom = 17,
                                   .entries = kMainMenuEntries,
                                   .selectionRow = 15,
-                                  .boxColours = console::kYellowOnRed};
+                                  .boxColours = console::kBoxColours};
 
 constexpr console::MenuEntry kAnalysisMenuEntries[] = {{8, "1- Print Complete Analysis"},
                                                        {10, "2- Save Customer Data"},
@@ -38,9 +38,9 @@ constexpr console::Menu kAnalysisMenu{.boxTop = 6,
                                       .boxBottom = 17,
                                       .entries = kAnalysisMenuEntries,
                                       .selectionRow = 16,
-                                      .boxColours = console::kYellowOnRed,
+                                      .boxColours = console::kBoxColours,
                                       .screen = console::MenuScreen::ClearedBeforeEachDrawing,
-                                      .screenColours = console::kYellowOnBlackBlackBorder};
+                                      .screenColours = console::kQuestionColours};
 
 void resetAnalysis(Channel& channel, Analysis& analysis) {
   clearCustomer(analysis.customer);
@@ -68,7 +68,7 @@ void runSorvane(Console& console, Channel& channel) {
         case AnalysisChoice::Save: saveCustomerData(console, channel, analysis.customer, analysis.deal); break;
         case AnalysisChoice::Exit:
           resetAnalysis(channel, analysis);
-          console::exitProgram(console, console::kBrightWhiteOnBlackBlackBorder);
+          console::exitProgram(console, deal::kExitColours);
         case AnalysisChoice::AnotherAnalysis: break;
       }
     }
@@ -77,16 +77,16 @@ void runSorvane(Console& console, Channel& channel) {
 
 MainChoice mainMenu(Console& console, Channel& channel, Analysis& analysis) {
   resetAnalysis(channel, analysis);
-  console.setColours(console::kYellowOnBlackBlackBorder);
+  console.setColours(console::kQuestionColours);
   console.clearScreen();
   const int selection = console::askMenuSelection(console, kMainMenu);
-  console.setColours(console::kYellowOnBlackBlackBorder);
+  console.setColours(console::kQuestionColours);
   return static_cast<MainChoice>(selection);
 }
 
 AnalysisChoice analysisMenu(Console& console) {
   const int selection = console::askMenuSelection(console, kAnalysisMenu);
-  console.setColours(console::kYellowOnBlackBlackBorder);
+  console.setColours(console::kQuestionColours);
   return static_cast<AnalysisChoice>(selection);
 }
 
@@ -98,15 +98,15 @@ void enterNewCustomer(Console& console, Analysis& analysis) {
 }
 
 void awaitAnalysisMenu(Console& console) {
-  console.setColours(console::kYellowOnRed);
+  console.setColours(deal::kClosingLineColours);
   console.placeCursor(24, 25);
   console.writeText("Press ENTER for Analysis Menu");
-  console.setColours(console::kYellowOnBlackBlackBorder);
+  console.setColours(console::kQuestionColours);
   console::awaitKey(console, {console::keys::kEnter});
 }
 
 void printCompleteAnalysis(Console& console, Channel& channel, const Analysis& analysis) {
-  console.setColours(console::kYellowOnBlackBlackBorder);
+  console.setColours(console::kQuestionColours);
   deal::printCopies(console, channel, analysis.deal, customerHead(analysis.customer));
 }
 

@@ -41,7 +41,7 @@ void runTavrik(Console& console, Channel& channel) {
 }
 
 void runLoanAnalysis(Console& console, Channel& channel) {
-  console.setColours(console::colour::kLightGrey, console::colour::kBlue);
+  console.setColours(kAnalysisColours);
   for (;;) {
     LoanAnalysis analysis;
     analysis.terms = askLoanTerms(console);

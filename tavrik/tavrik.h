@@ -7,6 +7,10 @@
 
 namespace tavrik {
 
+// The loan analysis screens, light grey on blue (the border as it is).
+inline constexpr console::Colours kAnalysisColours{console::colour::kLightGrey,
+                                                   console::colour::kBlue, std::nullopt};
+
 // The whole program: recovery, start-up, banner, then one analysis after another until the
 // user declines another one (exitProgram unwinds as ProgramEnd).
 void runTavrik(console::Console& console, console::Channel& channel);

@@ -102,25 +102,25 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
-int DataFile::write(std::string_view bytes, int timeoutMs) {
-  if (fd_ < 0) return kDeviceIoError;
+ErrorNumber DataFile::write(std::string_view bytes, int timeoutMs) {
+  if (fd_ < 0) return ErrorNumber::DeviceIoError;
   // A failed write is taken back, so that the retried line is in the file once.
   off_t before = ::lseek(fd_, 0, SEEK_CUR);
   int error = writeAll(fd_, bytes, timeoutMs);
   if (error == 0) {
     if (!temporaryPath_.empty()) written_ += bytes;
-    return 0;
+    return ErrorNumber::None;
   }
   if (before >= 0 && ::ftruncate(fd_, before) == 0) ::lseek(fd_, before, SEEK_SET);
-  return error == kTimedOut ? kDeviceIoError : fileWriteError(error);
+  return error == kTimedOut ? ErrorNumber::DeviceIoError : fileWriteError(error);
 }
 
-int DataFile::close(int timeoutMs) {
+ErrorNumber DataFile::close(int timeoutMs) {
   if (fd_ >= 0 && !temporaryPath_.empty()) {
-    if (int error = commit(timeoutMs); error != 0) return error;
+    if (ErrorNumber error = commit(timeoutMs); error != ErrorNumber::None) return error;
   }
   release();
-  return 0;
+  return ErrorNumber::None;
 }
 
 void DataFile::abandon() {
@@ -132,7 +132,7 @@ void DataFile::abandon() {
 // /dev/zero) could keep the program waiting or reading for ever, so it is refused like a
 // folder. Opened without waiting, so that a pipe without a writer is refused at once too; no
 // controlling terminal, should the name lead to one.
-int DataFile::openForReading(const std::string& path) {
+ErrorNumber DataFile::openForReading(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return fileOpenError(errno, path, FileMode::Read);
   const int flags = ::fcntl(fd, F_GETFL);
@@ -144,21 +144,21 @@ int DataFile::openForReading(const std::string& path) {
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(fd);
-    return kPathFileAccess;
+    return ErrorNumber::PathFileAccessError;
   }
   fd_ = fd;
-  return 0;
+  return ErrorNumber::None;
 }
 
 // A data file is written to a temporary file beside the file it replaces; closeFile renames
 // it over that file. A name that leads to a device (not a regular file) is written straight.
-int DataFile::openForWriting(const std::string& path) {
+ErrorNumber DataFile::openForWriting(const std::string& path) {
   std::string target;
-  if (int error = replacedPath(path, target); error != 0) return error;
+  if (ErrorNumber error = replacedPath(path, target); error != ErrorNumber::None) return error;
   struct stat status {};
   const bool exists = ::stat(target.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) return fileOpenError(errno, target, FileMode::Write);
-  if (exists && S_ISDIR(status.st_mode)) return kPathFileAccess;
+  if (exists && S_ISDIR(status.st_mode)) return ErrorNumber::PathFileAccessError;
   if (exists && !S_ISREG(status.st_mode)) return openDeviceForWriting(target);
   if (exists) {
     // A file the user may not write stays protected, though its folder would let it be replaced.
@@ -166,27 +166,27 @@ int DataFile::openForWriting(const std::string& path) {
     if (probe < 0) return fileOpenError(errno, target, FileMode::Write);
     ::close(probe);
   }
-  if (int error = createTemporaryBeside(target); error != 0) return error;
+  if (ErrorNumber error = createTemporaryBeside(target); error != ErrorNumber::None) return error;
   if (exists) ::fchmod(fd_, status.st_mode & 07777);
   targetPath_ = target;
-  return 0;
+  return ErrorNumber::None;
 }
 
 // The file a write to `path` replaces: `path` itself, or where it leads when it is a link
 // (the link stays a link), also when that file is not there yet: the save creates it where
 // the link leads, as writing through the link would. A link's text is taken from the folder
 // that holds the link, link after link.
-int DataFile::replacedPath(const std::string& path, std::string& target) {
+ErrorNumber DataFile::replacedPath(const std::string& path, std::string& target) {
   target = path;
   for (int links = 0;; ++links) {
     struct stat status {};
     if (::lstat(target.c_str(), &status) != 0) {
-      return errno == ENOENT ? 0 : fileOpenError(errno, target, FileMode::Write);
+      return errno == ENOENT ? ErrorNumber::None : fileOpenError(errno, target, FileMode::Write);
     }
-    if (!S_ISLNK(status.st_mode)) return 0;
+    if (!S_ISLNK(status.st_mode)) return ErrorNumber::None;
     if (links == kMostLinksFollowed) return fileOpenError(ELOOP, target, FileMode::Write);
     std::string leadsTo;
-    if (int error = linkText(target, leadsTo); error != 0) return error;
+    if (ErrorNumber error = linkText(target, leadsTo); error != ErrorNumber::None) return error;
     target = besideLink(target, leadsTo);
   }
 }
@@ -199,26 +199,26 @@ std::string DataFile::besideLink(const std::string& link, const std::string& lea
 }
 
 // What the link `path` holds.
-int DataFile::linkText(const std::string& path, std::string& text) {
+ErrorNumber DataFile::linkText(const std::string& path, std::string& text) {
   char buffer[PATH_MAX];
   const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
   if (length < 0) return fileOpenError(errno, path, FileMode::Write);
-  if (length == 0) return kPathNotFound;
-  if (static_cast<std::size_t>(length) == sizeof buffer) return kBadFileName;
+  if (length == 0) return ErrorNumber::PathNotFound;
+  if (static_cast<std::size_t>(length) == sizeof buffer) return ErrorNumber::BadFileName;
   text.assign(buffer, static_cast<std::size_t>(length));
-  return 0;
+  return ErrorNumber::None;
 }
 
-int DataFile::openDeviceForWriting(const std::string& target) {
+ErrorNumber DataFile::openDeviceForWriting(const std::string& target) {
   int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fileOpenError(errno, target, FileMode::Write);
   fd_ = fd;
-  return 0;
+  return ErrorNumber::None;
 }
 
 // A new file ".<name>.<host>.<process>-<count>.tmp" in the folder of `target`, made by this
 // open alone. Those that a save on this machine left when it was killed go first.
-int DataFile::createTemporaryBeside(const std::string& target) {
+ErrorNumber DataFile::createTemporaryBeside(const std::string& target) {
   const std::string folder = parentOf(target);
   const std::string base = baseNameOf(target);
   removeStaleTemporaries(folder);
@@ -232,21 +232,21 @@ int DataFile::createTemporaryBeside(const std::string& target) {
     if (fd >= 0) {
       fd_ = fd;
       temporaryPath_ = path;
-      return 0;
+      return ErrorNumber::None;
     }
     if (errno != EEXIST) return fileOpenError(errno, target, FileMode::Write);
   }
-  return kTooManyFiles;
+  return ErrorNumber::TooManyFiles;
 }
 
 // Flushes the temporary file to the disk, renames it over its target and makes the rename
 // last. After a failed flush the system may have dropped the written bytes, so the next
 // attempt writes them all again before it flushes.
-int DataFile::commit(int timeoutMs) {
+ErrorNumber DataFile::commit(int timeoutMs) {
   if (rewriteNeeded_) {
     if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return fileWriteError(errno);
     if (int error = writeAll(fd_, written_, timeoutMs); error != 0) {
-      return error == kTimedOut ? kDeviceIoError : fileWriteError(error);
+      return error == kTimedOut ? ErrorNumber::DeviceIoError : fileWriteError(error);
     }
     rewriteNeeded_ = false;
   }
@@ -257,7 +257,7 @@ int DataFile::commit(int timeoutMs) {
   if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) return renameError(errno);
   temporaryPath_.clear();
   syncFolder(parentOf(targetPath_));
-  return 0;
+  return ErrorNumber::None;
 }
 
 void DataFile::release() {

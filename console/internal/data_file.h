@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/errors.h"
+
 namespace console::system {
 
 class DataFile {
@@ -15,26 +17,26 @@ class DataFile {
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 
-  int openForReading(const std::string& path);
-  int openForWriting(const std::string& path);
+  ErrorNumber openForReading(const std::string& path);
+  ErrorNumber openForWriting(const std::string& path);
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   // Writes `bytes`, waiting at most `timeoutMs` for a device that accepts nothing. A failed
   // write is taken back, so that the retried line is in the file once.
-  int write(std::string_view bytes, int timeoutMs);
+  ErrorNumber write(std::string_view bytes, int timeoutMs);
   // Closes the file; one written is committed under its name. A failure leaves the file open
   // and uncommitted.
-  int close(int timeoutMs);
+  ErrorNumber close(int timeoutMs);
   // Closes the file without committing what was written: the name keeps what it held.
   void abandon();
 
  private:
-  static int replacedPath(const std::string& path, std::string& target);
+  static ErrorNumber replacedPath(const std::string& path, std::string& target);
   static std::string besideLink(const std::string& link, const std::string& leadsTo);
-  static int linkText(const std::string& path, std::string& text);
-  int openDeviceForWriting(const std::string& target);
-  int createTemporaryBeside(const std::string& target);
-  int commit(int timeoutMs);
+  static ErrorNumber linkText(const std::string& path, std::string& text);
+  ErrorNumber openDeviceForWriting(const std::string& target);
+  ErrorNumber createTemporaryBeside(const std::string& target);
+  ErrorNumber commit(int timeoutMs);
   void release();
 
   int fd_ = -1;

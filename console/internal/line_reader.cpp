@@ -9,29 +9,31 @@
 
 namespace console::system {
 
-int LineReader::readLine(int fd, std::string& line) {
+ErrorNumber LineReader::readLine(int fd, std::string& line) {
   // Nothing is taken from the buffer until the whole line is there, so a read that fails
   // half-way can be retried without losing the start of the line.
   std::size_t start = 0;
-  if (int error = skipLineFeedAfterCarriageReturn(fd, start); error != 0) return error;
-  if (int error = ensure(fd, start); error != 0) return error;
-  if (start >= buffer_.size()) return kInputPastEnd;
+  if (ErrorNumber error = skipLineFeedAfterCarriageReturn(fd, start); error != ErrorNumber::None) return error;
+  if (ErrorNumber error = ensure(fd, start); error != ErrorNumber::None) return error;
+  if (start >= buffer_.size()) return ErrorNumber::InputPastEndOfFile;
   std::size_t end = start;
   for (;;) {
-    if (int error = ensure(fd, end); error != 0) return error;
+    if (ErrorNumber error = ensure(fd, end); error != ErrorNumber::None) return error;
     if (end >= buffer_.size() || buffer_[end] == '\n' || buffer_[end] == '\r') break;
-    if (end - start == kLongestFileLine) return kLineTooLong;
+    if (end - start == kLongestFileLine) return ErrorNumber::LineTooLong;
     ++end;
   }
   line = buffer_.substr(start, end - start);
   crPending_ = end < buffer_.size() && buffer_[end] == '\r';
   buffer_.erase(0, std::min(end + 1, buffer_.size()));
-  return 0;
+  return ErrorNumber::None;
 }
 
 bool LineReader::atEnd(int fd) {
   std::size_t start = 0;
-  if (skipLineFeedAfterCarriageReturn(fd, start) != 0 || ensure(fd, start) != 0) return false;
+  if (skipLineFeedAfterCarriageReturn(fd, start) != ErrorNumber::None || ensure(fd, start) != ErrorNumber::None) {
+    return false;
+  }
   return start >= buffer_.size();
 }
 
@@ -43,7 +45,7 @@ void LineReader::clear() {
 
 // Reads on until the buffer holds the byte at `index` or the file has ended. Returns 0 or an
 // error number.
-int LineReader::ensure(int fd, std::size_t index) {
+ErrorNumber LineReader::ensure(int fd, std::size_t index) {
   while (buffer_.size() <= index && !ended_) {
     char block[4096];
     ssize_t got = ::read(fd, block, sizeof block);
@@ -54,15 +56,15 @@ int LineReader::ensure(int fd, std::size_t index) {
     if (got == 0) ended_ = true;
     buffer_.append(block, static_cast<std::size_t>(got));
   }
-  return 0;
+  return ErrorNumber::None;
 }
 
 // A line ended by "\r\n" ends at the "\r"; its "\n" is skipped before the next line.
-int LineReader::skipLineFeedAfterCarriageReturn(int fd, std::size_t& start) {
-  if (!crPending_) return 0;
-  if (int error = ensure(fd, 0); error != 0) return error;
+ErrorNumber LineReader::skipLineFeedAfterCarriageReturn(int fd, std::size_t& start) {
+  if (!crPending_) return ErrorNumber::None;
+  if (ErrorNumber error = ensure(fd, 0); error != ErrorNumber::None) return error;
   if (!buffer_.empty() && buffer_.front() == '\n') start = 1;
-  return 0;
+  return ErrorNumber::None;
 }
 
 }  // namespace console::system

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "console/errors.h"
+
 namespace console::system {
 
 // The longest line a data file may have. A save writes at most ten texts of 255 characters of
@@ -14,16 +16,16 @@ inline constexpr std::size_t kLongestFileLine = 64 * 1024;
 
 class LineReader {
  public:
-  // The next line of the file `fd` without its line end: 0, 62 past the end of the file, 23 for
+  // The next line of the file `fd` without its line end: None, InputPastEndOfFile past the end of the file, LineTooLong for
   // a line too long, or the read's error number.
-  int readLine(int fd, std::string& line);
+  ErrorNumber readLine(int fd, std::string& line);
   bool atEnd(int fd);
   // Forgets what was read, for the next file.
   void clear();
 
  private:
-  int ensure(int fd, std::size_t index);
-  int skipLineFeedAfterCarriageReturn(int fd, std::size_t& start);
+  ErrorNumber ensure(int fd, std::size_t index);
+  ErrorNumber skipLineFeedAfterCarriageReturn(int fd, std::size_t& start);
 
   std::string buffer_;  // read from the file, not yet taken as lines
   bool ended_ = false;

@@ -17,9 +17,6 @@ namespace console {
 
 namespace {
 
-constexpr int kDeviceTimeout = 24;
-constexpr int kDeviceFault = 25;
-
 // After SIGTERM, how long a stopped command may take to end before it is killed.
 constexpr int kStopGraceMs = 1000;
 // How often the end of a command is looked for where the system cannot report it.
@@ -204,21 +201,23 @@ pid_t startCommand(const std::vector<std::string>& words, int inputFd) {
   return pid;
 }
 
-int printerErrorOfStatus(int status) {
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : kDeviceFault;
+ErrorNumber printerErrorOfStatus(int status) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ErrorNumber::None
+                                                       : ErrorNumber::DeviceFault;
 }
 
 }  // namespace
 
-int runPrintCommand(const std::vector<std::string>& words, std::string_view input, int timeoutMs) {
-  if (words.empty() || words.front().empty()) return kDeviceTimeout;
+ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input,
+                            int timeoutMs) {
+  if (words.empty() || words.front().empty()) return ErrorNumber::DeviceTimeout;
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return kDeviceTimeout;
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return ErrorNumber::DeviceTimeout;
   const pid_t pid = startCommand(words, pipeFds[0]);
   ::close(pipeFds[0]);
   if (pid < 0) {
     ::close(pipeFds[1]);
-    return kDeviceTimeout;
+    return ErrorNumber::DeviceTimeout;
   }
   ::fcntl(pipeFds[1], F_SETFL, ::fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
   const Fed fed = feedInput(pipeFds[1], input, timeoutMs);
@@ -227,15 +226,15 @@ int runPrintCommand(const std::vector<std::string>& words, std::string_view inpu
   if (fed != Fed::TimedOut) status = waitForEnd(pid, timeoutMs);
   if (!status) {
     stopCommand(pid);
-    return kDeviceTimeout;
+    return ErrorNumber::DeviceTimeout;
   }
   return printerErrorOfStatus(*status);
 }
 
-int CommandPrinter::handCopy() {
-  if (copy_.empty()) return 0;
-  const int error = runPrintCommand(words_, copy_, timeoutMs_);
-  if (error == 0) copy_.clear();
+ErrorNumber CommandPrinter::handCopy() {
+  if (copy_.empty()) return ErrorNumber::None;
+  const ErrorNumber error = runPrintCommand(words_, copy_, timeoutMs_);
+  if (error == ErrorNumber::None) copy_.clear();
   return error;
 }
 

@@ -4,8 +4,8 @@
 // The command is started from its words, never through a shell, in a session of its own (no
 // controlling terminal, so it can neither read the keyboard nor draw on the screen); the copy is
 // its standard input, its standard output and error go to /dev/null. A run that cannot be
-// started, or does not end in time, is 24 (device timeout); one that ends with a failing status
-// or is killed by a signal is 25 (device fault). After a failure the copy stays, to be handed
+// started, or does not end in time, is DeviceTimeout (24); one that ends with a failing status
+// or is killed by a signal is DeviceFault (25). After a failure the copy stays, to be handed
 // again whole; after a success it is gone, so it is never handed twice.
 #pragma once
 
@@ -13,16 +13,19 @@
 #include <string_view>
 #include <vector>
 
+#include "console/errors.h"
+
 namespace console {
 
 // How long a print command may take: to read the copy (without reading anything new), and
 // again to end after the whole copy was handed to it. Then it is stopped.
 inline constexpr int kPrintCommandTimeoutMs = 60000;
 
-// Runs `words` with `input` on its standard input and waits for it to end. Returns 0 when it ended
-// with status 0, otherwise the printer error number (24 or 25, as above). A run that is too slow
-// is stopped (its whole session: SIGTERM, then SIGKILL) before this returns.
-int runPrintCommand(const std::vector<std::string>& words, std::string_view input, int timeoutMs);
+// Runs `words` with `input` on its standard input and waits for it to end. Returns None when it
+// ended with status 0, otherwise the printer error (DeviceTimeout or DeviceFault, as above). A
+// run that is too slow is stopped (its whole session: SIGTERM, then SIGKILL) before this returns.
+ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input,
+                            int timeoutMs);
 
 // One printer's copy on its way to the print command.
 class CommandPrinter {
@@ -34,7 +37,7 @@ class CommandPrinter {
   void gather(std::string_view bytes) { copy_ += bytes; }
   // Hands the whole copy to a run of the command. 0: printed, the copy is gone. Otherwise the
   // error number, and the copy is kept for the next attempt. An empty copy runs nothing.
-  int handCopy();
+  ErrorNumber handCopy();
 
  private:
   std::vector<std::string> words_;

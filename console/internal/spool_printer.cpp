@@ -10,22 +10,22 @@
 
 namespace console::system {
 
-int SpoolPrinter::open(const std::string& path) {
+ErrorNumber SpoolPrinter::open(const std::string& path) {
   // Non-blocking, so that a printer device that takes nothing cannot hang the program; no
   // controlling terminal, should the name lead to one.
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return printerError(errno);
-  if (int error = hold(fd); error != 0) {
+  if (ErrorNumber error = hold(fd); error != ErrorNumber::None) {
     ::close(fd);
     return error;
   }
   fd_ = fd;
-  return 0;
+  return ErrorNumber::None;
 }
 
-int SpoolPrinter::write(std::string_view bytes, int timeoutMs, std::size_t& taken) {
+ErrorNumber SpoolPrinter::write(std::string_view bytes, int timeoutMs, std::size_t& taken) {
   int error = writeAll(fd_, bytes, timeoutMs, taken);
-  if (error == 0) return 0;
+  if (error == 0) return ErrorNumber::None;
   ::close(fd_);
   fd_ = -1;
   return printerError(error);
@@ -41,15 +41,15 @@ void SpoolPrinter::close() {
 // of its own, kept from the open to close, so closing a failed device for a fresh open never
 // lets another program in between. A reopen that leads elsewhere (the user pointed the name at
 // another printer) takes that one and lets the old one go; if it is busy, the old one stays
-// held. Another program's lock is a busy printer: EWOULDBLOCK, a timeout (24).
-int SpoolPrinter::hold(int fd) {
-  if (lockFd_ >= 0 && sameFile(fd, lockFd_)) return 0;
+// held. Another program's lock is a busy printer: EWOULDBLOCK, a device timeout.
+ErrorNumber SpoolPrinter::hold(int fd) {
+  if (lockFd_ >= 0 && sameFile(fd, lockFd_)) return ErrorNumber::None;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return printerError(errno);
   int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (lockFd < 0) return printerError(errno);
   release();
   lockFd_ = lockFd;
-  return 0;
+  return ErrorNumber::None;
 }
 
 void SpoolPrinter::release() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/errors.h"
+
 namespace console::system {
 
 class SpoolPrinter {
@@ -16,17 +18,17 @@ class SpoolPrinter {
   SpoolPrinter& operator=(const SpoolPrinter&) = delete;
 
   // Opens the spool `path` for appending and holds it: 0 or a printer error number.
-  int open(const std::string& path);
+  ErrorNumber open(const std::string& path);
   // Whether the device is open; after a failed write it is not, though the spool stays held.
   bool isOpen() const { return fd_ >= 0; }
   // Appends `bytes`, waiting at most `timeoutMs` for a device that accepts nothing; `taken` is
   // how many went out. A failure closes the device (a retry opens it afresh) and keeps the hold.
-  int write(std::string_view bytes, int timeoutMs, std::size_t& taken);
+  ErrorNumber write(std::string_view bytes, int timeoutMs, std::size_t& taken);
   // Closes the device and lets the spool go.
   void close();
 
  private:
-  int hold(int fd);
+  ErrorNumber hold(int fd);
   void release();
 
   int fd_ = -1;

@@ -3,7 +3,8 @@
 // files are files by the names the user types.
 //
 // Every failure becomes one of the suite's error numbers. A printer's failures are always
-// 24, 25 or 27, which every program recovers from, so a printer problem never ends a program.
+// DeviceTimeout, DeviceFault or OutOfPaper, which every program recovers from, so a printer
+// problem never ends a program.
 
 #include <optional>
 #include <string>
@@ -17,9 +18,6 @@
 namespace console {
 
 namespace {
-
-using system::kBadFileName;
-using system::kDeviceIoError;
 
 class SystemBinding final : public DeviceBinding {
  public:
@@ -35,32 +33,32 @@ class SystemBinding final : public DeviceBinding {
   SystemBinding(const SystemBinding&) = delete;
   SystemBinding& operator=(const SystemBinding&) = delete;
 
-  int openPrinter(int printer) override {
+  ErrorNumber openPrinter(int printer) override {
     closePrinter();
     printer_ = printer;
     if (commands_.hasCommand(printer)) {
       command_.emplace(commands_.commandOf(printer), commandTimeoutMs_);
-      return 0;
+      return ErrorNumber::None;
     }
     return openSpool();
   }
 
-  int writePrinter(std::string_view bytes, std::size_t& taken) override {
+  ErrorNumber writePrinter(std::string_view bytes, std::size_t& taken) override {
     taken = 0;
     if (command_) {
       command_->gather(bytes);
       taken = bytes.size();
-      return 0;
+      return ErrorNumber::None;
     }
     if (!spool_.isOpen()) {
       // The last write failed and closed the device: the user may have fixed it or pointed the
       // spool name elsewhere, so the retry opens it afresh.
-      if (int error = openSpool(); error != 0) return error;
+      if (ErrorNumber error = openSpool(); error != ErrorNumber::None) return error;
     }
     return spool_.write(bytes, printerTimeoutMs_, taken);
   }
 
-  int finishPrinter() override { return command_ ? command_->handCopy() : 0; }
+  ErrorNumber finishPrinter() override { return command_ ? command_->handCopy() : ErrorNumber::None; }
 
   void closePrinter() override {
     command_.reset();
@@ -68,26 +66,26 @@ class SystemBinding final : public DeviceBinding {
     printer_ = 0;
   }
 
-  int openFile(const std::string& name, FileMode mode) override {
+  ErrorNumber openFile(const std::string& name, FileMode mode) override {
     abandonFile();
-    if (name.empty() || name.find('\0') != std::string::npos) return kBadFileName;
+    if (name.empty() || name.find('\0') != std::string::npos) return ErrorNumber::BadFileName;
     std::string path = pathOf(name);
     return mode == FileMode::Write ? file_.openForWriting(path) : file_.openForReading(path);
   }
 
-  int writeFile(std::string_view bytes) override { return file_.write(bytes, printerTimeoutMs_); }
+  ErrorNumber writeFile(std::string_view bytes) override { return file_.write(bytes, printerTimeoutMs_); }
 
-  int readFileLine(std::string& line) override {
-    if (!file_.isOpen()) return kDeviceIoError;
+  ErrorNumber readFileLine(std::string& line) override {
+    if (!file_.isOpen()) return ErrorNumber::DeviceIoError;
     return reader_.readLine(file_.fd(), line);
   }
 
   bool atEndOfFile() override { return !file_.isOpen() || reader_.atEnd(file_.fd()); }
 
-  int closeFile() override {
-    if (int error = file_.close(printerTimeoutMs_); error != 0) return error;
+  ErrorNumber closeFile() override {
+    if (ErrorNumber error = file_.close(printerTimeoutMs_); error != ErrorNumber::None) return error;
     reader_.clear();
-    return 0;
+    return ErrorNumber::None;
   }
 
   void abandonFile() override {
@@ -101,7 +99,7 @@ class SystemBinding final : public DeviceBinding {
     return directory_ + "/" + name;
   }
 
-  int openSpool() { return spool_.open(pathOf("LPT" + std::to_string(printer_) + ".PRN")); }
+  ErrorNumber openSpool() { return spool_.open(pathOf("LPT" + std::to_string(printer_) + ".PRN")); }
 
   std::string directory_;
   int printerTimeoutMs_;

@@ -56,17 +56,17 @@ bool isDirectory(const std::string& path) {
 
 }  // namespace
 
-int printerError(int error) {
+ErrorNumber printerError(int error) {
   switch (error) {
     case ENOSPC:
     case EFBIG:  // a file-size limit on the spool: no more room, as on a full disk
-      return kOutOfPaper;
+      return ErrorNumber::OutOfPaper;
     case EAGAIN:
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
-    case ETIMEDOUT: return kDeviceTimeout;
-    default: return kDeviceFault;
+    case ETIMEDOUT: return ErrorNumber::DeviceTimeout;
+    default: return ErrorNumber::DeviceFault;
   }
 }
 
@@ -119,50 +119,52 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-int fileOpenError(int error, const std::string& path, DeviceBinding::FileMode mode) {
+ErrorNumber fileOpenError(int error, const std::string& path, DeviceBinding::FileMode mode) {
   switch (error) {
     case ENAMETOOLONG:
-    case EINVAL: return kBadFileName;
+    case EINVAL: return ErrorNumber::BadFileName;
     case ENOSPC:
-    case EDQUOT: return kDiskFull;
+    case EDQUOT: return ErrorNumber::DiskFull;
     case EMFILE:
-    case ENFILE: return kTooManyFiles;
-    case EROFS: return kPermissionDenied;
-    case EIO: return kDeviceIoError;
-    case ENOTDIR: return kPathNotFound;
+    case ENFILE: return ErrorNumber::TooManyFiles;
+    case EROFS: return ErrorNumber::PermissionDenied;
+    case EIO: return ErrorNumber::DeviceIoError;
+    case ENOTDIR: return ErrorNumber::PathNotFound;
     case ENOENT:
       // A missing file in a directory that exists, or a directory that is missing.
-      return mode == DeviceBinding::FileMode::Read && isDirectory(parentOf(path)) ? kFileNotFound : kPathNotFound;
-    default: return kPathFileAccess;  // EISDIR, EACCES, EPERM, ELOOP and the rest
+      return mode == DeviceBinding::FileMode::Read && isDirectory(parentOf(path)) ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound;
+    default: return ErrorNumber::PathFileAccessError;  // EISDIR, EACCES, EPERM, ELOOP and the rest
   }
 }
 
-int fileWriteError(int error) {
+ErrorNumber fileWriteError(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kDiskFull;
-    case EROFS: return kPermissionDenied;
+    case EFBIG: return ErrorNumber::DiskFull;
+    case EROFS: return ErrorNumber::PermissionDenied;
     case EISDIR:
     case EACCES:
-    case EPERM: return kPathFileAccess;
-    default: return kDeviceIoError;
+    case EPERM: return ErrorNumber::PathFileAccessError;
+    default: return ErrorNumber::DeviceIoError;
   }
 }
 
-int fileReadError(int error) { return error == EISDIR ? kPathFileAccess : kDeviceIoError; }
+ErrorNumber fileReadError(int error) {
+  return error == EISDIR ? ErrorNumber::PathFileAccessError : ErrorNumber::DeviceIoError;
+}
 
 // A rename of the written file over its name that failed.
-int renameError(int error) {
+ErrorNumber renameError(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-    case EMLINK: return kDiskFull;
-    case EROFS: return kPermissionDenied;
-    case EIO: return kDeviceIoError;
+    case EMLINK: return ErrorNumber::DiskFull;
+    case EROFS: return ErrorNumber::PermissionDenied;
+    case EIO: return ErrorNumber::DeviceIoError;
     case ENOENT:
-    case ENOTDIR: return kPathNotFound;
-    default: return kPathFileAccess;  // EACCES, EPERM, EISDIR, ENOTEMPTY, EBUSY and the rest
+    case ENOTDIR: return ErrorNumber::PathNotFound;
+    default: return ErrorNumber::PathFileAccessError;  // EACCES, EPERM, EISDIR, ENOTEMPTY, EBUSY and the rest
   }
 }
 

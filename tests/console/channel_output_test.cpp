@@ -44,10 +44,10 @@ TEST_F(DevicesTest, OutOfPaperOnTheThirdLineIsRecoveredAndOnlyThatLineSentAgain)
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   showPrinting();
-  binding.failPrinterWrite(3, 27);
+  binding.failPrinterWrite(3, ErrorNumber::OutOfPaper);
   terminal.type("\r");
 
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   channel.writeLine("Customer: Ann Moss");
   channel.writeLine("Vehicle:  1990 Sedan");
   channel.writeLine("Base Price:   $ 12,000.00");
@@ -68,9 +68,9 @@ TEST_F(DevicesTest, OutOfPaperOnTheThirdLineIsRecoveredAndOnlyThatLineSentAgain)
   const auto& attempts = binding.attempts();
   ASSERT_EQ(attempts.size(), 7U);  // open, 5 lines and one retry
   EXPECT_EQ(attempts[3].bytes, "Base Price:   $ 12,000.00\r\n");
-  EXPECT_EQ(attempts[3].error, 27);
+  EXPECT_EQ(attempts[3].error, ErrorNumber::OutOfPaper);
   EXPECT_EQ(attempts[4].bytes, "Base Price:   $ 12,000.00\r\n");
-  EXPECT_EQ(attempts[4].error, 0);
+  EXPECT_EQ(attempts[4].error, ErrorNumber::None);
   EXPECT_EQ(binding.printerCloses(), 1);
 }
 
@@ -78,10 +78,11 @@ TEST_F(DevicesTest, SeveralFailuresInARowEachAskAgainUntilTheStepGoesThrough) {
   Channel channel(console, binding, treatedBy(Program::Kelbrit));
   installRecovery(channel.recovery());
   showPrinting();
-  binding.failPrinterWrite(2, {27, 25, 24});
+  binding.failPrinterWrite(
+      2, {ErrorNumber::OutOfPaper, ErrorNumber::DeviceFault, ErrorNumber::DeviceTimeout});
   terminal.type("\r\r\r");
 
-  channel.open("LPT3:");
+  channel.open(Device::printer(3));
   channel.writeText("Loan ");
   channel.writeText("Analysis");
   channel.writeLine();
@@ -95,8 +96,9 @@ TEST_F(DevicesTest, SeveralFailuresInARowEachAskAgainUntilTheStepGoesThrough) {
 
 TEST_F(DevicesTest, EveryProgramRecoversTheThreePrinterErrors) {
   for (Program program : {Program::Sorvane, Program::Kelbrit, Program::Tavrik, Program::Olvenna}) {
-    for (int error : {24, 25, 27}) {
-      SCOPED_TRACE(std::string(programName(program)) + " error " + std::to_string(error));
+    for (ErrorNumber error :
+         {ErrorNumber::DeviceTimeout, ErrorNumber::DeviceFault, ErrorNumber::OutOfPaper}) {
+      SCOPED_TRACE(std::string(programName(program)) + " error " + std::string(errorText(error)));
       ScriptedTerminal keys;
       Console screen(keys);
       FakeBinding printer;
@@ -108,7 +110,7 @@ TEST_F(DevicesTest, EveryProgramRecoversTheThreePrinterErrors) {
       printer.failPrinterWrite(1, error);
       keys.type("any text\r\r");
 
-      channel.open("LPT1:");
+      channel.open(Device::printer(1));
       channel.writeLine("PAYMENT");
       channel.close();
 
@@ -132,18 +134,26 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
     std::vector<std::string> tries;  // what each attempt of that step sent
   };
   const std::vector<Case> cases = {
-      {"nothing taken", 7, {{0, 27}}, {"$ 2,500.00\r\n", "$ 2,500.00\r\n"}},
-      {"a part taken", 7, {{2, 27}}, {"$ 2,500.00\r\n", "2,500.00\r\n"}},
-      {"all but one byte taken", 7, {{11, 25}}, {"$ 2,500.00\r\n", "\n"}},
+      {"nothing taken", 7, {{0, ErrorNumber::OutOfPaper}}, {"$ 2,500.00\r\n", "$ 2,500.00\r\n"}},
+      {"a part taken", 7, {{2, ErrorNumber::OutOfPaper}}, {"$ 2,500.00\r\n", "2,500.00\r\n"}},
+      {"all but one byte taken", 7, {{11, ErrorNumber::DeviceFault}}, {"$ 2,500.00\r\n", "\n"}},
       {"several failures in a row, each after a part",
        10,
-       {{3, 27}, {0, 25}, {4, 24}},
+       {{3, ErrorNumber::OutOfPaper},
+        {0, ErrorNumber::DeviceFault},
+        {4, ErrorNumber::DeviceTimeout}},
        {"$ 1,875.50\r\n", ",875.50\r\n", ",875.50\r\n", ".50\r\n"}},
-      {"the first write", 1, {{2, 27}}, {"Year", "ar"}},
-      {"the blanks of a tab, a blank at a time", 6, {{1, 24}, {1, 24}}, {"   ", "  ", " "}},
-      {"a year before a tab", 5, {{3, 27}}, {" 1990", "90"}},
-      {"a line end alone", 4, {{1, 27}}, {"\r\n", "\n"}},
-      {"the form feed", 11, {{0, 27}, {0, 27}}, {"\f", "\f", "\f"}},
+      {"the first write", 1, {{2, ErrorNumber::OutOfPaper}}, {"Year", "ar"}},
+      {"the blanks of a tab, a blank at a time",
+       6,
+       {{1, ErrorNumber::DeviceTimeout}, {1, ErrorNumber::DeviceTimeout}},
+       {"   ", "  ", " "}},
+      {"a year before a tab", 5, {{3, ErrorNumber::OutOfPaper}}, {" 1990", "90"}},
+      {"a line end alone", 4, {{1, ErrorNumber::OutOfPaper}}, {"\r\n", "\n"}},
+      {"the form feed",
+       11,
+       {{0, ErrorNumber::OutOfPaper}, {0, ErrorNumber::OutOfPaper}},
+       {"\f", "\f", "\f"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -158,7 +168,7 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
     }
     screen.placeCursor(13, 1);
 
-    channel.open("LPT1:");
+    channel.open(Device::printer(1));
     channel.writeText("Year");
     channel.tabTo(9);
     channel.writeText("Depreciation");
@@ -181,7 +191,8 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
     for (std::size_t i = 0; i < c.tries.size(); ++i) {
       const FakeBinding::Attempt& a = writes[static_cast<std::size_t>(c.step - 1) + i];
       EXPECT_EQ(a.bytes, c.tries[i]) << "attempt " << i + 1;
-      EXPECT_EQ(a.error, i < c.failures.size() ? c.failures[i].error : 0) << "attempt " << i + 1;
+      EXPECT_EQ(a.error, i < c.failures.size() ? c.failures[i].error : ErrorNumber::None)
+          << "attempt " << i + 1;
     }
     for (std::size_t i = 0; i < c.failures.size(); ++i) {
       EXPECT_EQ(screen.rowText(13 + static_cast<int>(i)), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
@@ -193,11 +204,11 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
 TEST_F(DevicesTest, AFailedStepDoesNotMoveTheColumn) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
-  binding.failPrinterWrite(1, 27);
-  binding.failPrinterWrite(2, 25);
+  binding.failPrinterWrite(1, ErrorNumber::OutOfPaper);
+  binding.failPrinterWrite(2, ErrorNumber::DeviceFault);
   terminal.type("\r\r");
 
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   channel.writeText("ABC");
   channel.tabTo(6);
   channel.writeText("X");
@@ -208,7 +219,7 @@ TEST_F(DevicesTest, AFailedStepDoesNotMoveTheColumn) {
 
 TEST_F(DevicesTest, TabToCountsCharactersOnThePrinterLine) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
-  channel.open("LPT2:");
+  channel.open(Device::printer(2));
   channel.writeText("AB");
   channel.tabTo(10);   // 7 blanks
   channel.writeText("X");
@@ -235,7 +246,7 @@ TEST_F(DevicesTest, TheScreenChannelWritesAtTheCursorInTheCurrentColours) {
   Channel channel(console, binding, treatedBy(Program::Tavrik));
   console.setColours(7, 1);
   console.placeCursor(3, 5);
-  channel.open("SCRN:");
+  channel.open(Device::screen());
   EXPECT_TRUE(channel.isOpen());
   EXPECT_FALSE(channel.isPrinter());
   channel.writeText("AB");
@@ -255,12 +266,12 @@ TEST_F(DevicesTest, TheScreenChannelWritesAtTheCursorInTheCurrentColours) {
 
 TEST_F(DevicesTest, OpeningWhileOpenClosesTheOldDeviceFirst) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   channel.writeText("one");
-  channel.open("LPT4:");
+  channel.open(Device::printer(4));
   EXPECT_EQ(binding.printerCloses(), 1);
   channel.writeText("four");
-  channel.open("SCRN:");
+  channel.open(Device::screen());
   EXPECT_EQ(binding.printerCloses(), 2);
   EXPECT_FALSE(binding.printerIsOpen());
   EXPECT_EQ(binding.printed(1), "one");
@@ -270,7 +281,7 @@ TEST_F(DevicesTest, OpeningWhileOpenClosesTheOldDeviceFirst) {
 TEST_F(DevicesTest, TheChannelIsClosedWhenItGoes) {
   {
     Channel channel(console, binding, treatedBy(Program::Sorvane));
-    channel.open("LPT1:");
+    channel.open(Device::printer(1));
   }
   EXPECT_FALSE(binding.printerIsOpen());
   EXPECT_EQ(binding.printerCloses(), 1);
@@ -284,8 +295,8 @@ TEST_F(DevicesTest, MisusingTheChannelIsAProgramError) {
     std::function<void()> use;
   };
   const std::vector<Case> cases = {
-      {"unknown device", [&] { channel.open("LPT5:"); }},
-      {"lower-case device", [&] { channel.open("lpt1:"); }},
+      {"printer number 5", [&] { channel.open(Device::printer(5)); }},
+      {"printer number 0", [&] { channel.open(Device::printer(0)); }},
       {"write when closed", [&] { channel.writeText("x"); }},
       {"line when closed", [&] { channel.writeLine("x"); }},
       {"tab when closed", [&] { channel.tabTo(4); }},
@@ -297,7 +308,7 @@ TEST_F(DevicesTest, MisusingTheChannelIsAProgramError) {
       c.use();
       ADD_FAILURE() << "no error";
     } catch (const ProgramError& error) {
-      EXPECT_EQ(error.number, 52);
+      EXPECT_EQ(error.number, ErrorNumber::BadFileNameOrNumber);
     }
   }
   EXPECT_TRUE(binding.attempts().empty());

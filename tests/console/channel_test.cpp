@@ -23,7 +23,7 @@ class ChannelPageTest : public ::testing::Test {
 
 TEST_F(ChannelPageTest, OnAPrinterAFormFeedAndALineEndInOneStep) {
   installRecovery(channel.recovery());
-  channel.open("LPT3:");
+  channel.open(Device::printer(3));
   channel.writeText("Total");
   channel.endPage();
   channel.close();
@@ -36,9 +36,9 @@ TEST_F(ChannelPageTest, OnAPrinterAFormFeedAndALineEndInOneStep) {
 
 TEST_F(ChannelPageTest, AFailedPageEndIsRecoveredAndSentOnce) {
   installRecovery(channel.recovery());
-  binding.failPrinterWrite(2, 27);
+  binding.failPrinterWrite(2, ErrorNumber::OutOfPaper);
   terminal.type("\r");
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   channel.writeLine("Row");
   channel.endPage();
   channel.close();
@@ -49,7 +49,7 @@ TEST_F(ChannelPageTest, AFailedPageEndIsRecoveredAndSentOnce) {
 TEST_F(ChannelPageTest, OnTheScreenNothingIsWrittenAndTheWindowStays) {
   console.placeCursor(5, 1);
   console.writeText("last row of the table");
-  channel.open("SCRN:");
+  channel.open(Device::screen());
   channel.endPage();
   EXPECT_EQ(trimmedRow(console, 5), "last row of the table");
   EXPECT_EQ(console.row(), 5);

@@ -73,7 +73,7 @@ TEST(RowWriter, OnThePrinterTheColumnRuleCountsThePrinterLine) {
   for (const RowCase& c : kCases) {
     SCOPED_TRACE(c.name);
     ScriptedRun run;
-    run.channel.open("LPT1:");
+    run.channel.open(Device::printer(1));
     c.write(run.channel);
     run.channel.close();
     EXPECT_EQ(run.binding.printed(1), c.printed);
@@ -87,7 +87,7 @@ TEST(RowWriter, OnTheScreenTheSameRowStandsInTheSameColumns) {
     SCOPED_TRACE(c.name);
     ScriptedRun run;
     run.console.setColours(colour::kLightGrey, colour::kBlue);
-    run.channel.open("SCRN:");
+    run.channel.open(Device::screen());
     run.console.placeCursor(3, 1);
     c.write(run.channel);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
@@ -104,7 +104,7 @@ TEST(RowWriter, OnTheScreenTheSameRowStandsInTheSameColumns) {
 TEST(RowWriter, TheBlanksOfAColumnAreInTheCurrentColours) {
   ScriptedRun run;
   run.console.setColours(colour::kYellow, colour::kBlack);
-  run.channel.open("SCRN:");
+  run.channel.open(Device::screen());
   run.console.placeCursor(3, 1);
   writeRow(run.channel, {then("A"), at(5, "B")});
   for (int column = 1; column <= 5; ++column) {

@@ -44,9 +44,9 @@ TEST(DataFileWrite, TheOldFileStandsUntilTheNewOneIsCommittedBesideIt) {
   ScratchDirectory dir;
   writeContent(dir / "DEAL07", kOldFile);
   auto binding = makeSystemBinding(dir.string());
-  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
-  ASSERT_EQ(binding->writeFile("\"Ann\"\r\n"), 0);
-  ASSERT_EQ(binding->writeFile("2500\r\n"), 0);
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile("\"Ann\"\r\n"), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile("2500\r\n"), ErrorNumber::None);
 
   EXPECT_EQ(contentOf(dir / "DEAL07"), kOldFile);
   const Names during = entriesOf(dir.path());
@@ -56,7 +56,7 @@ TEST(DataFileWrite, TheOldFileStandsUntilTheNewOneIsCommittedBesideIt) {
   EXPECT_EQ(temporary.rfind(".DEAL07.", 0), 0U) << temporary;  // hidden, in the same folder
   EXPECT_EQ(contentOf(dir / temporary), "\"Ann\"\r\n2500\r\n");
 
-  EXPECT_EQ(binding->closeFile(), 0);
+  EXPECT_EQ(binding->closeFile(), ErrorNumber::None);
   EXPECT_EQ(contentOf(dir / "DEAL07"), "\"Ann\"\r\n2500\r\n");
   EXPECT_EQ(entriesOf(dir.path()), Names{"DEAL07"});
 }
@@ -73,8 +73,8 @@ TEST(DataFileWrite, AnAbandonedWriteLeavesTheOldFileOrNoneAndNoTemporaryFile) {
     ScratchDirectory dir;
     if (c.oldFile) writeContent(dir / "DEAL07", kOldFile);
     auto binding = makeSystemBinding(dir.string());
-    ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
-    ASSERT_EQ(binding->writeFile("\"half\"\r\n"), 0);
+    ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+    ASSERT_EQ(binding->writeFile("\"half\"\r\n"), ErrorNumber::None);
     if (c.destroyBinding) {
       binding.reset();
     } else {
@@ -93,9 +93,9 @@ TEST(DataFileWrite, AnOpenThatFailsLeavesNoTemporaryFile) {
   ScratchDirectory dir;
   fs::create_directory(dir / "deals");
   auto binding = makeSystemBinding(dir.string());
-  EXPECT_EQ(binding->openFile("deals", FileMode::Write), 75);
-  EXPECT_EQ(binding->openFile("missing/DEAL07", FileMode::Write), 76);
-  EXPECT_EQ(binding->openFile(std::string(NAME_MAX + 1, 'N'), FileMode::Write), 64);
+  EXPECT_EQ(binding->openFile("deals", FileMode::Write), ErrorNumber::PathFileAccessError);
+  EXPECT_EQ(binding->openFile("missing/DEAL07", FileMode::Write), ErrorNumber::PathNotFound);
+  EXPECT_EQ(binding->openFile(std::string(NAME_MAX + 1, 'N'), FileMode::Write), ErrorNumber::BadFileName);
   EXPECT_EQ(entriesOf(dir.path()), Names{"deals"});
   EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{});
 }
@@ -107,20 +107,20 @@ TEST(DataFileWrite, TwoWritersOfOneNameLeaveOneWholeFile) {
   auto second = makeSystemBinding(dir.string());
   const std::string one = linesOf('a', 40, 60);
   const std::string two = linesOf('b', 30, 70);
-  ASSERT_EQ(first->openFile("DEAL07", FileMode::Write), 0);
-  ASSERT_EQ(second->openFile("DEAL07", FileMode::Write), 0);
+  ASSERT_EQ(first->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(second->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
   // Their lines interleave in time.
   for (std::size_t at = 0; at < std::max(one.size(), two.size()); at += 100) {
     if (at < one.size()) {
-      ASSERT_EQ(first->writeFile(one.substr(at, 100)), 0);
+      ASSERT_EQ(first->writeFile(one.substr(at, 100)), ErrorNumber::None);
     }
     if (at < two.size()) {
-      ASSERT_EQ(second->writeFile(two.substr(at, 100)), 0);
+      ASSERT_EQ(second->writeFile(two.substr(at, 100)), ErrorNumber::None);
     }
   }
-  EXPECT_EQ(second->closeFile(), 0);
+  EXPECT_EQ(second->closeFile(), ErrorNumber::None);
   EXPECT_EQ(contentOf(dir / "DEAL07"), two);
-  EXPECT_EQ(first->closeFile(), 0);
+  EXPECT_EQ(first->closeFile(), ErrorNumber::None);
   EXPECT_EQ(contentOf(dir / "DEAL07"), one);  // the later save wins, whole
   EXPECT_EQ(entriesOf(dir.path()), Names{"DEAL07"});
 }
@@ -139,11 +139,11 @@ TEST(DataFileWrite, SavesInTwoProcessesAtOnceNeverLeaveAMixedFile) {
     if (pid == 0) {
       auto binding = makeSystemBinding(dir.string());
       for (int save = 0; save < 150; ++save) {
-        if (binding->openFile("DEAL07", FileMode::Write) != 0) ::_exit(2);
+        if (binding->openFile("DEAL07", FileMode::Write) != ErrorNumber::None) ::_exit(2);
         for (std::size_t at = 0; at < content->size(); at += 512) {
-          if (binding->writeFile(content->substr(at, 512)) != 0) ::_exit(3);
+          if (binding->writeFile(content->substr(at, 512)) != ErrorNumber::None) ::_exit(3);
         }
-        if (binding->closeFile() != 0) ::_exit(4);
+        if (binding->closeFile() != ErrorNumber::None) ::_exit(4);
       }
       ::_exit(0);
     }
@@ -176,8 +176,8 @@ TEST(DataFileWrite, AWriterKilledHalfWayLeavesTheOldFile) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     auto binding = makeSystemBinding(dir.string());
-    if (binding->openFile("DEAL07", FileMode::Write) != 0) ::_exit(2);
-    if (binding->writeFile(linesOf('x', 50, 50)) != 0) ::_exit(3);
+    if (binding->openFile("DEAL07", FileMode::Write) != ErrorNumber::None) ::_exit(2);
+    if (binding->writeFile(linesOf('x', 50, 50)) != ErrorNumber::None) ::_exit(3);
     ::raise(SIGKILL);
     ::_exit(4);
   }
@@ -196,8 +196,8 @@ TEST(DataFileWrite, TemporaryFilesOfKilledWritersOnThisMachineGoWithTheNextSave)
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     auto binding = makeSystemBinding(dir.string());
-    if (binding->openFile("DEAL07", FileMode::Write) != 0) ::_exit(2);
-    if (binding->writeFile("\"half\"\r\n") != 0) ::_exit(3);
+    if (binding->openFile("DEAL07", FileMode::Write) != ErrorNumber::None) ::_exit(2);
+    if (binding->writeFile("\"half\"\r\n") != ErrorNumber::None) ::_exit(3);
     ::raise(SIGKILL);
     ::_exit(4);
   }
@@ -216,9 +216,9 @@ TEST(DataFileWrite, TemporaryFilesOfKilledWritersOnThisMachineGoWithTheNextSave)
   const std::string otherForm = ".DEAL07." + dead + "-1.tmp";
   for (const std::string& name : {live, elsewhere, otherForm, std::string("notes.tmp")}) writeContent(dir / name, "x");
   auto binding = makeSystemBinding(dir.string());
-  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
-  ASSERT_EQ(binding->writeFile("\"whole\"\r\n"), 0);
-  ASSERT_EQ(binding->closeFile(), 0);
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile("\"whole\"\r\n"), ErrorNumber::None);
+  ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
   EXPECT_EQ(contentOf(dir / "DEAL07"), "\"whole\"\r\n");
   Names expected{live, elsewhere, otherForm, "DEAL07", "notes.tmp"};
   std::sort(expected.begin(), expected.end());
@@ -231,9 +231,9 @@ TEST(DataFileWrite, ALinkedNameIsReplacedWhereItLeadsAndStaysALink) {
   writeContent(dir / "store/DEAL07.real", kOldFile);
   fs::create_symlink("store/DEAL07.real", dir / "DEAL07");
   auto binding = makeSystemBinding(dir.string());
-  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
-  ASSERT_EQ(binding->writeFile("\"new\"\r\n"), 0);
-  ASSERT_EQ(binding->closeFile(), 0);
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile("\"new\"\r\n"), ErrorNumber::None);
+  ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
   EXPECT_TRUE(fs::is_symlink(dir / "DEAL07"));
   EXPECT_EQ(contentOf(dir / "store/DEAL07.real"), "\"new\"\r\n");
   EXPECT_EQ(entriesOf(dir.path() / "store"), Names{"DEAL07.real"});
@@ -245,14 +245,14 @@ TEST(DataFileWrite, ALinkToAFileNotYetWrittenIsWrittenWhereItLeadsAndStaysALink)
   fs::create_symlink("store/DEAL07.real", dir / "DEAL07");
   fs::create_symlink("missing/DEAL08", dir / "DEAL08");
   auto binding = makeSystemBinding(dir.string());
-  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
-  ASSERT_EQ(binding->writeFile("\"new\"\r\n"), 0);
-  ASSERT_EQ(binding->closeFile(), 0);
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile("\"new\"\r\n"), ErrorNumber::None);
+  ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
   EXPECT_TRUE(fs::is_symlink(dir / "DEAL07"));
   EXPECT_EQ(contentOf(dir / "store/DEAL07.real"), "\"new\"\r\n");
   EXPECT_EQ(entriesOf(dir.path() / "store"), Names{"DEAL07.real"});
   // A link into a folder that is not there: the folder is missing, the link stays.
-  EXPECT_EQ(binding->openFile("DEAL08", FileMode::Write), 76);
+  EXPECT_EQ(binding->openFile("DEAL08", FileMode::Write), ErrorNumber::PathNotFound);
   EXPECT_TRUE(fs::is_symlink(dir / "DEAL08"));
   EXPECT_EQ(entriesOf(dir.path()), (Names{"DEAL07", "DEAL08", "store"}));
 }
@@ -262,9 +262,9 @@ TEST(DataFileWrite, AReplacedFileKeepsItsPermissions) {
   writeContent(dir / "DEAL07", kOldFile);
   ASSERT_EQ(::chmod((dir / "DEAL07").c_str(), 0640), 0);
   auto binding = makeSystemBinding(dir.string());
-  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
-  ASSERT_EQ(binding->writeFile("\"new\"\r\n"), 0);
-  ASSERT_EQ(binding->closeFile(), 0);
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile("\"new\"\r\n"), ErrorNumber::None);
+  ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
   struct stat status {};
   ASSERT_EQ(::stat((dir / "DEAL07").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640U);
@@ -274,9 +274,9 @@ TEST(DataFileWrite, ANameAsLongAsTheSystemAllowsIsStillSaved) {
   ScratchDirectory dir;
   const std::string name(NAME_MAX, 'N');
   auto binding = makeSystemBinding(dir.string());
-  ASSERT_EQ(binding->openFile(name, FileMode::Write), 0);
-  ASSERT_EQ(binding->writeFile("\"long\"\r\n"), 0);
-  ASSERT_EQ(binding->closeFile(), 0);
+  ASSERT_EQ(binding->openFile(name, FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile("\"long\"\r\n"), ErrorNumber::None);
+  ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
   EXPECT_EQ(contentOf(dir / name), "\"long\"\r\n");
   EXPECT_EQ(entriesOf(dir.path()), Names{name});
 }
@@ -320,7 +320,7 @@ class DataFileChannel : public testing::Test {
 
 TEST_F(DataFileChannel, ACommitThatFailsIsRecoveredAndCommittedWhole) {
   binding.putFile("DEAL07", kOldFile);
-  binding.failFileClose(1, 61, 2);
+  binding.failFileClose(1, ErrorNumber::DiskFull, 2);
   terminal.type("\r\r");
   channel.openFile("DEAL07", FileMode::Write);
   channel.writeLine("\"Ann\"");
@@ -336,7 +336,7 @@ TEST_F(DataFileChannel, ACommitThatFailsIsRecoveredAndCommittedWhole) {
 
 TEST_F(DataFileChannel, AFinalErrorWhileWritingLeavesTheOldFileWhenTheChannelGoes) {
   binding.putFile("DEAL07", kOldFile);
-  binding.failFileWrite(2, 75);
+  binding.failFileWrite(2, ErrorNumber::PathFileAccessError);
   terminal.type("x");
   auto writer = std::make_unique<Channel>(console, binding, TreatedErrors::DeviceAndDiskErrors);
   installRecovery(writer->recovery());
@@ -356,10 +356,10 @@ TEST_F(DataFileChannel, AFinalErrorWhileWritingLeavesTheOldFileWhenTheChannelGoe
 }
 
 TEST_F(DataFileChannel, ErrorsNamedForItAreAnsweredLikeABadName) {
-  binding.failFileOpen(1, 76);
-  binding.failFileOpen(1, 75);
+  binding.failFileOpen(1, ErrorNumber::PathNotFound);
+  binding.failFileOpen(1, ErrorNumber::PathFileAccessError);
   terminal.type("DEAL08\rDEAL09\r");
-  const int asBadName[] = {75, 76};
+  const ErrorNumber asBadName[] = {ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound};
   EXPECT_EQ(channel.openFile("nodir/DEAL07", FileMode::Write, {}, asBadName), "DEAL09");
   EXPECT_EQ(binding.fileOpenNames(), (Names{"nodir/DEAL07", "DEAL08", "DEAL09"}));
   EXPECT_EQ(row(1), "BAD FILE NAME. NEW FILE NAME? DEAL08");
@@ -368,12 +368,12 @@ TEST_F(DataFileChannel, ErrorsNamedForItAreAnsweredLikeABadName) {
 
 TEST_F(DataFileChannel, ACommitThatFailsWithOneOfThemIsAnsweredLikeABadNameAndTheFileWrittenWholeUnderTheNewName) {
   binding.putFile("shared/DEAL07", kOldFile);
-  binding.failFileClose(1, 75);
-  binding.failFileOpen(2, 76);   // the first new name fails at its open,
-  binding.failFileWrite(4, 61);  // the rewrite under the second meets a full disk
-  binding.failFileClose(1, 76);  // and its commit fails too
+  binding.failFileClose(1, ErrorNumber::PathFileAccessError);
+  binding.failFileOpen(2, ErrorNumber::PathNotFound);   // the first new name fails at its open,
+  binding.failFileWrite(4, ErrorNumber::DiskFull);  // the rewrite under the second meets a full disk
+  binding.failFileClose(1, ErrorNumber::PathNotFound);  // and its commit fails too
   terminal.type("nodir/DEAL08\rmine/DEAL08\r\rDEAL09\r");
-  const int asBadName[] = {75, 76};
+  const ErrorNumber asBadName[] = {ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound};
   auto withFolder = [](const std::string& typed) { return typed.find('/') == std::string::npos ? "mine/" + typed : typed; };
   channel.openFile("shared/DEAL07", FileMode::Write, withFolder, asBadName);
   channel.writeLine("\"Ann\"");
@@ -395,9 +395,9 @@ TEST_F(DataFileChannel, ACommitThatFailsWithOneOfThemIsAnsweredLikeABadNameAndTh
 }
 
 TEST_F(DataFileChannel, ACommitThatFailsOtherwiseIsRecoveredUnderTheSameName) {
-  binding.failFileClose(1, 70);
+  binding.failFileClose(1, ErrorNumber::PermissionDenied);
   terminal.type("IGNORED\r");
-  const int asBadName[] = {75, 76};
+  const ErrorNumber asBadName[] = {ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound};
   channel.openFile("DEAL07", FileMode::Write, {}, asBadName);
   channel.writeLine("\"Ann\"");
   channel.close();
@@ -409,7 +409,7 @@ TEST_F(DataFileChannel, ACommitThatFailsOtherwiseIsRecoveredUnderTheSameName) {
 
 TEST_F(DataFileChannel, WithoutThemACommitThatFailsEndsTheProgramAndTheOldFileStays) {
   binding.putFile("DEAL07", kOldFile);
-  binding.failFileClose(1, 75);
+  binding.failFileClose(1, ErrorNumber::PathFileAccessError);
   terminal.type("x");
   ProgramEnd end = runFlow(console, [&] {
     channel.openFile("DEAL07", FileMode::Write);
@@ -423,7 +423,7 @@ TEST_F(DataFileChannel, WithoutThemACommitThatFailsEndsTheProgramAndTheOldFileSt
 }
 
 TEST_F(DataFileChannel, WithoutThemTheSameErrorsEndTheProgram) {
-  binding.failFileOpen(1, 76);
+  binding.failFileOpen(1, ErrorNumber::PathNotFound);
   terminal.type("x");
   ProgramEnd end = runFlow(console, [&] { channel.openFile("nodir/DEAL07", FileMode::Write); });
   EXPECT_EQ(end.status, 1);
@@ -432,7 +432,7 @@ TEST_F(DataFileChannel, WithoutThemTheSameErrorsEndTheProgram) {
 
 // --- a save over the fake binding: every recovered failure starts it again from a fresh open ---
 
-const int kSaveAsBadName[] = {75, 76};
+const ErrorNumber kSaveAsBadName[] = {ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound};
 
 std::string openForSaving(Channel& channel, const std::string& name) {
   return channel.openFile(name, FileMode::Write, {}, kSaveAsBadName, Channel::Retry::FreshOpen);
@@ -449,7 +449,7 @@ void saveTwoLines(Channel& channel, const std::string& name) {
 struct SaveFailure {
   const char* name;
   FakeBinding::Operation step;
-  int error;
+  ErrorNumber error;
   const char* typed;
   const char* message;  // the row the recovery leaves, its answer included
   Names opened;
@@ -484,38 +484,38 @@ TEST_P(SaveStartsAgain, FromAFreshOpenUnderTheNameTypedOrTheSameOne) {
 
 using Op = FakeBinding::Operation;
 const SaveFailure kSaveFailures[] = {
-    {"WriteRefusedAsksANewName", Op::WriteFile, 75, "DEAL08", "BAD FILE NAME. NEW FILE NAME? DEAL08",
+    {"WriteRefusedAsksANewName", Op::WriteFile, ErrorNumber::PathFileAccessError, "DEAL08", "BAD FILE NAME. NEW FILE NAME? DEAL08",
      {"DEAL07", "DEAL08"}, "DEAL08"},
-    {"FolderGoneAtAWriteAsksANewName", Op::WriteFile, 76, "usb/DEAL07", "BAD FILE NAME. NEW FILE NAME? usb/DEAL07",
+    {"FolderGoneAtAWriteAsksANewName", Op::WriteFile, ErrorNumber::PathNotFound, "usb/DEAL07", "BAD FILE NAME. NEW FILE NAME? usb/DEAL07",
      {"DEAL07", "usb/DEAL07"}, "usb/DEAL07"},
-    {"DiskFullAtAWriteThenEnter", Op::WriteFile, 61, "", "DISK FULL. REPLACE AND PRESS ENTER.",
+    {"DiskFullAtAWriteThenEnter", Op::WriteFile, ErrorNumber::DiskFull, "", "DISK FULL. REPLACE AND PRESS ENTER.",
      {"DEAL07", "DEAL07"}, "DEAL07"},
-    {"DiskFullAtAWriteThenAnotherPlace", Op::WriteFile, 61, "usb/DEAL07",
+    {"DiskFullAtAWriteThenAnotherPlace", Op::WriteFile, ErrorNumber::DiskFull, "usb/DEAL07",
      "DISK FULL. REPLACE AND PRESS ENTER.usb/DEAL07", {"DEAL07", "usb/DEAL07"}, "usb/DEAL07"},
-    {"BadDiskAtAWriteThenEnter", Op::WriteFile, 57, "", "BAD DISK. REPLACE AND PRESS ENTER.",
+    {"BadDiskAtAWriteThenEnter", Op::WriteFile, ErrorNumber::DeviceIoError, "", "BAD DISK. REPLACE AND PRESS ENTER.",
      {"DEAL07", "DEAL07"}, "DEAL07"},
-    {"WriteProtectedAtTheOpenThenAnotherPlace", Op::OpenFile, 70, "usb/DEAL07",
+    {"WriteProtectedAtTheOpenThenAnotherPlace", Op::OpenFile, ErrorNumber::PermissionDenied, "usb/DEAL07",
      "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.usb/DEAL07", {"DEAL07", "usb/DEAL07"}, "usb/DEAL07"},
-    {"WriteProtectedAtTheOpenThenEnter", Op::OpenFile, 70, "", "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.",
+    {"WriteProtectedAtTheOpenThenEnter", Op::OpenFile, ErrorNumber::PermissionDenied, "", "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.",
      {"DEAL07", "DEAL07"}, "DEAL07"},
-    {"DiskNotReadyAtTheCommitThenAnotherPlace", Op::CloseFile, 71, "B/DEAL07",
+    {"DiskNotReadyAtTheCommitThenAnotherPlace", Op::CloseFile, ErrorNumber::DiskNotReady, "B/DEAL07",
      "DISK NOT READY. FIX AND PRESS ENTER.B/DEAL07", {"DEAL07", "B/DEAL07"}, "B/DEAL07"},
-    {"DiskFullAtTheCommitThenEnter", Op::CloseFile, 61, "", "DISK FULL. REPLACE AND PRESS ENTER.",
+    {"DiskFullAtTheCommitThenEnter", Op::CloseFile, ErrorNumber::DiskFull, "", "DISK FULL. REPLACE AND PRESS ENTER.",
      {"DEAL07", "DEAL07"}, "DEAL07"},
-    {"RefusedAtTheCommitAsksANewName", Op::CloseFile, 75, "DEAL08", "BAD FILE NAME. NEW FILE NAME? DEAL08",
+    {"RefusedAtTheCommitAsksANewName", Op::CloseFile, ErrorNumber::PathFileAccessError, "DEAL08", "BAD FILE NAME. NEW FILE NAME? DEAL08",
      {"DEAL07", "DEAL08"}, "DEAL08"},
 };
 INSTANTIATE_TEST_SUITE_P(Failures, SaveStartsAgain, ::testing::ValuesIn(kSaveFailures),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(DataFileChannel, ASaveRetriedSendsEverythingWrittenAgainToTheFreshFile) {
-  binding.failFileWrite(3, 61, 2);
+  binding.failFileWrite(3, ErrorNumber::DiskFull, 2);
   terminal.type("\r\r");
   saveTwoLines(channel, "DEAL07");
   // Each failure gives the file up; each retry opens it afresh and sends all that went before.
   std::vector<std::string> writes;
   for (const FakeBinding::Attempt& attempt : binding.attempts()) {
-    if (attempt.operation == Op::WriteFile) writes.push_back(attempt.bytes + (attempt.error != 0 ? " 61" : ""));
+    if (attempt.operation == Op::WriteFile) writes.push_back(attempt.bytes + (attempt.error != ErrorNumber::None ? " 61" : ""));
   }
   EXPECT_EQ(writes, (Names{"\"Ann\"\r\n", "1500", ",2.5\r\n 61", "\"Ann\"\r\n1500 61", "\"Ann\"\r\n1500",
                            ",2.5\r\n"}));
@@ -528,7 +528,7 @@ TEST_F(DataFileChannel, ASaveRetriedSendsEverythingWrittenAgainToTheFreshFile) {
 
 TEST_F(DataFileChannel, AnUntreatedErrorAtASaveStillEndsTheProgramAndTheOldFileStays) {
   binding.putFile("DEAL07", kOldFile);
-  binding.failFileWrite(2, 68);
+  binding.failFileWrite(2, ErrorNumber::DeviceUnavailable);
   terminal.type("x");
   ProgramEnd end = runFlow(console, [&] { saveTwoLines(channel, "DEAL07"); });
   EXPECT_EQ(end.status, 1);

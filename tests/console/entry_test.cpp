@@ -117,7 +117,7 @@ TEST(ConvertNumber, FollowsTheNumberRules) {
     if (c.accepted) {
       EXPECT_EQ(n.value, c.value) << "answer «" << c.answer << "»";
     }
-    EXPECT_EQ(n.message, c.message) << "answer «" << c.answer << "»";
+    EXPECT_EQ(n.message(), c.message) << "answer «" << c.answer << "»";
   }
 }
 

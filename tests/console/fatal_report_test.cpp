@@ -41,19 +41,19 @@ using namespace devices_testing;
 
 struct FatalCase {
   Program program;
-  int number;
+  ErrorNumber number;
   const char* report;
 };
 
 TEST_F(DevicesTest, DeviceErrorsTavrikAndOlvennaDoNotTreatEndTheProgramWithTheFatalReport) {
   const std::vector<FatalCase> cases = {
-      {Program::Tavrik, 57, "Device I/O error in LPT1:"},
-      {Program::Tavrik, 68, "Device unavailable in LPT1:"},
-      {Program::Olvenna, 57, "Device I/O error in LPT1:"},
-      {Program::Olvenna, 68, "Device unavailable in LPT1:"},
+      {Program::Tavrik, ErrorNumber::DeviceIoError, "Device I/O error in LPT1:"},
+      {Program::Tavrik, ErrorNumber::DeviceUnavailable, "Device unavailable in LPT1:"},
+      {Program::Olvenna, ErrorNumber::DeviceIoError, "Device I/O error in LPT1:"},
+      {Program::Olvenna, ErrorNumber::DeviceUnavailable, "Device unavailable in LPT1:"},
   };
   for (const FatalCase& c : cases) {
-    SCOPED_TRACE(std::string(programName(c.program)) + " " + std::to_string(c.number));
+    SCOPED_TRACE(std::string(programName(c.program)) + " " + std::string(errorText(c.number)));
     ScriptedTerminal keys;
     Console screen(keys);
     FakeBinding printer;
@@ -64,7 +64,7 @@ TEST_F(DevicesTest, DeviceErrorsTavrikAndOlvennaDoNotTreatEndTheProgramWithTheFa
       installRecovery(channel.recovery());
       screen.setColours(7, 1);
       screen.clearScreen();
-      channel.open("LPT1:");
+      channel.open(Device::printer(1));
       channel.writeLine("Monthly Payment");
       screen.placeCursor(8, 10);
       channel.writeLine("Total Payments");
@@ -80,18 +80,19 @@ TEST_F(DevicesTest, DeviceErrorsTavrikAndOlvennaDoNotTreatEndTheProgramWithTheFa
     EXPECT_EQ(screen.rowText(10), "Hit any key to return to system" + blanks(49));
     EXPECT_EQ(keys.keysLeft(), 0U);  // the key was waited for
     // The recovery was switched off: even a printer error is final now.
-    EXPECT_THROW(channel.recovery().recoverDeviceError(27, "LPT1:"), ProgramError);
+    EXPECT_THROW(channel.recovery().recoverDeviceError(ErrorNumber::OutOfPaper, "LPT1:"),
+                 ProgramError);
   }
 }
 
 TEST_F(DevicesTest, APrinterThatIsUnavailableAtTheOpenEndsOlvenna) {
   Channel channel(console, binding, treatedBy(Program::Olvenna));
-  binding.failPrinterOpen(1, 68);
+  binding.failPrinterOpen(1, ErrorNumber::DeviceUnavailable);
   terminal.type(" ");
   ProgramEnd end = runFlow(console, [&] {
     installRecovery(channel.recovery());
     console.placeCursor(12, 28);
-    channel.open("LPT1:");
+    channel.open(Device::printer(1));
   });
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(at(13, 1, 27), "Device unavailable in LPT1:");
@@ -103,7 +104,7 @@ TEST_F(DevicesTest, ErrorsOfTheProgramItselfGiveTheFatalReport) {
   console.placeCursor(3, 1);
   console.writeText("Year 1");
   terminal.type("q");
-  ProgramEnd end = runFlow(console, [] { throw ProgramError{11, ""}; });
+  ProgramEnd end = runFlow(console, [] { throw ProgramError{ErrorNumber::DivisionByZero, ""}; });
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(row(4), "Division by zero" + blanks(64));  // no place, no " in "
   EXPECT_EQ(at(5, 1, 32), "Hit any key to return to system ");
@@ -139,7 +140,9 @@ class EndedTerminal final : public Terminal {
 TEST_F(DevicesTest, TheFatalReportEndsCleanlyWhenInputHasEnded) {
   EndedTerminal ended;
   Console screen(ended);
-  ProgramEnd end = runFlow(screen, [] { throw ProgramError{76, "/no/such/dir/DEAL"}; });
+  ProgramEnd end = runFlow(screen, [] {
+    throw ProgramError{ErrorNumber::PathNotFound, "/no/such/dir/DEAL"};
+  });
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(rowText(ended.last, 2, 1, 35), "Path not found in /no/such/dir/DEAL");
   EXPECT_EQ(rowText(ended.last, 3, 1, 31), "Hit any key to return to system");

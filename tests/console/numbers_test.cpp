@@ -125,7 +125,7 @@ TEST(FormatPicture, InvalidPicturesAreIllegalFunctionCalls) {
       formatPicture(picture, 1.0f);
       ADD_FAILURE() << "no error for picture \"" << picture << "\"";
     } catch (const console::ProgramError& error) {
-      EXPECT_EQ(error.number, 5) << picture;
+      EXPECT_EQ(error.number, console::ErrorNumber::IllegalFunctionCall) << picture;
       EXPECT_EQ(error.place, "formatPicture") << picture;
     }
   }

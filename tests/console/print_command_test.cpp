@@ -72,14 +72,14 @@ TEST_F(PrintCommandTest, EachCopyIsOneRunOfTheCommandWithTheWholeCopy) {
   const std::string printJob = script("print-job", printJobScript());
   bind(2, {printJob, dir.string()});
 
-  channel->open("LPT2:");
+  channel->open(Device::printer(2));
   writeCopy(*channel);
   EXPECT_FALSE(fs::exists(dir / "runs"));  // nothing is handed before the copy ends
   channel->close();
   EXPECT_EQ(runs(), "run\n");
   EXPECT_EQ(paper(), kCopy);
 
-  channel->open("LPT2:");
+  channel->open(Device::printer(2));
   writeCopy(*channel);
   channel->close();
   EXPECT_EQ(runs(), "run\nrun\n");
@@ -93,7 +93,7 @@ TEST_F(PrintCommandTest, APrinterWithoutACommandKeepsItsSpoolFile) {
   bind(2, {printJob, dir.string()});
   writeContent(dir / "LPT1.PRN", "earlier\r\n");
 
-  channel->open("LPT1:");
+  channel->open(Device::printer(1));
   writeCopy(*channel);
   channel->close();
 
@@ -114,7 +114,7 @@ TEST_F(PrintCommandTest, TheCommandGetsItsWordsAsTheyAreThePipeAndNoTerminal) {
                                   "cat > /dev/null\n");
   bind(1, {show, dir.string(), "Deal analysis", "$HOME;`rm -rf x`|*"});
 
-  channel->open("LPT1:");
+  channel->open(Device::printer(1));
   writeCopy(*channel);
   channel->close();
 
@@ -143,7 +143,7 @@ TEST_F(PrintCommandTest, AFirstRunThatFailsIsRecoveredAndEnterHandsTheWholeCopyO
     bind(3, {printJob, dir.string()});
     keys.type("\r");
 
-    channel->open("LPT3:");
+    channel->open(Device::printer(3));
     writeCopy(*channel);
     channel->close();
 
@@ -160,7 +160,7 @@ TEST_F(PrintCommandTest, TavriksAndOlvennasRecoveryTreatsAFailingCommandToo) {
   bind(1, {printJob, dir.string()}, TreatedErrors::PrinterErrors);
   keys.type("\r");
 
-  channel->open("LPT1:");
+  channel->open(Device::printer(1));
   writeCopy(*channel);
   channel->close();
 
@@ -174,7 +174,7 @@ TEST_F(PrintCommandTest, EveryFailedRunAsksAgainUntilTheCommandPrints) {
   bind(1, {printJob, dir.string()});
   keys.type("\r\r");
 
-  channel->open("LPT1:");
+  channel->open(Device::printer(1));
   writeCopy(*channel);
   channel->close();
 
@@ -211,7 +211,7 @@ TEST_F(PrintCommandTest, ACommandThatCannotBeStartedIsNotReadyUntilItIsThereAndN
       if (++waits == 2) script("bin/print-job", body);
     };
 
-    channel->open("LPT4:");
+    channel->open(Device::printer(4));
     writeCopy(*channel);
     channel->close();
     terminal.beforeKey = nullptr;
@@ -229,7 +229,7 @@ TEST_F(PrintCommandTest, ACommandLookedUpInThePathRunsLikeAnyOther) {
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
   bind(1, {"print-job", dir.string()});
-  channel->open("LPT1:");
+  channel->open(Device::printer(1));
   writeCopy(*channel);
   channel->close();
   ::setenv("PATH", path.c_str(), 1);
@@ -263,7 +263,7 @@ TEST_F(PrintCommandTest, ACommandThatNeverEndsIsStoppedAndTheCopyHandedAgain) {
     keys.type("\r");
     const std::string filler(c.copyBytes, 'x');
 
-    channel->open("LPT1:");
+    channel->open(Device::printer(1));
     channel->writeText(filler);
     writeCopy(*channel);
     channel->close();
@@ -279,7 +279,7 @@ TEST_F(PrintCommandTest, ACommandThatNeverEndsIsStoppedAndTheCopyHandedAgain) {
 TEST_F(PrintCommandTest, ACopyCutOffByTheEndOfTheProgramPrintsNothing) {
   const std::string printJob = script("print-job", printJobScript());
   bind(1, {printJob, dir.string()});
-  channel->open("LPT1:");
+  channel->open(Device::printer(1));
   channel->writeLine("Deal Analysis");
   channel.reset();  // the program ends (a break, a fatal error) with the copy open
   EXPECT_FALSE(fs::exists(dir / "runs"));
@@ -289,9 +289,9 @@ TEST_F(PrintCommandTest, ACopyCutOffByTheEndOfTheProgramPrintsNothing) {
 TEST_F(PrintCommandTest, ReopeningWhileACopyIsOpenEndsThatCopyFirst) {
   const std::string printJob = script("print-job", printJobScript());
   bind(1, {printJob, dir.string()});
-  channel->open("LPT1:");
+  channel->open(Device::printer(1));
   channel->writeLine("first");
-  channel->open("LPT1:");
+  channel->open(Device::printer(1));
   channel->writeLine("second");
   channel->close();
   EXPECT_EQ(runs(), "run\nrun\n");
@@ -301,19 +301,19 @@ TEST_F(PrintCommandTest, ReopeningWhileACopyIsOpenEndsThatCopyFirst) {
 TEST(RunPrintCommand, ItsOutcomeIsAPrinterErrorNumber) {
   struct Outcome {
     Words words;
-    int error;
+    ErrorNumber error;
   };
   const std::vector<Outcome> cases = {
-      {{"true"}, 0},
-      {{"cat"}, 0},
-      {{"false"}, 25},
-      {{"sh", "-c", "exit 7"}, 25},
-      {{"sh", "-c", "kill -KILL $$"}, 25},
-      {{"/nonexistent/print-job"}, 24},
-      {{"no-such-print-command-anywhere"}, 24},
-      {{""}, 24},
-      {{}, 24},
-      {{"sleep", "30"}, 24},
+      {{"true"}, ErrorNumber::None},
+      {{"cat"}, ErrorNumber::None},
+      {{"false"}, ErrorNumber::DeviceFault},
+      {{"sh", "-c", "exit 7"}, ErrorNumber::DeviceFault},
+      {{"sh", "-c", "kill -KILL $$"}, ErrorNumber::DeviceFault},
+      {{"/nonexistent/print-job"}, ErrorNumber::DeviceTimeout},
+      {{"no-such-print-command-anywhere"}, ErrorNumber::DeviceTimeout},
+      {{""}, ErrorNumber::DeviceTimeout},
+      {{}, ErrorNumber::DeviceTimeout},
+      {{"sleep", "30"}, ErrorNumber::DeviceTimeout},
   };
   for (const Outcome& c : cases) {
     EXPECT_EQ(runPrintCommand(c.words, "Deal Analysis\r\n\f", 300), c.error) << (c.words.empty() ? "" : c.words[0]);

@@ -51,7 +51,7 @@ TEST_F(DevicesTest, PrinterNumbersOutsideOneToFourAreAskedAgainFromAClearedScree
     screen.writeText("menu text");
     keys.type(std::string(refused) + "\r2\r");
 
-    EXPECT_EQ(askPrinterNumber(screen), "LPT2:");
+    EXPECT_EQ(askPrinterNumber(screen), Device::printer(2));
 
     const Frame& f = screen.frame();
     EXPECT_EQ(rowText(f, 11, 23, 57), "\u2554" + repeat("\u2550", 33) + "\u2557");
@@ -67,8 +67,9 @@ TEST_F(DevicesTest, PrinterNumbersOutsideOneToFourAreAskedAgainFromAClearedScree
 }
 
 TEST_F(DevicesTest, PrinterNumbersOneToFourNameTheirPrinter) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"1", "LPT1:"}, {"2", "LPT2:"}, {"3", "LPT3:"}, {"4", "LPT4:"}, {" 4 ", "LPT4:"}, {"3.0", "LPT3:"}};
+  const std::vector<std::pair<std::string, Device>> cases = {
+      {"1", Device::printer(1)}, {"2", Device::printer(2)},   {"3", Device::printer(3)},
+      {"4", Device::printer(4)}, {" 4 ", Device::printer(4)}, {"3.0", Device::printer(3)}};
   for (const auto& [typed, device] : cases) {
     SCOPED_TRACE(typed);
     ScriptedTerminal keys;

@@ -44,10 +44,10 @@ TEST(StartProgram, BannerOnARedScreenAfterTheSpaceBarWithTheRecoveryInstalled) {
     EXPECT_EQ(console.border(), c.border);
 
     // The recovery is installed: a printer that is not ready is waited for, then opened.
-    binding.failPrinterOpen(1, 27);
+    binding.failPrinterOpen(1, ErrorNumber::OutOfPaper);
     console.placeCursor(24, 1);
     terminal.type("\r");
-    channel.open("LPT1:");
+    channel.open(Device::printer(1));
     EXPECT_TRUE(channel.isPrinter());
     EXPECT_EQ(trimmedRow(console, 24), "DEVICE NOT READY. FIX AND PRESS ENTER.");
     EXPECT_EQ(terminal.keysLeft(), 0U);

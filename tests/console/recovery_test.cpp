@@ -41,27 +41,27 @@ using namespace devices_testing;
 // --- the recovery's table ---
 
 struct Message {
-  int number;
+  ErrorNumber number;
   const char* shown;  // with "? " for the new-name messages
 };
 
 TEST_F(DevicesTest, SorvaneAndKelbritTreatElevenNumbersWithTheirMessages) {
   const std::vector<Message> table = {
-      {24, "DEVICE NOT READY. FIX AND PRESS ENTER."},
-      {25, "DEVICE NOT READY. FIX AND PRESS ENTER."},
-      {27, "DEVICE NOT READY. FIX AND PRESS ENTER."},
-      {53, "FILE NOT FOUND. NEW FILE NAME? "},
-      {57, "BAD DISK. REPLACE AND PRESS ENTER."},
-      {61, "DISK FULL. REPLACE AND PRESS ENTER."},
-      {64, "BAD FILE NAME. NEW FILE NAME? "},
-      {67, "DISK FULL. REPLACE AND PRESS ENTER."},
-      {70, "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER."},
-      {71, "DISK NOT READY. FIX AND PRESS ENTER."},
-      {72, "BAD DISK. REPLACE AND PRESS ENTER."},
+      {ErrorNumber::DeviceTimeout, "DEVICE NOT READY. FIX AND PRESS ENTER."},
+      {ErrorNumber::DeviceFault, "DEVICE NOT READY. FIX AND PRESS ENTER."},
+      {ErrorNumber::OutOfPaper, "DEVICE NOT READY. FIX AND PRESS ENTER."},
+      {ErrorNumber::FileNotFound, "FILE NOT FOUND. NEW FILE NAME? "},
+      {ErrorNumber::DeviceIoError, "BAD DISK. REPLACE AND PRESS ENTER."},
+      {ErrorNumber::DiskFull, "DISK FULL. REPLACE AND PRESS ENTER."},
+      {ErrorNumber::BadFileName, "BAD FILE NAME. NEW FILE NAME? "},
+      {ErrorNumber::TooManyFiles, "DISK FULL. REPLACE AND PRESS ENTER."},
+      {ErrorNumber::PermissionDenied, "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER."},
+      {ErrorNumber::DiskNotReady, "DISK NOT READY. FIX AND PRESS ENTER."},
+      {ErrorNumber::DiskMediaError, "BAD DISK. REPLACE AND PRESS ENTER."},
   };
   for (Program program : {Program::Sorvane, Program::Kelbrit}) {
     for (const Message& m : table) {
-      SCOPED_TRACE(std::string(programName(program)) + " " + std::to_string(m.number));
+      SCOPED_TRACE(std::string(programName(program)) + " " + std::string(errorText(m.number)));
       ScriptedTerminal keys;
       Console screen(keys);
       Recovery recovery(screen, treatedBy(program));
@@ -77,7 +77,7 @@ TEST_F(DevicesTest, SorvaneAndKelbritTreatElevenNumbersWithTheirMessages) {
       EXPECT_EQ(screen.column(), 1);
       // Still installed: the next printer error is treated too.
       keys.type("\r");
-      EXPECT_EQ(recovery.recoverDeviceError(27, "LPT1:"), "");
+      EXPECT_EQ(recovery.recoverDeviceError(ErrorNumber::OutOfPaper, "LPT1:"), "");
     }
   }
 }
@@ -85,17 +85,26 @@ TEST_F(DevicesTest, SorvaneAndKelbritTreatElevenNumbersWithTheirMessages) {
 TEST_F(DevicesTest, UntreatedNumbersSwitchTheRecoveryOffAndBecomeFinal) {
   struct Case {
     Program program;
-    int number;
+    ErrorNumber number;
   };
   std::vector<Case> cases;
   for (Program program : {Program::Tavrik, Program::Olvenna}) {
-    for (int number : {53, 57, 61, 64, 67, 68, 70, 71, 72, 75, 76, 62}) cases.push_back({program, number});
+    for (ErrorNumber number :
+         {ErrorNumber::FileNotFound, ErrorNumber::DeviceIoError, ErrorNumber::DiskFull,
+          ErrorNumber::BadFileName, ErrorNumber::TooManyFiles, ErrorNumber::DeviceUnavailable,
+          ErrorNumber::PermissionDenied, ErrorNumber::DiskNotReady, ErrorNumber::DiskMediaError,
+          ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound,
+          ErrorNumber::InputPastEndOfFile})
+      cases.push_back({program, number});
   }
   for (Program program : {Program::Sorvane, Program::Kelbrit}) {
-    for (int number : {62, 68, 75, 76, 52}) cases.push_back({program, number});
+    for (ErrorNumber number : {ErrorNumber::InputPastEndOfFile, ErrorNumber::DeviceUnavailable,
+                               ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound,
+                               ErrorNumber::BadFileNameOrNumber})
+      cases.push_back({program, number});
   }
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(programName(c.program)) + " " + std::to_string(c.number));
+    SCOPED_TRACE(std::string(programName(c.program)) + " " + std::string(errorText(c.number)));
     ScriptedTerminal keys;
     Console screen(keys);
     Recovery recovery(screen, treatedBy(c.program));
@@ -110,21 +119,21 @@ TEST_F(DevicesTest, UntreatedNumbersSwitchTheRecoveryOffAndBecomeFinal) {
     }
     EXPECT_EQ(rowText(screen.frame(), 5, 1, 10), blanks(10));  // no message
     // Once off, even a printer error is final, until the recovery is installed again.
-    EXPECT_THROW(recovery.recoverDeviceError(27, "LPT1:"), ProgramError);
+    EXPECT_THROW(recovery.recoverDeviceError(ErrorNumber::OutOfPaper, "LPT1:"), ProgramError);
     installRecovery(recovery);
     keys.type("\r");
-    EXPECT_EQ(recovery.recoverDeviceError(27, "LPT1:"), "");
+    EXPECT_EQ(recovery.recoverDeviceError(ErrorNumber::OutOfPaper, "LPT1:"), "");
   }
 }
 
 TEST_F(DevicesTest, WithoutAnInstalledRecoveryEveryErrorIsFinal) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
-  binding.failPrinterOpen(1, 27);
+  binding.failPrinterOpen(1, ErrorNumber::OutOfPaper);
   try {
-    channel.open("LPT2:");
+    channel.open(Device::printer(2));
     ADD_FAILURE() << "opened";
   } catch (const ProgramError& error) {
-    EXPECT_EQ(error.number, 27);
+    EXPECT_EQ(error.number, ErrorNumber::OutOfPaper);
     EXPECT_EQ(error.place, "LPT2:");
   }
   EXPECT_FALSE(channel.isOpen());
@@ -157,7 +166,7 @@ TEST_F(DevicesTest, AMissingFileAsksANewNameAndTheNextOpenUsesIt) {
     channel.readLine();
     ADD_FAILURE() << "read past the end";
   } catch (const ProgramError& error) {
-    EXPECT_EQ(error.number, 62);
+    EXPECT_EQ(error.number, ErrorNumber::InputPastEndOfFile);
     EXPECT_EQ(error.place, "B:DEAL08");
   }
 }
@@ -165,8 +174,8 @@ TEST_F(DevicesTest, AMissingFileAsksANewNameAndTheNextOpenUsesIt) {
 TEST_F(DevicesTest, ABadFileNameAsksANewNameForTheWrite) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
-  binding.failFileOpen(1, 64);
-  binding.failFileWrite(2, 61);
+  binding.failFileOpen(1, ErrorNumber::BadFileName);
+  binding.failFileWrite(2, ErrorNumber::DiskFull);
   console.placeCursor(14, 1);
   terminal.type("GOOD.DAT\r\r");
 
@@ -200,7 +209,7 @@ TEST_F(DevicesTest, AnEmptyNewNameIsABadNameAskedAgain) {
 TEST_F(DevicesTest, ANewNameIsOnlyTakenAfterTheNewNameMessages) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
-  binding.failFileOpen(1, 70);
+  binding.failFileOpen(1, ErrorNumber::PermissionDenied);
   terminal.type("IGNORED\r");
   EXPECT_EQ(channel.openFile("DEAL", FileMode::Write), "DEAL");
   EXPECT_EQ(binding.fileOpenNames(), (std::vector<std::string>{"DEAL", "DEAL"}));
@@ -211,7 +220,7 @@ TEST_F(DevicesTest, AReadThatFailsIsRecoveredAndTheLineReadAgain) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   binding.putFile("DEAL", "one\r\ntwo\r\n");
-  binding.failFileRead(2, 71);
+  binding.failFileRead(2, ErrorNumber::DiskNotReady);
   terminal.type("\r");
   channel.openFile("DEAL", FileMode::Read);
   EXPECT_EQ(channel.readLine(), "one");

@@ -73,10 +73,10 @@ void writeContent(const std::string& path, std::string_view content) {
 }
 
 // One printer write; when it goes through, the printer took all of it.
-int writePrinter(DeviceBinding& binding, std::string_view bytes) {
+ErrorNumber writePrinter(DeviceBinding& binding, std::string_view bytes) {
   std::size_t taken = 0;
-  int error = binding.writePrinter(bytes, taken);
-  if (error == 0) {
+  ErrorNumber error = binding.writePrinter(bytes, taken);
+  if (error == ErrorNumber::None) {
     EXPECT_EQ(taken, bytes.size());
   }
   return error;
@@ -101,13 +101,13 @@ std::string fullDevice(const TemporaryDirectory& dir) {
 TEST(SystemBinding, APrinterAppendsToItsSpoolFile) {
   TemporaryDirectory dir;
   auto binding = makeSystemBinding(dir.path().string());
-  ASSERT_EQ(binding->openPrinter(2), 0);
-  EXPECT_EQ(writePrinter(*binding, "Page one\r\n\f\r\n"), 0);
+  ASSERT_EQ(binding->openPrinter(2), ErrorNumber::None);
+  EXPECT_EQ(writePrinter(*binding, "Page one\r\n\f\r\n"), ErrorNumber::None);
   // Each write is on the device as soon as it returns.
   EXPECT_EQ(contentOf(dir / "LPT2.PRN"), "Page one\r\n\f\r\n");
   binding->closePrinter();
-  ASSERT_EQ(binding->openPrinter(2), 0);
-  EXPECT_EQ(writePrinter(*binding, "Copy \xE2\x82\xAC"), 0);
+  ASSERT_EQ(binding->openPrinter(2), ErrorNumber::None);
+  EXPECT_EQ(writePrinter(*binding, "Copy \xE2\x82\xAC"), ErrorNumber::None);
   binding->closePrinter();
   EXPECT_EQ(contentOf(dir / "LPT2.PRN"), "Page one\r\n\f\r\nCopy \xE2\x82\xAC");
   EXPECT_FALSE(fs::exists(dir / "LPT1.PRN"));
@@ -118,12 +118,12 @@ TEST(SystemBinding, WithoutADirectoryTheSpoolIsInTheCurrentDirectory) {
   fs::path before = fs::current_path();
   fs::current_path(dir.path());
   auto binding = makeSystemBinding();
-  int opened = binding->openPrinter(3);
-  int written = writePrinter(*binding, "x\r\n");
+  ErrorNumber opened = binding->openPrinter(3);
+  ErrorNumber written = writePrinter(*binding, "x\r\n");
   binding->closePrinter();
   fs::current_path(before);
-  EXPECT_EQ(opened, 0);
-  EXPECT_EQ(written, 0);
+  EXPECT_EQ(opened, ErrorNumber::None);
+  EXPECT_EQ(written, ErrorNumber::None);
   EXPECT_EQ(contentOf(dir / "LPT3.PRN"), "x\r\n");
 }
 
@@ -132,17 +132,17 @@ TEST(SystemBinding, PrinterFailuresAreAlwaysPrinterErrors) {
   auto binding = makeSystemBinding(dir.path().string(), 50);
   // A full device: out of paper.
   fs::create_symlink(fullDevice(dir), dir / "LPT1.PRN");
-  ASSERT_EQ(binding->openPrinter(1), 0);
-  EXPECT_EQ(writePrinter(*binding, "line\r\n"), 27);
+  ASSERT_EQ(binding->openPrinter(1), ErrorNumber::None);
+  EXPECT_EQ(writePrinter(*binding, "line\r\n"), ErrorNumber::OutOfPaper);
   binding->closePrinter();
   // A spool name that is a directory, and a link to nowhere in a missing directory: a fault.
   fs::create_directory(dir / "LPT2.PRN");
-  EXPECT_EQ(binding->openPrinter(2), 25);
+  EXPECT_EQ(binding->openPrinter(2), ErrorNumber::DeviceFault);
   fs::create_symlink(dir.path() / "gone" / "printer", dir / "LPT3.PRN");
-  EXPECT_EQ(binding->openPrinter(3), 25);
+  EXPECT_EQ(binding->openPrinter(3), ErrorNumber::DeviceFault);
   // A printer that is a pipe nobody reads: a fault at the open, not a hang.
   ASSERT_EQ(::mkfifo((dir / "LPT4.PRN").c_str(), 0644), 0);
-  EXPECT_EQ(binding->openPrinter(4), 25);
+  EXPECT_EQ(binding->openPrinter(4), ErrorNumber::DeviceFault);
 }
 
 TEST(SystemBinding, APrinterThatGoesAwayIsAFaultAndOneThatTakesNothingTimesOut) {
@@ -152,16 +152,16 @@ TEST(SystemBinding, APrinterThatGoesAwayIsAFaultAndOneThatTakesNothingTimesOut) 
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  ASSERT_EQ(binding->openPrinter(1), 0);
-  EXPECT_EQ(writePrinter(*binding, "first"), 0);
+  ASSERT_EQ(binding->openPrinter(1), ErrorNumber::None);
+  EXPECT_EQ(writePrinter(*binding, "first"), ErrorNumber::None);
   // The reader goes: the write would raise SIGPIPE; the program lives on and sees a fault.
   ::close(reader);
-  EXPECT_EQ(writePrinter(*binding, "second"), 25);
+  EXPECT_EQ(writePrinter(*binding, "second"), ErrorNumber::DeviceFault);
   // The retry opens the device afresh; with a reader that never reads, more than a pipe
   // holds cannot go through, and the write gives up instead of hanging.
   reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(writePrinter(*binding, std::string(4 * 1024 * 1024, 'x')), 24);
+  EXPECT_EQ(writePrinter(*binding, std::string(4 * 1024 * 1024, 'x')), ErrorNumber::DeviceTimeout);
   binding->closePrinter();
   ::close(reader);
 }
@@ -175,22 +175,23 @@ TEST(SystemBinding, DataFileFaultsHaveTheirNumbers) {
   struct Case {
     std::string name;
     FileMode mode;
-    int error;
+    ErrorNumber error;
   };
   const std::vector<Case> cases = {
-      {"deals", FileMode::Write, 75},             // a directory
-      {"deals", FileMode::Read, 75},
-      {"deals/", FileMode::Read, 75},
-      {"missing/DEAL07", FileMode::Write, 76},    // a missing directory
-      {"missing/DEAL07", FileMode::Read, 76},
-      {"plain/DEAL07", FileMode::Read, 76},       // a file where a directory should be
-      {"plain/DEAL07", FileMode::Write, 76},
-      {"deals/DEAL07", FileMode::Read, 53},       // a missing file
-      {"DEAL07", FileMode::Read, 53},
-      {"", FileMode::Write, 64},                  // no name, a NUL byte, a name too long
-      {"", FileMode::Read, 64},
-      {std::string("DE\0AL", 5), FileMode::Write, 64},
-      {std::string(NAME_MAX + 1, 'N'), FileMode::Write, 64},
+      {"deals", FileMode::Write, ErrorNumber::PathFileAccessError},  // a directory
+      {"deals", FileMode::Read, ErrorNumber::PathFileAccessError},
+      {"deals/", FileMode::Read, ErrorNumber::PathFileAccessError},
+      {"missing/DEAL07", FileMode::Write, ErrorNumber::PathNotFound},  // a missing directory
+      {"missing/DEAL07", FileMode::Read, ErrorNumber::PathNotFound},
+      {"plain/DEAL07", FileMode::Read,
+       ErrorNumber::PathNotFound},  // a file where a directory should be
+      {"plain/DEAL07", FileMode::Write, ErrorNumber::PathNotFound},
+      {"deals/DEAL07", FileMode::Read, ErrorNumber::FileNotFound},  // a missing file
+      {"DEAL07", FileMode::Read, ErrorNumber::FileNotFound},
+      {"", FileMode::Write, ErrorNumber::BadFileName},  // no name, a NUL byte, a name too long
+      {"", FileMode::Read, ErrorNumber::BadFileName},
+      {std::string("DE\0AL", 5), FileMode::Write, ErrorNumber::BadFileName},
+      {std::string(NAME_MAX + 1, 'N'), FileMode::Write, ErrorNumber::BadFileName},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.name.substr(0, 20) + "\" " + (c.mode == FileMode::Write ? "write" : "read"));
@@ -198,8 +199,8 @@ TEST(SystemBinding, DataFileFaultsHaveTheirNumbers) {
   }
   EXPECT_FALSE(fs::exists(dir / "DE"));
   // A full disk.
-  ASSERT_EQ(binding->openFile("full.dat", FileMode::Write), 0);
-  EXPECT_EQ(binding->writeFile("\"Ann\"\r\n"), 61);
+  ASSERT_EQ(binding->openFile("full.dat", FileMode::Write), ErrorNumber::None);
+  EXPECT_EQ(binding->writeFile("\"Ann\"\r\n"), ErrorNumber::DiskFull);
   binding->closeFile();
 }
 
@@ -210,14 +211,15 @@ TEST(SystemBinding, ReadingTakesOnlyRegularFilesAndLinesUpToTheLongestAFileMayHo
   writeContent(dir / "long", longest + "\r\n" + longest + "y\r\n");
   auto binding = makeSystemBinding(dir.path().string());
   // A pipe and a device are refused at the open, like a folder, never waited on.
-  EXPECT_EQ(binding->openFile("pipe", FileMode::Read), 75);
-  EXPECT_EQ(binding->openFile("/dev/zero", FileMode::Read), 75);
-  EXPECT_EQ(binding->openFile("/dev/null", FileMode::Read), 75);
-  ASSERT_EQ(binding->openFile("long", FileMode::Read), 0);
+  EXPECT_EQ(binding->openFile("pipe", FileMode::Read), ErrorNumber::PathFileAccessError);
+  EXPECT_EQ(binding->openFile("/dev/zero", FileMode::Read), ErrorNumber::PathFileAccessError);
+  EXPECT_EQ(binding->openFile("/dev/null", FileMode::Read), ErrorNumber::PathFileAccessError);
+  ASSERT_EQ(binding->openFile("long", FileMode::Read), ErrorNumber::None);
   std::string line;
-  ASSERT_EQ(binding->readFileLine(line), 0);
+  ASSERT_EQ(binding->readFileLine(line), ErrorNumber::None);
   EXPECT_EQ(line, longest);
-  EXPECT_EQ(binding->readFileLine(line), 23);  // one byte more: "Line too long"
+  EXPECT_EQ(binding->readFileLine(line),
+            ErrorNumber::LineTooLong);  // one byte more: "Line too long"
   binding->abandonFile();
 }
 
@@ -225,8 +227,8 @@ TEST(SystemBinding, AnAbsoluteDataFileNameIsTakenAsIt) {
   TemporaryDirectory dir;
   TemporaryDirectory other;
   auto binding = makeSystemBinding(dir.path().string());
-  ASSERT_EQ(binding->openFile(other / "DEAL", FileMode::Write), 0);
-  EXPECT_EQ(binding->writeFile("1500\r\n"), 0);
+  ASSERT_EQ(binding->openFile(other / "DEAL", FileMode::Write), ErrorNumber::None);
+  EXPECT_EQ(binding->writeFile("1500\r\n"), ErrorNumber::None);
   binding->closeFile();
   EXPECT_EQ(contentOf(other / "DEAL"), "1500\r\n");
 }
@@ -235,26 +237,26 @@ TEST(SystemBinding, DataFilesAreReplacedAndReadBackLineByLine) {
   TemporaryDirectory dir;
   writeContent(dir / "DEAL07", "an older and longer file\r\n");
   auto binding = makeSystemBinding(dir.path().string());
-  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), 0);
-  EXPECT_EQ(binding->writeFile("\"Ann\",\"Moss\"\r\n"), 0);
-  EXPECT_EQ(binding->writeFile("1500\r\n"), 0);
-  EXPECT_EQ(binding->writeFile("\r\n"), 0);
-  EXPECT_EQ(binding->writeFile("\"EXIT\",0\r\n"), 0);
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  EXPECT_EQ(binding->writeFile("\"Ann\",\"Moss\"\r\n"), ErrorNumber::None);
+  EXPECT_EQ(binding->writeFile("1500\r\n"), ErrorNumber::None);
+  EXPECT_EQ(binding->writeFile("\r\n"), ErrorNumber::None);
+  EXPECT_EQ(binding->writeFile("\"EXIT\",0\r\n"), ErrorNumber::None);
   // The old file stands until the new one is committed whole.
   EXPECT_EQ(contentOf(dir / "DEAL07"), "an older and longer file\r\n");
-  EXPECT_EQ(binding->closeFile(), 0);
+  EXPECT_EQ(binding->closeFile(), ErrorNumber::None);
   EXPECT_EQ(contentOf(dir / "DEAL07"), "\"Ann\",\"Moss\"\r\n1500\r\n\r\n\"EXIT\",0\r\n");
 
-  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Read), 0);
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Read), ErrorNumber::None);
   std::vector<std::string> lines;
   while (!binding->atEndOfFile()) {
     std::string line;
-    ASSERT_EQ(binding->readFileLine(line), 0);
+    ASSERT_EQ(binding->readFileLine(line), ErrorNumber::None);
     lines.push_back(line);
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"\"Ann\",\"Moss\"", "1500", "", "\"EXIT\",0"}));
   std::string line = "unchanged";
-  EXPECT_EQ(binding->readFileLine(line), 62);
+  EXPECT_EQ(binding->readFileLine(line), ErrorNumber::InputPastEndOfFile);
   EXPECT_EQ(line, "unchanged");
   binding->closeFile();
 }
@@ -265,10 +267,10 @@ TEST(SystemBinding, LineEndsOfEveryKindAndALastLineWithoutOne) {
   std::string longLine(10000, 'a');
   writeContent(dir / "MIXED", "unix\nmac\rdos\r\n\r\n" + longLine + "\r\nlast");
   auto binding = makeSystemBinding(dir.path().string());
-  ASSERT_EQ(binding->openFile("MIXED", FileMode::Read), 0);
+  ASSERT_EQ(binding->openFile("MIXED", FileMode::Read), ErrorNumber::None);
   std::vector<std::string> lines;
   std::string line;
-  while (binding->readFileLine(line) == 0) lines.push_back(line);
+  while (binding->readFileLine(line) == ErrorNumber::None) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"unix", "mac", "dos", "", longLine, "last"}));
   EXPECT_TRUE(binding->atEndOfFile());
   binding->closeFile();
@@ -297,7 +299,7 @@ TEST(SystemBinding, AFileSizeLimitDuringAPrintoutIsRecoveredAndThePrintoutSpoole
       ::setrlimit(RLIMIT_FSIZE, &saved);
     };
     keys.type("\r");
-    channel.open("LPT1:");
+    channel.open(Device::printer(1));
     channel.writeLine("Please print this whole line");
     channel.writeLine("and this one too");
     channel.close();
@@ -328,7 +330,7 @@ TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
   keys.type("\r");
   console.placeCursor(13, 1);
 
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   channel.writeText("Deal ");
   channel.writeLine("Analysis");
   terminal.beforeKey = nullptr;
@@ -360,17 +362,17 @@ TEST(SystemBinding, APrinterWriteThatStopsPartWayReportsWhatThePrinterTook) {
   std::string piece;
   for (int i = 0; i < holds + 100; ++i) piece += static_cast<char>('a' + i % 26);
   auto binding = makeSystemBinding(dir.path().string(), 50);
-  ASSERT_EQ(binding->openPrinter(1), 0);
+  ASSERT_EQ(binding->openPrinter(1), ErrorNumber::None);
 
   std::size_t taken = 0;
-  EXPECT_EQ(binding->writePrinter(piece, taken), 24);
+  EXPECT_EQ(binding->writePrinter(piece, taken), ErrorNumber::DeviceTimeout);
   EXPECT_GT(taken, 0U);
   EXPECT_LT(taken, piece.size());
   std::string printed = drain();
   EXPECT_EQ(printed, piece.substr(0, taken));
 
   std::size_t rest = 0;
-  EXPECT_EQ(binding->writePrinter(std::string_view(piece).substr(taken), rest), 0);
+  EXPECT_EQ(binding->writePrinter(std::string_view(piece).substr(taken), rest), ErrorNumber::None);
   EXPECT_EQ(rest, piece.size() - taken);
   printed += drain();
   EXPECT_TRUE(printed == piece) << printed.size() << " bytes printed of " << piece.size();
@@ -444,7 +446,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   auto plain = makeSystemBinding(dir / "desk");
   {
     Channel channel(console, *plain, treatedBy(Program::Olvenna));
-    channel.open("LPT1:");
+    channel.open(Device::printer(1));
     printSchedule(channel, kYears);
   }
   const std::string reference = contentOf(dir / "desk/LPT1.PRN");
@@ -457,7 +459,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   {
     FakeBinding steps;
     Channel channel(console, steps, treatedBy(Program::Olvenna));
-    channel.open("LPT1:");
+    channel.open(Device::printer(1));
     printSchedule(channel, kYears);
     std::size_t end = 0;
     for (const FakeBinding::Attempt& a : steps.attempts()) stepEnds.insert(end += a.bytes.size());
@@ -470,7 +472,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   Channel channel(console, *binding, treatedBy(Program::Olvenna));
   installRecovery(channel.recovery());
   std::string atFault;
-  int otherDesk = -1;
+  ErrorNumber otherDesk = ErrorNumber::None;
   terminal.beforeKey = [&] {
     atFault = contentOf(disk / "LPT1.PRN");
     // While the user frees space the device is closed, and the spool still held.
@@ -480,7 +482,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   keys.type("\r");
   console.placeCursor(13, 1);
 
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   printSchedule(channel, kYears);
   channel.close();
 
@@ -490,7 +492,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   EXPECT_EQ(atFault.size(), 4096U);
   EXPECT_FALSE(stepEnds.contains(atFault.size()));
   EXPECT_TRUE(reference.starts_with(atFault));
-  EXPECT_EQ(otherDesk, 24);
+  EXPECT_EQ(otherDesk, ErrorNumber::DeviceTimeout);
   const std::string spool = contentOf(disk / "LPT1.PRN");
   EXPECT_EQ(spool.size(), reference.size());
   auto differs = std::mismatch(spool.begin(), spool.end(), reference.begin(), reference.end());
@@ -507,22 +509,22 @@ TEST(SystemBinding, APrinterIsHeldFromItsOpenToItsCloseEvenWhileAFailedDeviceIsC
   auto desk = makeSystemBinding(dir.path().string(), 50);
   auto other = makeSystemBinding(dir.path().string(), 50);
 
-  ASSERT_EQ(desk->openPrinter(1), 0);
-  EXPECT_EQ(other->openPrinter(1), 24);
-  EXPECT_EQ(writePrinter(*desk, "first"), 0);
+  ASSERT_EQ(desk->openPrinter(1), ErrorNumber::None);
+  EXPECT_EQ(other->openPrinter(1), ErrorNumber::DeviceTimeout);
+  EXPECT_EQ(writePrinter(*desk, "first"), ErrorNumber::None);
   // The printer goes away: the write fails and the device is closed for a fresh open ...
   ::close(reader);
-  EXPECT_EQ(writePrinter(*desk, "second"), 25);
+  EXPECT_EQ(writePrinter(*desk, "second"), ErrorNumber::DeviceFault);
   reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   // ... but nobody else gets it in between.
-  EXPECT_EQ(other->openPrinter(1), 24);
-  EXPECT_EQ(writePrinter(*desk, "second"), 0);
+  EXPECT_EQ(other->openPrinter(1), ErrorNumber::DeviceTimeout);
+  EXPECT_EQ(writePrinter(*desk, "second"), ErrorNumber::None);
   desk->closePrinter();
 
-  EXPECT_EQ(other->openPrinter(1), 0);
-  EXPECT_EQ(desk->openPrinter(1), 24);
-  EXPECT_EQ(writePrinter(*other, "third"), 0);
+  EXPECT_EQ(other->openPrinter(1), ErrorNumber::None);
+  EXPECT_EQ(desk->openPrinter(1), ErrorNumber::DeviceTimeout);
+  EXPECT_EQ(writePrinter(*other, "third"), ErrorNumber::None);
   other->closePrinter();
   // The pipe was never let go by the desk, so what it held when the reader went is still there.
   char block[64];
@@ -547,24 +549,24 @@ TEST(SystemBinding, AFailedPrinterPointedElsewhereIsTakenThereOnceFreeAndTheOldO
   auto other = makeSystemBinding(otherFolder.path().string(), 50);
   auto third = makeSystemBinding(thirdFolder.path().string(), 50);
 
-  ASSERT_EQ(desk->openPrinter(1), 0);
-  ASSERT_EQ(other->openPrinter(1), 0);  // the paper printer, in use by another desk
-  EXPECT_EQ(writePrinter(*other, "Other report\r\n"), 0);
+  ASSERT_EQ(desk->openPrinter(1), ErrorNumber::None);
+  ASSERT_EQ(other->openPrinter(1), ErrorNumber::None);  // the paper printer, in use by another desk
+  EXPECT_EQ(writePrinter(*other, "Other report\r\n"), ErrorNumber::None);
   ::close(reader);
-  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), 25);
+  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), ErrorNumber::DeviceFault);
   // The user points the name at the paper printer: busy until the other desk is done.
   fs::remove(dir / "LPT1.PRN");
   fs::create_symlink(dir / "paper", dir / "LPT1.PRN");
-  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), 24);
-  EXPECT_EQ(writePrinter(*other, "\f"), 0);
+  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), ErrorNumber::DeviceTimeout);
+  EXPECT_EQ(writePrinter(*other, "\f"), ErrorNumber::None);
   other->closePrinter();
-  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), 0);
+  EXPECT_EQ(writePrinter(*desk, "Deal Analysis\r\n"), ErrorNumber::None);
 
   // The desk holds the paper printer now, and has let the old one go.
-  EXPECT_EQ(other->openPrinter(1), 24);
+  EXPECT_EQ(other->openPrinter(1), ErrorNumber::DeviceTimeout);
   reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(third->openPrinter(1), 0);
+  EXPECT_EQ(third->openPrinter(1), ErrorNumber::None);
   third->closePrinter();
   desk->closePrinter();
   EXPECT_EQ(contentOf(dir / "paper"), "Other report\r\n\fDeal Analysis\r\n");
@@ -577,13 +579,13 @@ TEST(SystemBinding, AFailedPrinterPointedElsewhereIsTakenThereOnceFreeAndTheOldO
 [[noreturn]] void printAsAnotherDesk(const std::string& directory, int ready, int go) {
   auto binding = makeSystemBinding(directory);
   std::size_t taken = 0;
-  if (binding->openPrinter(1) != 0) ::_exit(2);
-  if (binding->writePrinter("Desk A page 1\r\n\f", taken) != 0) ::_exit(3);
+  if (binding->openPrinter(1) != ErrorNumber::None) ::_exit(2);
+  if (binding->writePrinter("Desk A page 1\r\n\f", taken) != ErrorNumber::None) ::_exit(3);
   if (::write(ready, "r", 1) != 1) ::_exit(4);
   pollfd word{go, POLLIN, 0};
   char key = 0;
   if (::poll(&word, 1, 10000) != 1 || ::read(go, &key, 1) != 1) ::_exit(5);
-  if (binding->writePrinter("Desk A page 2\r\n\f", taken) != 0) ::_exit(6);
+  if (binding->writePrinter("Desk A page 2\r\n\f", taken) != ErrorNumber::None) ::_exit(6);
   ::_exit(0);
 }
 
@@ -635,7 +637,7 @@ TEST(SystemBinding, TwoProgramsOnOnePrinterTakeTurnsAndTheirReportsDoNotInterlea
   keys.type("\r\r");
   console.placeCursor(13, 1);
 
-  channel.open("LPT1:");
+  channel.open(Device::printer(1));
   channel.writeLine("Desk B page 1");
   channel.writeText("\f");
   channel.close();

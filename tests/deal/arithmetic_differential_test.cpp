@@ -488,7 +488,7 @@ TEST(DealArithmetic, EveryStoredValueAndEveryShownCentAgreesWithTheSecondComputa
     EXPECT_EQ(linesWithAmounts(console::trimmedRows(desk.console, 1, console::kRows)),
               expectedScreenAmounts(entered, expected, rows, shown));
 
-    printDealAnalysis(desk.channel, deal, "LPT1:", kelbrit::kelbritHead());
+    printDealAnalysis(desk.channel, deal, console::Device::printer(1), kelbrit::kelbritHead());
     EXPECT_EQ(linesWithAmounts(printedLines(desk.binding.printed(1))),
               expectedPrintedAmounts(entered, expected, rows, shown));
 

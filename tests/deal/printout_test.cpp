@@ -128,7 +128,7 @@ struct Desk : console::ScriptedRun {
     console::installRecovery(channel.recovery());
   }
 
-  void print(const DealRecord& deal, std::string_view device = "LPT1:") {
+  void print(const DealRecord& deal, console::Device device = console::Device::printer(1)) {
     printDealAnalysis(channel, deal, device, kelbrit::kelbritHead());
   }
 };
@@ -166,7 +166,7 @@ TEST(DealPrintout, ASecondCopyIsIdenticalToTheFirst) {
 
 TEST(DealPrintout, TheCopyGoesToTheChosenPrinter) {
   Desk desk;
-  desk.print(totalled(dealWithAFullTradeIn()), "LPT3:");
+  desk.print(totalled(dealWithAFullTradeIn()), console::Device::printer(3));
   EXPECT_EQ(desk.binding.printed(3), kWholeKelbritCopy);
   EXPECT_EQ(desk.binding.printed(1), "");
 }
@@ -178,7 +178,8 @@ TEST(DealPrintout, AnotherProgramsHeadAndNoEmptyLineAfterTheTradeInRule) {
   const PrintoutHead head{
       [](console::Channel& channel) { console::writeRow(channel, {console::at(5, "HEAD")}); },
       false};
-  printDealAnalysis(desk.channel, totalled(dealWithAFullTradeIn()), "LPT2:", head);
+  printDealAnalysis(desk.channel, totalled(dealWithAFullTradeIn()), console::Device::printer(2),
+                    head);
   EXPECT_EQ(desk.binding.printed(2), "    HEAD\r\n" + kVehicleAndMoneyPage + kTradeInSection +
                                          kLoanAnalysis + kClosingLines);
 }
@@ -429,7 +430,7 @@ TEST(DealPrintout, TheOptionLinesAddTheTotalUpAgainTheSameWay) {
   deal.options[1] = {"Mats", 20.25F};
   deal.options[2] = {"exit", 99.0F};  // the end marker: never read
   deal.options[3] = {"After", 5.0F};
-  desk.channel.open("LPT1:");
+  desk.channel.open(console::Device::printer(1));
   EXPECT_EQ(writeOptionLines(desk.channel, deal), 30.75F);
   desk.channel.close();
   EXPECT_EQ(desk.binding.printed(1),
@@ -442,7 +443,7 @@ TEST(DealPrintout, AHundredOptionsAddUpToTheStoredTotal) {
   DealRecord deal;
   for (OptionEntry& option : deal.options) option = {"Part", 0.1F};
   computeDealTotals(deal);
-  desk.channel.open("LPT1:");
+  desk.channel.open(console::Device::printer(1));
   const float reAdded = writeOptionLines(desk.channel, deal);
   desk.channel.close();
   // 0.1 added a hundred times, each sum kept as a single: 10.0000019073486328125.
@@ -475,15 +476,15 @@ TEST(DealPrintout, OutOfPaperInTheTradeInSectionIsRecoveredWithNothingLostOrDoub
   const DealRecord deal = totalled(dealWithAFullTradeIn());
   const int mileage = writeNumberOf(deal, "Mileage: ");
   Desk desk;
-  desk.binding.failPrinterWrite(mileage, 27);
+  desk.binding.failPrinterWrite(mileage, console::ErrorNumber::OutOfPaper);
   desk.terminal.type("\r");
   desk.print(deal);
   EXPECT_EQ(desk.binding.printed(1), kWholeKelbritCopy);
   int failures = 0;
   for (const FakeBinding::Attempt& attempt : desk.binding.attempts()) {
-    if (attempt.error == 0) continue;
+    if (attempt.error == console::ErrorNumber::None) continue;
     ++failures;
-    EXPECT_EQ(attempt.error, 27);
+    EXPECT_EQ(attempt.error, console::ErrorNumber::OutOfPaper);
     EXPECT_EQ(attempt.bytes, "Mileage: ");
   }
   EXPECT_EQ(failures, 1);
@@ -496,7 +497,7 @@ TEST(DealPrintout, OutOfPaperInTheTradeInSectionIsRecoveredWithNothingLostOrDoub
 TEST(DealPrintout, TheRecoveryWaitsForEnterWithThePrintoutStoppedAtTheFailedStep) {
   const DealRecord deal = totalled(dealWithAFullTradeIn());
   Desk desk;
-  desk.binding.failPrinterWrite(writeNumberOf(deal, "Mileage: "), 27);
+  desk.binding.failPrinterWrite(writeNumberOf(deal, "Mileage: "), console::ErrorNumber::OutOfPaper);
   EXPECT_THROW(desk.print(deal), console::ScriptExhausted);
   EXPECT_EQ(trimmedRow(desk.console, 1), "DEVICE NOT READY. FIX AND PRESS ENTER.");
   EXPECT_EQ(desk.binding.printed(1),
@@ -514,8 +515,10 @@ TEST(DealPrintout, TheRecoveryWaitsForEnterWithThePrintoutStoppedAtTheFailedStep
 TEST(DealPrintout, SeveralFailuresOfOneStepAndOfTheOpenAreAllRecovered) {
   const DealRecord deal = totalled(dealWithAFullTradeIn());
   Desk desk;
-  desk.binding.failPrinterOpen(1, 24);
-  desk.binding.failPrinterWrite(writeNumberOf(deal, "Power Equipment\r\n"), {27, 25});
+  desk.binding.failPrinterOpen(1, console::ErrorNumber::DeviceTimeout);
+  desk.binding.failPrinterWrite(
+      writeNumberOf(deal, "Power Equipment\r\n"),
+      {console::ErrorNumber::OutOfPaper, console::ErrorNumber::DeviceFault});
   desk.terminal.type("\r\r\r");
   desk.print(deal);
   EXPECT_EQ(desk.binding.printed(1), kWholeKelbritCopy);
@@ -527,12 +530,12 @@ TEST(DealPrintout, SeveralFailuresOfOneStepAndOfTheOpenAreAllRecovered) {
 TEST(DealPrintout, AnUntreatedPrinterErrorEndsTheProgram) {
   const DealRecord deal = totalled(dealWithAFullTradeIn());
   Desk desk;
-  desk.binding.failPrinterWrite(3, 68);
+  desk.binding.failPrinterWrite(3, console::ErrorNumber::DeviceUnavailable);
   try {
     desk.print(deal);
     ADD_FAILURE() << "the copy went on after error 68";
   } catch (const console::ProgramError& error) {
-    EXPECT_EQ(error.number, 68);
+    EXPECT_EQ(error.number, console::ErrorNumber::DeviceUnavailable);
     EXPECT_EQ(error.place, "LPT1:");
   }
 }

@@ -556,7 +556,7 @@ TEST(LoanLinesOnPaper, AreTheScreensLinesEndedWithCarriageReturnAndLineFeed) {
   deal.longestPeriod = 1.0F;
   deal.includeFeesAnswer = "n";
   computeDealTotals(deal);
-  desk.channel.open("LPT1:");
+  desk.channel.open(console::Device::printer(1));
   writeLoanHeading(desk.channel);
   writeLoanRows(desk.channel, computeLoanTable(deal));
   writeNotIncludedLine(desk.channel, deal);
@@ -573,7 +573,7 @@ TEST(LoanLinesOnPaper, NoNotIncludedLineWhenEverythingIsFinanced) {
   console::ScriptedRun desk;
   DealRecord deal = workedExample();
   computeDealTotals(deal);
-  desk.channel.open("LPT1:");
+  desk.channel.open(console::Device::printer(1));
   writeNotIncludedLine(desk.channel, deal);
   desk.channel.close();
   EXPECT_EQ(desk.binding.printed(1), "");

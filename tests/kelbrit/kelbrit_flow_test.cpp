@@ -206,13 +206,13 @@ TEST_F(KelbritFlowTest, OutOfPaperWhileACopyPrintsIsRecoveredWithNothingLostOrDo
   // Twice out of paper in the middle of the copy: the message under "Please wait......Printing",
   // ENTER, the message again on the next row.
   KelbritRun waiting;
-  waiting.binding.failPrinterWrite(40, 27, 2);
+  waiting.binding.failPrinterWrite(40, console::ErrorNumber::OutOfPaper, 2);
   waiting.runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r\r");
   EXPECT_EQ(waiting.console.rowText(12).substr(27, 25), "Please wait......Printing");
   EXPECT_EQ(waiting.console.rowText(13).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
   EXPECT_EQ(waiting.console.rowText(14).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
 
-  binding.failPrinterWrite(40, 27, 2);
+  binding.failPrinterWrite(40, console::ErrorNumber::OutOfPaper, 2);
   runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r\r\rn");
   EXPECT_EQ(binding.printed(1), clean.binding.printed(1));
   expectOnlyTheAnotherAnalysisBox();

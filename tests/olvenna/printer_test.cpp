@@ -150,7 +150,8 @@ constexpr int kSecondRowValueWrite = 17;
 
 TEST(OlvennaPrinter, OutOfPaperInTheMiddleSendsOnlyTheFailedStepAgain) {
   OlvennaRun olvenna;
-  olvenna.binding.failPrinterWrite(kSecondRowValueWrite, {27, 25});
+  olvenna.binding.failPrinterWrite(
+      kSecondRowValueWrite, {console::ErrorNumber::OutOfPaper, console::ErrorNumber::DeviceFault});
   // ENTER at each of the two recovery messages.
   const ProgramEnd end = olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r\r" + "\r4\r");
   EXPECT_EQ(end.status, 0);
@@ -162,11 +163,11 @@ TEST(OlvennaPrinter, OutOfPaperInTheMiddleSendsOnlyTheFailedStepAgain) {
   }
   ASSERT_EQ(writes.size(), 2U + 6U * 5U + 1U);  // two failed attempts, 5 x 6 steps, the form feed
   EXPECT_EQ(writes[16].bytes, "$    5000.00");
-  EXPECT_EQ(writes[16].error, 27);
+  EXPECT_EQ(writes[16].error, console::ErrorNumber::OutOfPaper);
   EXPECT_EQ(writes[17].bytes, "$    5000.00");
-  EXPECT_EQ(writes[17].error, 25);
+  EXPECT_EQ(writes[17].error, console::ErrorNumber::DeviceFault);
   EXPECT_EQ(writes[18].bytes, "$    5000.00");
-  EXPECT_EQ(writes[18].error, 0);
+  EXPECT_EQ(writes[18].error, console::ErrorNumber::None);
   EXPECT_EQ(writes[19].bytes, "\r\n");
 
   // Each message at the cursor of the screen, which the headings left at the top.
@@ -183,7 +184,7 @@ TEST(OlvennaPrinter, OutOfPaperInTheMiddleSendsOnlyTheFailedStepAgain) {
 
 TEST(OlvennaPrinter, APrinterNotReadyAtTheOpenIsWaitedFor) {
   OlvennaRun olvenna;
-  olvenna.binding.failPrinterOpen(1, 24);
+  olvenna.binding.failPrinterOpen(1, console::ErrorNumber::DeviceTimeout);
   olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r" + "\r4\r");
   EXPECT_EQ(olvenna.binding.printed(1), kStraightLine10000Over4Years);
   EXPECT_EQ(olvenna.binding.printerCloses(), 1);
@@ -192,7 +193,7 @@ TEST(OlvennaPrinter, APrinterNotReadyAtTheOpenIsWaitedFor) {
 
 TEST(OlvennaPrinter, ADeviceInputOutputErrorEndsTheProgram) {
   OlvennaRun olvenna;
-  olvenna.binding.failPrinterWrite(3, 57);
+  olvenna.binding.failPrinterWrite(3, console::ErrorNumber::DeviceIoError);
   const ProgramEnd end = olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "x");
   EXPECT_EQ(end.status, 1);
   bool sawReport = false;

@@ -86,11 +86,11 @@ TEST(CustomerFileLines, OnlyExactEndWordsEndARun) {
 
 TEST(ReadCustomerFile, TheSavedFilesAreReadBackFieldForField) {
   const CustomerFileContent three = readCustomerFile(fileLines(kThreeOptionFile));
-  EXPECT_EQ(three.error, 0);
+  EXPECT_EQ(three.error, console::ErrorNumber::None);
   testing::expectThreeOptionRecords(three.customer, three.deal);
 
   const CustomerFileContent none = readCustomerFile(fileLines(kNoTradeInFile));
-  EXPECT_EQ(none.error, 0);
+  EXPECT_EQ(none.error, console::ErrorNumber::None);
   testing::expectSameRecords(none.customer, none.deal, CustomerRecord{}, testing::noTradeInDeal());
 }
 
@@ -100,7 +100,7 @@ TEST(ReadCustomerFile, RoundTripsGiveBackEveryField) {
     const testing::TripRecords records = testing::recordsFor(trip);
 
     const CustomerFileContent read = readCustomerFile(customerFileLines(records.customer, records.deal));
-    EXPECT_EQ(read.error, 0);
+    EXPECT_EQ(read.error, console::ErrorNumber::None);
     testing::expectSameRecords(read.customer, read.deal, records.expectedCustomer, records.expectedDeal);
   }
 }
@@ -145,7 +145,7 @@ TEST(ReadCustomerFile, ItemsFollowTheReadingRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const CustomerFileContent read = readCustomerFile(withLine(2, c.line3));
-    EXPECT_EQ(read.error, 0);
+    EXPECT_EQ(read.error, console::ErrorNumber::None);
     EXPECT_EQ(read.customer, c.customer);
     EXPECT_EQ(read.deal.modelYear, c.modelYear);
     EXPECT_EQ(read.deal.make, c.make);
@@ -165,12 +165,12 @@ TEST(ReadCustomerFile, AQuotedTextWithoutItsClosingQuoteRunsToTheLineEnd) {
   // until a text stands where a number belongs.
   EXPECT_EQ(read.deal.top, "exit");
   EXPECT_EQ(read.deal.newUsedAnswer, "0");
-  EXPECT_EQ(read.error, 13);
+  EXPECT_EQ(read.error, console::ErrorNumber::TypeMismatch);
 }
 
 TEST(ReadCustomerFile, ADoubledQuoteIsOneQuoteAndTheTextGoesOnAfterIt) {
   const CustomerFileContent read = readCustomerFile(withLine(3, "\"Black, grey,\"\"\",\"\",\"U\",\"Used\",8500"));
-  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(read.error, console::ErrorNumber::None);
   EXPECT_EQ(read.deal.interiorColorTrim, "Black, grey,\"");
   EXPECT_EQ(read.deal.newOrUsed, "Used");
 }
@@ -193,7 +193,7 @@ TEST(ReadCustomerFile, LineEndsEndItemsAsCommasDo) {
     text += item + "\r\n";
   }
   const CustomerFileContent read = readCustomerFile(fileLines(text));
-  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(read.error, console::ErrorNumber::None);
   testing::expectThreeOptionRecords(read.customer, read.deal);
 }
 
@@ -208,7 +208,7 @@ TEST(ReadCustomerFile, WhatFollowsTheLastItemIsNotRead) {
     if (next >= lines.size()) return std::nullopt;
     return lines[next++];
   });
-  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(read.error, console::ErrorNumber::None);
   EXPECT_EQ(read.deal.loanAmount, 8925.0F);
   EXPECT_EQ(asked, 16);
 }
@@ -228,31 +228,33 @@ TEST(ReadCustomerFile, AFileThatEndsEarlyGivesInputPastEndOfFile) {
   for (std::size_t kept = 0; kept < whole.size(); ++kept) {
     SCOPED_TRACE(std::to_string(kept) + " lines kept");
     const CustomerFileContent read = readCustomerFile(std::span<const std::string>(whole.data(), kept));
-    EXPECT_EQ(read.error, 62);
+    EXPECT_EQ(read.error, console::ErrorNumber::InputPastEndOfFile);
   }
   // A last line short of its items.
   Lines shortLast = whole;
   shortLast.back() = "1474.95,23920.45,1225.227,21966.18";
-  EXPECT_EQ(readCustomerFile(shortLast).error, 62);
+  EXPECT_EQ(readCustomerFile(shortLast).error, console::ErrorNumber::InputPastEndOfFile);
   // An option run whose end marker never comes, in a file of few lines.
-  EXPECT_EQ(readCustomerFile(Lines(whole.begin(), whole.begin() + 7)).error, 62);
+  EXPECT_EQ(readCustomerFile(Lines(whole.begin(), whole.begin() + 7)).error,
+            console::ErrorNumber::InputPastEndOfFile);
 }
 
 TEST(ReadCustomerFile, AnItemThatIsNotANumberWhereOneBelongsIsATypeMismatch) {
   struct Case {
     std::size_t line;
     std::string text;
-    int error;
+    console::ErrorNumber error;
   };
   const std::vector<Case> cases = {
-      {3, "\"Black\",\"\",\"U\",\"Used\",\"8500\"", 13},  // a quoted number
-      {3, "\"Black\",\"\",\"U\",\"Used\",$8500", 13},
-      {3, "\"Black\",\"\",\"U\",\"Used\",85x", 13},
-      {3, "\"Black\",\"\",\"U\",\"Used\",1.2.3", 13},
-      {3, "\"Black\",\"\",\"U\",\"Used\",12.5%", 13},
-      {3, "\"Black\",\"\",\"U\",\"Used\",1e39", 6},
-      {4, "\"exit\",abc", 13},
-      {15, "0,8500,425,8925,Used", 13},
+      {3, "\"Black\",\"\",\"U\",\"Used\",\"8500\"",
+       console::ErrorNumber::TypeMismatch},  // a quoted number
+      {3, "\"Black\",\"\",\"U\",\"Used\",$8500", console::ErrorNumber::TypeMismatch},
+      {3, "\"Black\",\"\",\"U\",\"Used\",85x", console::ErrorNumber::TypeMismatch},
+      {3, "\"Black\",\"\",\"U\",\"Used\",1.2.3", console::ErrorNumber::TypeMismatch},
+      {3, "\"Black\",\"\",\"U\",\"Used\",12.5%", console::ErrorNumber::TypeMismatch},
+      {3, "\"Black\",\"\",\"U\",\"Used\",1e39", console::ErrorNumber::Overflow},
+      {4, "\"exit\",abc", console::ErrorNumber::TypeMismatch},
+      {15, "0,8500,425,8925,Used", console::ErrorNumber::TypeMismatch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -281,7 +283,7 @@ TEST(ReadCustomerFile, TotalsBeyondTheSingleRangeAreWrittenAndReadBack) {
   EXPECT_EQ(lines[15], "0,INF,NAN,NAN,NAN");
 
   const CustomerFileContent read = readCustomerFile(lines);
-  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(read.error, console::ErrorNumber::None);
   EXPECT_EQ(read.deal.basePrice, 3e38F);
   EXPECT_EQ(read.deal.tradeBalanceOwed, -3e38F);
   EXPECT_EQ(read.deal.optionsTotal, 0.0F);
@@ -292,12 +294,13 @@ TEST(ReadCustomerFile, TotalsBeyondTheSingleRangeAreWrittenAndReadBack) {
 
   // Either sign of an infinite amount, with blanks around it as around any item.
   const CustomerFileContent signs = readCustomerFile(withLine(15, "-INF,  INF ,0,0,0"));
-  EXPECT_EQ(signs.error, 0);
+  EXPECT_EQ(signs.error, console::ErrorNumber::None);
   EXPECT_EQ(signs.deal.optionsTotal, -std::numeric_limits<float>::infinity());
   EXPECT_EQ(signs.deal.subtotal, std::numeric_limits<float>::infinity());
   // Other spellings are not numbers.
   for (const char* line : {"inf,0,0,0,0", "+INF,0,0,0,0", "INFINITY,0,0,0,0", "NaN,0,0,0,0", "\"INF\",0,0,0,0"}) {
-    EXPECT_EQ(readCustomerFile(withLine(15, line)).error, 13) << line;
+    EXPECT_EQ(readCustomerFile(withLine(15, line)).error, console::ErrorNumber::TypeMismatch)
+        << line;
   }
 }
 
@@ -311,11 +314,11 @@ TEST(ReadCustomerFile, AFileOfAnotherKindEndsInAnErrorNotInHalfFilledRecords) {
   };
   for (const Lines& file : files) {
     const CustomerFileContent read = readCustomerFile(file);
-    EXPECT_NE(read.error, 0) << file.size() << " lines";
+    EXPECT_NE(read.error, console::ErrorNumber::None) << file.size() << " lines";
   }
   // Empty lines are empty items: enough of them read as an empty deal.
   const CustomerFileContent empty = readCustomerFile(Lines(300, ""));
-  EXPECT_EQ(empty.error, 0);
+  EXPECT_EQ(empty.error, console::ErrorNumber::None);
   EXPECT_EQ(empty.deal, deal::DealRecord{});
 }
 

@@ -168,7 +168,7 @@ TEST_F(SaveAndRetrieve, ASaveWritesTheFileUnderTheJoinedName) {
 
 TEST_F(SaveAndRetrieve, AFailureOnTheThirdLineThatEndsTheProgramLeavesThePreviousFile) {
   binding.putFile("deals/DEAL07", testing::kNoTradeInFile);
-  binding.failFileWrite(3, 68);
+  binding.failFileWrite(3, console::ErrorNumber::DeviceUnavailable);
   const console::ProgramEnd end = save("DEAL07\rdeals/\rx", testing::threeOptionCustomer(), testing::threeOptionDeal());
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(desk.row(14), "Device unavailable in deals/DEAL07");
@@ -182,9 +182,9 @@ TEST_F(SaveAndRetrieve, AFailureOnTheThirdLineThatEndsTheProgramLeavesThePreviou
 
 TEST_F(SaveAndRetrieve, RecoveredFailuresWhileSavingLeaveTheWholeFile) {
   binding.putFile("deals/DEAL07", testing::kNoTradeInFile);
-  binding.failFileWrite(3, 61, 3);
-  binding.failFileWrite(9, 57);
-  binding.failFileClose(1, 71);
+  binding.failFileWrite(3, console::ErrorNumber::DiskFull, 3);
+  binding.failFileWrite(9, console::ErrorNumber::DeviceIoError);
+  binding.failFileClose(1, console::ErrorNumber::DiskNotReady);
   const console::ProgramEnd end = save("DEAL07\rdeals/\r\r\r\r\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(binding.file("deals/DEAL07"), testing::kThreeOptionFile);
@@ -205,7 +205,7 @@ TEST_F(SaveAndRetrieve, ABareNewNameAfterFileNotFoundKeepsTheDriveAndPath) {
 
 TEST_F(SaveAndRetrieve, AReadFailureIsRecoveredAndTheRetrievalGoesOn) {
   binding.putFile("deals/DEAL07", testing::kThreeOptionFile);
-  binding.failFileRead(5, 72);
+  binding.failFileRead(5, console::ErrorNumber::DiskMediaError);
   EXPECT_EQ(retrieve("DEAL07\rdeals/\r\r").status, 0);
   EXPECT_EQ(desk.row(13), overBoxBottom("BAD DISK. REPLACE AND PRESS ENTER."));
   EXPECT_EQ(desk.deal, testing::threeOptionDeal());

@@ -26,7 +26,7 @@ const std::string kBodyStart = blanks(29) + "VEHICLE DESCRIPTION\r\n";
 // One copy of `deal` under `head` on printer 1 of a fake binding: every byte the printer got.
 std::string printedCopy(const deal::DealRecord& deal, const deal::PrintoutHead& head) {
   console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
-  deal::printDealAnalysis(run.channel, deal, "LPT1:", head);
+  deal::printDealAnalysis(run.channel, deal, console::Device::printer(1), head);
   EXPECT_EQ(run.binding.printerOpens(), 1);
   EXPECT_FALSE(run.binding.printerIsOpen());
   return run.binding.printed(1);
@@ -190,9 +190,9 @@ TEST(SorvaneHead, EveryCopyPrintsTheSameHead) {
   console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
   const deal::DealRecord deal = testing::threeOptionDeal();
   const deal::PrintoutHead head = customerHead(customer);
-  deal::printDealAnalysis(run.channel, deal, "LPT2:", head);
+  deal::printDealAnalysis(run.channel, deal, console::Device::printer(2), head);
   const std::string first = run.binding.printed(2);
-  deal::printDealAnalysis(run.channel, deal, "LPT2:", head);
+  deal::printDealAnalysis(run.channel, deal, console::Device::printer(2), head);
   EXPECT_EQ(run.binding.printed(2), first + first);
   EXPECT_EQ(first.substr(0, 53), dateLines(blanks(35) + "03/14/91"));
 }

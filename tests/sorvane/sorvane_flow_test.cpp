@@ -546,7 +546,7 @@ TEST(SorvanePrinting, APrinterOutOfPaperInTheMiddleIsRecoveredWithNothingLostOrD
   Sorvane sorvane;
   // Twice out of paper at the 30th write: the message under "Please wait......Printing", ENTER,
   // the message again on the next row, ENTER, then the copy goes on.
-  sorvane.run.binding.failPrinterWrite(30, 27, 2);
+  sorvane.run.binding.failPrinterWrite(30, console::ErrorNumber::OutOfPaper, 2);
   sorvane.runUntilTheScriptEnds(kEnteredAnalysis + kToTheAnalysisMenu + "1\r1\r\r\r");
   EXPECT_EQ(sorvane.row(12), placed({{28, "Please wait......Printing"}}));
   EXPECT_EQ(sorvane.row(13), "DEVICE NOT READY. FIX AND PRESS ENTER.");
@@ -554,7 +554,7 @@ TEST(SorvanePrinting, APrinterOutOfPaperInTheMiddleIsRecoveredWithNothingLostOrD
   expectColours(sorvane.screen(), 13, 1, 38, 14, 0);
 
   Sorvane recovered;
-  recovered.run.binding.failPrinterWrite(30, 27, 2);
+  recovered.run.binding.failPrinterWrite(30, console::ErrorNumber::OutOfPaper, 2);
   recovered.runUntilTheScriptEnds(kEnteredAnalysis + kToTheAnalysisMenu + "1\r1\r\r\r\rn");
   EXPECT_EQ(recovered.run.binding.printed(1), kAnnLeeHead + kWorkedBody);
   EXPECT_TRUE(showsAnalysisMenu(recovered.screen()));

@@ -7,17 +7,17 @@
 namespace console {
 
 namespace {
-std::string printerName(int printer) { return "LPT" + std::to_string(printer) + ":"; }
+std::string printerName(int printer) { return Device::printer(printer).name(); }
 }  // namespace
 
-void FakeBinding::add(Failures& failures, int n, int error, int times) {
+void FakeBinding::add(Failures& failures, int n, ErrorNumber error, int times) {
   for (int i = 0; i < times; ++i) failures[n].push_back(error);
 }
 
-void FakeBinding::failPrinterWrite(int n, std::initializer_list<int> errors) {
-  for (int error : errors) failPrinterWritePartly(n, {{0, error}});
+void FakeBinding::failPrinterWrite(int n, std::initializer_list<ErrorNumber> errors) {
+  for (ErrorNumber error : errors) failPrinterWritePartly(n, {{0, error}});
 }
-void FakeBinding::failPrinterWrite(int n, int error, int times) {
+void FakeBinding::failPrinterWrite(int n, ErrorNumber error, int times) {
   for (int i = 0; i < times; ++i) failPrinterWritePartly(n, {{0, error}});
 }
 void FakeBinding::failPrinterWritePartly(int n, std::initializer_list<PartialWrite> failures) {
@@ -26,15 +26,25 @@ void FakeBinding::failPrinterWritePartly(int n, std::initializer_list<PartialWri
     printerWriteTaken_[n].push_back(failure.taken);
   }
 }
-void FakeBinding::failPrinterOpen(int n, int error, int times) { add(printerOpenFailures_, n, error, times); }
-void FakeBinding::failFileOpen(int n, int error, int times) { add(fileOpenFailures_, n, error, times); }
-void FakeBinding::failFileWrite(int n, int error, int times) { add(fileWriteFailures_, n, error, times); }
-void FakeBinding::failFileRead(int n, int error, int times) { add(fileReadFailures_, n, error, times); }
-void FakeBinding::failFileClose(int n, int error, int times) { add(fileCloseFailures_, n, error, times); }
+void FakeBinding::failPrinterOpen(int n, ErrorNumber error, int times) {
+  add(printerOpenFailures_, n, error, times);
+}
+void FakeBinding::failFileOpen(int n, ErrorNumber error, int times) {
+  add(fileOpenFailures_, n, error, times);
+}
+void FakeBinding::failFileWrite(int n, ErrorNumber error, int times) {
+  add(fileWriteFailures_, n, error, times);
+}
+void FakeBinding::failFileRead(int n, ErrorNumber error, int times) {
+  add(fileReadFailures_, n, error, times);
+}
+void FakeBinding::failFileClose(int n, ErrorNumber error, int times) {
+  add(fileCloseFailures_, n, error, times);
+}
 
-int FakeBinding::attempt(Operation operation, const std::string& target, std::string_view bytes,
-                         Failures& failures, int successes) {
-  Attempt record{operation, target, std::string(bytes), 0};
+ErrorNumber FakeBinding::attempt(Operation operation, const std::string& target,
+                                 std::string_view bytes, Failures& failures, int successes) {
+  Attempt record{operation, target, std::string(bytes), ErrorNumber::None};
   if (hook_) hook_(record);
   auto pending = failures.find(successes + 1);
   if (pending != failures.end() && !pending->second.empty()) {
@@ -69,26 +79,28 @@ std::vector<std::string> FakeBinding::fileOpenNames() const {
   return names;
 }
 
-int FakeBinding::openPrinter(int printer) {
+ErrorNumber FakeBinding::openPrinter(int printer) {
   EXPECT_TRUE(printer >= 1 && printer <= 4) << "printer " << printer;
   EXPECT_EQ(openPrinter_, 0) << "a printer opened while LPT" << openPrinter_ << ": is open";
   EXPECT_FALSE(openFile_.has_value()) << "a printer opened while the file " << *openFile_ << " is open";
   ++printerOpens_;
-  int error = attempt(Operation::OpenPrinter, printerName(printer), {}, printerOpenFailures_, printerOpensOk_);
-  if (error != 0) return error;
+  ErrorNumber error = attempt(Operation::OpenPrinter, printerName(printer), {},
+                              printerOpenFailures_, printerOpensOk_);
+  if (error != ErrorNumber::None) return error;
   ++printerOpensOk_;
   openPrinter_ = printer;
-  return 0;
+  return ErrorNumber::None;
 }
 
-int FakeBinding::writePrinter(std::string_view bytes, std::size_t& taken) {
+ErrorNumber FakeBinding::writePrinter(std::string_view bytes, std::size_t& taken) {
   taken = 0;
   if (openPrinter_ == 0) {
     ADD_FAILURE() << "a printer write with no printer open: " << bytes;
-    return 25;
+    return ErrorNumber::DeviceFault;
   }
-  int error = attempt(Operation::WritePrinter, printerName(openPrinter_), bytes, printerWriteFailures_, printerWrites_);
-  if (error != 0) {
+  ErrorNumber error = attempt(Operation::WritePrinter, printerName(openPrinter_), bytes,
+                              printerWriteFailures_, printerWrites_);
+  if (error != ErrorNumber::None) {
     std::deque<std::size_t>& parts = printerWriteTaken_[printerWrites_ + 1];
     if (!parts.empty()) {
       taken = parts.front();
@@ -103,7 +115,7 @@ int FakeBinding::writePrinter(std::string_view bytes, std::size_t& taken) {
   ++printerWrites_;
   taken = bytes.size();
   printed_[openPrinter_] += bytes;
-  return 0;
+  return ErrorNumber::None;
 }
 
 void FakeBinding::closePrinter() {
@@ -112,47 +124,49 @@ void FakeBinding::closePrinter() {
   openPrinter_ = 0;
 }
 
-int FakeBinding::openFile(const std::string& name, FileMode mode) {
+ErrorNumber FakeBinding::openFile(const std::string& name, FileMode mode) {
   EXPECT_EQ(openPrinter_, 0) << "a file opened while LPT" << openPrinter_ << ": is open";
   EXPECT_FALSE(openFile_.has_value()) << "a file opened while " << *openFile_ << " is open";
-  int error = attempt(Operation::OpenFile, name, {}, fileOpenFailures_, fileOpensOk_);
+  ErrorNumber error = attempt(Operation::OpenFile, name, {}, fileOpenFailures_, fileOpensOk_);
   // Like the system's binding: no name is a bad name, a missing file to read is not found.
-  if (error == 0 && name.empty()) error = 64;
-  if (error == 0 && mode == FileMode::Read && !files_.contains(name)) error = 53;
+  if (error == ErrorNumber::None && name.empty()) error = ErrorNumber::BadFileName;
+  if (error == ErrorNumber::None && mode == FileMode::Read && !files_.contains(name))
+    error = ErrorNumber::FileNotFound;
   attempts_.back().error = error;
-  if (error != 0) return error;
+  if (error != ErrorNumber::None) return error;
   ++fileOpensOk_;
   openFile_ = name;
   openMode_ = mode;
   readPosition_ = 0;
   pending_.clear();
-  return 0;
+  return ErrorNumber::None;
 }
 
-int FakeBinding::writeFile(std::string_view bytes) {
+ErrorNumber FakeBinding::writeFile(std::string_view bytes) {
   if (!openFile_ || openMode_ != FileMode::Write) {
     ADD_FAILURE() << "a file write with no file open for writing: " << bytes;
-    return 52;
+    return ErrorNumber::BadFileNameOrNumber;
   }
-  int error = attempt(Operation::WriteFile, *openFile_, bytes, fileWriteFailures_, fileWrites_);
-  if (error != 0) return error;
+  ErrorNumber error =
+      attempt(Operation::WriteFile, *openFile_, bytes, fileWriteFailures_, fileWrites_);
+  if (error != ErrorNumber::None) return error;
   ++fileWrites_;
   pending_ += bytes;
-  return 0;
+  return ErrorNumber::None;
 }
 
-int FakeBinding::readFileLine(std::string& line) {
+ErrorNumber FakeBinding::readFileLine(std::string& line) {
   if (!openFile_ || openMode_ != FileMode::Read) {
     ADD_FAILURE() << "a file read with no file open for reading";
-    return 52;
+    return ErrorNumber::BadFileNameOrNumber;
   }
-  int error = attempt(Operation::ReadFile, *openFile_, {}, fileReadFailures_, fileReads_);
+  ErrorNumber error = attempt(Operation::ReadFile, *openFile_, {}, fileReadFailures_, fileReads_);
   const std::string& content = files_[*openFile_];
-  if (error == 0 && readPosition_ >= content.size()) {
-    error = 62;
+  if (error == ErrorNumber::None && readPosition_ >= content.size()) {
+    error = ErrorNumber::InputPastEndOfFile;
     attempts_.back().error = error;
   }
-  if (error != 0) return error;
+  if (error != ErrorNumber::None) return error;
   ++fileReads_;
   std::size_t end = content.find('\n', readPosition_);
   std::size_t next = end == std::string::npos ? content.size() : end + 1;
@@ -161,7 +175,7 @@ int FakeBinding::readFileLine(std::string& line) {
   line = content.substr(readPosition_, end - readPosition_);
   readPosition_ = next;
   attempts_.back().bytes = line;
-  return 0;
+  return ErrorNumber::None;
 }
 
 bool FakeBinding::atEndOfFile() {
@@ -169,19 +183,20 @@ bool FakeBinding::atEndOfFile() {
   return readPosition_ >= files_[*openFile_].size();
 }
 
-int FakeBinding::closeFile() {
+ErrorNumber FakeBinding::closeFile() {
   EXPECT_TRUE(openFile_.has_value()) << "closing a file that is not open";
-  if (!openFile_) return 0;
+  if (!openFile_) return ErrorNumber::None;
   if (openMode_ == FileMode::Write) {
-    int error = attempt(Operation::CloseFile, *openFile_, {}, fileCloseFailures_, fileCommits_);
-    if (error != 0) return error;
+    ErrorNumber error =
+        attempt(Operation::CloseFile, *openFile_, {}, fileCloseFailures_, fileCommits_);
+    if (error != ErrorNumber::None) return error;
     ++fileCommits_;
     files_[*openFile_] = pending_;
   }
   ++fileCloses_;
   openFile_.reset();
   pending_.clear();
-  return 0;
+  return ErrorNumber::None;
 }
 
 void FakeBinding::abandonFile() {

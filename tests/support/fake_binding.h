@@ -29,31 +29,32 @@ class FakeBinding final : public DeviceBinding {
     Operation operation;
     std::string target;  // "LPT1:".."LPT4:" or the file name
     std::string bytes;   // what a write tried to send, the line a read gave
-    int error = 0;       // 0 when it went through
+    ErrorNumber error = ErrorNumber::None;  // None when it went through
   };
 
   // The n-th operation of its kind that goes through (counted from 1) first fails with each of
   // `errors` in turn; "n" counts only successes, so a retried step keeps its number.
-  void failPrinterWrite(int n, std::initializer_list<int> errors);
-  void failPrinterWrite(int n, int error, int times = 1);
+  void failPrinterWrite(int n, std::initializer_list<ErrorNumber> errors);
+  void failPrinterWrite(int n, ErrorNumber error, int times = 1);
   // The printer takes the first `taken` bytes of what a write sends, then fails with `error`.
   struct PartialWrite {
     std::size_t taken;
-    int error;
+    ErrorNumber error;
   };
   void failPrinterWritePartly(int n, std::initializer_list<PartialWrite> failures);
-  void failPrinterOpen(int n, int error, int times = 1);
-  void failFileOpen(int n, int error, int times = 1);
-  void failFileWrite(int n, int error, int times = 1);
-  void failFileRead(int n, int error, int times = 1);
+  void failPrinterOpen(int n, ErrorNumber error, int times = 1);
+  void failFileOpen(int n, ErrorNumber error, int times = 1);
+  void failFileWrite(int n, ErrorNumber error, int times = 1);
+  void failFileRead(int n, ErrorNumber error, int times = 1);
   // The n-th commit of a written file (closeFile) fails with `error`.
-  void failFileClose(int n, int error, int times = 1);
+  void failFileClose(int n, ErrorNumber error, int times = 1);
 
   // Called at every attempt, before its outcome is decided (to change the world mid-flow).
   void onAttempt(std::function<void(const Attempt&)> hook) { hook_ = std::move(hook); }
 
-  // A file that can be opened for reading. Reading a name that is not held gives 53, opening
-  // an empty name 64. A file written replaces the one held only when closeFile commits it.
+  // A file that can be opened for reading. Reading a name that is not held gives FileNotFound,
+  // opening an empty name BadFileName. A file written replaces the one held only when closeFile
+  // commits it.
   void putFile(const std::string& name, std::string content) { files_[name] = std::move(content); }
   std::optional<std::string> file(const std::string& name) const;
 
@@ -70,21 +71,22 @@ class FakeBinding final : public DeviceBinding {
   bool printerIsOpen() const { return openPrinter_ != 0; }
   bool fileIsOpen() const { return openFile_.has_value(); }
 
-  int openPrinter(int printer) override;
-  int writePrinter(std::string_view bytes, std::size_t& taken) override;
+  ErrorNumber openPrinter(int printer) override;
+  ErrorNumber writePrinter(std::string_view bytes, std::size_t& taken) override;
   void closePrinter() override;
-  int openFile(const std::string& name, FileMode mode) override;
-  int writeFile(std::string_view bytes) override;
-  int readFileLine(std::string& line) override;
+  ErrorNumber openFile(const std::string& name, FileMode mode) override;
+  ErrorNumber writeFile(std::string_view bytes) override;
+  ErrorNumber readFileLine(std::string& line) override;
   bool atEndOfFile() override;
-  int closeFile() override;
+  ErrorNumber closeFile() override;
   void abandonFile() override;
 
  private:
-  using Failures = std::map<int, std::deque<int>>;  // success number -> errors still to give
-  static void add(Failures& failures, int n, int error, int times);
-  int attempt(Operation operation, const std::string& target, std::string_view bytes, Failures& failures,
-              int successes);
+  using Failures =
+      std::map<int, std::deque<ErrorNumber>>;  // success number -> errors still to give
+  static void add(Failures& failures, int n, ErrorNumber error, int times);
+  ErrorNumber attempt(Operation operation, const std::string& target, std::string_view bytes,
+                      Failures& failures, int successes);
 
   Failures printerWriteFailures_, printerOpenFailures_, fileOpenFailures_, fileWriteFailures_, fileReadFailures_;
   std::map<int, std::deque<std::size_t>> printerWriteTaken_;  // in step with printerWriteFailures_

@@ -281,7 +281,7 @@ TEST_F(TavrikFlowTest, AnotherAnalysisStartsAfreshWithoutTheBanner) {
   for (int row : {10, 12, 17, 18, 19, 22}) EXPECT_TRUE(rowIsBlank(row)) << row;
   // The recovery is still installed: a printer error is treated.
   terminal.type("\r");
-  EXPECT_EQ(channel.recovery().recoverDeviceError(27, "LPT1:"), "");
+  EXPECT_EQ(channel.recovery().recoverDeviceError(console::ErrorNumber::OutOfPaper, "LPT1:"), "");
   EXPECT_FALSE(channel.isOpen());
 }
 

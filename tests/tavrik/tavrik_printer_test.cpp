@@ -130,7 +130,7 @@ TEST_F(TavrikPrinterTest, OutOfPaperInTheMiddleIsRecoveredWithOnlyTheFailedStepS
   // The summary takes 18 writes, each heading 1, each row 13 (the blanks that reach a column
   // are a write of their own, none when the column is already reached), the first year's
   // totals 8 with the continuous empty line: the 73rd write is "Year # 2".
-  binding.failPrinterWrite(73, 27);
+  binding.failPrinterWrite(73, console::ErrorNumber::OutOfPaper);
   terminal.type(kShortLoanKeys + "c\r\ry12\r" + "\r" + "n");
   EXPECT_EQ(run().status, 0);
   const std::string expected = kShortLoanSummary + kHeadings + kRow1 + kYear1 + "\r\n" + kHeadings + kRow2 +
@@ -138,9 +138,9 @@ TEST_F(TavrikPrinterTest, OutOfPaperInTheMiddleIsRecoveredWithOnlyTheFailedStepS
   EXPECT_EQ(binding.printed(1), expected);
   int failures = 0;
   for (const FakeBinding::Attempt& attempt : binding.attempts()) {
-    if (attempt.error == 0) continue;
+    if (attempt.error == console::ErrorNumber::None) continue;
     ++failures;
-    EXPECT_EQ(attempt.error, 27);
+    EXPECT_EQ(attempt.error, console::ErrorNumber::OutOfPaper);
     EXPECT_EQ(attempt.bytes, "Year # 2 \r\n");
   }
   EXPECT_EQ(failures, 1);
@@ -148,7 +148,7 @@ TEST_F(TavrikPrinterTest, OutOfPaperInTheMiddleIsRecoveredWithOnlyTheFailedStepS
 }
 
 TEST_F(TavrikPrinterTest, TheRecoveryMessageStandsUnderThePrintingNotice) {
-  binding.failPrinterWrite(73, 27);
+  binding.failPrinterWrite(73, console::ErrorNumber::OutOfPaper);
   terminal.type(kShortLoanKeys + "c\r\ry12\r");
   EXPECT_THROW(run(), ScriptExhausted);
   EXPECT_EQ(trimmedRow(13), "DEVICE NOT READY. FIX AND PRESS ENTER.");
@@ -157,7 +157,7 @@ TEST_F(TavrikPrinterTest, TheRecoveryMessageStandsUnderThePrintingNotice) {
 }
 
 TEST_F(TavrikPrinterTest, APrinterThatReportsAnUntreatedErrorEndsTheProgram) {
-  binding.failPrinterWrite(1, 57);
+  binding.failPrinterWrite(1, console::ErrorNumber::DeviceIoError);
   terminal.type(kShortLoanKeys + "c\r\rx");
   const ProgramEnd end = run();
   EXPECT_EQ(end.status, 1);
@@ -184,7 +184,7 @@ TEST(PaymentRowOnThePrinter, AFourDigitPaymentNumberRunsPastColumnSixAndTheRowCo
     schedule.reduceBalance();
   }
   schedule.makePayment();
-  channel.open("LPT1:");
+  channel.open(console::Device::printer(1));
   writePaymentRow(channel, schedule);
   const std::string printed = binding.printed(1);
   // " 1000 " fills columns 1 to 6; the balance belongs in column 6, so a line end and five
