@@ -8,10 +8,13 @@
 #include <string_view>
 
 #include "console/errors.h"
-#include "console/internal/print_command.h"
-#include "console/internal/printer_config.h"
+#include "console/printer_config.h"
 
 namespace console {
+
+// How long a print command may take: to read the copy (without reading anything new), and
+// again to end after the whole copy was handed to it. Then it is stopped.
+inline constexpr int kPrintCommandTimeoutMs = 60000;
 
 // The system side of the devices. Every operation returns None on success or an error.
 // Each write reaches the device when it is made (nothing is held back across calls), so a

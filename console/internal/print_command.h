@@ -13,13 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/binding.h"
 #include "console/errors.h"
 
 namespace console {
-
-// How long a print command may take: to read the copy (without reading anything new), and
-// again to end after the whole copy was handed to it. Then it is stopped.
-inline constexpr int kPrintCommandTimeoutMs = 60000;
 
 // Runs `words` with `input` on its standard input and waits for it to end. Returns None when it
 // ended with status 0, otherwise the printer error (DeviceTimeout or DeviceFault, as above). A

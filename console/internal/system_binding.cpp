@@ -11,6 +11,7 @@
 
 #include "console/devices.h"
 #include "console/internal/data_file.h"
+#include "console/internal/print_command.h"
 #include "console/internal/line_reader.h"
 #include "console/internal/spool_printer.h"
 #include "console/internal/system_errors.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/devices.h"
+#include "console/internal/print_command.h"
 #include "support/scripted_terminal.h"
 #include "support/print_job.h"
 #include "support/scratch_directory.h"

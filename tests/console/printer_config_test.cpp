@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/internal/printer_config.h"
+#include "console/printer_config.h"
 #include "support/scratch_directory.h"
 
 namespace console {

@@ -1,4 +1,4 @@
-#include "console/internal/printer_config.h"
+#include "console/printer_config.h"
 
 #include <fcntl.h>
 #include <unistd.h>
