@@ -10,7 +10,8 @@
 // would see (the banner's last line, the question) instead of for a fixed time, and the typed
 // answer is checked on the emulated screen before its bytes are counted.
 //
-// Usage: console_bench [--bin DIR] [--dialog PATH] [--runs N] [--idle SECONDS] [--dir DIR] [--verbose]
+// Usage: console_bench [--bin DIR] [--dialog PATH] [--runs N] [--idle SECONDS] [--dir DIR]
+// [--verbose]
 //   --dir: the folder the programs run in; --verbose: the bytes of every key.
 
 #include <signal.h>
@@ -51,9 +52,9 @@ double nowSeconds() {
 
 // CPU time of one running process, read from /proc while it runs.
 struct CpuSample {
-  double seconds = 0;         // on-CPU time from schedstat (nanosecond resolution)
-  long ticks = 0;             // utime + stime from stat, in clock ticks
-  long voluntarySwitches = 0; // how often it went to sleep: wake-ups of a waiting program
+  double seconds = 0;          // on-CPU time from schedstat (nanosecond resolution)
+  long ticks = 0;              // utime + stime from stat, in clock ticks
+  long voluntarySwitches = 0;  // how often it went to sleep: wake-ups of a waiting program
 };
 
 std::string readFile(const std::string& path) {
@@ -91,7 +92,8 @@ CpuSample cpuOf(pid_t pid) {
 // One program in an 80x25 pseudo-terminal, with the reads the figures are taken from.
 class Session {
  public:
-  Session(const std::vector<std::string>& argv, const std::string& directory, const std::string& term = kTerm)
+  Session(const std::vector<std::string>& argv, const std::string& directory,
+          const std::string& term = kTerm)
       : pty_(launchOf(argv, directory, term)) {}
 
   pid_t pid() const { return pty_.pid(); }
@@ -101,7 +103,9 @@ class Session {
     if (!pty_.firstOutput()) return std::nullopt;
     return secondsBetween(pty_.started(), *pty_.firstOutput());
   }
-  double sinceStart() const { return secondsBetween(pty_.started(), pty::PtySession::Clock::now()); }
+  double sinceStart() const {
+    return secondsBetween(pty_.started(), pty::PtySession::Clock::now());
+  }
 
   // Reads what arrives within `timeoutMs` (one wait, then everything already waiting).
   std::size_t pump(int timeoutMs) { return pty_.readAvailable(timeoutMs); }
@@ -208,7 +212,8 @@ class Session {
   // The programs see the same small environment wherever the benchmark is started.
   static pty::Launch launchOf(const std::vector<std::string>& argv, const std::string& directory,
                               const std::string& term) {
-    std::vector<std::string> environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin"};
+    std::vector<std::string> environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                            "PATH=/usr/local/bin:/usr/bin:/bin"};
     if (const char* home = std::getenv("HOME")) environment.push_back(std::string("HOME=") + home);
     return pty::Launch{.path = argv.at(0),
                        .args = {argv.begin() + 1, argv.end()},
@@ -219,7 +224,8 @@ class Session {
                        .environment = environment};
   }
 
-  static double secondsBetween(pty::PtySession::Clock::time_point from, pty::PtySession::Clock::time_point to) {
+  static double secondsBetween(pty::PtySession::Clock::time_point from,
+                               pty::PtySession::Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
   }
 
@@ -302,15 +308,17 @@ const std::string kAnswer = "1234567890123456789012345678901234567890";  // 40 c
 
 // Types the answer, erases it, waits at the question (idleSeconds: 0 skips the waits), ends the
 // program.
-void measureSession(const Subject& subject, const std::string& directory, const std::string& term, int idleSeconds,
-                    Figures& figures) {
+void measureSession(const Subject& subject, const std::string& directory, const std::string& term,
+                    int idleSeconds, Figures& figures) {
   Session session(subject.argv, directory, term);
-  if (session.waitFor([&](const Session& s) { return s.screenContains(subject.startupMark); }, 15000)) {
+  if (session.waitFor([&](const Session& s) { return s.screenContains(subject.startupMark); },
+                      15000)) {
     figures.firstFrameBytes = session.total();
   }
-  if (!session.waitFor([&](const Session& s) { return s.screenContains(subject.firstScreenMark); }, 15000)) {
-    figures.note = "first screen (\"" + subject.firstScreenMark + "\") never appeared after " + std::to_string(session.total()) + " bytes; screen was:\n" +
-                   session.screenDump();
+  if (!session.waitFor([&](const Session& s) { return s.screenContains(subject.firstScreenMark); },
+                       15000)) {
+    figures.note = "first screen (\"" + subject.firstScreenMark + "\") never appeared after " +
+                   std::to_string(session.total()) + " bytes; screen was:\n" + session.screenDump();
     return;
   }
   figures.firstScreenMs = session.sinceStart() * 1000;
@@ -322,8 +330,10 @@ void measureSession(const Subject& subject, const std::string& directory, const 
     if (idleSeconds > 0) figures.atBanner = watchIdle(session, idleSeconds);
     const std::size_t before = session.total();
     session.send(subject.toQuestion);
-    if (!session.waitFor([&](const Session& s) { return s.screenContains(subject.questionMark); }, 5000)) {
-      figures.note = "question (\"" + subject.questionMark + "\") never appeared; screen was:\n" + session.screenDump();
+    if (!session.waitFor([&](const Session& s) { return s.screenContains(subject.questionMark); },
+                         5000)) {
+      figures.note = "question (\"" + subject.questionMark + "\") never appeared; screen was:\n" +
+                     session.screenDump();
       return;
     }
     session.readUntilQuiet(200);
@@ -345,12 +355,16 @@ void measureSession(const Subject& subject, const std::string& directory, const 
   // Waiting at the question: no key for idleSeconds.
   if (idleSeconds > 0) figures.atQuestion = watchIdle(session, idleSeconds);
 
-  figures.vmHwmKb = statusField(readFile("/proc/" + std::to_string(session.pid()) + "/status"), "VmHWM");
-  figures.anonymousKb = statusField(readFile("/proc/" + std::to_string(session.pid()) + "/smaps_rollup"), "Anonymous");
+  figures.vmHwmKb =
+      statusField(readFile("/proc/" + std::to_string(session.pid()) + "/status"), "VmHWM");
+  figures.anonymousKb = statusField(
+      readFile("/proc/" + std::to_string(session.pid()) + "/smaps_rollup"), "Anonymous");
   session.send(subject.quit);
   auto ending = session.end(5000);
   figures.maxRssKb = ending.usage.ru_maxrss;
-  figures.exitStatus = ending.killed ? -1 : (WIFEXITED(ending.status) ? WEXITSTATUS(ending.status) : 128 + WTERMSIG(ending.status));
+  figures.exitStatus = ending.killed ? -1
+                                     : (WIFEXITED(ending.status) ? WEXITSTATUS(ending.status)
+                                                                 : 128 + WTERMSIG(ending.status));
   figures.measured = true;
 }
 
@@ -359,7 +373,8 @@ void measureOneStart(const Subject& subject, const std::string& directory, Figur
   Session session(subject.argv, directory);
   if (!session.waitFor([](const Session& s) { return s.firstByte().has_value(); }, 5000)) return;
   figures.firstByteMs.push_back(*session.firstByte() * 1000);
-  if (session.waitFor([&](const Session& s) { return s.screenContains(subject.startupMark); }, 5000))
+  if (session.waitFor([&](const Session& s) { return s.screenContains(subject.startupMark); },
+                      5000))
     figures.firstFrameMs.push_back(session.sinceStart() * 1000);
   session.signal(SIGTERM);
   session.end(2000);
@@ -367,8 +382,8 @@ void measureOneStart(const Subject& subject, const std::string& directory, Figur
 
 // Start-up over `runs` rounds; each round starts every subject once, so that all of them see the
 // same load on the machine.
-void measureStartups(const std::vector<std::pair<const Subject*, Figures*>>& subjects, const std::string& directory,
-                     int runs) {
+void measureStartups(const std::vector<std::pair<const Subject*, Figures*>>& subjects,
+                     const std::string& directory, int runs) {
   for (int run = 0; run < runs; ++run)
     for (const auto& [subject, figures] : subjects) measureOneStart(*subject, directory, *figures);
 }
@@ -391,7 +406,8 @@ std::string ratio(double ours, double theirs) {
   return fixed(ours / theirs, ours / theirs < 0.1 ? 3 : 2);
 }
 
-void printTable(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
+void printTable(const std::vector<std::string>& header,
+                const std::vector<std::vector<std::string>>& rows) {
   std::vector<std::size_t> width(header.size(), 0);
   auto columns = [](const std::string& s) {
     std::size_t n = 0;
@@ -418,7 +434,8 @@ std::string spread(const std::vector<std::size_t>& values) {
   if (values.empty()) return "-";
   auto [lo, hi] = std::minmax_element(values.begin(), values.end());
   const double middle = median(asDoubles(values));
-  return fixed(middle, middle == static_cast<double>(static_cast<long>(middle)) ? 0 : 1) + " (" + std::to_string(*lo) + "–" + std::to_string(*hi) + ")";
+  return fixed(middle, middle == static_cast<double>(static_cast<long>(middle)) ? 0 : 1) + " (" +
+         std::to_string(*lo) + "–" + std::to_string(*hi) + ")";
 }
 
 std::string msSpread(const std::vector<double>& values) {
@@ -428,7 +445,8 @@ std::string msSpread(const std::vector<double>& values) {
 }
 
 std::string idleCounts(const Idle& idle) {
-  return std::to_string(idle.ticks) + " / " + std::to_string(idle.wakeups) + " / " + std::to_string(idle.bytes);
+  return std::to_string(idle.ticks) + " / " + std::to_string(idle.wakeups) + " / " +
+         std::to_string(idle.bytes);
 }
 
 std::size_t sum(const std::vector<std::size_t>& values) {
@@ -442,8 +460,10 @@ std::string escaped(const std::string& bytes) {
   std::string text;
   for (char byte : bytes) {
     const auto c = static_cast<unsigned char>(byte);
-    if (c == 0x1b) text += "\\e";
-    else if (c >= 0x20 && c < 0x7f) text += static_cast<char>(c);
+    if (c == 0x1b)
+      text += "\\e";
+    else if (c >= 0x20 && c < 0x7f)
+      text += static_cast<char>(c);
     else {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02x", c);
@@ -456,9 +476,11 @@ std::string escaped(const std::string& bytes) {
 void printSamples(const std::string& name, const Figures& figures, bool verbose) {
   if (verbose) {
     for (std::size_t i = 0; i < figures.echoBytes.size(); ++i)
-      std::printf("%s, echoed character %zu: \"%s\"\n", name.c_str(), i + 1, escaped(figures.echoBytes[i]).c_str());
+      std::printf("%s, echoed character %zu: \"%s\"\n", name.c_str(), i + 1,
+                  escaped(figures.echoBytes[i]).c_str());
     for (std::size_t i = 0; i < figures.eraseBytes.size(); ++i)
-      std::printf("%s, BACKSPACE %zu: \"%s\"\n", name.c_str(), i + 1, escaped(figures.eraseBytes[i]).c_str());
+      std::printf("%s, BACKSPACE %zu: \"%s\"\n", name.c_str(), i + 1,
+                  escaped(figures.eraseBytes[i]).c_str());
   }
   const std::size_t middle = kAnswer.size() / 2;
   if (figures.echoBytes.size() >= middle && figures.eraseBytes.size() >= middle) {
@@ -467,8 +489,10 @@ void printSamples(const std::string& name, const Figures& figures, bool verbose)
     std::printf("%s, bytes of the %zuth BACKSPACE: \"%s\"\n", name.c_str(), middle,
                 escaped(figures.eraseBytes[middle - 1]).c_str());
   }
-  if (!figures.echoSeen) std::printf("%s: the typed answer was NOT seen on the emulated screen\n", name.c_str());
-  if (!figures.eraseSeen) std::printf("%s: the erased answer was NOT gone from the emulated screen\n", name.c_str());
+  if (!figures.echoSeen)
+    std::printf("%s: the typed answer was NOT seen on the emulated screen\n", name.c_str());
+  if (!figures.eraseSeen)
+    std::printf("%s: the erased answer was NOT gone from the emulated screen\n", name.c_str());
 }
 
 bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
@@ -488,14 +512,23 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) throw std::runtime_error("missing value after " + arg);
       return argv[++i];
     };
-    if (arg == "--bin") bin = value();
-    else if (arg == "--dialog") dialog = value();
-    else if (arg == "--runs") runs = std::atoi(value().c_str());
-    else if (arg == "--idle") idle = std::atoi(value().c_str());
-    else if (arg == "--dir") directory = value();
-    else if (arg == "--verbose") verbose = true;
+    if (arg == "--bin")
+      bin = value();
+    else if (arg == "--dialog")
+      dialog = value();
+    else if (arg == "--runs")
+      runs = std::atoi(value().c_str());
+    else if (arg == "--idle")
+      idle = std::atoi(value().c_str());
+    else if (arg == "--dir")
+      directory = value();
+    else if (arg == "--verbose")
+      verbose = true;
     else {
-      std::fprintf(stderr, "usage: %s [--bin DIR] [--dialog PATH] [--runs N] [--idle SECONDS] [--dir DIR] [--verbose]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--bin DIR] [--dialog PATH] [--runs N] [--idle SECONDS] [--dir DIR] "
+                   "[--verbose]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -536,8 +569,14 @@ int main(int argc, char** argv) {
                          .quit = "\r"};
 
   // The smallest program that writes at once: what fork, exec and the dynamic loader cost alone.
-  const Subject echo{.name = "echo", .argv = {"/bin/echo", "ready"}, .firstScreenMark = "ready", .startupMark = "ready",
-                     .toQuestion = "", .questionMark = "", .answerPrefix = "", .quit = ""};
+  const Subject echo{.name = "echo",
+                     .argv = {"/bin/echo", "ready"},
+                     .firstScreenMark = "ready",
+                     .startupMark = "ready",
+                     .toQuestion = "",
+                     .questionMark = "",
+                     .answerPrefix = "",
+                     .quit = ""};
 
   // Each program's figures on xterm-256color and its bytes on the plain terminal.
   struct Measured {
@@ -548,7 +587,8 @@ int main(int argc, char** argv) {
   std::vector<Measured> ours;
   for (const Subject* subject : {&tavrik, &olvenna}) {
     if (!executable(subject->argv[0])) {
-      std::fprintf(stderr, "%s: not built (%s), skipped\n", subject->name.c_str(), subject->argv[0].c_str());
+      std::fprintf(stderr, "%s: not built (%s), skipped\n", subject->name.c_str(),
+                   subject->argv[0].c_str());
       continue;
     }
     Measured measured{subject, {}, {}};
@@ -558,9 +598,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", subject->name.c_str(), measured.figures.note.c_str());
       continue;
     }
-    std::fprintf(stderr, "%s: typing and erasing on TERM=%s...\n", subject->name.c_str(), kPlainTerm.c_str());
+    std::fprintf(stderr, "%s: typing and erasing on TERM=%s...\n", subject->name.c_str(),
+                 kPlainTerm.c_str());
     measureSession(*subject, directory, kPlainTerm, 0, measured.plain);
-    if (!measured.plain.measured) std::fprintf(stderr, "%s: %s\n", subject->name.c_str(), measured.plain.note.c_str());
+    if (!measured.plain.measured)
+      std::fprintf(stderr, "%s: %s\n", subject->name.c_str(), measured.plain.note.c_str());
     ours.push_back(std::move(measured));
   }
 
@@ -586,10 +628,13 @@ int main(int argc, char** argv) {
 
   std::string load = readFile("/proc/loadavg");
   load = load.substr(0, load.find(' '));
-  std::printf("\nConsole cost in an 80x25 pseudo-terminal, TERM=%s (bytes also with TERM=%s); %ld cores,\n"
-              "load average %s; answer of %zu characters; a key's bytes are everything written until %d ms of\n"
-              "quiet; medians, (min–max).\n\n",
-              kTerm.c_str(), kPlainTerm.c_str(), sysconf(_SC_NPROCESSORS_ONLN), load.c_str(), kAnswer.size(), kQuietMs);
+  std::printf(
+      "\nConsole cost in an 80x25 pseudo-terminal, TERM=%s (bytes also with TERM=%s); %ld cores,\n"
+      "load average %s; answer of %zu characters; a key's bytes are everything written until %d ms "
+      "of\n"
+      "quiet; medians, (min–max).\n\n",
+      kTerm.c_str(), kPlainTerm.c_str(), sysconf(_SC_NPROCESSORS_ONLN), load.c_str(),
+      kAnswer.size(), kQuietMs);
 
   for (const Measured& measured : ours) {
     const Subject* subject = measured.subject;
@@ -597,67 +642,97 @@ int main(int argc, char** argv) {
     const Figures& plain = measured.plain;
     std::vector<std::vector<std::string>> rows;
     // A figure taken on xterm-256color only; the plain terminal's columns stay empty.
-    auto pair = [&](const std::string& figure, const std::string& a, const std::string& b, const std::string& r,
-                    const std::string& target) { rows.push_back({figure, a, b, r, "-", "-", target}); };
+    auto pair = [&](const std::string& figure, const std::string& a, const std::string& b,
+                    const std::string& r, const std::string& target) {
+      rows.push_back({figure, a, b, r, "-", "-", target});
+    };
     const bool dialogMeasured = theirs.measured;
     auto them = [&](const std::string& text) { return dialogMeasured ? text : std::string("-"); };
-    auto plainOurs = [&](const std::string& text) { return plain.measured ? text : std::string("-"); };
-    auto plainThem = [&](const std::string& text) { return theirsPlain.measured ? text : std::string("-"); };
+    auto plainOurs = [&](const std::string& text) {
+      return plain.measured ? text : std::string("-");
+    };
+    auto plainThem = [&](const std::string& text) {
+      return theirsPlain.measured ? text : std::string("-");
+    };
     // A count of bytes on both terminals: `of` takes it from one program's figures.
     auto bytes = [&](const std::string& figure, auto of, const std::string& target) {
-      rows.push_back({figure, of(figures), them(of(theirs)), "", plainOurs(of(plain)), plainThem(of(theirsPlain)), target});
+      rows.push_back({figure, of(figures), them(of(theirs)), "", plainOurs(of(plain)),
+                      plainThem(of(theirsPlain)), target});
     };
 
-    const double echoOurs = median(asDoubles(figures.echo)), echoTheirs = median(asDoubles(theirs.echo));
-    const double eraseOurs = median(asDoubles(figures.erase)), eraseTheirs = median(asDoubles(theirs.erase));
-    bytes("1. bytes per echoed character" + std::string(figures.echoSeen && plain.echoSeen ? "" : " (ANSWER NOT SEEN)"),
-          [](const Figures& f) { return spread(f.echo); }, "≤ 4");
+    const double echoOurs = median(asDoubles(figures.echo)),
+                 echoTheirs = median(asDoubles(theirs.echo));
+    const double eraseOurs = median(asDoubles(figures.erase)),
+                 eraseTheirs = median(asDoubles(theirs.erase));
+    bytes(
+        "1. bytes per echoed character" +
+            std::string(figures.echoSeen && plain.echoSeen ? "" : " (ANSWER NOT SEEN)"),
+        [](const Figures& f) { return spread(f.echo); }, "≤ 4");
     rows.back()[3] = them(ratio(echoOurs, echoTheirs));
-    bytes("1. bytes per erased character (BACKSPACE)" + std::string(figures.eraseSeen && plain.eraseSeen ? "" : " (ERASE NOT SEEN)"),
-          [](const Figures& f) { return spread(f.erase); }, "≤ 8");
+    bytes(
+        "1. bytes per erased character (BACKSPACE)" +
+            std::string(figures.eraseSeen && plain.eraseSeen ? "" : " (ERASE NOT SEEN)"),
+        [](const Figures& f) { return spread(f.erase); }, "≤ 8");
     rows.back()[3] = them(ratio(eraseOurs, eraseTheirs));
     auto answerBytes = [](const Figures& f) { return sum(f.echo) + sum(f.erase); };
-    bytes("1. bytes for the whole answer typed and erased",
-          [&](const Figures& f) { return std::to_string(answerBytes(f)); }, "");
+    bytes(
+        "1. bytes for the whole answer typed and erased",
+        [&](const Figures& f) { return std::to_string(answerBytes(f)); }, "");
     rows.back()[3] = them(ratio(double(answerBytes(figures)), double(answerBytes(theirs))));
     // dialog's first frame is its whole box.
     rows.push_back({"2. bytes for the banner's first frame (its box; dialog: its box)",
-                    std::to_string(figures.firstFrameBytes), them(std::to_string(theirs.firstScreenBytes)),
+                    std::to_string(figures.firstFrameBytes),
+                    them(std::to_string(theirs.firstScreenBytes)),
                     them(ratio(double(figures.firstFrameBytes), double(theirs.firstScreenBytes))),
-                    plainOurs(std::to_string(plain.firstFrameBytes)), plainThem(std::to_string(theirsPlain.firstScreenBytes)),
-                    "≤ dialog's"});
-    bytes("2. bytes for the first screen (banner unfolded / dialog's box)",
-          [](const Figures& f) { return std::to_string(f.firstScreenBytes); }, "");
+                    plainOurs(std::to_string(plain.firstFrameBytes)),
+                    plainThem(std::to_string(theirsPlain.firstScreenBytes)), "≤ dialog's"});
+    bytes(
+        "2. bytes for the first screen (banner unfolded / dialog's box)",
+        [](const Figures& f) { return std::to_string(f.firstScreenBytes); }, "");
     rows.back()[3] = them(ratio(double(figures.firstScreenBytes), double(theirs.firstScreenBytes)));
-    rows.push_back({"2. bytes for a whole new screen (after the banner: \"" + subject->questionMark + "\")",
-                    std::to_string(figures.questionScreenBytes), "-", "", plainOurs(std::to_string(plain.questionScreenBytes)),
-                    "-", "≤ 300"});
+    rows.push_back(
+        {"2. bytes for a whole new screen (after the banner: \"" + subject->questionMark + "\")",
+         std::to_string(figures.questionScreenBytes), "-", "",
+         plainOurs(std::to_string(plain.questionScreenBytes)), "-", "≤ 300"});
     const Idle& waitOurs = figures.atQuestion;
     const Idle& waitTheirs = theirs.atQuestion;
-    pair("3. CPU seconds waiting " + fixed(waitOurs.seconds, 1) + " s at the question (schedstat)", fixed(waitOurs.cpu, 6),
-         them(fixed(waitTheirs.cpu, 6)), them(ratio(waitOurs.cpu, waitTheirs.cpu)), "< 0.01");
-    pair("3. while waiting: clock ticks / wake-ups / bytes written", idleCounts(waitOurs), them(idleCounts(waitTheirs)), "", "");
+    pair("3. CPU seconds waiting " + fixed(waitOurs.seconds, 1) + " s at the question (schedstat)",
+         fixed(waitOurs.cpu, 6), them(fixed(waitTheirs.cpu, 6)),
+         them(ratio(waitOurs.cpu, waitTheirs.cpu)), "< 0.01");
+    pair("3. while waiting: clock ticks / wake-ups / bytes written", idleCounts(waitOurs),
+         them(idleCounts(waitTheirs)), "", "");
     if (figures.atBanner.measured) {
-      pair("3. CPU seconds waiting " + fixed(figures.atBanner.seconds, 1) + " s at the banner (space bar)",
+      pair("3. CPU seconds waiting " + fixed(figures.atBanner.seconds, 1) +
+               " s at the banner (space bar)",
            fixed(figures.atBanner.cpu, 6), "-", "", "< 0.01");
-      pair("3. at the banner: clock ticks / wake-ups / bytes written", idleCounts(figures.atBanner), "-", "", "");
+      pair("3. at the banner: clock ticks / wake-ups / bytes written", idleCounts(figures.atBanner),
+           "-", "", "");
     }
-    pair("4. ms from fork to the first byte (" + std::to_string(figures.firstByteMs.size()) + " starts)",
+    pair("4. ms from fork to the first byte (" + std::to_string(figures.firstByteMs.size()) +
+             " starts)",
          msSpread(figures.firstByteMs), them(msSpread(theirs.firstByteMs)),
          them(ratio(median(figures.firstByteMs), median(theirs.firstByteMs))), "≤ 5");
     pair("4. ms from fork to the first screen shown (box drawn)", msSpread(figures.firstFrameMs),
-         them(msSpread(theirs.firstFrameMs)), them(ratio(median(figures.firstFrameMs), median(theirs.firstFrameMs))), "");
-    pair("   ms from fork to the banner fully unfolded (its animation)", fixed(figures.firstScreenMs, 1), "-", "", "");
-    pair("4. peak resident memory, KiB (ru_maxrss)", std::to_string(figures.maxRssKb), them(std::to_string(theirs.maxRssKb)),
+         them(msSpread(theirs.firstFrameMs)),
+         them(ratio(median(figures.firstFrameMs), median(theirs.firstFrameMs))), "");
+    pair("   ms from fork to the banner fully unfolded (its animation)",
+         fixed(figures.firstScreenMs, 1), "-", "", "");
+    pair("4. peak resident memory, KiB (ru_maxrss)", std::to_string(figures.maxRssKb),
+         them(std::to_string(theirs.maxRssKb)),
          them(ratio(double(figures.maxRssKb), double(theirs.maxRssKb))), "< 4096");
     pair("4. peak resident memory, KiB (VmHWM before quitting)", std::to_string(figures.vmHwmKb),
-         them(std::to_string(theirs.vmHwmKb)), them(ratio(double(figures.vmHwmKb), double(theirs.vmHwmKb))), "");
+         them(std::to_string(theirs.vmHwmKb)),
+         them(ratio(double(figures.vmHwmKb), double(theirs.vmHwmKb))), "");
     pair("   of it private (anonymous) memory, KiB", std::to_string(figures.anonymousKb),
-         them(std::to_string(theirs.anonymousKb)), them(ratio(double(figures.anonymousKb), double(theirs.anonymousKb))), "");
-    pair("   exit status after the quit key", std::to_string(figures.exitStatus), them(std::to_string(theirs.exitStatus)), "", "");
+         them(std::to_string(theirs.anonymousKb)),
+         them(ratio(double(figures.anonymousKb), double(theirs.anonymousKb))), "");
+    pair("   exit status after the quit key", std::to_string(figures.exitStatus),
+         them(std::to_string(theirs.exitStatus)), "", "");
 
-    std::printf("%s (%s) against dialog --inputbox (%s)\n\n", subject->name.c_str(), subject->argv[0].c_str(), dialog.c_str());
-    printTable({"figure", subject->name, "dialog", "ratio", subject->name + ", " + kPlainTerm, "dialog, " + kPlainTerm, "target"},
+    std::printf("%s (%s) against dialog --inputbox (%s)\n\n", subject->name.c_str(),
+                subject->argv[0].c_str(), dialog.c_str());
+    printTable({"figure", subject->name, "dialog", "ratio", subject->name + ", " + kPlainTerm,
+                "dialog, " + kPlainTerm, "target"},
                rows);
     std::printf("\n");
     printSamples(subject->name, figures, verbose);
@@ -669,7 +744,8 @@ int main(int argc, char** argv) {
         {"1. bytes per echoed character", spread(theirs.echo)},
         {"1. bytes per erased character (BACKSPACE)", spread(theirs.erase)},
         {"2. bytes for the first screen", std::to_string(theirs.firstScreenBytes)},
-        {"3. CPU seconds waiting " + fixed(theirs.atQuestion.seconds, 1) + " s", fixed(theirs.atQuestion.cpu, 6)},
+        {"3. CPU seconds waiting " + fixed(theirs.atQuestion.seconds, 1) + " s",
+         fixed(theirs.atQuestion.cpu, 6)},
         {"3. ticks / wake-ups / bytes while waiting", idleCounts(theirs.atQuestion)},
         {"4. ms from fork to the first byte", msSpread(theirs.firstByteMs)},
         {"4. ms from fork to the first screen shown", msSpread(theirs.firstFrameMs)},
@@ -686,8 +762,12 @@ int main(int argc, char** argv) {
     if (theirsPlain.measured) printSamples("dialog on " + kPlainTerm, theirsPlain, verbose);
     std::printf("\n");
   }
-  std::printf("/bin/echo started the same way: first byte after %s ms (fork, exec and loading alone)\n",
-              msSpread(floor.firstByteMs).c_str());
-  std::printf("ru_maxrss of /bin/true started the same way (what the driver's fork alone leaves): %ld KiB\n", floorKb);
+  std::printf(
+      "/bin/echo started the same way: first byte after %s ms (fork, exec and loading alone)\n",
+      msSpread(floor.firstByteMs).c_str());
+  std::printf(
+      "ru_maxrss of /bin/true started the same way (what the driver's fork alone leaves): %ld "
+      "KiB\n",
+      floorKb);
   return ours.empty() ? 1 : 0;
 }

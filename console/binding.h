@@ -67,7 +67,8 @@ inline constexpr int kPrinterTimeoutMs = 15000;
 std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
                                                  int printerTimeoutMs = kPrinterTimeoutMs);
 // With print commands, which may take `commandTimeoutMs` (for tests).
-std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory, const PrinterCommands& commands,
+std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
+                                                 const PrinterCommands& commands,
                                                  int printerTimeoutMs = kPrinterTimeoutMs,
                                                  int commandTimeoutMs = kPrintCommandTimeoutMs);
 

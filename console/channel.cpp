@@ -75,12 +75,14 @@ struct Channel::State {
   // The blanks (after a line end when the column is passed) that bring the line to `target`.
   std::string tabBytes(int target) const {
     target = std::max(target, 1);
-    if (column > target) return std::string(kLineEnd) + std::string(static_cast<std::size_t>(target - 1), ' ');
+    if (column > target)
+      return std::string(kLineEnd) + std::string(static_cast<std::size_t>(target - 1), ' ');
     return std::string(static_cast<std::size_t>(target - column), ' ');
   }
 };
 
-Channel::Channel(Console& console, DeviceBinding& binding, TreatedErrors treated, CharacterSet characterSet)
+Channel::Channel(Console& console, DeviceBinding& binding, TreatedErrors treated,
+                 CharacterSet characterSet)
     : console_(console),
       binding_(binding),
       recovery_(console, treated),
@@ -145,7 +147,8 @@ void Channel::openNamedFile(const std::string& name, DeviceBinding::FileMode mod
     std::string typed = recovery_.recoverDeviceError(error, current);
     if (asksNewName(error)) current = newFileName(typed);
   }
-  state_->kind = mode == DeviceBinding::FileMode::Write ? State::Kind::FileWrite : State::Kind::FileRead;
+  state_->kind =
+      mode == DeviceBinding::FileMode::Write ? State::Kind::FileWrite : State::Kind::FileRead;
   state_->place = current;
   state_->column = 1;
 }
@@ -200,7 +203,8 @@ void Channel::sendToFile(std::string_view bytes) {
 
 void Channel::send(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (state_->kind == State::Kind::Printer) return state_->sendToPrinter(binding_, recovery_, bytes);
+  if (state_->kind == State::Kind::Printer)
+    return state_->sendToPrinter(binding_, recovery_, bytes);
   sendToFile(bytes);
 }
 
@@ -294,9 +298,12 @@ void Channel::close() {
       binding_.closePrinter();
       break;
     case State::Kind::FileWrite:
-    case State::Kind::FileRead: commitFile(); break;
+    case State::Kind::FileRead:
+      commitFile();
+      break;
     case State::Kind::Screen:
-    case State::Kind::Closed: break;
+    case State::Kind::Closed:
+      break;
   }
   state_->kind = State::Kind::Closed;
   state_->column = 1;

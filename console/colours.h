@@ -37,7 +37,8 @@ inline constexpr Colours kYellowOnBlackBlackBorder{colour::kYellow, colour::kBla
 inline constexpr Colours kYellowOnRed{colour::kYellow, colour::kRed, std::nullopt};
 inline constexpr Colours kYellowOnBlack{colour::kYellow, colour::kBlack, std::nullopt};
 inline constexpr Colours kLightGreyOnBlack{colour::kLightGrey, colour::kBlack, std::nullopt};
-inline constexpr Colours kBrightWhiteOnBlackBlackBorder{colour::kBrightWhite, colour::kBlack, colour::kBlack};
+inline constexpr Colours kBrightWhiteOnBlackBlackBorder{colour::kBrightWhite, colour::kBlack,
+                                                        colour::kBlack};
 
 // --- by role ---
 

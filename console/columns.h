@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace console {
 
 // One item of a row: its text, from a column or right after the item before.

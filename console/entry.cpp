@@ -109,8 +109,8 @@ NumberAnswer convertNumber(std::string_view answer) {
   }
   if (i < s.size() && s[i] == '&') return convertBased(std::string_view(s).substr(i), negative);
 
-  std::string digits;     // significant digits, at most 18
-  int exponent = 0;       // value = digits × 10^exponent
+  std::string digits;  // significant digits, at most 18
+  int exponent = 0;    // value = digits × 10^exponent
   bool sawDigit = false;
   bool sawPoint = false;
   for (; i < s.size(); ++i) {

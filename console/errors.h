@@ -38,28 +38,50 @@ enum class ErrorNumber : int {
 // The text of an error; "Unprintable error" for a number the suite does not know.
 constexpr std::string_view errorText(ErrorNumber number) {
   switch (number) {
-    case ErrorNumber::IllegalFunctionCall: return "Illegal function call";
-    case ErrorNumber::Overflow: return "Overflow";
-    case ErrorNumber::DivisionByZero: return "Division by zero";
-    case ErrorNumber::TypeMismatch: return "Type mismatch";
-    case ErrorNumber::LineTooLong: return "Line too long";
-    case ErrorNumber::DeviceTimeout: return "Device timeout";
-    case ErrorNumber::DeviceFault: return "Device fault";
-    case ErrorNumber::OutOfPaper: return "Out of paper";
-    case ErrorNumber::BadFileNameOrNumber: return "Bad file name or number";
-    case ErrorNumber::FileNotFound: return "File not found";
-    case ErrorNumber::DeviceIoError: return "Device I/O error";
-    case ErrorNumber::DiskFull: return "Disk full";
-    case ErrorNumber::InputPastEndOfFile: return "Input past end of file";
-    case ErrorNumber::BadFileName: return "Bad file name";
-    case ErrorNumber::TooManyFiles: return "Too many files";
-    case ErrorNumber::DeviceUnavailable: return "Device unavailable";
-    case ErrorNumber::PermissionDenied: return "Permission denied";
-    case ErrorNumber::DiskNotReady: return "Disk not ready";
-    case ErrorNumber::DiskMediaError: return "Disk-media error";
-    case ErrorNumber::PathFileAccessError: return "Path/File access error";
-    case ErrorNumber::PathNotFound: return "Path not found";
-    case ErrorNumber::None: break;
+    case ErrorNumber::IllegalFunctionCall:
+      return "Illegal function call";
+    case ErrorNumber::Overflow:
+      return "Overflow";
+    case ErrorNumber::DivisionByZero:
+      return "Division by zero";
+    case ErrorNumber::TypeMismatch:
+      return "Type mismatch";
+    case ErrorNumber::LineTooLong:
+      return "Line too long";
+    case ErrorNumber::DeviceTimeout:
+      return "Device timeout";
+    case ErrorNumber::DeviceFault:
+      return "Device fault";
+    case ErrorNumber::OutOfPaper:
+      return "Out of paper";
+    case ErrorNumber::BadFileNameOrNumber:
+      return "Bad file name or number";
+    case ErrorNumber::FileNotFound:
+      return "File not found";
+    case ErrorNumber::DeviceIoError:
+      return "Device I/O error";
+    case ErrorNumber::DiskFull:
+      return "Disk full";
+    case ErrorNumber::InputPastEndOfFile:
+      return "Input past end of file";
+    case ErrorNumber::BadFileName:
+      return "Bad file name";
+    case ErrorNumber::TooManyFiles:
+      return "Too many files";
+    case ErrorNumber::DeviceUnavailable:
+      return "Device unavailable";
+    case ErrorNumber::PermissionDenied:
+      return "Permission denied";
+    case ErrorNumber::DiskNotReady:
+      return "Disk not ready";
+    case ErrorNumber::DiskMediaError:
+      return "Disk-media error";
+    case ErrorNumber::PathFileAccessError:
+      return "Path/File access error";
+    case ErrorNumber::PathNotFound:
+      return "Path not found";
+    case ErrorNumber::None:
+      break;
   }
   return "Unprintable error";
 }

@@ -45,12 +45,13 @@ Answer readAnswer(Console& console, const Question& question) {
 
 // Whether the silent rules take the answer.
 bool taken(const AnswerRule& rule, const Answer& answer) {
-  if (!rule.exactAnswers.empty() &&
-      std::find(rule.exactAnswers.begin(), rule.exactAnswers.end(), answer.text) == rule.exactAnswers.end()) {
+  if (!rule.exactAnswers.empty() && std::find(rule.exactAnswers.begin(), rule.exactAnswers.end(),
+                                              answer.text) == rule.exactAnswers.end()) {
     return false;
   }
   if (!rule.firstCharacters.empty() &&
-      (answer.text.empty() || rule.firstCharacters.find(answer.text.front()) == std::string_view::npos)) {
+      (answer.text.empty() ||
+       rule.firstCharacters.find(answer.text.front()) == std::string_view::npos)) {
     return false;
   }
   if (rule.inRange != nullptr && !rule.inRange(answer.number)) return false;
@@ -71,7 +72,8 @@ void store(const Question& question, Answer&& answer) {
 // Returns whether the row below the question was among them.
 bool wipeAnswer(Console& console, const Question& question, int rowAfterAnswer) {
   wipeRow(console, question.row, question.column);
-  for (int row = question.row + 1; row < std::min(rowAfterAnswer, kRows + 1); ++row) wipeRow(console, row, 1);
+  for (int row = question.row + 1; row < std::min(rowAfterAnswer, kRows + 1); ++row)
+    wipeRow(console, row, 1);
   return rowAfterAnswer > question.row + 1;
 }
 
@@ -139,7 +141,8 @@ void wipeRow(Console& console, int row, int column) {
 
 void ask(Console& console, const Question& question) { walk(console, question, nullptr); }
 
-void askOnScreen(Console& console, const Question& question, const std::function<void()>& drawScreen) {
+void askOnScreen(Console& console, const Question& question,
+                 const std::function<void()>& drawScreen) {
   walk(console, question, &drawScreen);
 }
 

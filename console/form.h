@@ -57,7 +57,8 @@ void ask(Console& console, const Question& question);
 
 // Asks one question on a screen that `drawScreen` draws before every asking, after the rule's
 // clearing: a menu or a list of choices drawn afresh whenever an answer is not taken.
-void askOnScreen(Console& console, const Question& question, const std::function<void()>& drawScreen);
+void askOnScreen(Console& console, const Question& question,
+                 const std::function<void()>& drawScreen);
 
 // Asks the questions in order.
 void askQuestions(Console& console, std::span<const Question> questions);

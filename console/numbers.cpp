@@ -166,7 +166,7 @@ struct Picture {
   int integerPositions = 0;
   bool hasPoint = false;
   int decimals = 0;
-  std::string_view after;   // literal characters after the field
+  std::string_view after;  // literal characters after the field
 };
 
 [[noreturn]] void illegalPicture() {
@@ -285,7 +285,8 @@ constexpr int kPlainDigits = 7;
 std::string ordinaryNotation(const Decimal& rounded) {
   const int digitCount = static_cast<int>(rounded.digits.size());
   if (rounded.pointPos >= digitCount) {
-    return rounded.digits + std::string(static_cast<std::size_t>(rounded.pointPos - digitCount), '0');
+    return rounded.digits +
+           std::string(static_cast<std::size_t>(rounded.pointPos - digitCount), '0');
   }
   if (rounded.pointPos > 0) {
     const auto whole = static_cast<std::size_t>(rounded.pointPos);

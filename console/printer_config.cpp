@@ -28,7 +28,8 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 // not of that form, the number (maybe outside 1..4) when it is.
 int printerNumberOfName(std::string_view name) {
   if (!name.empty() && name.back() == ':') name.remove_suffix(1);
-  if (name.size() < 4 || upper(name[0]) != 'L' || upper(name[1]) != 'P' || upper(name[2]) != 'T') return -1;
+  if (name.size() < 4 || upper(name[0]) != 'L' || upper(name[1]) != 'P' || upper(name[2]) != 'T')
+    return -1;
   int number = 0;
   for (char c : name.substr(3)) {
     if (c < '0' || c > '9') return -1;
@@ -53,7 +54,8 @@ std::optional<std::string> readPrinterLine(std::string_view line, PrinterCommand
     return "printer number " + std::to_string(printer) + " is outside 1 to 4";
   }
   std::string problem;
-  std::optional<std::vector<std::string>> words = splitCommandWords(line.substr(equals + 1), problem);
+  std::optional<std::vector<std::string>> words =
+      splitCommandWords(line.substr(equals + 1), problem);
   if (!words) return problem;
   commands.setCommand(printer, std::move(*words));
   return std::nullopt;
@@ -98,7 +100,8 @@ std::string PrinterConfigError::message() const {
   return file + ", line " + std::to_string(line) + ": " + reason;
 }
 
-std::optional<std::vector<std::string>> splitCommandWords(std::string_view text, std::string& problem) {
+std::optional<std::vector<std::string>> splitCommandWords(std::string_view text,
+                                                          std::string& problem) {
   std::vector<std::string> words;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -162,7 +165,8 @@ std::optional<PrinterConfigError> loadPrinterConfig(const std::vector<std::strin
     const int error = readWholeFile(file, text);
     if (error == ENOENT || error == ENOTDIR) continue;
     if (error != 0) return PrinterConfigError{file, 0, std::strerror(error)};
-    if (std::optional<PrinterConfigError> problem = readPrinterConfig(text, file, commands)) return problem;
+    if (std::optional<PrinterConfigError> problem = readPrinterConfig(text, file, commands))
+      return problem;
   }
   return std::nullopt;
 }

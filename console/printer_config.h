@@ -40,7 +40,8 @@ struct PrinterConfigError {
 
 // The words of a command line, split as above; nothing with `problem` set when a double quote
 // is not closed.
-std::optional<std::vector<std::string>> splitCommandWords(std::string_view text, std::string& problem);
+std::optional<std::vector<std::string>> splitCommandWords(std::string_view text,
+                                                          std::string& problem);
 
 // Takes the lines of one configuration file's `text` into `commands`, a later line over an
 // earlier one. `file` names the file in the error. Stops at the first line that cannot be used.

@@ -35,7 +35,8 @@ ProgramEnd runOnTerminal(TreatedErrors treated, const PrinterCommands& printers,
 
 }  // namespace
 
-int runProgram(const ProgramIdentity& program, const std::function<void(Console&, Channel&)>& flow) {
+int runProgram(const ProgramIdentity& program,
+               const std::function<void(Console&, Channel&)>& flow) {
   const std::string name(program.name);
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     std::fprintf(stderr, "%s: needs a terminal; standard input and output must be a terminal\n",

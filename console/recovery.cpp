@@ -28,20 +28,29 @@ std::optional<Treatment> treatmentOf(TreatedErrors treated, ErrorNumber number) 
   switch (number) {
     case ErrorNumber::DeviceTimeout:
     case ErrorNumber::DeviceFault:
-    case ErrorNumber::OutOfPaper: return kDeviceNotReady;
-    default: break;
+    case ErrorNumber::OutOfPaper:
+      return kDeviceNotReady;
+    default:
+      break;
   }
   if (treated == TreatedErrors::PrinterErrors) return std::nullopt;
   switch (number) {
-    case ErrorNumber::FileNotFound: return kFileNotFound;
+    case ErrorNumber::FileNotFound:
+      return kFileNotFound;
     case ErrorNumber::DeviceIoError:
-    case ErrorNumber::DiskMediaError: return kBadDisk;
+    case ErrorNumber::DiskMediaError:
+      return kBadDisk;
     case ErrorNumber::DiskFull:
-    case ErrorNumber::TooManyFiles: return kDiskFull;
-    case ErrorNumber::BadFileName: return kBadFileName;
-    case ErrorNumber::PermissionDenied: return kWriteProtected;
-    case ErrorNumber::DiskNotReady: return kDiskNotReady;
-    default: return std::nullopt;
+    case ErrorNumber::TooManyFiles:
+      return kDiskFull;
+    case ErrorNumber::BadFileName:
+      return kBadFileName;
+    case ErrorNumber::PermissionDenied:
+      return kWriteProtected;
+    case ErrorNumber::DiskNotReady:
+      return kDiskNotReady;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -49,7 +58,8 @@ std::optional<Treatment> treatmentOf(TreatedErrors treated, ErrorNumber number) 
 
 // --- recovery ---
 
-Recovery::Recovery(Console& console, TreatedErrors treated) : console_(console), treated_(treated) {}
+Recovery::Recovery(Console& console, TreatedErrors treated)
+    : console_(console), treated_(treated) {}
 
 void Recovery::install() { installed_ = true; }
 

@@ -36,7 +36,9 @@ struct Frame {
   CursorShape cursorShape = CursorShape::Underline;
   std::uint8_t border = colour::kBlack;
 
-  Cell& at(int row, int column) { return cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)]; }
+  Cell& at(int row, int column) {
+    return cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+  }
   const Cell& at(int row, int column) const {
     return cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
   }

@@ -68,7 +68,8 @@ void restoreOutside(Console& console, const Frame& before, const Room& room) {
 // Shows the question whole in its room: the prompt (with its "? ") from the question's column,
 // then as much of `text` as fits, the rest of the room blank. The prompt is written again
 // because a long answer's line end on the last row can have scrolled the screen under it.
-void showInRoom(Console& console, const Room& room, const Question& question, const std::string& text) {
+void showInRoom(Console& console, const Room& room, const Question& question,
+                const std::string& text) {
   std::string prompt(question.prompt);
   if (question.questionMark) prompt += "? ";
   std::vector<char32_t> shown = console::decodeUtf8(prompt);
@@ -76,7 +77,8 @@ void showInRoom(Console& console, const Room& room, const Question& question, co
   std::vector<char32_t> answer = console::decodeUtf8(text);
   answer.resize(static_cast<std::size_t>(room.width()), U' ');
   shown.insert(shown.end(), answer.begin(), answer.end());
-  const int last = std::min(room.lastColumn, room.promptColumn + static_cast<int>(shown.size()) - 1);
+  const int last =
+      std::min(room.lastColumn, room.promptColumn + static_cast<int>(shown.size()) - 1);
   for (int column = room.promptColumn; column <= last; ++column) {
     console.putCell(room.row, column, shown[static_cast<std::size_t>(column - room.promptColumn)]);
   }

@@ -24,15 +24,24 @@ using console::writeRow;
 
 void enterTaxAndFinance(Console& console, DealRecord& deal) {
   const console::Question questions[] = {
-      {.row = 5, .column = 14, .prompt = "State's sales tax rate (Ex. 5 = 5%): ", .field = &deal.salesTaxRate},
+      {.row = 5,
+       .column = 14,
+       .prompt = "State's sales tax rate (Ex. 5 = 5%): ",
+       .field = &deal.salesTaxRate},
       {.row = 7,
        .column = 14,
        .prompt = "Include sales tax in loan payment calculation (Y/N): ",
        .field = &deal.includeSalesTaxAnswer,
        .rule = console::wipedUntilOneOf(console::kYesNoLetters)},
       {.row = 9, .column = 14, .prompt = "Down payment: $", .field = &deal.downPayment},
-      {.row = 11, .column = 14, .prompt = "Loan Interest Rate (Ex: 9 = 9%): ", .field = &deal.interestRate},
-      {.row = 13, .column = 14, .prompt = "Shortest loan period to analyze (Years): ", .field = &deal.shortestPeriod},
+      {.row = 11,
+       .column = 14,
+       .prompt = "Loan Interest Rate (Ex: 9 = 9%): ",
+       .field = &deal.interestRate},
+      {.row = 13,
+       .column = 14,
+       .prompt = "Shortest loan period to analyze (Years): ",
+       .field = &deal.shortestPeriod},
       {.row = 15,
        .column = 14,
        .prompt = "Longest loan period to analyze (Max: 5 Years): ",
@@ -72,8 +81,8 @@ void writeLoanRows(Output& channel, const std::vector<LoanRow>& rows) {
       writeRow(channel, {at(1, period), at(20, kNoPaymentText)});
       continue;
     }
-    writeRow(channel, {at(1, period), at(20, money(row.monthlyPayment)), at(48, money(row.totalLoan)),
-                       at(68, money(row.loanCost))});
+    writeRow(channel, {at(1, period), at(20, money(row.monthlyPayment)),
+                       at(48, money(row.totalLoan)), at(68, money(row.loanCost))});
   }
 }
 

@@ -30,11 +30,15 @@ float feesTotal(const DealRecord& deal) {
 float loanAmountOf(const DealRecord& deal) {
   const Extended balance = extended(deal.balanceDue);
   switch (loanInclusionOf(deal)) {
-    case LoanInclusion::AllIncluded: return deal.balanceDue;
-    case LoanInclusion::SalesTaxOut: return single(balance - extended(deal.salesTax));
-    case LoanInclusion::FeesOut: return single(balance - (extended(deal.registrationFees) + extended(deal.documentsFees)));
+    case LoanInclusion::AllIncluded:
+      return deal.balanceDue;
+    case LoanInclusion::SalesTaxOut:
+      return single(balance - extended(deal.salesTax));
+    case LoanInclusion::FeesOut:
+      return single(balance - (extended(deal.registrationFees) + extended(deal.documentsFees)));
     case LoanInclusion::BothOut:
-      return single(balance - ((extended(deal.salesTax) + extended(deal.registrationFees)) + extended(deal.documentsFees)));
+      return single(balance - ((extended(deal.salesTax) + extended(deal.registrationFees)) +
+                               extended(deal.documentsFees)));
   }
   return deal.balanceDue;
 }
@@ -44,14 +48,18 @@ float loanAmountOf(const DealRecord& deal) {
 std::optional<NotIncludedLine> notIncludedLine(const DealRecord& deal) {
   NotIncludedLine line;
   switch (loanInclusionOf(deal)) {
-    case LoanInclusion::AllIncluded: return std::nullopt;
-    case LoanInclusion::SalesTaxOut: line = {"Sales tax fee not included in loan:", deal.salesTax}; break;
+    case LoanInclusion::AllIncluded:
+      return std::nullopt;
+    case LoanInclusion::SalesTaxOut:
+      line = {"Sales tax fee not included in loan:", deal.salesTax};
+      break;
     case LoanInclusion::FeesOut:
       line = {"Registration and Document fees not included in loan:", feesTotal(deal)};
       break;
     case LoanInclusion::BothOut:
       line = {"Sales tax, Registration, & Document fees not included in loan:",
-              single((extended(deal.registrationFees) + extended(deal.documentsFees)) + extended(deal.salesTax))};
+              single((extended(deal.registrationFees) + extended(deal.documentsFees)) +
+                     extended(deal.salesTax))};
       break;
   }
   if (line.amount == 0.0F) return std::nullopt;
@@ -60,18 +68,24 @@ std::optional<NotIncludedLine> notIncludedLine(const DealRecord& deal) {
 
 float addUpOptions(const DealRecord& deal) {
   float total = 0.0F;
-  forEachOption(deal, [&](const OptionEntry& option) { total = single(extended(option.cost) + extended(total)); });
+  forEachOption(deal, [&](const OptionEntry& option) {
+    total = single(extended(option.cost) + extended(total));
+  });
   return total;
 }
 
 void computeDealTotals(DealRecord& deal) {
   deal.salesTaxRate = single(extended(deal.salesTaxRate) / 100.0L);
   deal.optionsTotal = addUpOptions(deal);
-  deal.subtotal = single((extended(deal.basePrice) + extended(deal.optionsTotal)) + extended(deal.prepAndDestination));
-  deal.salesTax = single((extended(deal.subtotal) - extended(deal.tradeInAllowance)) * extended(deal.salesTaxRate));
-  deal.balanceDue = single((((extended(deal.subtotal) + extended(deal.salesTax)) + extended(deal.registrationFees)) +
-                            extended(deal.documentsFees)) +
-                           ((extended(deal.tradeBalanceOwed) - extended(deal.tradeInAllowance)) - extended(deal.downPayment)));
+  deal.subtotal = single((extended(deal.basePrice) + extended(deal.optionsTotal)) +
+                         extended(deal.prepAndDestination));
+  deal.salesTax = single((extended(deal.subtotal) - extended(deal.tradeInAllowance)) *
+                         extended(deal.salesTaxRate));
+  deal.balanceDue = single(
+      (((extended(deal.subtotal) + extended(deal.salesTax)) + extended(deal.registrationFees)) +
+       extended(deal.documentsFees)) +
+      ((extended(deal.tradeBalanceOwed) - extended(deal.tradeInAllowance)) -
+       extended(deal.downPayment)));
   deal.loanAmount = loanAmountOf(deal);
 }
 

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const console::NumberAnswer number = console::convertNumber(answer);
 
   if (number.accepted) {
-    FUZZ_CHECK(std::isfinite(number.value), "accepted a value that is not finite: %g", number.value);
+    FUZZ_CHECK(std::isfinite(number.value), "accepted a value that is not finite: %g",
+               number.value);
     FUZZ_CHECK(number.refusal == ErrorNumber::None, "accepted with a refusal: %d",
                static_cast<int>(number.refusal));
   } else {
@@ -90,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  s.c_str());
     } else {
       const auto expected = static_cast<float>(exact);
-      FUZZ_CHECK(number.accepted && number.value == expected, "%s gave %.9g (accepted %d), expected %.9g",
-                 s.c_str(), number.value, number.accepted, expected);
+      FUZZ_CHECK(number.accepted && number.value == expected,
+                 "%s gave %.9g (accepted %d), expected %.9g", s.c_str(), number.value,
+                 number.accepted, expected);
     }
   }
   return 0;

@@ -22,14 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(answer.find(*text) != std::string::npos, "the text is not part of the answer");
   FUZZ_CHECK(text->find('"') == std::string::npos || !quoted, "a quoted text kept a quote");
   if (quoted) {
-    FUZZ_CHECK(console::convertText("\"" + *text + "\"") == text, "the quoted text does not convert to itself");
+    FUZZ_CHECK(console::convertText("\"" + *text + "\"") == text,
+               "the quoted text does not convert to itself");
     return 0;
   }
   FUZZ_CHECK(text->find(',') == std::string::npos, "an unquoted text holds a comma");
   if (!text->empty()) {
     FUZZ_CHECK(text->back() != ' ', "an unquoted text ends with a blank");
     const char lead = text->front();
-    FUZZ_CHECK(lead != ' ' && lead != '\t' && lead != '\n' && lead != '"', "an unquoted text starts with %#x", lead);
+    FUZZ_CHECK(lead != ' ' && lead != '\t' && lead != '\n' && lead != '"',
+               "an unquoted text starts with %#x", lead);
   }
   FUZZ_CHECK(console::convertText(*text) == text, "the text does not convert to itself");
   return 0;

@@ -70,7 +70,8 @@ bool withinOneSeventhDigitStep(const std::string& first, const std::string& seco
   char* secondEnd = nullptr;
   const long double a = std::strtold(first.c_str(), &firstEnd);
   const long double b = std::strtold(second.c_str(), &secondEnd);
-  if (*firstEnd != '\0' || *secondEnd != '\0' || !std::isfinite(a) || !std::isfinite(b)) return false;
+  if (*firstEnd != '\0' || *secondEnd != '\0' || !std::isfinite(a) || !std::isfinite(b))
+    return false;
   const long double larger = std::max(std::fabs(a), std::fabs(b));
   if (larger == 0.0L) return true;
   const long double step = std::pow(10.0L, std::floor(std::log10(larger)) - 6.0L);
@@ -78,27 +79,34 @@ bool withinOneSeventhDigitStep(const std::string& first, const std::string& seco
 }
 
 // The first and second saves: the same lines, the same texts, every number within one step.
-void checkSavedAgainAlike(const std::vector<std::string>& first, const std::vector<std::string>& second) {
-  FUZZ_CHECK(first.size() == second.size(), "the second save has %zu lines, the first %zu", second.size(),
-             first.size());
+void checkSavedAgainAlike(const std::vector<std::string>& first,
+                          const std::vector<std::string>& second) {
+  FUZZ_CHECK(first.size() == second.size(), "the second save has %zu lines, the first %zu",
+             second.size(), first.size());
   for (std::size_t line = 0; line < first.size(); ++line) {
     const std::vector<std::string> before = itemsOf(first[line]);
     const std::vector<std::string> after = itemsOf(second[line]);
-    FUZZ_CHECK(before.size() == after.size(), "line %zu has other items on the second save", line + 1);
+    FUZZ_CHECK(before.size() == after.size(), "line %zu has other items on the second save",
+               line + 1);
     for (std::size_t i = 0; i < before.size(); ++i) {
       const bool text = !before[i].empty() && before[i].front() == '"';
       FUZZ_CHECK(text ? before[i] == after[i] : withinOneSeventhDigitStep(before[i], after[i]),
-                 "line %zu item %zu: %s saved again as %s", line + 1, i + 1, before[i].c_str(), after[i].c_str());
+                 "line %zu item %zu: %s saved again as %s", line + 1, i + 1, before[i].c_str(),
+                 after[i].c_str());
     }
   }
 }
 
-bool holdsLineEnd(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool holdsLineEnd(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
 
 void checkListsEndAtTheirMarkers(const deal::DealRecord& deal) {
   bool ended = false;
   for (const deal::OptionEntry& option : deal.options) {
-    if (ended) FUZZ_CHECK(option.description.empty() && option.cost == 0.0F, "an option slot after the end marker is filled");
+    if (ended)
+      FUZZ_CHECK(option.description.empty() && option.cost == 0.0F,
+                 "an option slot after the end marker is filled");
     if (deal::isEndWord(option.description)) ended = true;
   }
   ended = false;
@@ -134,10 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              static_cast<int>(again.error));
   FUZZ_CHECK(again.customer == read.customer, "the customer read back differs");
   for (std::size_t i = 0; i < deal::kOptionSlots; ++i) {
-    FUZZ_CHECK(again.deal.options[i].description == read.deal.options[i].description, "option %zu differs", i + 1);
+    FUZZ_CHECK(again.deal.options[i].description == read.deal.options[i].description,
+               "option %zu differs", i + 1);
   }
-  FUZZ_CHECK(again.deal.miscEquipment == read.deal.miscEquipment, "the equipment read back differs");
-  FUZZ_CHECK(again.deal.powerEquipment == read.deal.powerEquipment, "the power equipment read back differs");
+  FUZZ_CHECK(again.deal.miscEquipment == read.deal.miscEquipment,
+             "the equipment read back differs");
+  FUZZ_CHECK(again.deal.powerEquipment == read.deal.powerEquipment,
+             "the power equipment read back differs");
   const std::vector<std::string> rewritten = sorvane::customerFileLines(again.customer, again.deal);
   checkSavedAgainAlike(written, rewritten);
 

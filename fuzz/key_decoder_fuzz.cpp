@@ -34,7 +34,8 @@ void checkKey(const Key& key) {
   const std::vector<char32_t> chars = console::decodeUtf8(key);
   FUZZ_CHECK(chars.size() == 1 && chars[0] != U'\uFFFD' && console::encodeUtf8(chars[0]) == key,
              "a key that is not one UTF-8 character (%zu bytes)", key.size());
-  FUZZ_CHECK(chars[0] >= 0xA0, "a C1 control came out as a character: U+%X", static_cast<unsigned>(chars[0]));
+  FUZZ_CHECK(chars[0] >= 0xA0, "a C1 control came out as a character: U+%X",
+             static_cast<unsigned>(chars[0]));
 }
 
 // Takes every key that is complete at `now`; after the deadline has passed, nothing may stay
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     drain(chunked, *deadline, chunkedKeys);
     FUZZ_CHECK(!chunked.deadline().has_value(), "the deadline came and bytes are still pending");
   }
-  FUZZ_CHECK(chunkedKeys.size() <= all.size(), "%zu keys from %zu bytes", chunkedKeys.size(), all.size());
+  FUZZ_CHECK(chunkedKeys.size() <= all.size(), "%zu keys from %zu bytes", chunkedKeys.size(),
+             all.size());
 
   // The same bytes in one read decode to the same keys when no gap reached the timeout.
   if (withinTimeout) {
@@ -90,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     whole.feed(all, 1000);
     drain(whole, 1000, wholeKeys);
     drain(whole, 1000 + KeyDecoder::kSequenceTimeoutMs, wholeKeys);
-    FUZZ_CHECK(wholeKeys == chunkedKeys, "split reads gave %zu keys, one read %zu", chunkedKeys.size(),
-               wholeKeys.size());
+    FUZZ_CHECK(wholeKeys == chunkedKeys, "split reads gave %zu keys, one read %zu",
+               chunkedKeys.size(), wholeKeys.size());
   }
 
   // Printable ASCII on its own is typed through unchanged.

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "console/entry.h"
-#include "support/scripted_terminal.h"
 #include "console/utf8.h"
 #include "fuzz/fuzz_check.h"
+#include "support/scripted_terminal.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ class CheckingTerminal final : public Terminal {
 
   void present(const Frame& frame) override {
     FUZZ_CHECK(frame.cursorRow >= 1 && frame.cursorRow <= kRows, "cursor row %d", frame.cursorRow);
-    FUZZ_CHECK(frame.cursorColumn >= 1 && frame.cursorColumn <= kColumns, "cursor column %d", frame.cursorColumn);
+    FUZZ_CHECK(frame.cursorColumn >= 1 && frame.cursorColumn <= kColumns, "cursor column %d",
+               frame.cursorColumn);
     checkConsole();
   }
   Key readKey(int timeoutMs) override {
@@ -44,52 +45,85 @@ class CheckingTerminal final : public Terminal {
   // Only what a question writes: blanks, the question's letters, the answer's characters.
   void checkCells() const {
     for (const Cell& cell : console->frame().cells) {
-      FUZZ_CHECK(cell.foreground == 7 && cell.background == 0, "a cell in colours %d on %d", cell.foreground,
-                 cell.background);
-      FUZZ_CHECK(cell.ch == U' ' || isSingleCellPrintable(cell.ch), "a cell holds U+%X", static_cast<unsigned>(cell.ch));
+      FUZZ_CHECK(cell.foreground == 7 && cell.background == 0, "a cell in colours %d on %d",
+                 cell.foreground, cell.background);
+      FUZZ_CHECK(cell.ch == U' ' || isSingleCellPrintable(cell.ch), "a cell holds U+%X",
+                 static_cast<unsigned>(cell.ch));
     }
   }
 
   void checkConsole() const {
     if (console == nullptr) return;
     FUZZ_CHECK(console->row() >= 1 && console->row() <= kRows, "console row %d", console->row());
-    FUZZ_CHECK(console->column() >= 1 && console->column() <= kColumns + 1, "console column %d", console->column());
+    FUZZ_CHECK(console->column() >= 1 && console->column() <= kColumns + 1, "console column %d",
+               console->column());
   }
 };
 
 Key specialKey(std::uint8_t byte) {
   switch (byte) {
-    case 0: return keys::kEnter;
-    case 1: return keys::kEscape;
-    case 2: return keys::kBackspace;
-    case 3: return keys::kTab;
-    case 4: return keys::kLeft;
-    case 5: return keys::kRight;
-    case 6: return keys::kHome;
-    case 7: return keys::kEnd;
-    case 8: return keys::kInsert;
-    case 9: return keys::kDelete;
-    case 10: return keys::kCtrlLeft;
-    case 11: return keys::kCtrlRight;
-    case 12: return keys::kCtrlEnd;
-    case 13: return keys::kCtrlHome;
-    case 14: return keys::kUp;
-    case 15: return keys::kDown;
-    case 16: return keys::kPageUp;
-    case 17: return keys::kPageDown;
-    case 18: return keys::function(1);
-    case 19: return keys::function(12);
-    case 20: return keys::kUnknown;
-    case 21: return Key(1, '\x01');
-    case 22: return keys::kCtrlC;
-    case 23: return Key(1, '\x7f');
-    case 25: return "\xc3\xa9";          // é
-    case 26: return "\xe2\x82\xac";      // €
-    case 27: return "\xf0\x9f\x98\x80";  // an emoji, two cells wide
-    case 28: return "\xcc\x81";          // a combining accent
-    case 29: return "\xff";              // not UTF-8
-    case 30: return "ab";                // two characters in one key
-    default: return keys::extended('\x0f');
+    case 0:
+      return keys::kEnter;
+    case 1:
+      return keys::kEscape;
+    case 2:
+      return keys::kBackspace;
+    case 3:
+      return keys::kTab;
+    case 4:
+      return keys::kLeft;
+    case 5:
+      return keys::kRight;
+    case 6:
+      return keys::kHome;
+    case 7:
+      return keys::kEnd;
+    case 8:
+      return keys::kInsert;
+    case 9:
+      return keys::kDelete;
+    case 10:
+      return keys::kCtrlLeft;
+    case 11:
+      return keys::kCtrlRight;
+    case 12:
+      return keys::kCtrlEnd;
+    case 13:
+      return keys::kCtrlHome;
+    case 14:
+      return keys::kUp;
+    case 15:
+      return keys::kDown;
+    case 16:
+      return keys::kPageUp;
+    case 17:
+      return keys::kPageDown;
+    case 18:
+      return keys::function(1);
+    case 19:
+      return keys::function(12);
+    case 20:
+      return keys::kUnknown;
+    case 21:
+      return Key(1, '\x01');
+    case 22:
+      return keys::kCtrlC;
+    case 23:
+      return Key(1, '\x7f');
+    case 25:
+      return "\xc3\xa9";  // é
+    case 26:
+      return "\xe2\x82\xac";  // €
+    case 27:
+      return "\xf0\x9f\x98\x80";  // an emoji, two cells wide
+    case 28:
+      return "\xcc\x81";  // a combining accent
+    case 29:
+      return "\xff";  // not UTF-8
+    case 30:
+      return "ab";  // two characters in one key
+    default:
+      return keys::extended('\x0f');
   }
 }
 
@@ -118,7 +152,8 @@ void queueKeys(ScriptedTerminal& script, const std::uint8_t* data, std::size_t s
 
 void checkAnswer(const std::string& answer) {
   const std::vector<char32_t> chars = decodeUtf8(answer);
-  FUZZ_CHECK(chars.size() <= static_cast<std::size_t>(kMaxAnswerLength), "an answer of %zu characters", chars.size());
+  FUZZ_CHECK(chars.size() <= static_cast<std::size_t>(kMaxAnswerLength),
+             "an answer of %zu characters", chars.size());
   for (char32_t ch : chars) {
     FUZZ_CHECK(isSingleCellPrintable(ch), "the answer holds U+%X", static_cast<unsigned>(ch));
   }

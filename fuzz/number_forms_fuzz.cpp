@@ -40,7 +40,8 @@ void checkSuitePicture(const SuitePicture& picture, float value) {
   }
   const auto width = static_cast<std::size_t>(picture.integerPositions + 1 + picture.decimals);
   if (!std::isfinite(value)) {
-    FUZZ_CHECK(!field.empty() && field[0] == '%', "a non-finite value without the overflow mark: %s", text.c_str());
+    FUZZ_CHECK(!field.empty() && field[0] == '%',
+               "a non-finite value without the overflow mark: %s", text.c_str());
     return;
   }
   if (field.empty() || field[0] != '%') {
@@ -62,7 +63,8 @@ void checkSuitePicture(const SuitePicture& picture, float value) {
                "%s shows %.17g for %.17g", picture.text, shown, exact);
   } else {
     const int significant = picture.integerPositions - 1 + picture.decimals;
-    FUZZ_CHECK(std::fabs(shown - exact) <= std::fabs(exact) * 0.5 * std::pow(10.0, 1 - significant) * (1 + 1e-9),
+    FUZZ_CHECK(std::fabs(shown - exact) <=
+                   std::fabs(exact) * 0.5 * std::pow(10.0, 1 - significant) * (1 + 1e-9),
                "%s shows %s for %.17g", picture.text, text.c_str(), exact);
   }
 }
@@ -70,15 +72,19 @@ void checkSuitePicture(const SuitePicture& picture, float value) {
 void checkPlain(float value) {
   const std::string plain = console::formatPlain(value);
   const std::string text = console::plainText(value);
-  FUZZ_CHECK(plain == text + " ", "formatPlain «%s» is not plainText «%s» and a blank", plain.c_str(), text.c_str());
-  FUZZ_CHECK(text.size() >= 2 && text.size() <= 13, "plain form «%s» has %zu characters", text.c_str(), text.size());
+  FUZZ_CHECK(plain == text + " ", "formatPlain «%s» is not plainText «%s» and a blank",
+             plain.c_str(), text.c_str());
+  FUZZ_CHECK(text.size() >= 2 && text.size() <= 13, "plain form «%s» has %zu characters",
+             text.c_str(), text.size());
   if (!std::isfinite(value)) return;
-  FUZZ_CHECK(text[0] == (value < 0 ? '-' : ' '), "plain form «%s» for %.9g has the wrong sign", text.c_str(), value);
+  FUZZ_CHECK(text[0] == (value < 0 ? '-' : ' '), "plain form «%s» for %.9g has the wrong sign",
+             text.c_str(), value);
   char* end = nullptr;
   const double shown = std::strtod(text.c_str() + 1, &end);
   FUZZ_CHECK(end != nullptr && *end == '\0', "plain form «%s» is not a number", text.c_str());
   const double magnitude = std::fabs(static_cast<double>(value));
-  FUZZ_CHECK(std::fabs(shown - magnitude) <= magnitude * 5e-7 * (1 + 1e-9), "plain form «%s» for %.9g", text.c_str(), value);
+  FUZZ_CHECK(std::fabs(shown - magnitude) <= magnitude * 5e-7 * (1 + 1e-9),
+             "plain form «%s» for %.9g", text.c_str(), value);
 }
 
 }  // namespace
@@ -91,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   try {
     const std::string text = formatPicture(picture, value);
-    FUZZ_CHECK(text.size() <= picture.size() + 48, "«%s» grew to %zu characters", text.c_str(), text.size());
+    FUZZ_CHECK(text.size() <= picture.size() + 48, "«%s» grew to %zu characters", text.c_str(),
+               text.size());
   } catch (const console::ProgramError& error) {
     FUZZ_CHECK(error.number == console::ErrorNumber::IllegalFunctionCall,
                "formatPicture raised error %d", static_cast<int>(error.number));

@@ -26,8 +26,10 @@ using namespace console;
 // Characters the renderer meets: ASCII, the box characters, Latin-1, and ones it must replace
 // (controls, a wide character, a combining mark, a code point beyond Unicode).
 constexpr char32_t kCharacters[] = {
-    U' ', U'A', U'z', U'0', U'$', U'#', U'.', U'~', U'\u2554', U'\u2550', U'\u2557', U'\u2551', U'\u255a',
-    U'\u255d', U'\u00e9', U'\u00c4', U'\u00a0', U'\u20ac', 0x07, 0x1b, 0x7f, 0x9b, 0x1f600, 0x0301, 0x110000,
+    U' ',      U'A',      U'z',      U'0',      U'$',      U'#',      U'.',
+    U'~',      U'\u2554', U'\u2550', U'\u2557', U'\u2551', U'\u255a', U'\u255d',
+    U'\u00e9', U'\u00c4', U'\u00a0', U'\u20ac', 0x07,      0x1b,      0x7f,
+    0x9b,      0x1f600,   0x0301,    0x110000,
 };
 constexpr std::size_t kCharacterCount = sizeof kCharacters / sizeof kCharacters[0];
 
@@ -43,7 +45,8 @@ TerminalCapabilities capabilitiesNumbered(unsigned bits) {
 void play(const std::uint8_t* data, std::size_t size, const TerminalCapabilities& capabilities) {
   int rows = kRows;
   int columns = kColumns;
-  auto terminal = std::make_unique<emulated::EmulatedTerminal>(rows, columns, capabilities.backgroundColourErase);
+  auto terminal = std::make_unique<emulated::EmulatedTerminal>(rows, columns,
+                                                               capabilities.backgroundColourErase);
   Renderer renderer(rows, columns, capabilities);
   Frame frame;
   auto present = [&] {
@@ -52,9 +55,10 @@ void play(const std::uint8_t* data, std::size_t size, const TerminalCapabilities
     FUZZ_CHECK(unpermitted.empty(), "the renderer sent ESC%s", unpermitted.substr(1).c_str());
     FUZZ_CHECK(terminal->write(bytes), "the terminal did not take all of %zu bytes", bytes.size());
     const std::string difference = emulated::firstDifference(*terminal, frame, rows, columns);
-    FUZZ_CHECK(difference.empty(), "%s (capabilities: bce %d, el %d, ed %d, ech %d, rep %d)", difference.c_str(),
-               capabilities.backgroundColourErase, capabilities.eraseInLine, capabilities.eraseInDisplay,
-               capabilities.eraseCharacters, capabilities.repeatCharacter);
+    FUZZ_CHECK(difference.empty(), "%s (capabilities: bce %d, el %d, ed %d, ech %d, rep %d)",
+               difference.c_str(), capabilities.backgroundColourErase, capabilities.eraseInLine,
+               capabilities.eraseInDisplay, capabilities.eraseCharacters,
+               capabilities.repeatCharacter);
   };
 
   for (std::size_t i = 1; i + 5 <= size; i += 5) {
@@ -65,7 +69,9 @@ void play(const std::uint8_t* data, std::size_t size, const TerminalCapabilities
     const auto background = static_cast<std::uint8_t>(d >> 4);
     const Cell cell{kCharacters[c % kCharacterCount], foreground, background};
     switch (data[i] % 9) {
-      case 0: frame.at(row, column) = cell; break;
+      case 0:
+        frame.at(row, column) = cell;
+        break;
       case 1: {
         // A run of text in one colour, wrapping like written text.
         int index = (row - 1) * kColumns + column - 1;
@@ -81,22 +87,31 @@ void play(const std::uint8_t* data, std::size_t size, const TerminalCapabilities
         frame.cursorVisible = (c & 1) != 0;
         frame.cursorShape = (c & 2) != 0 ? CursorShape::Block : CursorShape::Underline;
         break;
-      case 3: frame.border = foreground; break;
-      case 4: present(); break;
+      case 3:
+        frame.border = foreground;
+        break;
+      case 4:
+        present();
+        break;
       case 5:
         rows = kRows + a % 6;
         columns = kColumns + b % 11;
         terminal->resize(rows, columns);
         renderer.resize(rows, columns);
         break;
-      case 6: renderer.invalidate(); break;
-      case 7: frame.cells.fill(cell); break;
+      case 6:
+        renderer.invalidate();
+        break;
+      case 7:
+        frame.cells.fill(cell);
+        break;
       case 8: {
         // A run of one cell (a box line, blanks), wrapping; its character is one of the first
         // eleven: blank, ASCII, the top of a box.
         const Cell same{kCharacters[(a / kRows) % kCharacterCount], foreground, background};
         int index = (row - 1) * kColumns + column - 1;
-        for (int n = 0; n < c % 120 && index < kRows * kColumns; ++n, ++index) frame.cells[static_cast<std::size_t>(index)] = same;
+        for (int n = 0; n < c % 120 && index < kRows * kColumns; ++n, ++index)
+          frame.cells[static_cast<std::size_t>(index)] = same;
         break;
       }
     }

@@ -17,14 +17,19 @@ using console::Console;
 
 namespace {
 
-constexpr console::Banner kBanner{"  DEPRECIATION  ", "   Version 1.0  ", "  Asset Depreciation Schedules  ",
+constexpr console::Banner kBanner{"  DEPRECIATION  ", "   Version 1.0  ",
+                                  "  Asset Depreciation Schedules  ",
                                   "  Written for the sales desk  "};
 
 // Where the schedules ask their questions.
 constexpr int kQuestionColumn = 16;
 
-std::string_view amountRefusal(float amount) { return isUsableAmount(amount) ? std::string_view{} : kAmountHint; }
-std::string_view lifeRefusal(float usefulLife) { return isUsableLife(usefulLife) ? std::string_view{} : kLifeHint; }
+std::string_view amountRefusal(float amount) {
+  return isUsableAmount(amount) ? std::string_view{} : kAmountHint;
+}
+std::string_view lifeRefusal(float usefulLife) {
+  return isUsableLife(usefulLife) ? std::string_view{} : kLifeHint;
+}
 
 // The questions of a schedule, at column 16 on their rows: an amount or a life is asked again in
 // its place, with a hint on the row below, until a schedule can use it.
@@ -51,9 +56,10 @@ constexpr console::Menu kDepreciationMenu{.boxTop = 9,
                                           .screen = console::MenuScreen::ClearedBeforeEachDrawing};
 
 void askOutputDevice(Console& console, Channel& channel) {
-  console::askOutputDevice(console, channel, {true, [&] {
-                             console::waitPrinterReady(console, console::PrinterReady::BoxInCurrentColours);
-                           }});
+  console::askOutputDevice(
+      console, channel,
+      {true,
+       [&] { console::waitPrinterReady(console, console::PrinterReady::BoxInCurrentColours); }});
 }
 
 }  // namespace
@@ -62,10 +68,17 @@ void runOlvenna(Console& console, Channel& channel) {
   console::startProgram(console, channel, kBanner, /*withBorder=*/false);
   for (;;) {
     switch (showDepreciationMenu(console)) {
-      case 1: runDecliningBalance(console, channel); break;
-      case 2: runSumOfYearsDigits(console, channel); break;
-      case 3: runStraightLine(console, channel); break;
-      default: console::exitProgram(console, kExitColours);
+      case 1:
+        runDecliningBalance(console, channel);
+        break;
+      case 2:
+        runSumOfYearsDigits(console, channel);
+        break;
+      case 3:
+        runStraightLine(console, channel);
+        break;
+      default:
+        console::exitProgram(console, kExitColours);
     }
   }
 }
@@ -80,9 +93,10 @@ void runDecliningBalance(Console& console, Channel& channel) {
   float salvageValue = 0.0F;
   float usefulLife = 0.0F;
   console.clearScreen();
-  console::askQuestions(console, std::array{amountQuestion(5, "Enter cost of asset: $", assetCost),
-                                            amountQuestion(7, "Enter salvage value: $", salvageValue),
-                                            lifeQuestion(9, "Enter life of asset in years:", usefulLife)});
+  console::askQuestions(console,
+                        std::array{amountQuestion(5, "Enter cost of asset: $", assetCost),
+                                   amountQuestion(7, "Enter salvage value: $", salvageValue),
+                                   lifeQuestion(9, "Enter life of asset in years:", usefulLife)});
 
   askOutputDevice(console, channel);
   ScheduleTable table(console, channel, Method::DecliningBalance);
@@ -97,14 +111,16 @@ void runSumOfYearsDigits(Console& console, Channel& channel) {
   float usefulLife = 0.0F;
   float firstYear = 0.0F;
   console.clearScreen();
-  console::askQuestions(console, std::array{amountQuestion(5, "Enter price to nearest dollar: $", assetPrice),
-                                            amountQuestion(7, "Enter salvage value: $", salvageValue),
-                                            lifeQuestion(9, "Enter life of asset: ", usefulLife),
-                                            yearQuestion(11, firstYear)});
+  console::askQuestions(
+      console, std::array{amountQuestion(5, "Enter price to nearest dollar: $", assetPrice),
+                          amountQuestion(7, "Enter salvage value: $", salvageValue),
+                          lifeQuestion(9, "Enter life of asset: ", usefulLife),
+                          yearQuestion(11, firstYear)});
 
   askOutputDevice(console, channel);
   ScheduleTable table(console, channel, Method::SumOfDigits);
-  const std::vector<CalendarRow> rows = computeSumOfYearsDigits(assetPrice, salvageValue, usefulLife, firstYear);
+  const std::vector<CalendarRow> rows =
+      computeSumOfYearsDigits(assetPrice, salvageValue, usefulLife, firstYear);
   table.writeScheduleHeadings();
   writeCalendarTable(table, rows);
   table.finishSchedule();
@@ -115,9 +131,10 @@ void runStraightLine(Console& console, Channel& channel) {
   float usefulLife = 0.0F;
   float firstYear = 0.0F;
   console.clearScreen();
-  console::askQuestions(console, std::array{amountQuestion(5, "Enter purchase price: $", assetPrice),
-                                            lifeQuestion(7, "Enter life of asset: ", usefulLife),
-                                            yearQuestion(9, firstYear)});
+  console::askQuestions(
+      console,
+      std::array{amountQuestion(5, "Enter purchase price: $", assetPrice),
+                 lifeQuestion(7, "Enter life of asset: ", usefulLife), yearQuestion(9, firstYear)});
 
   askOutputDevice(console, channel);
   ScheduleTable table(console, channel, Method::StraightLine);

@@ -21,7 +21,8 @@ bool isUsableLife(float usefulLife) {
 
 bool isUsableAmount(float amount) { return std::fabs(amount) <= kMaxAmount; }
 
-DecliningBalanceSchedule computeDecliningBalance(float assetCost, float salvageValue, float usefulLife) {
+DecliningBalanceSchedule computeDecliningBalance(float assetCost, float salvageValue,
+                                                 float usefulLife) {
   DecliningBalanceSchedule schedule;
   if (!isUsableLife(usefulLife)) return schedule;
 
@@ -30,8 +31,8 @@ DecliningBalanceSchedule computeDecliningBalance(float assetCost, float salvageV
   float beginningValue = assetCost;
   const float decliningRate = single(200.0L / (Extended{usefulLife} * 100.0L));
   auto writeRow = [&](float endingValue, float yearDepreciation) {
-    schedule.rows.push_back(
-        {scheduleYear, assetCost, beginningValue, totalDepreciation, endingValue, yearDepreciation});
+    schedule.rows.push_back({scheduleYear, assetCost, beginningValue, totalDepreciation,
+                             endingValue, yearDepreciation});
   };
 
   for (;;) {
@@ -74,8 +75,8 @@ float digitsSum(float usefulLife) {
   return sum;
 }
 
-std::vector<CalendarRow> computeSumOfYearsDigits(float assetPrice, float salvageValue, float usefulLife,
-                                                 float firstYear) {
+std::vector<CalendarRow> computeSumOfYearsDigits(float assetPrice, float salvageValue,
+                                                 float usefulLife, float firstYear) {
   std::vector<CalendarRow> rows;
   if (!isUsableLife(usefulLife)) return rows;
 
@@ -104,7 +105,8 @@ std::vector<CalendarRow> computeStraightLine(float assetPrice, float usefulLife,
   float yearCount = 0;
   if (remainingValue <= 0) return rows;
   for (;;) {
-    rows.push_back({calendarYear, yearDepreciation, single(Extended{remainingValue} - yearDepreciation)});
+    rows.push_back(
+        {calendarYear, yearDepreciation, single(Extended{remainingValue} - yearDepreciation)});
     yearCount = single(Extended{yearCount} + 1);
     if (yearCount == usefulLife || remainingValue <= 0) return rows;
     calendarYear = single(Extended{calendarYear} + 1);

@@ -44,7 +44,8 @@ struct DecliningBalanceSchedule {
 
 // Whole-dollar depreciation at twice the straight-line rate; ends in the year the book value
 // reaches the salvage value or, at the latest, in the last year of the life. Needs a usable life.
-DecliningBalanceSchedule computeDecliningBalance(float assetCost, float salvageValue, float usefulLife);
+DecliningBalanceSchedule computeDecliningBalance(float assetCost, float salvageValue,
+                                                 float usefulLife);
 
 // --- sum of the years' digits and straight line ---
 
@@ -60,8 +61,8 @@ float digitsSum(float usefulLife);
 
 // The depreciable base (price less salvage) spread by the fractions life/sum, (life-1)/sum, ...
 // 1/sum; amounts keep their cents. Needs a usable life.
-std::vector<CalendarRow> computeSumOfYearsDigits(float assetPrice, float salvageValue, float usefulLife,
-                                                 float firstYear);
+std::vector<CalendarRow> computeSumOfYearsDigits(float assetPrice, float salvageValue,
+                                                 float usefulLife, float firstYear);
 
 // The price written down to 0 in equal parts over the life; no rows for a price of 0 or less.
 // Needs a usable life.

@@ -19,7 +19,9 @@ using console::writeRow;
 namespace {
 
 // An amount of a table in its picture, from `column`.
-RowItem amountAt(int column, float amount) { return at(column, formatPicture(kAmountPicture, amount)); }
+RowItem amountAt(int column, float amount) {
+  return at(column, formatPicture(kAmountPicture, amount));
+}
 
 }  // namespace
 
@@ -31,8 +33,8 @@ void ScheduleTable::writeScheduleHeadings() {
   switch (method_) {
     case Method::DecliningBalance:
       writeRow(channel_, {at(25, "BEGINING"), at(40, "TOTAL"), at(55, "ENDING"), at(70, "YEAR")});
-      writeRow(channel_, {then("YR"), at(10, "COST"), at(24, "BOOK VALUE"), at(40, "DEPREC"), at(53, "BOOK VALUE"),
-                          at(69, "DEPREC")});
+      writeRow(channel_, {then("YR"), at(10, "COST"), at(24, "BOOK VALUE"), at(40, "DEPREC"),
+                          at(53, "BOOK VALUE"), at(69, "DEPREC")});
       break;
     case Method::SumOfDigits:
       writeRow(channel_, {then("YEAR"), at(30, " DEPRECIATION"), at(60, "VALUE at YEAR END")});

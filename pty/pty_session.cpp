@@ -1,7 +1,5 @@
 #include "pty/pty_session.h"
 
-#include "console/utf8.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -18,6 +16,8 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <thread>
+
+#include "console/utf8.h"
 
 namespace pty {
 
@@ -155,7 +155,8 @@ PtySession::PtySession(const Launch& launch) : rows_(launch.rows), columns_(laun
     ::execve(launch.path.c_str(), cargv.data(), cenvironment.data());
     // Shown on the terminal, so that a caller waiting for a screen sees why it never came.
     const char* reason = std::strerror(errno);
-    for (std::string_view part : {std::string_view(cannotStart), std::string_view(reason), std::string_view("\r\n")}) {
+    for (std::string_view part :
+         {std::string_view(cannotStart), std::string_view(reason), std::string_view("\r\n")}) {
       ssize_t ignored = ::write(2, part.data(), part.size());
       (void)ignored;
     }
@@ -242,7 +243,8 @@ void PtySession::pump(int timeoutMs) {
   }
   const std::int64_t end = nowMs() + timeoutMs;
   // Everything the program writes until the time is up, fed to the emulator as it comes.
-  while (readAvailable(static_cast<int>(std::max<std::int64_t>(0, end - nowMs()))) > 0 && nowMs() < end) {
+  while (readAvailable(static_cast<int>(std::max<std::int64_t>(0, end - nowMs()))) > 0 &&
+         nowMs() < end) {
   }
 }
 
@@ -280,7 +282,8 @@ ScreenCell PtySession::cell(int row, int column) const {
   if (cell.chars[0] == static_cast<std::uint32_t>(-1)) {
     out.text.clear();  // the second half of the wide character before it
   } else {
-    out.text = cell.chars[0] == 0 ? std::string(" ") : console::encodeUtf8(static_cast<char32_t>(cell.chars[0]));
+    out.text = cell.chars[0] == 0 ? std::string(" ")
+                                  : console::encodeUtf8(static_cast<char32_t>(cell.chars[0]));
   }
   auto palette = [this](VTermColor colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
@@ -379,8 +382,8 @@ DetachedRun runWithoutTerminal(const std::string& path, int timeoutMs) {
   return runWithoutTerminal(path, {}, timeoutMs);
 }
 
-DetachedRun runWithoutTerminal(const std::string& path, const std::vector<std::string>& args, int timeoutMs,
-                               const std::string& directory) {
+DetachedRun runWithoutTerminal(const std::string& path, const std::vector<std::string>& args,
+                               int timeoutMs, const std::string& directory) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

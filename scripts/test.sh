@@ -3,11 +3,11 @@
 # UndefinedBehaviorSanitizer (the presets build and build-sanitize in CMakePresets.json; with CI
 # set, ci and ci-sanitize, where warnings are errors). Then it fuzzes every fuzz target.
 #
-# First, with SUITE_FORMAT_CHECK=1, it checks that every tracked .cpp and .h file follows the
+# First it checks that every tracked .cpp and .h file follows the
 # tree's .clang-format: a file that clang-format would change is a failure.
 #
 # Environment: CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL (default: the number of cores),
-# SUITE_FORMAT_CHECK (default 0: the format check is off), SUITE_SKIP_FUZZ=1 (no fuzzing),
+# SUITE_FORMAT_CHECK=0 (no format check), SUITE_SKIP_FUZZ=1 (no fuzzing),
 # SUITE_FUZZ_SECONDS (default 20 a target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +21,7 @@ if [ "${CI:-}" = "true" ]; then
   sanitize=ci-sanitize
 fi
 
-if [ "${SUITE_FORMAT_CHECK:-0}" = "1" ]; then
+if [ "${SUITE_FORMAT_CHECK:-1}" = "1" ]; then
   git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
   echo "format check: every .cpp and .h file follows .clang-format"
 fi

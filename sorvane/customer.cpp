@@ -55,7 +55,8 @@ constexpr InformationScreen kCustomerInformation{
 };
 
 // Clears the screen in yellow on black, draws the title frame and asks the screen's questions.
-void enterInformation(console::Console& console, const InformationScreen& screen, CustomerRecord& customer) {
+void enterInformation(console::Console& console, const InformationScreen& screen,
+                      CustomerRecord& customer) {
   console.setColours(console::kQuestionColours);
   console.clearScreen();
   console::drawTitleFrame(console, screen.title, screen.titleColumn);

@@ -54,7 +54,8 @@ std::string openDataFile(console::Channel& channel, DataFileName& name, FileMode
     name.takeNewName(typed);
     return name.fullName();
   };
-  const auto retry = mode == FileMode::Write ? console::Channel::Retry::FreshOpen : console::Channel::Retry::SameFile;
+  const auto retry = mode == FileMode::Write ? console::Channel::Retry::FreshOpen
+                                             : console::Channel::Retry::SameFile;
   return channel.openFile(name.fullName(), mode, newName, answeredAsBadName, retry);
 }
 
@@ -89,8 +90,8 @@ std::string askFileName(console::Console& console) { return askName(console, kFi
 
 std::string askDrivePath(console::Console& console) { return askName(console, kDrivePathQuestion); }
 
-void saveCustomerData(console::Console& console, console::Channel& channel, const CustomerRecord& customer,
-                      const deal::DealRecord& deal) {
+void saveCustomerData(console::Console& console, console::Channel& channel,
+                      const CustomerRecord& customer, const deal::DealRecord& deal) {
   DataFileName name = askDataFileName(console);
   const std::vector<std::string> lines = customerFileLines(customer, deal);
   DataFileGuard guard(channel);
@@ -99,8 +100,8 @@ void saveCustomerData(console::Console& console, console::Channel& channel, cons
   channel.close();
 }
 
-void retrieveCustomerData(console::Console& console, console::Channel& channel, CustomerRecord& customer,
-                          deal::DealRecord& deal) {
+void retrieveCustomerData(console::Console& console, console::Channel& channel,
+                          CustomerRecord& customer, deal::DealRecord& deal) {
   DataFileName name = askDataFileName(console);
   DataFileGuard guard(channel);
   const std::string opened = openDataFile(channel, name, FileMode::Read);

@@ -39,14 +39,14 @@ std::string askDrivePath(console::Console& console);
 // at any recovery message ("DISK FULL. REPLACE AND PRESS ENTER.", ...) names another place for
 // the file by the rule of takeNewName, and ENTER alone tries the same name again. The records
 // are unchanged.
-void saveCustomerData(console::Console& console, console::Channel& channel, const CustomerRecord& customer,
-                      const deal::DealRecord& deal);
+void saveCustomerData(console::Console& console, console::Channel& channel,
+                      const CustomerRecord& customer, const deal::DealRecord& deal);
 
 // Asks the two names and reads the file into the records (which the main menu has just
 // cleared), derived amounts included, as they stand in the file. A file that ends early, holds
 // something else where a number belongs, has a line longer than any saved file holds, or is not
 // a regular file (a pipe, a device) ends the program with the fatal error report.
-void retrieveCustomerData(console::Console& console, console::Channel& channel, CustomerRecord& customer,
-                          deal::DealRecord& deal);
+void retrieveCustomerData(console::Console& console, console::Channel& channel,
+                          CustomerRecord& customer, deal::DealRecord& deal);
 
 }  // namespace sorvane

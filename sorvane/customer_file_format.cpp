@@ -30,20 +30,23 @@ using Line = std::span<const Item>;
 using C = CustomerRecord;
 using D = deal::DealRecord;
 
-const Item kSaleLine[] = {&C::todaysDate, &C::stockNumber,  &C::customerSource,
-                          &C::controlNumber, &C::orderDate, &C::deliveryDate};
+const Item kSaleLine[] = {&C::todaysDate,    &C::stockNumber, &C::customerSource,
+                          &C::controlNumber, &C::orderDate,   &C::deliveryDate};
 const Item kCustomerLine[] = {&C::salesmanName, &C::purchaserName, &C::streetAddress,
                               &C::cityOrTown,   &C::state,         &C::zipCode};
 const Item kPhoneAndVehicleLine[] = {&C::homePhone, &C::businessPhone, &D::modelYear,    &D::make,
                                      &D::model,     &D::bodyStyle,     &D::exteriorColor};
-const Item kVehicleLine[] = {&D::interiorColorTrim, &D::top, &D::newUsedAnswer, &D::newOrUsed, &D::basePrice};
-const Item kCostsLine[] = {&D::prepAndDestination, &D::registrationFees, &D::documentsFees, &D::includeFeesAnswer,
-                           &D::tradeInAnswer,      &D::tradeModelYear,   &D::tradeMake,     &D::tradeModel};
-const Item kTradeLine[] = {&D::tradeBodyStyle, &D::tradeEngine, &D::tradeTransmission,
-                           &D::tradeTop,       &D::tradeInteriorColorTrim, &D::tradeRadio};
-const Item kTradeValueLine[] = {&D::tradeExteriorColor,   &D::tradeMileage,         &D::tradeVin,
-                                &D::tradePurchasedFromWhen, &D::tradeBalanceOwed,   &D::tradeAddedValueItems,
-                                &D::tradeAcv};
+const Item kVehicleLine[] = {&D::interiorColorTrim, &D::top, &D::newUsedAnswer, &D::newOrUsed,
+                             &D::basePrice};
+const Item kCostsLine[] = {&D::prepAndDestination, &D::registrationFees, &D::documentsFees,
+                           &D::includeFeesAnswer,  &D::tradeInAnswer,    &D::tradeModelYear,
+                           &D::tradeMake,          &D::tradeModel};
+const Item kTradeLine[] = {&D::tradeBodyStyle,         &D::tradeEngine,
+                           &D::tradeTransmission,      &D::tradeTop,
+                           &D::tradeInteriorColorTrim, &D::tradeRadio};
+const Item kTradeValueLine[] = {
+    &D::tradeExteriorColor, &D::tradeMileage,         &D::tradeVin, &D::tradePurchasedFromWhen,
+    &D::tradeBalanceOwed,   &D::tradeAddedValueItems, &D::tradeAcv};
 // One answer per item of the power-equipment table, in its order.
 const auto kPowerEquipmentLine = [] {
   std::array<Item, deal::kPowerEquipmentItems> line;
@@ -51,9 +54,11 @@ const auto kPowerEquipmentLine = [] {
     line[index] = PowerEquipmentAnswer{index};
   return line;
 }();
-const Item kTermsLine[] = {&D::appraiser,     &D::tradeInAllowance, &D::salesTaxRate,   &D::includeSalesTaxAnswer,
-                           &D::downPayment,   &D::interestRate,     &D::shortestPeriod, &D::longestPeriod};
-const Item kTotalsLine[] = {&D::optionsTotal, &D::subtotal, &D::salesTax, &D::balanceDue, &D::loanAmount};
+const Item kTermsLine[] = {
+    &D::appraiser,   &D::tradeInAllowance, &D::salesTaxRate,   &D::includeSalesTaxAnswer,
+    &D::downPayment, &D::interestRate,     &D::shortestPeriod, &D::longestPeriod};
+const Item kTotalsLine[] = {&D::optionsTotal, &D::subtotal, &D::salesTax, &D::balanceDue,
+                            &D::loanAmount};
 
 // Before the option run, between the two runs, and after the equipment run.
 const Line kHeadLines[] = {kSaleLine, kCustomerLine, kPhoneAndVehicleLine, kVehicleLine};
@@ -69,14 +74,16 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // --- writing ---
 
-std::string writtenItem(const Item& item, const CustomerRecord& customer, const deal::DealRecord& deal) {
-  return std::visit(Overloaded{
-                        [&](CustomerText field) { return textItem(customer.*field); },
-                        [&](DealText field) { return textItem(deal.*field); },
-                        [&](DealNumber field) { return numberItem(deal.*field); },
-                        [&](PowerEquipmentAnswer answer) { return textItem(deal.powerEquipment[answer.index]); },
-                    },
-                    item);
+std::string writtenItem(const Item& item, const CustomerRecord& customer,
+                        const deal::DealRecord& deal) {
+  return std::visit(
+      Overloaded{
+          [&](CustomerText field) { return textItem(customer.*field); },
+          [&](DealText field) { return textItem(deal.*field); },
+          [&](DealNumber field) { return numberItem(deal.*field); },
+          [&](PowerEquipmentAnswer answer) { return textItem(deal.powerEquipment[answer.index]); },
+      },
+      item);
 }
 
 std::string writtenLine(Line line, const CustomerRecord& customer, const deal::DealRecord& deal) {
@@ -88,8 +95,8 @@ std::string writtenLine(Line line, const CustomerRecord& customer, const deal::D
   return text;
 }
 
-void writeLines(std::span<const Line> lines, const CustomerRecord& customer, const deal::DealRecord& deal,
-                std::vector<std::string>& out) {
+void writeLines(std::span<const Line> lines, const CustomerRecord& customer,
+                const deal::DealRecord& deal, std::vector<std::string>& out) {
   for (Line line : lines) out.push_back(writtenLine(line, customer, deal));
 }
 
@@ -100,8 +107,9 @@ void writeLines(std::span<const Line> lines, const CustomerRecord& customer, con
 // every file a save writes can be retrieved. A typed answer cannot give these.
 std::optional<float> amountBeyondRange(std::string_view item) {
   while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-  for (float amount : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                       std::numeric_limits<float>::quiet_NaN()}) {
+  for (float amount :
+       {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::quiet_NaN()}) {
     if (item == numberItem(amount)) return amount;
   }
   return std::nullopt;
@@ -163,7 +171,8 @@ class ItemReader {
       position_ = 0;
       inLine_ = true;
     }
-    while (position_ < line_.size() && (line_[position_] == ' ' || line_[position_] == '\t')) ++position_;
+    while (position_ < line_.size() && (line_[position_] == ' ' || line_[position_] == '\t'))
+      ++position_;
     return true;
   }
 
@@ -206,17 +215,21 @@ class ItemReader {
   ErrorNumber error_ = ErrorNumber::None;
 };
 
-bool readItem(const Item& item, ItemReader& items, CustomerRecord& customer, deal::DealRecord& deal) {
+bool readItem(const Item& item, ItemReader& items, CustomerRecord& customer,
+              deal::DealRecord& deal) {
   return std::visit(Overloaded{
                         [&](CustomerText field) { return items.readText(customer.*field); },
                         [&](DealText field) { return items.readText(deal.*field); },
                         [&](DealNumber field) { return items.readNumber(deal.*field); },
-                        [&](PowerEquipmentAnswer answer) { return items.readText(deal.powerEquipment[answer.index]); },
+                        [&](PowerEquipmentAnswer answer) {
+                          return items.readText(deal.powerEquipment[answer.index]);
+                        },
                     },
                     item);
 }
 
-bool readLines(std::span<const Line> lines, ItemReader& items, CustomerRecord& customer, deal::DealRecord& deal) {
+bool readLines(std::span<const Line> lines, ItemReader& items, CustomerRecord& customer,
+               deal::DealRecord& deal) {
   for (Line line : lines) {
     for (const Item& item : line) {
       if (!readItem(item, items, customer, deal)) return false;
@@ -259,7 +272,8 @@ std::string numberItem(float value) {
   return text;
 }
 
-std::vector<std::string> customerFileLines(const CustomerRecord& customer, const deal::DealRecord& deal) {
+std::vector<std::string> customerFileLines(const CustomerRecord& customer,
+                                           const deal::DealRecord& deal) {
   std::vector<std::string> lines;
   writeLines(kHeadLines, customer, deal, lines);
   for (std::size_t slot = 0; slot < deal::usedOptionSlots(deal); ++slot) {
@@ -279,9 +293,10 @@ CustomerFileContent readCustomerFile(const LineSource& nextLine) {
   ItemReader items(nextLine);
   CustomerRecord& customer = content.customer;
   deal::DealRecord& deal = content.deal;
-  const bool complete = readLines(kHeadLines, items, customer, deal) && readOptionRun(items, deal) &&
-                        readLines(kMiddleLines, items, customer, deal) && readEquipmentRun(items, deal) &&
-                        readLines(kTailLines, items, customer, deal);
+  const bool complete =
+      readLines(kHeadLines, items, customer, deal) && readOptionRun(items, deal) &&
+      readLines(kMiddleLines, items, customer, deal) && readEquipmentRun(items, deal) &&
+      readLines(kTailLines, items, customer, deal);
   if (!complete) content.error = items.error();
   return content;
 }

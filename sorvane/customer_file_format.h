@@ -21,7 +21,8 @@
 namespace sorvane {
 
 // The lines of the file, in order, without their line ends.
-std::vector<std::string> customerFileLines(const CustomerRecord& customer, const deal::DealRecord& deal);
+std::vector<std::string> customerFileLines(const CustomerRecord& customer,
+                                           const deal::DealRecord& deal);
 
 // Item forms, one item each.
 std::string textItem(std::string_view text);

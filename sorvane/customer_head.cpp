@@ -33,10 +33,10 @@ void writeCustomerHead(Channel& channel, const CustomerRecord& customer) {
   writeRow(channel, {});
   writeRow(channel, {then("Name: "), then(customer.purchaserName)});
   writeRow(channel, {then("Address: "), then(customer.streetAddress)});
-  writeRow(channel, {then("City: "), then(customer.cityOrTown), at(40, "State: "), then(customer.state),
-                     at(56, "Zip: "), then(customer.zipCode)});
-  writeRow(channel, {then("Home Telephone: "), then(customer.homePhone), at(34, "Business Telephone: "),
-                     then(customer.businessPhone)});
+  writeRow(channel, {then("City: "), then(customer.cityOrTown), at(40, "State: "),
+                     then(customer.state), at(56, "Zip: "), then(customer.zipCode)});
+  writeRow(channel, {then("Home Telephone: "), then(customer.homePhone),
+                     at(34, "Business Telephone: "), then(customer.businessPhone)});
   writeRow(channel, {then(kRule)});
 }
 

@@ -320,8 +320,9 @@ void addEquipment(CsvLine& line, const deal::DealRecord& deal) {
 
 // --- the folder ---
 
-// The temporary file a save writes beside the file it replaces, ".<name>.<host>.<process>-<count>.tmp"
-// (or, from older saves, without the host): part of a save that is under way, not a deal.
+// The temporary file a save writes beside the file it replaces,
+// ".<name>.<host>.<process>-<count>.tmp" (or, from older saves, without the host): part of a save
+// that is under way, not a deal.
 bool isSaveInProgress(std::string_view name) {
   if (name.size() < 2 || name.front() != '.' || !name.ends_with(".tmp")) return false;
   name.remove_suffix(4);
@@ -411,7 +412,8 @@ std::string dealListLine(const SavedDeal& saved) {
   return joinedCells(
       {cell(kFileNameColumn, saved.fileName), cell(kDateColumn, saved.customer.todaysDate),
        cell(kPurchaserColumn, saved.customer.purchaserName), cell(kVehicleColumn, vehicleOf(deal)),
-       cell(kMoneyColumn, deal::money(deal.balanceDue)), cell(kMoneyColumn, deal::money(deal.loanAmount)),
+       cell(kMoneyColumn, deal::money(deal.balanceDue)),
+       cell(kMoneyColumn, deal::money(deal.loanAmount)),
        cell(kRateColumn, plain(deal.interestRate) + "%"),
        cell(kYearsColumn, plain(deal.shortestPeriod) + "-" + plain(deal.longestPeriod))});
 }

@@ -17,7 +17,8 @@ using console::Console;
 
 namespace {
 
-constexpr console::Banner kBanner{"   SORVANE  ", "   Version 2.0  ", "  Dealership Deal Worksheets  ",
+constexpr console::Banner kBanner{"   SORVANE  ", "   Version 2.0  ",
+                                  "  Dealership Deal Worksheets  ",
                                   "  Customers, deals, payments  "};
 
 constexpr console::MenuEntry kMainMenuEntries[] = {{10, "1- Enter New Customer Data"},
@@ -64,12 +65,17 @@ void runSorvane(Console& console, Channel& channel) {
     for (AnalysisChoice choice = analysisMenu(console); choice != AnalysisChoice::AnotherAnalysis;
          choice = analysisMenu(console)) {
       switch (choice) {
-        case AnalysisChoice::Print: printCompleteAnalysis(console, channel, analysis); break;
-        case AnalysisChoice::Save: saveCustomerData(console, channel, analysis.customer, analysis.deal); break;
+        case AnalysisChoice::Print:
+          printCompleteAnalysis(console, channel, analysis);
+          break;
+        case AnalysisChoice::Save:
+          saveCustomerData(console, channel, analysis.customer, analysis.deal);
+          break;
         case AnalysisChoice::Exit:
           resetAnalysis(channel, analysis);
           console::exitProgram(console, deal::kExitColours);
-        case AnalysisChoice::AnotherAnalysis: break;
+        case AnalysisChoice::AnotherAnalysis:
+          break;
       }
     }
   }

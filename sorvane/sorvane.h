@@ -40,7 +40,8 @@ void awaitAnalysisMenu(console::Console& console);
 
 // The copies of the analysis with Sorvane's head (deal::printCopies: the printer number, the
 // printer-ready screen and one copy after another as long as "Another Copy" is answered yes).
-void printCompleteAnalysis(console::Console& console, console::Channel& channel, const Analysis& analysis);
+void printCompleteAnalysis(console::Console& console, console::Channel& channel,
+                           const Analysis& analysis);
 
 // Sorvane's head of the printed analysis: the date of the sale, the general information and the
 // customer, between rules. The head keeps its own copy of the customer.

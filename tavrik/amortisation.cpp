@@ -66,7 +66,8 @@ void startTablePage(Console& console, Channel& channel) {
 std::string askPrintoutChoice(Console& console, float loanYears) {
   std::string choice;
   const console::Question question{
-      17, 34, "Enter choice", &choice, {.exactAnswers = kPrintoutChoices, .clearsScreen = true}, true};
+      17,  34, "Enter choice", &choice, {.exactAnswers = kPrintoutChoices, .clearsScreen = true},
+      true};
   console::askOnScreen(console, question, [&] {
     console.placeCursor(12, 14);
     console.writeText("Enter [C] for continuous printout of all");
@@ -122,8 +123,7 @@ void writePaymentRow(Channel& channel, LoanSchedule& schedule) {
   const std::string number =
       std::string(static_cast<std::size_t>(std::max<std::ptrdiff_t>(4 - digits, 0)), ' ') +
       formatPlain(row.paymentNumber);
-  console::writeRow(channel, {then(number),
-                              at(6, formatPicture("#######.##", row.balance)),
+  console::writeRow(channel, {then(number), at(6, formatPicture("#######.##", row.balance)),
                               at(16, formatPicture("#######.##", row.tablePayment)),
                               at(27, formatPicture("######.##", row.interestPart)),
                               at(37, formatPicture("######.##", row.equityPart)),

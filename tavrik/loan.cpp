@@ -7,8 +7,8 @@
 namespace tavrik {
 
 using console::Extended;
-using console::single;
 using console::extended;
+using console::single;
 
 long double power(long double base, long double exponent) {
   return std::exp2l(exponent * std::log2l(base));
@@ -32,7 +32,8 @@ float computeMonthlyPayment(const LoanTerms& terms) {
   const Extended growth = extended(terms.ratePercent) / 1200.0L + 1.0L;
   const Extended compounded = power(growth, months);
   const Extended denominator = (1.0L - 1.0L / compounded) * 1200.0L;
-  const float payment = single(extended(terms.loanAmount) / denominator * extended(terms.ratePercent));
+  const float payment =
+      single(extended(terms.loanAmount) / denominator * extended(terms.ratePercent));
   return roundToCents(extended(payment));
 }
 

@@ -7,15 +7,16 @@
 namespace tavrik {
 
 using console::Extended;
-using console::single;
 using console::extended;
+using console::single;
 
 LoanSchedule::LoanSchedule(const LoanTerms& terms, float firstMonth)
     : loanAmount_(terms.loanAmount),
       paymentCount_(paymentCountOf(terms.loanYears)),
       monthlyRate_(single(extended(terms.ratePercent) / 1200.0L)),
-      annuityFactor_(single((1.0L - power(1.0L + extended(monthlyRate_), -extended(paymentCount_))) /
-                            extended(monthlyRate_))),
+      annuityFactor_(
+          single((1.0L - power(1.0L + extended(monthlyRate_), -extended(paymentCount_))) /
+                 extended(monthlyRate_))),
       yearEndPayment_(single(12.0L - (extended(firstMonth) - 1.0L))) {
   row_.tablePayment = single(extended(loanAmount_) / extended(annuityFactor_));
   row_.tablePayment = roundToCents(extended(row_.tablePayment));
@@ -57,7 +58,9 @@ bool LoanSchedule::closesYear() {
   return true;
 }
 
-void LoanSchedule::reduceBalance() { row_.balance = single(extended(row_.balance) - extended(row_.equityPart)); }
+void LoanSchedule::reduceBalance() {
+  row_.balance = single(extended(row_.balance) - extended(row_.equityPart));
+}
 
 YearTotals LoanSchedule::closeYear() {
   YearTotals totals{yearNumber_, roundRowValue(yearInterest_), roundRowValue(yearEquity_)};

@@ -45,11 +45,12 @@ void runLoanAnalysis(Console& console, Channel& channel) {
   for (;;) {
     LoanAnalysis analysis;
     analysis.terms = askLoanTerms(console);
-    analysis.outputChoice =
-        console::askOutputDevice(console, channel, {false, [&] {
-                                   analysis.printoutChoice = askPrintoutChoice(console, analysis.terms.loanYears);
-                                   console::waitPrinterReady(console, console::PrinterReady::ReturnBoxBelowCursor);
-                                 }});
+    analysis.outputChoice = console::askOutputDevice(
+        console, channel,
+        {false, [&] {
+           analysis.printoutChoice = askPrintoutChoice(console, analysis.terms.loanYears);
+           console::waitPrinterReady(console, console::PrinterReady::ReturnBoxBelowCursor);
+         }});
     analysis.summary = computeLoanSummary(analysis.terms);
     console.clearScreen();
     writeLoanSummary(channel, analysis);
@@ -67,11 +68,20 @@ void runLoanAnalysis(Console& console, Channel& channel) {
 LoanTerms askLoanTerms(Console& console) {
   LoanTerms terms;
   const console::Question questions[] = {
-      {8, kQuestionColumn, "Total Amount of your loan: $", &terms.loanAmount,
+      {8,
+       kQuestionColumn,
+       "Total Amount of your loan: $",
+       &terms.loanAmount,
        {.inRange = isGreaterThanZero, .bound = amountRefusal, .clearsScreen = true}},
-      {10, kQuestionColumn, "Enter interest rate (EX 13=13%):", &terms.ratePercent,
+      {10,
+       kQuestionColumn,
+       "Enter interest rate (EX 13=13%):",
+       &terms.ratePercent,
        {.inRange = isGreaterThanZero, .bound = rateRefusal}},
-      {12, kQuestionColumn, "How many years will the loan be for:", &terms.loanYears,
+      {12,
+       kQuestionColumn,
+       "How many years will the loan be for:",
+       &terms.loanYears,
        {.inRange = isGreaterThanZero, .bound = termRefusal}},
   };
   console::askQuestions(console, questions);
@@ -85,10 +95,12 @@ void writeLoanSummary(Channel& channel, const LoanAnalysis& analysis) {
   writeSummaryLine(channel, " Amount of loan is: ", formatPicture("$#######.##", terms.loanAmount));
   writeSummaryLine(channel, " Annual interest rate is: ", formatPlain(terms.ratePercent) + "%");
   writeSummaryLine(channel, " Number of monthly payments: ", formatPlain(summary.paymentCount));
-  writeSummaryLine(channel, " Monthly payment amount: ", formatPicture("$######.##", summary.monthlyPayment));
-  writeSummaryLine(channel, " Total repayment amount: ",
-                   formatPicture("$########.##", summary.totalRepayment));
-  writeSummaryLine(channel, " Total cost of loan: ", formatPicture("$########.##", summary.loanCost));
+  writeSummaryLine(
+      channel, " Monthly payment amount: ", formatPicture("$######.##", summary.monthlyPayment));
+  writeSummaryLine(
+      channel, " Total repayment amount: ", formatPicture("$########.##", summary.totalRepayment));
+  writeSummaryLine(channel,
+                   " Total cost of loan: ", formatPicture("$########.##", summary.loanCost));
   if (channel.isPrinter()) channel.writeLine();
 }
 

@@ -15,8 +15,28 @@ constexpr unsigned char kEsc = 0x1b;
 // The keys that come as sequences, with their old PC keyboard scan codes: plain, with SHIFT,
 // with CTRL and with ALT. SHIFT leaves a cursor key as it is.
 enum class Named : std::uint8_t {
-  Up, Down, Right, Left, Home, End, PageUp, PageDown, Insert, Delete,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Up,
+  Down,
+  Right,
+  Left,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 struct ScanCodes {
@@ -57,11 +77,16 @@ constexpr int kControl = 5;
 Key named(Named key, int modifier) {
   const ScanCodes& codes = kScanCodes[static_cast<std::size_t>(key)];
   switch (modifier) {
-    case kNoModifier: return keys::extended(static_cast<char>(codes.plain));
-    case kShift: return keys::extended(static_cast<char>(codes.shift));
-    case kControl: return keys::extended(static_cast<char>(codes.control));
-    case kAlt: return keys::extended(static_cast<char>(codes.alt));
-    default: return keys::kUnknown;
+    case kNoModifier:
+      return keys::extended(static_cast<char>(codes.plain));
+    case kShift:
+      return keys::extended(static_cast<char>(codes.shift));
+    case kControl:
+      return keys::extended(static_cast<char>(codes.control));
+    case kAlt:
+      return keys::extended(static_cast<char>(codes.alt));
+    default:
+      return keys::kUnknown;
   }
 }
 
@@ -92,42 +117,74 @@ std::optional<std::vector<int>> parameters(std::string_view text) {
 // The key of a letter-final sequence ("ESC [ A", "ESC O P"), before modifiers.
 std::optional<Named> letterKey(char final) {
   switch (final) {
-    case 'A': return Named::Up;
-    case 'B': return Named::Down;
-    case 'C': return Named::Right;
-    case 'D': return Named::Left;
-    case 'H': return Named::Home;
-    case 'F': return Named::End;
-    case 'P': return Named::F1;
-    case 'Q': return Named::F2;
-    case 'R': return Named::F3;
-    case 'S': return Named::F4;
-    default: return std::nullopt;
+    case 'A':
+      return Named::Up;
+    case 'B':
+      return Named::Down;
+    case 'C':
+      return Named::Right;
+    case 'D':
+      return Named::Left;
+    case 'H':
+      return Named::Home;
+    case 'F':
+      return Named::End;
+    case 'P':
+      return Named::F1;
+    case 'Q':
+      return Named::F2;
+    case 'R':
+      return Named::F3;
+    case 'S':
+      return Named::F4;
+    default:
+      return std::nullopt;
   }
 }
 
 // The key of "ESC [ n ~" (VT220, linux console, rxvt, xterm editing and function keys).
 std::optional<Named> tildeKey(int code) {
   switch (code) {
-    case 1: case 7: return Named::Home;
-    case 2: return Named::Insert;
-    case 3: return Named::Delete;
-    case 4: case 8: return Named::End;
-    case 5: return Named::PageUp;
-    case 6: return Named::PageDown;
-    case 11: return Named::F1;
-    case 12: return Named::F2;
-    case 13: return Named::F3;
-    case 14: return Named::F4;
-    case 15: return Named::F5;
-    case 17: return Named::F6;
-    case 18: return Named::F7;
-    case 19: return Named::F8;
-    case 20: return Named::F9;
-    case 21: return Named::F10;
-    case 23: return Named::F11;
-    case 24: return Named::F12;
-    default: return std::nullopt;
+    case 1:
+    case 7:
+      return Named::Home;
+    case 2:
+      return Named::Insert;
+    case 3:
+      return Named::Delete;
+    case 4:
+    case 8:
+      return Named::End;
+    case 5:
+      return Named::PageUp;
+    case 6:
+      return Named::PageDown;
+    case 11:
+      return Named::F1;
+    case 12:
+      return Named::F2;
+    case 13:
+      return Named::F3;
+    case 14:
+      return Named::F4;
+    case 15:
+      return Named::F5;
+    case 17:
+      return Named::F6;
+    case 18:
+      return Named::F7;
+    case 19:
+      return Named::F8;
+    case 20:
+      return Named::F9;
+    case 21:
+      return Named::F10;
+    case 23:
+      return Named::F11;
+    case 24:
+      return Named::F12;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -135,26 +192,40 @@ std::optional<Named> tildeKey(int code) {
 std::optional<Key> keypadKey(char final) {
   if (final >= 'p' && final <= 'y') return Key(1, static_cast<char>('0' + (final - 'p')));
   switch (final) {
-    case 'M': return keys::kEnter;
-    case 'j': return Key("*");
-    case 'k': return Key("+");
-    case 'l': return Key(",");
-    case 'm': return Key("-");
-    case 'n': return Key(".");
-    case 'o': return Key("/");
-    case 'X': return Key("=");
-    default: return std::nullopt;
+    case 'M':
+      return keys::kEnter;
+    case 'j':
+      return Key("*");
+    case 'k':
+      return Key("+");
+    case 'l':
+      return Key(",");
+    case 'm':
+      return Key("-");
+    case 'n':
+      return Key(".");
+    case 'o':
+      return Key("/");
+    case 'X':
+      return Key("=");
+    default:
+      return std::nullopt;
   }
 }
 
 // rxvt's cursor keys with SHIFT ("ESC [ a") and with CTRL ("ESC O a").
 std::optional<Named> rxvtArrow(char final) {
   switch (final) {
-    case 'a': return Named::Up;
-    case 'b': return Named::Down;
-    case 'c': return Named::Right;
-    case 'd': return Named::Left;
-    default: return std::nullopt;
+    case 'a':
+      return Named::Up;
+    case 'b':
+      return Named::Down;
+    case 'c':
+      return Named::Right;
+    case 'd':
+      return Named::Left;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -252,22 +323,35 @@ void KeyDecoder::emit(Key key) { keys_.push_back(std::move(key)); }
 
 void KeyDecoder::settle() {
   switch (state_) {
-    case State::Ground: return;
-    case State::Escape: emit(keys::kEscape); break;
+    case State::Ground:
+      return;
+    case State::Escape:
+      emit(keys::kEscape);
+      break;
     case State::Csi:
     case State::Ss3:
     case State::LinuxFunction:
-    case State::Utf8: emit(keys::kUnknown); break;
+    case State::Utf8:
+      emit(keys::kUnknown);
+      break;
   }
   reset();
 }
 
 void KeyDecoder::take(unsigned char byte) {
   switch (state_) {
-    case State::Ground: takeGround(byte); return;
-    case State::Escape: takeEscape(byte); return;
-    case State::Csi: takeCsi(byte); return;
-    case State::Ss3: takeSs3(byte); return;
+    case State::Ground:
+      takeGround(byte);
+      return;
+    case State::Escape:
+      takeEscape(byte);
+      return;
+    case State::Csi:
+      takeCsi(byte);
+      return;
+    case State::Ss3:
+      takeSs3(byte);
+      return;
     case State::LinuxFunction:
       reset();
       if (byte >= 'A' && byte <= 'E') {
@@ -279,7 +363,9 @@ void KeyDecoder::take(unsigned char byte) {
         take(byte);
       }
       return;
-    case State::Utf8: takeUtf8(byte); return;
+    case State::Utf8:
+      takeUtf8(byte);
+      return;
   }
 }
 

@@ -13,7 +13,8 @@ ErrorNumber LineReader::readLine(int fd, std::string& line) {
   // Nothing is taken from the buffer until the whole line is there, so a read that fails
   // half-way can be retried without losing the start of the line.
   std::size_t start = 0;
-  if (ErrorNumber error = skipLineFeedAfterCarriageReturn(fd, start); error != ErrorNumber::None) return error;
+  if (ErrorNumber error = skipLineFeedAfterCarriageReturn(fd, start); error != ErrorNumber::None)
+    return error;
   if (ErrorNumber error = ensure(fd, start); error != ErrorNumber::None) return error;
   if (start >= buffer_.size()) return ErrorNumber::InputPastEndOfFile;
   std::size_t end = start;
@@ -31,7 +32,8 @@ ErrorNumber LineReader::readLine(int fd, std::string& line) {
 
 bool LineReader::atEnd(int fd) {
   std::size_t start = 0;
-  if (skipLineFeedAfterCarriageReturn(fd, start) != ErrorNumber::None || ensure(fd, start) != ErrorNumber::None) {
+  if (skipLineFeedAfterCarriageReturn(fd, start) != ErrorNumber::None ||
+      ensure(fd, start) != ErrorNumber::None) {
     return false;
   }
   return start >= buffer_.size();

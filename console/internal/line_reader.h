@@ -16,8 +16,8 @@ inline constexpr std::size_t kLongestFileLine = 64 * 1024;
 
 class LineReader {
  public:
-  // The next line of the file `fd` without its line end: None, InputPastEndOfFile past the end of the file, LineTooLong for
-  // a line too long, or the read's error number.
+  // The next line of the file `fd` without its line end: None, InputPastEndOfFile past the end of
+  // the file, LineTooLong for a line too long, or the read's error number.
   ErrorNumber readLine(int fd, std::string& line);
   bool atEnd(int fd);
   // Forgets what was read, for the next file.

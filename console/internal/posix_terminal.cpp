@@ -12,8 +12,8 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -61,13 +61,14 @@ bool instanceActive = false;
 // Every signal whose default is to end the process, apart from the crash signals and the two
 // that a write raises: the program ends with 128 + the signal, its terminal given back. The
 // real-time signals (SIGRTMIN to SIGRTMAX) are ended the same way.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                               SIGXCPU, SIGSYS,  SIGTRAP, SIGIO,
+constexpr int kEndSignals[] = {
+    SIGTERM,   SIGHUP,  SIGINT,  SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO,
 #ifdef SIGPWR
-                               SIGPWR,
+    SIGPWR,
 #endif
 #ifdef SIGSTKFLT
-                               SIGSTKFLT,
+    SIGSTKFLT,
 #endif
 };
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
@@ -362,9 +363,11 @@ TerminalCapabilities capabilitiesOfEntry(bool eightBit) {
   capabilities.backgroundColourErase = ::tigetflag("bce") > 0;
   capabilities.eraseInLine = spelled("el", "\x1b[K");
   capabilities.eraseInDisplay = spelled("ed", "\x1b[J") || spelled("clear", "\x1b[H\x1b[J");
-  capabilities.eraseCharacters = expands("ech", 1, 0, "\x1b[1X") && expands("ech", 80, 0, "\x1b[80X");
+  capabilities.eraseCharacters =
+      expands("ech", 1, 0, "\x1b[1X") && expands("ech", 80, 0, "\x1b[80X");
   // rep writes the character itself, then CSI b repeats it one time fewer.
-  capabilities.repeatCharacter = expands("rep", 'x', 2, "x\x1b[1b") && expands("rep", '=', 80, "=\x1b[79b");
+  capabilities.repeatCharacter =
+      expands("rep", 'x', 2, "x\x1b[1b") && expands("rep", '=', 80, "=\x1b[79b");
   const int colours = ::tigetnum("colors");
   capabilities.colours = colours > 0 ? colours : 8;
   capabilities.cursorShape = expands("Ss", 3, 0, "\x1b[3 q") && expands("Ss", 1, 0, "\x1b[1 q");
@@ -393,7 +396,8 @@ TerminalCapabilities lookUpCapabilities(const char* terminalName, bool eightBit)
 bool localeIsUtf8() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = ::nl_langinfo(CODESET);
-  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 PosixTerminal::PosixTerminal(int inputFd, int outputFd, CharacterSet characterSet)

@@ -57,7 +57,8 @@ class PosixTerminal final : public Terminal {
  public:
   // Takes over the terminal on `inputFd` and `outputFd`. Throws std::runtime_error when they are
   // not a terminal, the terminal's modes cannot be read, or another PosixTerminal is active.
-  explicit PosixTerminal(int inputFd = 0, int outputFd = 1, CharacterSet characterSet = CharacterSet::Utf8);
+  explicit PosixTerminal(int inputFd = 0, int outputFd = 1,
+                         CharacterSet characterSet = CharacterSet::Utf8);
   ~PosixTerminal() override;
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;

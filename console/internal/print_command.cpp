@@ -25,7 +25,8 @@ constexpr int kEndPollMs = 10;
 using Clock = std::chrono::steady_clock;
 
 int millisecondsUntil(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(left);
 }
 
@@ -147,7 +148,8 @@ class SpawnAttributes {
     posix_spawnattr_setsigmask(&attributes_, &none);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD}) {
+    for (int signal :
+         {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD}) {
       sigaddset(&defaults, signal);
     }
     posix_spawnattr_setsigdefault(&attributes_, &defaults);
@@ -195,7 +197,8 @@ pid_t startCommand(const std::vector<std::string>& words, int inputFd) {
   SpawnAttributes attributes;
   SpawnStreams streams(inputFd);
   pid_t pid = -1;
-  if (::posix_spawnp(&pid, arguments[0], streams.get(), attributes.get(), arguments.data(), environ) != 0) {
+  if (::posix_spawnp(&pid, arguments[0], streams.get(), attributes.get(), arguments.data(),
+                     environ) != 0) {
     return -1;
   }
   return pid;

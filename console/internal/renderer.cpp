@@ -19,13 +19,26 @@ constexpr char32_t kUnknownCell = 0xffffffff;
 // left, bottom right (double lines and single lines alike); -1 for any other character.
 int linePiece(char32_t ch) {
   switch (ch) {
-    case U'\u2554': case U'\u250c': return 0;
-    case U'\u2550': case U'\u2500': return 1;
-    case U'\u2557': case U'\u2510': return 2;
-    case U'\u2551': case U'\u2502': return 3;
-    case U'\u255a': case U'\u2514': return 4;
-    case U'\u255d': case U'\u2518': return 5;
-    default: return -1;
+    case U'\u2554':
+    case U'\u250c':
+      return 0;
+    case U'\u2550':
+    case U'\u2500':
+      return 1;
+    case U'\u2557':
+    case U'\u2510':
+      return 2;
+    case U'\u2551':
+    case U'\u2502':
+      return 3;
+    case U'\u255a':
+    case U'\u2514':
+      return 4;
+    case U'\u255d':
+    case U'\u2518':
+      return 5;
+    default:
+      return -1;
   }
 }
 
@@ -43,14 +56,17 @@ std::string relative(int n, char final) {
 Cell commonestBlank(const Frame& frame) {
   std::array<int, 256> counts{};
   for (const Cell& cell : frame.cells) {
-    if (cell.ch == U' ') ++counts[static_cast<std::size_t>((cell.foreground & 15) << 4 | (cell.background & 15))];
+    if (cell.ch == U' ')
+      ++counts[static_cast<std::size_t>((cell.foreground & 15) << 4 | (cell.background & 15))];
   }
   std::size_t commonest = 0;
   for (std::size_t i = 1; i < counts.size(); ++i) {
     if (counts[i] > counts[commonest]) commonest = i;
   }
-  if (counts[commonest] == 0) return Cell{U' ', frame.at(1, 1).foreground, frame.at(1, 1).background};
-  return Cell{U' ', static_cast<std::uint8_t>(commonest >> 4), static_cast<std::uint8_t>(commonest & 15)};
+  if (counts[commonest] == 0)
+    return Cell{U' ', frame.at(1, 1).foreground, frame.at(1, 1).background};
+  return Cell{U' ', static_cast<std::uint8_t>(commonest >> 4),
+              static_cast<std::uint8_t>(commonest & 15)};
 }
 
 std::string cursorPosition(int row, int column) {
@@ -100,7 +116,7 @@ std::string Renderer::update(const Frame& next) {
 }
 
 void Renderer::fullRedraw(std::string& out, const Frame& next) {
-  if (capabilities_.autoWrapOff) out += "\x1b[?7l";  // no auto-wrap at the last column
+  if (capabilities_.autoWrapOff) out += "\x1b[?7l";        // no auto-wrap at the last column
   if (capabilities_.cursorVisibility) out += "\x1b[?25l";  // no cursor while drawing
   cursorVisible_ = !capabilities_.cursorVisibility;
   lineSetActive_ = false;
@@ -141,7 +157,8 @@ void Renderer::clearScreen(std::string& out, const Frame& next) {
 bool Renderer::clearingMayPay(const Frame& next) const {
   if (!canErase(capabilities_.eraseInDisplay)) return false;
   int changed = 0;
-  for (std::size_t i = 0; i < next.cells.size(); ++i) changed += next.cells[i] != shown_.cells[i] ? 1 : 0;
+  for (std::size_t i = 0; i < next.cells.size(); ++i)
+    changed += next.cells[i] != shown_.cells[i] ? 1 : 0;
   return changed > kColumns;
 }
 
@@ -207,7 +224,8 @@ bool Renderer::changesFrom(const Frame& next, int row, int column) const {
   return false;
 }
 
-Renderer::Run Renderer::cheapestRun(const Cell& cell, int from, int to, bool toRowEnd, bool later) const {
+Renderer::Run Renderer::cheapestRun(const Cell& cell, int from, int to, bool toRowEnd,
+                                    bool later) const {
   const int count = to - from;
   Run best{from, from + 1, RunForm::OneCell};
   if (count < 2) return best;
@@ -224,12 +242,14 @@ Renderer::Run Renderer::cheapestRun(const Cell& cell, int from, int to, bool toR
   }
   if (cell.ch != U' ') return best;
   // Erasing to the line end reaches the area around the screen on a wider terminal.
-  if (canErase(capabilities_.eraseInLine) && toRowEnd && (columns_ == kColumns || cell.background == shown_.border)) {
+  if (canErase(capabilities_.eraseInLine) && toRowEnd &&
+      (columns_ == kColumns || cell.background == shown_.border)) {
     consider({from, kColumns + 1, RunForm::ErasedToLineEnd}, 3);
   }
   if (canErase(capabilities_.eraseCharacters)) {
     // The cursor stays where the erase began: a later change on the row has further to go.
-    consider({from, to, RunForm::ErasedCharacters}, csi(count, 'X').size() + (later ? relative(count, 'C').size() : 0));
+    consider({from, to, RunForm::ErasedCharacters},
+             csi(count, 'X').size() + (later ? relative(count, 'C').size() : 0));
   }
   return best;
 }
@@ -270,9 +290,11 @@ void Renderer::drawRun(std::string& out, const Frame& next, int row, const Run& 
 }
 
 void Renderer::paintBorder(std::string& out, std::uint8_t border) {
-  std::uint8_t foreground = coloursKnown_ ? foreground_ : static_cast<std::uint8_t>(colour::kLightGrey);
+  std::uint8_t foreground =
+      coloursKnown_ ? foreground_ : static_cast<std::uint8_t>(colour::kLightGrey);
   if (columns_ > kColumns) {
-    for (int row = 1; row <= kRows; ++row) paintBorderRow(out, row, kColumns + 1, foreground, border);
+    for (int row = 1; row <= kRows; ++row)
+      paintBorderRow(out, row, kColumns + 1, foreground, border);
   }
   if (rows_ > kRows) {
     if (canErase(capabilities_.eraseInDisplay)) {
@@ -280,7 +302,8 @@ void Renderer::paintBorder(std::string& out, std::uint8_t border) {
       setColours(out, foreground, border);
       out += "\x1b[J";
     } else {
-      for (int row = kRows + 1; row <= rows_; ++row) paintBorderRow(out, row, 1, foreground, border);
+      for (int row = kRows + 1; row <= rows_; ++row)
+        paintBorderRow(out, row, 1, foreground, border);
     }
   }
   shown_.border = border;
@@ -466,7 +489,8 @@ std::string Renderer::glyph(char32_t ch, bool& lineSet) const {
     return std::string(1, capabilities_.linePieces[static_cast<std::size_t>(piece)]);
   }
   // One byte a character: ASCII and Latin-1 as themselves, everything else unknown.
-  if ((ch >= U' ' && ch < 0x7f) || (ch >= 0xa0 && ch <= 0xff)) return std::string(1, static_cast<char>(ch));
+  if ((ch >= U' ' && ch < 0x7f) || (ch >= 0xa0 && ch <= 0xff))
+    return std::string(1, static_cast<char>(ch));
   return "?";
 }
 

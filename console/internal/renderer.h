@@ -47,7 +47,7 @@ struct TerminalCapabilities {
   bool eraseInLine = false;            // el: CSI K erases to the end of the line
   bool eraseInDisplay = false;         // ed: CSI J erases to the end of the screen
   bool eraseCharacters = false;        // ech: CSI n X erases n cells from the cursor on
-  bool repeatCharacter = false;        // rep: CSI n b writes the character just written n times more
+  bool repeatCharacter = false;  // rep: CSI n b writes the character just written n times more
   // colors: with fewer than 16 a bright foreground is drawn bold in its base colour (SGR 1 and
   // 30..37, SGR 22 back to normal), and a bright background in its base colour.
   int colours = 16;
@@ -57,8 +57,8 @@ struct TerminalCapabilities {
   // Characters are written one byte each (a locale whose character set is not UTF-8): the box
   // characters through the alternate character set below, Latin-1 as its bytes, others as "?".
   bool eightBit = false;
-  std::string lineSetOn{};    // smacs; empty: no line set, boxes are drawn in "+", "-" and "|"
-  std::string lineSetOff{};   // rmacs
+  std::string lineSetOn{};      // smacs; empty: no line set, boxes are drawn in "+", "-" and "|"
+  std::string lineSetOff{};     // rmacs
   std::string lineSetEnable{};  // enacs: sent once before the line set is first used
   // What the terminal takes for the line pieces top left, horizontal, top right, vertical,
   // bottom left, bottom right (acsc's "l", "q", "k", "x", "m", "j"); empty when it lacks one.
@@ -68,7 +68,8 @@ struct TerminalCapabilities {
 
 class Renderer {
  public:
-  explicit Renderer(int rows = kRows, int columns = kColumns, TerminalCapabilities capabilities = {});
+  explicit Renderer(int rows = kRows, int columns = kColumns,
+                    TerminalCapabilities capabilities = {});
 
   // The terminal changed size; the next update repaints everything.
   void resize(int rows, int columns);
@@ -106,14 +107,16 @@ class Renderer {
   // Cells [from, to) of `cell` in the form that costs least. `toRowEnd`: the row holds `cell`
   // from `from` to its end; `later`: a cell after them changes.
   Run cheapestRun(const Cell& cell, int from, int to, bool toRowEnd, bool later) const;
-  void drawRuns(std::string& out, const Frame& next, int row, const std::vector<Run>& runs, bool backwards);
+  void drawRuns(std::string& out, const Frame& next, int row, const std::vector<Run>& runs,
+                bool backwards);
   void drawRun(std::string& out, const Frame& next, int row, const Run& run);
   void drawCell(std::string& out, const Frame& next, int row, int column);
   // The cursor after writing into `column` of the screen.
   void advancePast(int column);
   void paintBorder(std::string& out, std::uint8_t border);
   // Paints the cells from (row, column) to the terminal's last column in the border colour.
-  void paintBorderRow(std::string& out, int row, int column, std::uint8_t foreground, std::uint8_t border);
+  void paintBorderRow(std::string& out, int row, int column, std::uint8_t foreground,
+                      std::uint8_t border);
   bool canErase(bool how) const { return capabilities_.backgroundColourErase && how; }
   void placeCursor(std::string& out, const Frame& next);
   void placeCursorShape(std::string& out, const Frame& next);

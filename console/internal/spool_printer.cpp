@@ -13,7 +13,8 @@ namespace console::system {
 ErrorNumber SpoolPrinter::open(const std::string& path) {
   // Non-blocking, so that a printer device that takes nothing cannot hang the program; no
   // controlling terminal, should the name lead to one.
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
+  int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return printerError(errno);
   if (ErrorNumber error = hold(fd); error != ErrorNumber::None) {
     ::close(fd);

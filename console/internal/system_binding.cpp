@@ -11,8 +11,8 @@
 
 #include "console/devices.h"
 #include "console/internal/data_file.h"
-#include "console/internal/print_command.h"
 #include "console/internal/line_reader.h"
+#include "console/internal/print_command.h"
 #include "console/internal/spool_printer.h"
 #include "console/internal/system_errors.h"
 
@@ -22,7 +22,8 @@ namespace {
 
 class SystemBinding final : public DeviceBinding {
  public:
-  SystemBinding(std::string directory, int printerTimeoutMs, PrinterCommands commands, int commandTimeoutMs)
+  SystemBinding(std::string directory, int printerTimeoutMs, PrinterCommands commands,
+                int commandTimeoutMs)
       : directory_(std::move(directory)),
         printerTimeoutMs_(printerTimeoutMs),
         commands_(std::move(commands)),
@@ -59,7 +60,9 @@ class SystemBinding final : public DeviceBinding {
     return spool_.write(bytes, printerTimeoutMs_, taken);
   }
 
-  ErrorNumber finishPrinter() override { return command_ ? command_->handCopy() : ErrorNumber::None; }
+  ErrorNumber finishPrinter() override {
+    return command_ ? command_->handCopy() : ErrorNumber::None;
+  }
 
   void closePrinter() override {
     command_.reset();
@@ -74,7 +77,9 @@ class SystemBinding final : public DeviceBinding {
     return mode == FileMode::Write ? file_.openForWriting(path) : file_.openForReading(path);
   }
 
-  ErrorNumber writeFile(std::string_view bytes) override { return file_.write(bytes, printerTimeoutMs_); }
+  ErrorNumber writeFile(std::string_view bytes) override {
+    return file_.write(bytes, printerTimeoutMs_);
+  }
 
   ErrorNumber readFileLine(std::string& line) override {
     if (!file_.isOpen()) return ErrorNumber::DeviceIoError;
@@ -84,7 +89,8 @@ class SystemBinding final : public DeviceBinding {
   bool atEndOfFile() override { return !file_.isOpen() || reader_.atEnd(file_.fd()); }
 
   ErrorNumber closeFile() override {
-    if (ErrorNumber error = file_.close(printerTimeoutMs_); error != ErrorNumber::None) return error;
+    if (ErrorNumber error = file_.close(printerTimeoutMs_); error != ErrorNumber::None)
+      return error;
     reader_.clear();
     return ErrorNumber::None;
   }
@@ -121,11 +127,13 @@ std::unique_ptr<DeviceBinding> makeSystemBinding(const PrinterCommands& commands
   return makeSystemBinding(std::string(), commands);
 }
 
-std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory, int printerTimeoutMs) {
+std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
+                                                 int printerTimeoutMs) {
   return makeSystemBinding(directory, PrinterCommands{}, printerTimeoutMs);
 }
 
-std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory, const PrinterCommands& commands,
+std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
+                                                 const PrinterCommands& commands,
                                                  int printerTimeoutMs, int commandTimeoutMs) {
   return std::make_unique<SystemBinding>(directory, printerTimeoutMs, commands, commandTimeoutMs);
 }

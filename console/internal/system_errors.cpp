@@ -65,8 +65,10 @@ ErrorNumber printerError(int error) {
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
-    case ETIMEDOUT: return ErrorNumber::DeviceTimeout;
-    default: return ErrorNumber::DeviceFault;
+    case ETIMEDOUT:
+      return ErrorNumber::DeviceTimeout;
+    default:
+      return ErrorNumber::DeviceFault;
   }
 }
 
@@ -87,14 +89,16 @@ int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done) {
     int polled = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return kTimedOut;
       polled = ::poll(&ready, 1, static_cast<int>(left.count()));
       if (polled >= 0 || errno != EINTR) break;
     }
     if (polled < 0) return errno;
     if (polled == 0) return kTimedOut;
-    if ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (ready.revents & POLLOUT) == 0) return EIO;
+    if ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (ready.revents & POLLOUT) == 0)
+      return EIO;
   }
   return 0;
 }
@@ -108,8 +112,8 @@ int writeAll(int fd, std::string_view bytes, int timeoutMs) {
 bool sameFile(int one, int other) {
   struct stat first {};
   struct stat second {};
-  return ::fstat(one, &first) == 0 && ::fstat(other, &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+  return ::fstat(one, &first) == 0 && ::fstat(other, &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 std::string parentOf(const std::string& path) {
@@ -122,18 +126,27 @@ std::string parentOf(const std::string& path) {
 ErrorNumber fileOpenError(int error, const std::string& path, DeviceBinding::FileMode mode) {
   switch (error) {
     case ENAMETOOLONG:
-    case EINVAL: return ErrorNumber::BadFileName;
+    case EINVAL:
+      return ErrorNumber::BadFileName;
     case ENOSPC:
-    case EDQUOT: return ErrorNumber::DiskFull;
+    case EDQUOT:
+      return ErrorNumber::DiskFull;
     case EMFILE:
-    case ENFILE: return ErrorNumber::TooManyFiles;
-    case EROFS: return ErrorNumber::PermissionDenied;
-    case EIO: return ErrorNumber::DeviceIoError;
-    case ENOTDIR: return ErrorNumber::PathNotFound;
+    case ENFILE:
+      return ErrorNumber::TooManyFiles;
+    case EROFS:
+      return ErrorNumber::PermissionDenied;
+    case EIO:
+      return ErrorNumber::DeviceIoError;
+    case ENOTDIR:
+      return ErrorNumber::PathNotFound;
     case ENOENT:
       // A missing file in a directory that exists, or a directory that is missing.
-      return mode == DeviceBinding::FileMode::Read && isDirectory(parentOf(path)) ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound;
-    default: return ErrorNumber::PathFileAccessError;  // EISDIR, EACCES, EPERM, ELOOP and the rest
+      return mode == DeviceBinding::FileMode::Read && isDirectory(parentOf(path))
+                 ? ErrorNumber::FileNotFound
+                 : ErrorNumber::PathNotFound;
+    default:
+      return ErrorNumber::PathFileAccessError;  // EISDIR, EACCES, EPERM, ELOOP and the rest
   }
 }
 
@@ -141,12 +154,16 @@ ErrorNumber fileWriteError(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return ErrorNumber::DiskFull;
-    case EROFS: return ErrorNumber::PermissionDenied;
+    case EFBIG:
+      return ErrorNumber::DiskFull;
+    case EROFS:
+      return ErrorNumber::PermissionDenied;
     case EISDIR:
     case EACCES:
-    case EPERM: return ErrorNumber::PathFileAccessError;
-    default: return ErrorNumber::DeviceIoError;
+    case EPERM:
+      return ErrorNumber::PathFileAccessError;
+    default:
+      return ErrorNumber::DeviceIoError;
   }
 }
 
@@ -159,12 +176,18 @@ ErrorNumber renameError(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-    case EMLINK: return ErrorNumber::DiskFull;
-    case EROFS: return ErrorNumber::PermissionDenied;
-    case EIO: return ErrorNumber::DeviceIoError;
+    case EMLINK:
+      return ErrorNumber::DiskFull;
+    case EROFS:
+      return ErrorNumber::PermissionDenied;
+    case EIO:
+      return ErrorNumber::DeviceIoError;
     case ENOENT:
-    case ENOTDIR: return ErrorNumber::PathNotFound;
-    default: return ErrorNumber::PathFileAccessError;  // EACCES, EPERM, EISDIR, ENOTEMPTY, EBUSY and the rest
+    case ENOTDIR:
+      return ErrorNumber::PathNotFound;
+    default:
+      return ErrorNumber::PathFileAccessError;  // EACCES, EPERM, EISDIR, ENOTEMPTY, EBUSY and the
+                                                // rest
   }
 }
 

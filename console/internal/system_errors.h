@@ -11,7 +11,6 @@
 
 namespace console::system {
 
-
 // Stands for "the device accepted nothing in time" among errno values.
 inline constexpr int kTimedOut = ETIMEDOUT;
 

@@ -1,6 +1,7 @@
 // Channel 1 on a printer and on the screen: what reaches the printer through failures and their
 // recovery, the printer line's column, and misuse of the channel.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -9,8 +10,6 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,12 +25,12 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "console/program.h"
 #include "console/numbers.h"
-#include "support/scripted_terminal.h"
+#include "console/program.h"
+#include "support/devices_fixture.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
-#include "support/devices_fixture.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 namespace {
@@ -89,7 +88,8 @@ TEST_F(DevicesTest, SeveralFailuresInARowEachAskAgainUntilTheStepGoesThrough) {
   channel.close();
 
   EXPECT_EQ(binding.printed(3), "Loan Analysis\r\n");
-  for (int r = 13; r <= 15; ++r) EXPECT_EQ(row(r), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42)) << r;
+  for (int r = 13; r <= 15; ++r)
+    EXPECT_EQ(row(r), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42)) << r;
   EXPECT_EQ(row(16), blanks(80));
   EXPECT_EQ(terminal.keysLeft(), 0U);
 }
@@ -116,7 +116,8 @@ TEST_F(DevicesTest, EveryProgramRecoversTheThreePrinterErrors) {
 
       EXPECT_EQ(printer.printed(1), "PAYMENT\r\n");
       // The first message at the cursor; the second at column 1 after the first answer's line end.
-      EXPECT_EQ(rowText(screen.frame(), 20, 5, 50), "DEVICE NOT READY. FIX AND PRESS ENTER.any text");
+      EXPECT_EQ(rowText(screen.frame(), 20, 5, 50),
+                "DEVICE NOT READY. FIX AND PRESS ENTER.any text");
       EXPECT_TRUE(coloured(screen.frame(), 20, 5, 42, 7, 1));
       EXPECT_EQ(rowText(screen.frame(), 21, 1, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
       EXPECT_EQ(keys.keysLeft(), 0U);
@@ -182,7 +183,8 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
     channel.writeText("\f");
     channel.close();
 
-    EXPECT_EQ(printer.printed(1), "Year    Depreciation\r\n 1990   $ 2,500.00\r\n 2000   $ 1,875.50\r\n\f");
+    EXPECT_EQ(printer.printed(1),
+              "Year    Depreciation\r\n 1990   $ 2,500.00\r\n 2000   $ 1,875.50\r\n\f");
     std::vector<FakeBinding::Attempt> writes;
     for (const FakeBinding::Attempt& a : printer.attempts()) {
       if (a.operation == FakeBinding::Operation::WritePrinter) writes.push_back(a);
@@ -195,7 +197,8 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
           << "attempt " << i + 1;
     }
     for (std::size_t i = 0; i < c.failures.size(); ++i) {
-      EXPECT_EQ(screen.rowText(13 + static_cast<int>(i)), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
+      EXPECT_EQ(screen.rowText(13 + static_cast<int>(i)),
+                "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
     }
     EXPECT_EQ(keys.keysLeft(), 0U);
   }
@@ -221,19 +224,19 @@ TEST_F(DevicesTest, TabToCountsCharactersOnThePrinterLine) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   channel.open(Device::printer(2));
   channel.writeText("AB");
-  channel.tabTo(10);   // 7 blanks
+  channel.tabTo(10);  // 7 blanks
   channel.writeText("X");
-  channel.tabTo(5);    // past it: line end, blanks from column 1
+  channel.tabTo(5);                           // past it: line end, blanks from column 1
   channel.writeText("\xC3\xA9\xE2\x82\xAC");  // two characters, five bytes
-  channel.tabTo(8);    // one blank
+  channel.tabTo(8);                           // one blank
   channel.writeText("Z");
-  channel.tabTo(10);   // one blank
-  channel.tabTo(10);   // already there: nothing is sent
+  channel.tabTo(10);  // one blank
+  channel.tabTo(10);  // already there: nothing is sent
   channel.writeLine("Y");
   channel.writeText("\f");  // the form feed takes no column
   channel.tabTo(3);
   channel.writeText("W");
-  channel.tabTo(1);    // past column 1: a line end only
+  channel.tabTo(1);  // past column 1: a line end only
   channel.writeLine("V");
   channel.close();
 

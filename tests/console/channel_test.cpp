@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "support/scripted_terminal.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 namespace {

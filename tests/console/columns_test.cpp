@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/scripted_run.h"
 #include "support/screen_text.h"
+#include "support/scripted_run.h"
 
 namespace console {
 namespace {
@@ -17,56 +17,89 @@ namespace {
 struct RowCase {
   const char* name;
   std::function<void(Channel&)> write;
-  std::string printed;            // the printer's bytes
-  std::size_t printerWrites;      // output steps: each item's blanks and text, the line end with the last
-  std::vector<std::string> rows;  // the screen from row 3 (written from column 1), without trailing blanks
-  int cursorRow;                  // where the screen's cursor is left (column 1)
+  std::string printed;  // the printer's bytes
+  std::size_t
+      printerWrites;  // output steps: each item's blanks and text, the line end with the last
+  std::vector<std::string>
+      rows;       // the screen from row 3 (written from column 1), without trailing blanks
+  int cursorRow;  // where the screen's cursor is left (column 1)
 };
 
 const std::vector<RowCase> kCases = {
     {"items at their columns, the line end with the last one",
-     [](Channel& c) { writeRow(c, {then("YR"), at(10, "COST"), at(24, "BOOK VALUE")}); },
-     "YR       COST          BOOK VALUE\r\n", 5,
-     {"YR       COST          BOOK VALUE"}, 4},
+     [](Channel& c) {
+       writeRow(c, {then("YR"), at(10, "COST"), at(24, "BOOK VALUE")});
+     },
+     "YR       COST          BOOK VALUE\r\n",
+     5,
+     {"YR       COST          BOOK VALUE"},
+     4},
     {"a column already passed ends the line first",
-     [](Channel& c) { writeRow(c, {then("ABCDEFGH"), at(5, "X")}); },
-     "ABCDEFGH\r\n    X\r\n", 3,
-     {"ABCDEFGH", "    X"}, 5},
+     [](Channel& c) {
+       writeRow(c, {then("ABCDEFGH"), at(5, "X")});
+     },
+     "ABCDEFGH\r\n    X\r\n",
+     3,
+     {"ABCDEFGH", "    X"},
+     5},
     {"a column below 1 counts as 1",
-     [](Channel& c) { writeRow(c, {then("AB"), at(0, "C"), at(-7, "D")}); },
-     "AB\r\nC\r\nD\r\n", 5,
-     {"AB", "C", "D"}, 6},
+     [](Channel& c) {
+       writeRow(c, {then("AB"), at(0, "C"), at(-7, "D")});
+     },
+     "AB\r\nC\r\nD\r\n",
+     5,
+     {"AB", "C", "D"},
+     6},
     {"at the first column of a line a column below 1 adds nothing",
-     [](Channel& c) { writeRow(c, {at(0, "A"), then("B")}); },
-     "AB\r\n", 2,
-     {"AB"}, 4},
+     [](Channel& c) {
+       writeRow(c, {at(0, "A"), then("B")});
+     },
+     "AB\r\n",
+     2,
+     {"AB"},
+     4},
     {"at exactly the next free column nothing is added",
-     [](Channel& c) { writeRow(c, {then("ABCD"), at(5, "E"), at(6, "F")}); },
-     "ABCDEF\r\n", 3,
-     {"ABCDEF"}, 4},
+     [](Channel& c) {
+       writeRow(c, {then("ABCD"), at(5, "E"), at(6, "F")});
+     },
+     "ABCDEF\r\n",
+     3,
+     {"ABCDEF"},
+     4},
     {"an item without a column follows directly, an empty text writes nothing",
-     [](Channel& c) { writeRow(c, {at(3, "X"), then(""), then("Y"), at(8, "")}); },
-     "  XY   \r\n", 5,
-     {"  XY"}, 4},
+     [](Channel& c) {
+       writeRow(c, {at(3, "X"), then(""), then("Y"), at(8, "")});
+     },
+     "  XY   \r\n",
+     5,
+     {"  XY"},
+     4},
     {"writeItems leaves the line open for the items after it",
      [](Channel& c) {
        writeItems(c, {at(3, "X")});
        writeRow(c, {at(6, "Y")});
      },
-     "  X  Y\r\n", 4,
-     {"  X  Y"}, 4},
-    {"an empty row is a line end",
-     [](Channel& c) { writeRow(c, {}); },
-     "\r\n", 1,
-     {""}, 4},
+     "  X  Y\r\n",
+     4,
+     {"  X  Y"},
+     4},
+    {"an empty row is a line end", [](Channel& c) { writeRow(c, {}); }, "\r\n", 1, {""}, 4},
     {"columns count characters, not bytes",
-     [](Channel& c) { writeRow(c, {then("\xC3\xA9\xE2\x82\xAC"), at(4, "Z")}); },
-     "\xC3\xA9\xE2\x82\xAC Z\r\n", 3,
-     {"\xC3\xA9\xE2\x82\xAC Z"}, 4},
+     [](Channel& c) {
+       writeRow(c, {then("\xC3\xA9\xE2\x82\xAC"), at(4, "Z")});
+     },
+     "\xC3\xA9\xE2\x82\xAC Z\r\n",
+     3,
+     {"\xC3\xA9\xE2\x82\xAC Z"},
+     4},
     {"after a line filled to column 80 column 1 is on the next line",
-     [](Channel& c) { writeRow(c, {then(std::string(80, 'x')), at(1, "Y")}); },
-     std::string(80, 'x') + "\r\nY\r\n", 3,
-     {std::string(80, 'x'), "Y"}, 5},
+     [](Channel& c) {
+       writeRow(c, {then(std::string(80, 'x')), at(1, "Y")});
+     },
+     std::string(80, 'x') + "\r\nY\r\n",
+     3,
+     {std::string(80, 'x'), "Y"},
+     5},
 };
 
 TEST(RowWriter, OnThePrinterTheColumnRuleCountsThePrinterLine) {

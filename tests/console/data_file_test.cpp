@@ -1,12 +1,11 @@
 // Data files written through the system's binding and channel 1: a file is replaced only when
 // its new content is whole (a temporary file beside it, flushed and renamed over it), never
 // lost to a failure, a killed process or a second writer, and no temporary file stays behind.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
@@ -18,9 +17,9 @@
 
 #include "console/devices.h"
 #include "console/program.h"
-#include "support/scripted_terminal.h"
 #include "support/fake_binding.h"
 #include "support/scratch_directory.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 namespace {
@@ -34,7 +33,8 @@ const std::string kOldFile = "\"an older file\"\r\n1500\r\n";
 // A file of `lines` numbered lines, each of `width` copies of `fill`.
 std::string linesOf(char fill, int lines, int width) {
   std::string text;
-  for (int i = 0; i < lines; ++i) text += std::to_string(i) + std::string(static_cast<std::size_t>(width), fill) + "\r\n";
+  for (int i = 0; i < lines; ++i)
+    text += std::to_string(i) + std::string(static_cast<std::size_t>(width), fill) + "\r\n";
   return text;
 }
 
@@ -67,8 +67,10 @@ TEST(DataFileWrite, AnAbandonedWriteLeavesTheOldFileOrNoneAndNoTemporaryFile) {
     bool oldFile;
     bool destroyBinding;
   };
-  for (const Case& c : {Case{"abandoned", true, false}, Case{"abandoned, no old file", false, false},
-                        Case{"binding destroyed", true, true}, Case{"binding destroyed, no old file", false, true}}) {
+  for (const Case& c :
+       {Case{"abandoned", true, false}, Case{"abandoned, no old file", false, false},
+        Case{"binding destroyed", true, true},
+        Case{"binding destroyed, no old file", false, true}}) {
     SCOPED_TRACE(c.how);
     ScratchDirectory dir;
     if (c.oldFile) writeContent(dir / "DEAL07", kOldFile);
@@ -95,7 +97,8 @@ TEST(DataFileWrite, AnOpenThatFailsLeavesNoTemporaryFile) {
   auto binding = makeSystemBinding(dir.string());
   EXPECT_EQ(binding->openFile("deals", FileMode::Write), ErrorNumber::PathFileAccessError);
   EXPECT_EQ(binding->openFile("missing/DEAL07", FileMode::Write), ErrorNumber::PathNotFound);
-  EXPECT_EQ(binding->openFile(std::string(NAME_MAX + 1, 'N'), FileMode::Write), ErrorNumber::BadFileName);
+  EXPECT_EQ(binding->openFile(std::string(NAME_MAX + 1, 'N'), FileMode::Write),
+            ErrorNumber::BadFileName);
   EXPECT_EQ(entriesOf(dir.path()), Names{"deals"});
   EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{});
 }
@@ -211,10 +214,12 @@ TEST(DataFileWrite, TemporaryFilesOfKilledWritersOnThisMachineGoWithTheNextSave)
   ASSERT_EQ(entriesOf(dir.path()), (Names{left, "DEAL07"}));
   EXPECT_EQ(contentOf(dir / left), "\"half\"\r\n");
 
-  const std::string live = ".DEAL09." + std::string(host) + "." + std::to_string(::getppid()) + "-3.tmp";
+  const std::string live =
+      ".DEAL09." + std::string(host) + "." + std::to_string(::getppid()) + "-3.tmp";
   const std::string elsewhere = ".DEAL07.desk-two." + dead + "-1.tmp";
   const std::string otherForm = ".DEAL07." + dead + "-1.tmp";
-  for (const std::string& name : {live, elsewhere, otherForm, std::string("notes.tmp")}) writeContent(dir / name, "x");
+  for (const std::string& name : {live, elsewhere, otherForm, std::string("notes.tmp")})
+    writeContent(dir / name, "x");
   auto binding = makeSystemBinding(dir.string());
   ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
   ASSERT_EQ(binding->writeFile("\"whole\"\r\n"), ErrorNumber::None);
@@ -366,15 +371,19 @@ TEST_F(DataFileChannel, ErrorsNamedForItAreAnsweredLikeABadName) {
   EXPECT_EQ(row(2), "BAD FILE NAME. NEW FILE NAME? DEAL09");
 }
 
-TEST_F(DataFileChannel, ACommitThatFailsWithOneOfThemIsAnsweredLikeABadNameAndTheFileWrittenWholeUnderTheNewName) {
+TEST_F(DataFileChannel,
+       ACommitThatFailsWithOneOfThemIsAnsweredLikeABadNameAndTheFileWrittenWholeUnderTheNewName) {
   binding.putFile("shared/DEAL07", kOldFile);
   binding.failFileClose(1, ErrorNumber::PathFileAccessError);
-  binding.failFileOpen(2, ErrorNumber::PathNotFound);   // the first new name fails at its open,
-  binding.failFileWrite(4, ErrorNumber::DiskFull);  // the rewrite under the second meets a full disk
+  binding.failFileOpen(2, ErrorNumber::PathNotFound);  // the first new name fails at its open,
+  binding.failFileWrite(4,
+                        ErrorNumber::DiskFull);  // the rewrite under the second meets a full disk
   binding.failFileClose(1, ErrorNumber::PathNotFound);  // and its commit fails too
   terminal.type("nodir/DEAL08\rmine/DEAL08\r\rDEAL09\r");
   const ErrorNumber asBadName[] = {ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound};
-  auto withFolder = [](const std::string& typed) { return typed.find('/') == std::string::npos ? "mine/" + typed : typed; };
+  auto withFolder = [](const std::string& typed) {
+    return typed.find('/') == std::string::npos ? "mine/" + typed : typed;
+  };
   channel.openFile("shared/DEAL07", FileMode::Write, withFolder, asBadName);
   channel.writeLine("\"Ann\"");
   channel.writeText("1500");
@@ -385,7 +394,8 @@ TEST_F(DataFileChannel, ACommitThatFailsWithOneOfThemIsAnsweredLikeABadNameAndTh
   EXPECT_EQ(row(2), "BAD FILE NAME. NEW FILE NAME? mine/DEAL08");
   EXPECT_EQ(row(3), "DISK FULL. REPLACE AND PRESS ENTER.");
   EXPECT_EQ(row(4), "BAD FILE NAME. NEW FILE NAME? DEAL09");
-  EXPECT_EQ(binding.fileOpenNames(), (Names{"shared/DEAL07", "nodir/DEAL08", "mine/DEAL08", "mine/DEAL09"}));
+  EXPECT_EQ(binding.fileOpenNames(),
+            (Names{"shared/DEAL07", "nodir/DEAL08", "mine/DEAL08", "mine/DEAL09"}));
   EXPECT_EQ(binding.file("shared/DEAL07"), kOldFile);
   EXPECT_FALSE(binding.file("mine/DEAL08").has_value());
   EXPECT_EQ(binding.file("mine/DEAL09"), "\"Ann\"\r\n1500,2.5\r\n");
@@ -458,15 +468,22 @@ struct SaveFailure {
 
 void PrintTo(const SaveFailure& failure, std::ostream* out) { *out << failure.name; }
 
-class SaveStartsAgain : public DataFileChannel, public ::testing::WithParamInterface<SaveFailure> {};
+class SaveStartsAgain : public DataFileChannel,
+                        public ::testing::WithParamInterface<SaveFailure> {};
 
 TEST_P(SaveStartsAgain, FromAFreshOpenUnderTheNameTypedOrTheSameOne) {
   const SaveFailure& failure = GetParam();
   binding.putFile("DEAL07", kOldFile);
   switch (failure.step) {
-    case FakeBinding::Operation::OpenFile: binding.failFileOpen(1, failure.error); break;
-    case FakeBinding::Operation::WriteFile: binding.failFileWrite(2, failure.error); break;
-    default: binding.failFileClose(1, failure.error); break;
+    case FakeBinding::Operation::OpenFile:
+      binding.failFileOpen(1, failure.error);
+      break;
+    case FakeBinding::Operation::WriteFile:
+      binding.failFileWrite(2, failure.error);
+      break;
+    default:
+      binding.failFileClose(1, failure.error);
+      break;
   }
   terminal.type(std::string(failure.typed) + "\r");
   saveTwoLines(channel, "DEAL07");
@@ -484,26 +501,76 @@ TEST_P(SaveStartsAgain, FromAFreshOpenUnderTheNameTypedOrTheSameOne) {
 
 using Op = FakeBinding::Operation;
 const SaveFailure kSaveFailures[] = {
-    {"WriteRefusedAsksANewName", Op::WriteFile, ErrorNumber::PathFileAccessError, "DEAL08", "BAD FILE NAME. NEW FILE NAME? DEAL08",
-     {"DEAL07", "DEAL08"}, "DEAL08"},
-    {"FolderGoneAtAWriteAsksANewName", Op::WriteFile, ErrorNumber::PathNotFound, "usb/DEAL07", "BAD FILE NAME. NEW FILE NAME? usb/DEAL07",
-     {"DEAL07", "usb/DEAL07"}, "usb/DEAL07"},
-    {"DiskFullAtAWriteThenEnter", Op::WriteFile, ErrorNumber::DiskFull, "", "DISK FULL. REPLACE AND PRESS ENTER.",
-     {"DEAL07", "DEAL07"}, "DEAL07"},
-    {"DiskFullAtAWriteThenAnotherPlace", Op::WriteFile, ErrorNumber::DiskFull, "usb/DEAL07",
-     "DISK FULL. REPLACE AND PRESS ENTER.usb/DEAL07", {"DEAL07", "usb/DEAL07"}, "usb/DEAL07"},
-    {"BadDiskAtAWriteThenEnter", Op::WriteFile, ErrorNumber::DeviceIoError, "", "BAD DISK. REPLACE AND PRESS ENTER.",
-     {"DEAL07", "DEAL07"}, "DEAL07"},
-    {"WriteProtectedAtTheOpenThenAnotherPlace", Op::OpenFile, ErrorNumber::PermissionDenied, "usb/DEAL07",
-     "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.usb/DEAL07", {"DEAL07", "usb/DEAL07"}, "usb/DEAL07"},
-    {"WriteProtectedAtTheOpenThenEnter", Op::OpenFile, ErrorNumber::PermissionDenied, "", "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.",
-     {"DEAL07", "DEAL07"}, "DEAL07"},
-    {"DiskNotReadyAtTheCommitThenAnotherPlace", Op::CloseFile, ErrorNumber::DiskNotReady, "B/DEAL07",
-     "DISK NOT READY. FIX AND PRESS ENTER.B/DEAL07", {"DEAL07", "B/DEAL07"}, "B/DEAL07"},
-    {"DiskFullAtTheCommitThenEnter", Op::CloseFile, ErrorNumber::DiskFull, "", "DISK FULL. REPLACE AND PRESS ENTER.",
-     {"DEAL07", "DEAL07"}, "DEAL07"},
-    {"RefusedAtTheCommitAsksANewName", Op::CloseFile, ErrorNumber::PathFileAccessError, "DEAL08", "BAD FILE NAME. NEW FILE NAME? DEAL08",
-     {"DEAL07", "DEAL08"}, "DEAL08"},
+    {"WriteRefusedAsksANewName",
+     Op::WriteFile,
+     ErrorNumber::PathFileAccessError,
+     "DEAL08",
+     "BAD FILE NAME. NEW FILE NAME? DEAL08",
+     {"DEAL07", "DEAL08"},
+     "DEAL08"},
+    {"FolderGoneAtAWriteAsksANewName",
+     Op::WriteFile,
+     ErrorNumber::PathNotFound,
+     "usb/DEAL07",
+     "BAD FILE NAME. NEW FILE NAME? usb/DEAL07",
+     {"DEAL07", "usb/DEAL07"},
+     "usb/DEAL07"},
+    {"DiskFullAtAWriteThenEnter",
+     Op::WriteFile,
+     ErrorNumber::DiskFull,
+     "",
+     "DISK FULL. REPLACE AND PRESS ENTER.",
+     {"DEAL07", "DEAL07"},
+     "DEAL07"},
+    {"DiskFullAtAWriteThenAnotherPlace",
+     Op::WriteFile,
+     ErrorNumber::DiskFull,
+     "usb/DEAL07",
+     "DISK FULL. REPLACE AND PRESS ENTER.usb/DEAL07",
+     {"DEAL07", "usb/DEAL07"},
+     "usb/DEAL07"},
+    {"BadDiskAtAWriteThenEnter",
+     Op::WriteFile,
+     ErrorNumber::DeviceIoError,
+     "",
+     "BAD DISK. REPLACE AND PRESS ENTER.",
+     {"DEAL07", "DEAL07"},
+     "DEAL07"},
+    {"WriteProtectedAtTheOpenThenAnotherPlace",
+     Op::OpenFile,
+     ErrorNumber::PermissionDenied,
+     "usb/DEAL07",
+     "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.usb/DEAL07",
+     {"DEAL07", "usb/DEAL07"},
+     "usb/DEAL07"},
+    {"WriteProtectedAtTheOpenThenEnter",
+     Op::OpenFile,
+     ErrorNumber::PermissionDenied,
+     "",
+     "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.",
+     {"DEAL07", "DEAL07"},
+     "DEAL07"},
+    {"DiskNotReadyAtTheCommitThenAnotherPlace",
+     Op::CloseFile,
+     ErrorNumber::DiskNotReady,
+     "B/DEAL07",
+     "DISK NOT READY. FIX AND PRESS ENTER.B/DEAL07",
+     {"DEAL07", "B/DEAL07"},
+     "B/DEAL07"},
+    {"DiskFullAtTheCommitThenEnter",
+     Op::CloseFile,
+     ErrorNumber::DiskFull,
+     "",
+     "DISK FULL. REPLACE AND PRESS ENTER.",
+     {"DEAL07", "DEAL07"},
+     "DEAL07"},
+    {"RefusedAtTheCommitAsksANewName",
+     Op::CloseFile,
+     ErrorNumber::PathFileAccessError,
+     "DEAL08",
+     "BAD FILE NAME. NEW FILE NAME? DEAL08",
+     {"DEAL07", "DEAL08"},
+     "DEAL08"},
 };
 INSTANTIATE_TEST_SUITE_P(Failures, SaveStartsAgain, ::testing::ValuesIn(kSaveFailures),
                          [](const auto& instance) { return std::string(instance.param.name); });
@@ -515,10 +582,11 @@ TEST_F(DataFileChannel, ASaveRetriedSendsEverythingWrittenAgainToTheFreshFile) {
   // Each failure gives the file up; each retry opens it afresh and sends all that went before.
   std::vector<std::string> writes;
   for (const FakeBinding::Attempt& attempt : binding.attempts()) {
-    if (attempt.operation == Op::WriteFile) writes.push_back(attempt.bytes + (attempt.error != ErrorNumber::None ? " 61" : ""));
+    if (attempt.operation == Op::WriteFile)
+      writes.push_back(attempt.bytes + (attempt.error != ErrorNumber::None ? " 61" : ""));
   }
-  EXPECT_EQ(writes, (Names{"\"Ann\"\r\n", "1500", ",2.5\r\n 61", "\"Ann\"\r\n1500 61", "\"Ann\"\r\n1500",
-                           ",2.5\r\n"}));
+  EXPECT_EQ(writes, (Names{"\"Ann\"\r\n", "1500", ",2.5\r\n 61", "\"Ann\"\r\n1500 61",
+                           "\"Ann\"\r\n1500", ",2.5\r\n"}));
   EXPECT_EQ(binding.fileOpenNames(), (Names{"DEAL07", "DEAL07", "DEAL07"}));
   EXPECT_EQ(binding.fileAbandons(), 2);
   EXPECT_EQ(binding.file("DEAL07"), "\"Ann\"\r\n1500,2.5\r\n");

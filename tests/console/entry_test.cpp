@@ -1,4 +1,6 @@
 // Answer conversion, the line editor, the redo path and the key answers.
+#include "console/entry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,9 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/entry.h"
-#include "support/scripted_terminal.h"
 #include "support/screen_text.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 namespace {
@@ -126,9 +127,12 @@ TEST(ConvertNumber, RoundsThroughDoubleToTheNearestSingle) {
   EXPECT_EQ(static_cast<double>(convertNumber("2.675").value), 2.6749999523162841796875);
   EXPECT_EQ(static_cast<double>(convertNumber("0.005").value), 0.004999999888241291046142578125);
   // Digits beyond the 18th before the point only scale the value.
-  EXPECT_EQ(convertNumber("1234567890123456789012").value, static_cast<float>(1.23456789012345678e21));
-  EXPECT_EQ(convertNumber("1234567890123456789012").value, convertNumber("1234567890123456780000").value);
-  EXPECT_EQ(convertNumber("12345678901234567.89012").value, convertNumber("12345678901234567.8").value);
+  EXPECT_EQ(convertNumber("1234567890123456789012").value,
+            static_cast<float>(1.23456789012345678e21));
+  EXPECT_EQ(convertNumber("1234567890123456789012").value,
+            convertNumber("1234567890123456780000").value);
+  EXPECT_EQ(convertNumber("12345678901234567.89012").value,
+            convertNumber("12345678901234567.8").value);
   // Below the smallest single the value is 0.
   EXPECT_EQ(convertNumber("0.00000000000000000000000000000000000000000000000001").value, 0.0F);
   EXPECT_EQ(convertNumber("-0").value, 0.0F);
@@ -163,23 +167,41 @@ TEST_F(EntryTest, LineEditorKeys) {
       {"overwrite", {"a", "b", "c", kLeft, kLeft, "X"}, "aXc", 0},
       {"insert", {"a", "b", "c", kLeft, kLeft, kInsert, "X", "Y"}, "aXYbc", 0},
       {"insert ends with a move", {"a", "b", kHome, kInsert, "X", kRight, "Y"}, "XaY", 0},
-      {"insert survives backspace", {"a", "b", "c", kHome, kRight, kInsert, kBackspace, "X", "Y"}, "XYbc", 0},
+      {"insert survives backspace",
+       {"a", "b", "c", kHome, kRight, kInsert, kBackspace, "X", "Y"},
+       "XYbc",
+       0},
       {"backspace deletes left", {"a", "b", "c", kBackspace}, "ab", 0},
       {"backspace at the first position", {"a", "b", "c", kHome, kBackspace}, "bc", 0},
       {"delete under the cursor", {"a", "b", "c", kHome, kDelete}, "bc", 0},
       {"right at the end appends a blank", {"a", kRight, kRight, "b"}, "a  b", 0},
       {"home and end", {"b", "c", kHome, kInsert, "a", kEnd, "d"}, "abcd", 0},
-      {"ctrl+left to the previous word", {"o", "n", "e", " ", "t", "w", "o", kCtrlLeft, "T"}, "one Two", 0},
-      {"ctrl+left over punctuation", {"a", "b", ".", ".", "c", kCtrlLeft, kCtrlLeft, "X"}, "Xb..c", 0},
-      {"ctrl+right to the next word", {"o", "n", "e", " ", "t", "w", "o", kHome, kCtrlRight, "T"}, "one Two", 0},
+      {"ctrl+left to the previous word",
+       {"o", "n", "e", " ", "t", "w", "o", kCtrlLeft, "T"},
+       "one Two",
+       0},
+      {"ctrl+left over punctuation",
+       {"a", "b", ".", ".", "c", kCtrlLeft, kCtrlLeft, "X"},
+       "Xb..c",
+       0},
+      {"ctrl+right to the next word",
+       {"o", "n", "e", " ", "t", "w", "o", kHome, kCtrlRight, "T"},
+       "one Two",
+       0},
       {"ctrl+right past the last word", {"a", "b", kHome, kCtrlRight, "c"}, "abc", 0},
       {"ctrl+end deletes to the end", {"a", "b", "c", "d", kLeft, kLeft, kCtrlEnd, "x"}, "abx", 0},
       {"escape erases the line", {"a", "b", kEscape, "c"}, "c", 0},
       {"tab to the next multiple of 8", {"a", "b", kTab, "c"}, "ab      c", 0},
       {"tab from a multiple of 8", {kTab, "c"}, "        c", 0},
-      {"other control keys beep", {"a", "\x01", kUp, kDown, kCtrlHome, kUnknown, function(1), "b"}, "ab", 6},
+      {"other control keys beep",
+       {"a", "\x01", kUp, kDown, kCtrlHome, kUnknown, function(1), "b"},
+       "ab",
+       6},
       {"enter anywhere takes the whole line", {"a", "b", "c", kHome}, "abc", 0},
-      {"wide and combining characters beep", {"a", "\xe4\xb8\xad", "\xcc\x81", "\xc3\xa9"}, "a\xc3\xa9", 2},
+      {"wide and combining characters beep",
+       {"a", "\xe4\xb8\xad", "\xcc\x81", "\xc3\xa9"},
+       "a\xc3\xa9",
+       2},
   };
   for (const EditCase& c : cases) {
     for (const Key& k : c.keys) terminal.press(k);
@@ -312,7 +334,9 @@ TEST_F(EntryTest, AnEmptyNumberAnswerIsZero) {
 
 TEST_F(EntryTest, CtrlCInAnAnswerEndsTheProgramWithBreak) {
   console.placeCursor(5, 1);
-  terminal.type("12\x03" "34\r");
+  terminal.type(
+      "12\x03"
+      "34\r");
   try {
     askNumber(console, "N: ");
     ADD_FAILURE() << "no break";
@@ -335,8 +359,9 @@ TEST_F(EntryTest, PauseForEnterDrawsItsBoxAndRestoresTheColours) {
     std::optional<Colours> after;
     int foreground, background, border;
   };
-  for (const Case& c : {Case{Colours{14, 0, 0}, 14, 0, 0}, Case{Colours{14, 0, std::nullopt}, 14, 0, 4},
-                        Case{std::nullopt, 14, 4, 4}}) {
+  for (const Case& c :
+       {Case{Colours{14, 0, 0}, 14, 0, 0}, Case{Colours{14, 0, std::nullopt}, 14, 0, 4},
+        Case{std::nullopt, 14, 4, 4}}) {
     console.setColours(7, 1, 4);
     terminal.type("a\x1b\r");
     pauseForEnter(console, c.after);
@@ -360,13 +385,15 @@ TEST_F(EntryTest, PauseForEnterDrawsItsBoxAndRestoresTheColours) {
 TEST(TypedKeyAnswers, YesIsAnUpperOrLowerY) {
   EXPECT_TRUE(isYes("Y"));
   EXPECT_TRUE(isYes("y"));
-  for (std::string_view other : {"N", "n", "", "Yes", " y", "\r"}) EXPECT_FALSE(isYes(other)) << other;
+  for (std::string_view other : {"N", "n", "", "Yes", " y", "\r"})
+    EXPECT_FALSE(isYes(other)) << other;
 }
 
 TEST(TypedKeyAnswers, TheOutputChoiceOfAKey) {
   EXPECT_EQ(outputChoiceOf("P"), OutputChoice::Printer);
   EXPECT_EQ(outputChoiceOf("p"), OutputChoice::Printer);
-  for (std::string_view other : {"S", "s", "", "x", "PP"}) EXPECT_EQ(outputChoiceOf(other), OutputChoice::Screen) << other;
+  for (std::string_view other : {"S", "s", "", "x", "PP"})
+    EXPECT_EQ(outputChoiceOf(other), OutputChoice::Screen) << other;
 }
 
 struct AwaitedKeys {
@@ -391,7 +418,8 @@ TEST(TypedKeyAnswers, AwaitYesNoIgnoresEveryOtherKey) {
 }
 
 TEST(TypedKeyAnswers, TheFirstKeyDecidesYesOrNo) {
-  const AwaitedKeys cases[] = {{{"Y"}, true}, {{"y"}, true}, {{"N"}, false}, {{keys::kEnter}, false}, {{"x"}, false}};
+  const AwaitedKeys cases[] = {
+      {{"Y"}, true}, {{"y"}, true}, {{"N"}, false}, {{keys::kEnter}, false}, {{"x"}, false}};
   for (const AwaitedKeys& c : cases) {
     ScriptedTerminal terminal;
     Console console(terminal);

@@ -1,5 +1,6 @@
 // The fatal error report: the errors a program does not treat end it with the report.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -8,8 +9,6 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,12 +24,12 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "console/program.h"
 #include "console/numbers.h"
-#include "support/scripted_terminal.h"
+#include "console/program.h"
+#include "support/devices_fixture.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
-#include "support/devices_fixture.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 namespace {

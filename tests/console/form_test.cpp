@@ -13,8 +13,8 @@
 
 #include "support/screen_checks.h"
 #include "support/screen_compare.h"
-#include "support/scripted_run.h"
 #include "support/screen_text.h"
+#include "support/scripted_run.h"
 
 namespace console {
 namespace {
@@ -60,54 +60,140 @@ struct FormCase {
 const std::string kQ1 = placed({{1, "Q1"}});
 const std::string kNote = placed({{1, "note"}});
 std::string row5(std::string_view fromColumn10) { return placed({{1, "Q1"}, {10, fromColumn10}}); }
-std::string noteAnd(std::string_view fromColumn10) { return placed({{1, "note"}, {10, fromColumn10}}); }
+std::string noteAnd(std::string_view fromColumn10) {
+  return placed({{1, "note"}, {10, fromColumn10}});
+}
 std::string fromColumn10(std::string_view text) { return placed({{10, text}}); }
 
 const std::vector<FormCase> kCases = {
     {"a silent range asks again in place; the old answer's tail stays under a shorter one",
-     "Amount: ", false, {.inRange = isPositive}, false, "-55\r7\r",
+     "Amount: ",
+     false,
+     {.inRange = isPositive},
+     false,
+     "-55\r7\r",
      {{4, 5, row5("Amount: -55")}, {4, 6, kNote}},
-     row5("Amount: 755"), kNote, 7.0F, ""},
+     row5("Amount: 755"),
+     kNote,
+     7.0F,
+     ""},
     {"wipesRefused: the refused answer is wiped before the question is written again",
-     "Amount: ", false, {.inRange = isPositive, .wipesRefused = true}, false, "-55\r7\r",
+     "Amount: ",
+     false,
+     {.inRange = isPositive, .wipesRefused = true},
+     false,
+     "-55\r7\r",
      {{4, 5, row5("Amount:")}, {4, 6, kNote}},
-     row5("Amount: 7"), kNote, 7.0F, ""},
+     row5("Amount: 7"),
+     kNote,
+     7.0F,
+     ""},
     {"a set of exact answers, with the question mark",
-     "Enter choice", true, {.exactAnswers = kChoices}, true, "x\rcc\rU\r",
+     "Enter choice",
+     true,
+     {.exactAnswers = kChoices},
+     true,
+     "x\rcc\rU\r",
      {{2, 5, row5("Enter choice? x")}, {5, 5, row5("Enter choice? cc")}},
-     row5("Enter choice? Uc"), kNote, 0.0F, "U"},
+     row5("Enter choice? Uc"),
+     kNote,
+     0.0F,
+     "U"},
     {"a first-character rule: an empty answer has no first character",
-     "Answer: ", true, {.firstCharacters = "YyNn"}, false, "\rmaybe\rno way\r",
+     "Answer: ",
+     true,
+     {.firstCharacters = "YyNn"},
+     false,
+     "\rmaybe\rno way\r",
      {{1, 5, row5("Answer:")}, {7, 5, row5("Answer: maybe")}},
-     row5("Answer: no way"), kNote, 0.0F, "no way"},
+     row5("Answer: no way"),
+     kNote,
+     0.0F,
+     "no way"},
     {"a bound: the answer wiped, the reason below from the question's column, removed once taken",
-     "Amount: ", false, {.bound = atMostHundred}, false, "250\r99\r",
+     "Amount: ",
+     false,
+     {.bound = atMostHundred},
+     false,
+     "250\r99\r",
      {{4, 5, row5("Amount:")}, {4, 6, noteAnd("At most 100")}},
-     row5("Amount: 99"), kNote, 99.0F, ""},
+     row5("Amount: 99"),
+     kNote,
+     99.0F,
+     ""},
     {"a bound whose reason changes: the new reason replaces the old one",
-     "Amount: ", false, {.bound = fromZeroToHundred}, false, "-1\r1000\r5\r",
-     {{3, 6, noteAnd("Must not be below zero")}, {8, 5, row5("Amount:")}, {8, 6, noteAnd("At most 100")}},
-     row5("Amount: 5"), kNote, 5.0F, ""},
+     "Amount: ",
+     false,
+     {.bound = fromZeroToHundred},
+     false,
+     "-1\r1000\r5\r",
+     {{3, 6, noteAnd("Must not be below zero")},
+      {8, 5, row5("Amount:")},
+      {8, 6, noteAnd("At most 100")}},
+     row5("Amount: 5"),
+     kNote,
+     5.0F,
+     ""},
     {"a long refused answer that ran onto the next row is wiped there too",
-     "Amount: ", false, {.bound = atMostHundred}, false, kLongThousand + "\r50\r",
-     {{70, 6, placed({{1, "0001000"}})}, {71, 5, row5("Amount:")}, {71, 6, fromColumn10("At most 100")}, {71, 7, ""}},
-     row5("Amount: 50"), "", 50.0F, ""},
+     "Amount: ",
+     false,
+     {.bound = atMostHundred},
+     false,
+     kLongThousand + "\r50\r",
+     {{70, 6, placed({{1, "0001000"}})},
+      {71, 5, row5("Amount:")},
+      {71, 6, fromColumn10("At most 100")},
+      {71, 7, ""}},
+     row5("Amount: 50"),
+     "",
+     50.0F,
+     ""},
     {"a long refused answer that wiped the reason's row shows the reason again",
-     "Amount: ", false, {.bound = atMostHundred}, false, "250\r" + kLongThousand + "\r5\r",
-     {{4, 6, noteAnd("At most 100")}, {75, 5, row5("Amount:")}, {75, 6, fromColumn10("At most 100")}},
-     row5("Amount: 5"), "", 5.0F, ""},
+     "Amount: ",
+     false,
+     {.bound = atMostHundred},
+     false,
+     "250\r" + kLongThousand + "\r5\r",
+     {{4, 6, noteAnd("At most 100")},
+      {75, 5, row5("Amount:")},
+      {75, 6, fromColumn10("At most 100")}},
+     row5("Amount: 5"),
+     "",
+     5.0F,
+     ""},
     {"wipesRefused wipes a long answer on both of its rows",
-     "Amount: ", false, {.inRange = isPositive, .wipesRefused = true}, false, kLongMinusThousand + "\r3\r",
+     "Amount: ",
+     false,
+     {.inRange = isPositive, .wipesRefused = true},
+     false,
+     kLongMinusThousand + "\r3\r",
      {{71, 5, row5("Amount:")}, {71, 6, ""}},
-     row5("Amount: 3"), "", 3.0F, ""},
+     row5("Amount: 3"),
+     "",
+     3.0F,
+     ""},
     {"clearsScreen: every asking starts from a cleared screen",
-     "Amount: ", false, {.inRange = isPositive, .clearsScreen = true}, false, "0\r4\r",
+     "Amount: ",
+     false,
+     {.inRange = isPositive, .clearsScreen = true},
+     false,
+     "0\r4\r",
      {{0, 5, fromColumn10("Amount:")}, {0, 6, ""}, {2, 5, fromColumn10("Amount:")}},
-     fromColumn10("Amount: 4"), "", 4.0F, ""},
+     fromColumn10("Amount: 4"),
+     "",
+     4.0F,
+     ""},
     {"a bound on a cleared screen: the reason stands on the fresh screen",
-     "Amount: ", false, {.bound = atMostHundred, .clearsScreen = true}, false, "250\r7\r",
+     "Amount: ",
+     false,
+     {.bound = atMostHundred, .clearsScreen = true},
+     false,
+     "250\r7\r",
      {{4, 5, fromColumn10("Amount:")}, {4, 6, fromColumn10("At most 100")}},
-     fromColumn10("Amount: 7"), "", 7.0F, ""},
+     fromColumn10("Amount: 7"),
+     "",
+     7.0F,
+     ""},
 };
 
 TEST(FormWalker, EachRuleTakesOrAsksAgainAsItSays) {
@@ -141,7 +227,8 @@ TEST(FormWalker, EachRuleTakesOrAsksAgainAsItSays) {
     const std::vector<Frame>& waits = run.terminal.framesAtWaits();
     for (const RowAtWait& check : c.whileAsking) {
       ASSERT_LT(check.wait, waits.size());
-      EXPECT_EQ(trimmedRow(waits[check.wait], check.row), check.text) << "wait " << check.wait << ", row " << check.row;
+      EXPECT_EQ(trimmedRow(waits[check.wait], check.row), check.text)
+          << "wait " << check.wait << ", row " << check.row;
     }
     // The cursor where the line end after the taken answer put it.
     EXPECT_EQ(run.console.row(), 6);
@@ -177,38 +264,89 @@ struct RedoCase {
 };
 
 const std::string kTitleTop = "\u2554" + box::horizontal(78) + "\u2557";
-const std::string kTitleMiddle = "\u2551" + std::string(36, ' ') + "Title" + std::string(37, ' ') + "\u2551";
+const std::string kTitleMiddle =
+    "\u2551" + std::string(36, ' ') + "Title" + std::string(37, ' ') + "\u2551";
 
 const std::vector<RedoCase> kRedoCases = {
     {"a number refused twice: its redo rows over the notes are gone, the notes back",
-     5, false, {}, false, "abc\r1,000\r1000\r", "1000\r",
-     {{5, row5("Amount: 1000")}, {6, "note 6"}, {7, "note 7"}, {8, "note 8"}, {9, "note 9"}, {10, ""}},
-     1000.0F, ""},
+     5,
+     false,
+     {},
+     false,
+     "abc\r1,000\r1000\r",
+     "1000\r",
+     {{5, row5("Amount: 1000")},
+      {6, "note 6"},
+      {7, "note 7"},
+      {8, "note 8"},
+      {9, "note 9"},
+      {10, ""}},
+     1000.0F,
+     ""},
     {"a number refused with a message (Overflow)",
-     5, false, {}, false, "1e39\r7\r", "7\r",
+     5,
+     false,
+     {},
+     false,
+     "1e39\r7\r",
+     "7\r",
      {{5, row5("Amount: 7")}, {6, "note 6"}, {7, "note 7"}, {8, "note 8"}},
-     7.0F, ""},
+     7.0F,
+     ""},
     {"near the bottom: the redo rows scrolled the title frame away, and it is back",
-     22, false, {}, false, "x\ry\rz\r42\r", "42\r",
-     {{1, kTitleTop}, {2, kTitleMiddle}, {22, placed({{1, "Q1"}, {10, "Amount: 42"}})}, {23, "note 23"},
+     22,
+     false,
+     {},
+     false,
+     "x\ry\rz\r42\r",
+     "42\r",
+     {{1, kTitleTop},
+      {2, kTitleMiddle},
+      {22, placed({{1, "Q1"}, {10, "Amount: 42"}})},
+      {23, "note 23"},
       {25, "note 25"}},
-     42.0F, ""},
+     42.0F,
+     ""},
     {"with the question mark, the prompt and its \"? \" come back at the place",
-     5, false, {}, true, "1.2.3\r12\r", "12\r",
+     5,
+     false,
+     {},
+     true,
+     "1.2.3\r12\r",
+     "12\r",
      {{5, row5("Amount? 12")}, {6, "note 6"}, {7, "note 7"}},
-     12.0F, ""},
+     12.0F,
+     ""},
     {"a text refused for its comma",
-     5, true, {}, false, "a,b\rMats\r", "Mats\r",
+     5,
+     true,
+     {},
+     false,
+     "a,b\rMats\r",
+     "Mats\r",
      {{5, row5("Amount: Mats")}, {6, "note 6"}, {7, "note 7"}},
-     -1.0F, "Mats"},
+     -1.0F,
+     "Mats"},
     {"a refusal by the entry, then one by the silent range: the range's wiping still holds",
-     5, false, {.inRange = isPositive, .wipesRefused = true}, false, "abc\r-5\r3\r", "-5\r3\r",
+     5,
+     false,
+     {.inRange = isPositive, .wipesRefused = true},
+     false,
+     "abc\r-5\r3\r",
+     "-5\r3\r",
      {{5, row5("Amount: 3")}, {6, "note 6"}, {7, "note 7"}},
-     3.0F, ""},
+     3.0F,
+     ""},
     {"a refusal by the entry, then by a bound: the reason stands, then goes with the taken answer",
-     5, false, {.bound = atMostHundred}, false, "abc\r250\r99\r", "250\r99\r",
+     5,
+     false,
+     {.bound = atMostHundred},
+     false,
+     "abc\r250\r99\r",
+     "250\r99\r",
      {{5, row5("Amount: 99")}, {6, "note 6"}, {7, "note 7"}},
-     99.0F, ""},
+     99.0F,
+     ""},
 };
 
 // The screen and the field after asking at `row` on the redo screen with `keys`.
@@ -222,7 +360,8 @@ Asked askOnRedoScreen(const RedoCase& c, const std::string& keys) {
   run.console.setColours(kYellowOnBlackBlackBorder);
   drawRedoScreen(run.console, c.row);
   Asked asked;
-  Question question{c.row, 10, c.questionMark ? "Amount" : "Amount: ", &asked.number, c.rule, c.questionMark};
+  Question question{
+      c.row, 10, c.questionMark ? "Amount" : "Amount: ", &asked.number, c.rule, c.questionMark};
   if (c.textField) question.field = &asked.text;
   run.terminal.type(keys);
   ask(run.console, question);
@@ -238,7 +377,8 @@ TEST(FormWalker, AnAnswerTakenAfterRefusalsLeavesTheScreenAsAFirstAnswerWould) {
     const Asked shown = askOnRedoScreen(c, c.withRefusals);
     const Asked reference = askOnRedoScreen(c, c.plain);
     expectSameScreen(shown.screen, reference.screen);
-    for (const auto& [row, text] : c.rows) EXPECT_EQ(trimmedRow(shown.screen, row), text) << "row " << row;
+    for (const auto& [row, text] : c.rows)
+      EXPECT_EQ(trimmedRow(shown.screen, row), text) << "row " << row;
     expectColours(shown.screen, 1, 1, 80, 14, 4);
     expectColours(shown.screen, c.row, 10, 17, 14, 0);  // the prompt, written again at its place
     EXPECT_EQ(shown.number, c.number);
@@ -283,7 +423,8 @@ TEST(FormWalker, WhileANumberIsAskedAgainTheRedoRowsStand) {
 }
 
 std::string_view aLongReason(float value) {
-  return value > 100.0F ? "The value must not be more than one hundred, whatever it may stand for" : "";
+  return value > 100.0F ? "The value must not be more than one hundred, whatever it may stand for"
+                        : "";
 }
 
 TEST(FormWalker, AReasonLongerThanItsRowIsCutAtTheLastColumn) {
@@ -298,7 +439,8 @@ TEST(FormWalker, AReasonLongerThanItsRowIsCutAtTheLastColumn) {
 
   // 70 characters from column 30: the 51 that fit, up to column 80.
   const Frame& reasked = run.terminal.framesAtWaits().at(4);
-  EXPECT_EQ(trimmedRow(reasked, 6), placed({{30, "The value must not be more than one hundred, whatev"}}));
+  EXPECT_EQ(trimmedRow(reasked, 6),
+            placed({{30, "The value must not be more than one hundred, whatev"}}));
   EXPECT_EQ(trimmedRow(reasked, 7), "the row below the reason");
   EXPECT_EQ(trimmedRow(run.console, 6), "");
   EXPECT_EQ(trimmedRow(run.console, 7), "the row below the reason");
@@ -309,21 +451,24 @@ TEST(FormWalker, AnAnswerNotTakenLeavesTheFieldAsItWas) {
     ScriptedRun run;
     float number = -1.0F;
     run.terminal.type("0\r");
-    EXPECT_THROW(ask(run.console, Question{5, 10, "Amount: ", &number, {.inRange = isPositive}}), ScriptExhausted);
+    EXPECT_THROW(ask(run.console, Question{5, 10, "Amount: ", &number, {.inRange = isPositive}}),
+                 ScriptExhausted);
     EXPECT_EQ(number, -1.0F);
   }
   {
     ScriptedRun run;
     float number = -1.0F;
     run.terminal.type("250\r");
-    EXPECT_THROW(ask(run.console, Question{5, 10, "Amount: ", &number, {.bound = atMostHundred}}), ScriptExhausted);
+    EXPECT_THROW(ask(run.console, Question{5, 10, "Amount: ", &number, {.bound = atMostHundred}}),
+                 ScriptExhausted);
     EXPECT_EQ(number, -1.0F);
   }
   {
     ScriptedRun run;
     std::string text = "old";
     run.terminal.type("x\r");
-    EXPECT_THROW(ask(run.console, Question{5, 10, "Choice: ", &text, {.exactAnswers = kChoices}}), ScriptExhausted);
+    EXPECT_THROW(ask(run.console, Question{5, 10, "Choice: ", &text, {.exactAnswers = kChoices}}),
+                 ScriptExhausted);
     EXPECT_EQ(text, "old");
   }
 }
@@ -354,12 +499,13 @@ TEST(FormWalker, AskOnScreenDrawsTheScreenAfterTheClearingBeforeEveryAsking) {
   float selection = 0.0F;
   run.terminal.type("7\r2\r");
 
-  askOnScreen(run.console, Question{5, 10, "Select: ", &selection, {.inRange = isMenuEntry, .clearsScreen = true}},
-              [&] {
-                ++drawn;
-                run.console.placeCursor(3, 12);
-                run.console.writeText("1- First");
-              });
+  askOnScreen(
+      run.console,
+      Question{5, 10, "Select: ", &selection, {.inRange = isMenuEntry, .clearsScreen = true}}, [&] {
+        ++drawn;
+        run.console.placeCursor(3, 12);
+        run.console.writeText("1- First");
+      });
 
   EXPECT_EQ(drawn, 2);
   EXPECT_EQ(selection, 2.0F);
@@ -376,7 +522,8 @@ TEST(FormWalker, AskOnScreenShowsTheReasonOverWhatTheScreenDrew) {
   float amount = 0.0F;
   run.terminal.type("250\r7\r");
 
-  askOnScreen(run.console, Question{5, 10, "Amount: ", &amount, {.bound = atMostHundred, .clearsScreen = true}},
+  askOnScreen(run.console,
+              Question{5, 10, "Amount: ", &amount, {.bound = atMostHundred, .clearsScreen = true}},
               [&] {
                 run.console.placeCursor(6, 1);
                 run.console.writeText("a line under the question drawn by the screen");
@@ -410,7 +557,8 @@ TEST(FormWalker, AskQuestionsAsksATableInOrder) {
 TEST(FormWalker, AQuestionWithoutAFieldKeepsNothing) {
   ScriptedRun run;
   run.terminal.type("5\r");
-  ask(run.console, Question{5, 10, "Press 5: ", static_cast<float*>(nullptr), {.inRange = isPositive}});
+  ask(run.console,
+      Question{5, 10, "Press 5: ", static_cast<float*>(nullptr), {.inRange = isPositive}});
   EXPECT_EQ(trimmedRow(run.console, 5), placed({{10, "Press 5: 5"}}));
 }
 

@@ -336,7 +336,10 @@ TEST(KeyDecoder, AgreesWithTheSuiteKeyNames) {
 
 TEST(KeyDecoder, EightBitBytesAreLatinOneCharacters) {
   KeyDecoder decoder(true);
-  decoder.feed("\xe9" "A\xff\x9b\xa0", 0);
+  decoder.feed(
+      "\xe9"
+      "A\xff\x9b\xa0",
+      0);
   EXPECT_EQ(decoder.next(0), "\xc3\xa9");
   EXPECT_EQ(decoder.next(0), "A");
   EXPECT_EQ(decoder.next(0), "\xc3\xbf");

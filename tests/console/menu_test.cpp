@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "support/scripted_terminal.h"
 #include "support/screen_checks.h"
 #include "support/screen_text.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 namespace {

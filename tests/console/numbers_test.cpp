@@ -42,20 +42,20 @@ const PictureCase kPictureCases[] = {
     {"$#####.##", 99999.99f, "$99999.99"},
     {"$#####.##", 123456.78f, "$%123456.78"},
     {"$#####.##", -12345.6f, "$%-12345.60"},
-    {"$#####.##", 0.125f, "$    0.13"},     // an exact half rounds away from zero
-    {"$#####.##", 0.005f, "$    0.00"},     // stored just below 0.005
+    {"$#####.##", 0.125f, "$    0.13"},  // an exact half rounds away from zero
+    {"$#####.##", 0.005f, "$    0.00"},  // stored just below 0.005
     {"$#####.##", -0.004f, "$   -0.00"},
     {"$#####.##", 100000.0f, "$%100000.00"},
     {"$#####.##", 9999999999.0f, "$% 1000.00E+07"},
     {"$#####.##", -3000000000.0f, "$%-3000.00E+06"},
-    {"$#####.##", 1234.565f, "$ 1234.56"},   // stored as 1234.56494140625
-    {"$#####.##", 2.675f, "$    2.67"},      // stored as 2.6749999523...
+    {"$#####.##", 1234.565f, "$ 1234.56"},       // stored as 1234.56494140625
+    {"$#####.##", 2.675f, "$    2.67"},          // stored as 2.6749999523...
     {"$#####.##", 1234567.89f, "$%1234567.88"},  // stored as 1234567.875
     {"$#####.##", 0.5f, "$    0.50"},
     {"$#####.##", -0.5f, "$   -0.50"},
-    {"$#####.##", 12.345f, "$   12.35"},     // stored as 12.3450002670...
-    {"$#####.##", 999999936.0f, "$%999999936.00"},   // four positions too many
-    {"$#####.##", 1.0e9f, "$% 1000.00E+06"},          // five: exponent form
+    {"$#####.##", 12.345f, "$   12.35"},            // stored as 12.3450002670...
+    {"$#####.##", 999999936.0f, "$%999999936.00"},  // four positions too many
+    {"$#####.##", 1.0e9f, "$% 1000.00E+06"},        // five: exponent form
     {"$#####.##", -99999992.0f, "$%-99999992.00"},
     {"$#####.##", -1.0e8f, "$%-1000.00E+05"},
     {"$#####.##", 99999948800.0f, "$% 9999.99E+07"},
@@ -116,9 +116,9 @@ TEST(FormatPicture, InvalidPicturesAreIllegalFunctionCalls) {
       ".",
       "$.",
       "..",
-      "#########################",     // 25 integer positions
-      "############.############",    // 12 + 1 + 12
-      ".########################",    // 1 + 24
+      "#########################",  // 25 integer positions
+      "############.############",  // 12 + 1 + 12
+      ".########################",  // 1 + 24
   };
   for (std::string_view picture : pictures) {
     try {
@@ -163,18 +163,18 @@ const PlainCase kPlainCases[] = {
     {10000000.0f, " 1E+07 "},
     {0.00000005f, " 5E-08 "},
     {0.0000001f, " .0000001 "},
-    {1234567.89f, " 1234568 "},   // stored as 1234567.875
+    {1234567.89f, " 1234568 "},  // stored as 1234567.875
     {1000000.0f, " 1000000 "},
     {9999999.0f, " 9999999 "},
     {0.1f, " .1 "},
-    {0.01f, " .01 "},                // stored as 0.0099999997...
+    {0.01f, " .01 "},  // stored as 0.0099999997...
     {0.0123f, " .0123 "},
     {1.0f / 3.0f, " .3333333 "},
     {0.03333333f, " 3.333333E-02 "},  // the last digit would stand at 10^-8
     {123.456f, " 123.456 "},
     {-0.000123f, "-.000123 "},
-    {1.0000005f, " 1 "},             // stored as 1.00000047683...
-    {1.0000006f, " 1.000001 "},      // stored as 1.00000059604...
+    {1.0000005f, " 1 "},         // stored as 1.00000047683...
+    {1.0000006f, " 1.000001 "},  // stored as 1.00000059604...
     {16777217.0f, " 1.677722E+07 "},
     {std::numeric_limits<float>::max(), " 3.402823E+38 "},
     {std::numeric_limits<float>::denorm_min(), " 1.401298E-45 "},
@@ -217,7 +217,8 @@ ExactDigits expandExactly(float magnitude) {
   auto mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 24));
   exponent -= 24;
   ExactDigits value;
-  for (; mantissa > 0; mantissa /= 10) value.digits.insert(value.digits.begin(), static_cast<int>(mantissa % 10));
+  for (; mantissa > 0; mantissa /= 10)
+    value.digits.insert(value.digits.begin(), static_cast<int>(mantissa % 10));
   if (value.digits.empty()) value.digits.push_back(0);
   value.wholeCount = static_cast<int>(value.digits.size());
   // Doubles or halves in steps of up to 2^16 at a time: long multiplication and long division
@@ -254,7 +255,9 @@ ExactDigits expandExactly(float magnitude) {
   return value;
 }
 
-int digitAt(const ExactDigits& value, int index) { return value.digits[static_cast<std::size_t>(index)]; }
+int digitAt(const ExactDigits& value, int index) {
+  return value.digits[static_cast<std::size_t>(index)];
+}
 
 std::string stripLeadingZeros(std::string text) {
   const std::size_t first = text.find_first_not_of('0');
@@ -320,8 +323,9 @@ std::string referenceField(int integers, float value, const ExactDigits& exact) 
     --power;
     mantissa = roundedScaled(exact, decimals - power);
   }
-  return "%" + (sign.empty() ? std::string(" ") : sign) + mantissa.substr(0, static_cast<std::size_t>(mantissaWhole)) +
-         "." + mantissa.substr(static_cast<std::size_t>(mantissaWhole)) + twoDigitExponent(power);
+  return "%" + (sign.empty() ? std::string(" ") : sign) +
+         mantissa.substr(0, static_cast<std::size_t>(mantissaWhole)) + "." +
+         mantissa.substr(static_cast<std::size_t>(mantissaWhole)) + twoDigitExponent(power);
 }
 
 std::string referencePlain(float value, const ExactDigits& exact) {
@@ -362,7 +366,7 @@ struct SuitePicture {
 };
 
 const SuitePicture kSuitePictures[] = {
-    {"$#####.##", true, 5},  {"$######.##", true, 6}, {"$#######.##", true, 7},
+    {"$#####.##", true, 5},    {"$######.##", true, 6}, {"$#######.##", true, 7},
     {"$########.##", true, 8}, {"######.##", false, 6}, {"#######.##", false, 7},
     {"########.##", false, 8},
 };
@@ -374,8 +378,7 @@ class Comparison {
     ++compared_;
     const ExactDigits exact = expandExactly(std::fabs(value));
     for (const SuitePicture& p : kSuitePictures) {
-      const std::string expected =
-          (p.dollar ? "$" : "") + referenceField(p.integers, value, exact);
+      const std::string expected = (p.dollar ? "$" : "") + referenceField(p.integers, value, exact);
       record(p.picture, value, formatPicture(p.picture, value), expected);
     }
     record("plain", value, formatPlain(value), referencePlain(value, exact));
@@ -426,9 +429,10 @@ void walkRange(Comparison& comparison, float low, float high) {
 
 TEST(NumberFormsAgainstReference, AroundCentHalves) {
   Comparison comparison;
-  const float halves[] = {0.005f, 0.015f, 0.045f, 0.125f, 0.135f, 0.995f, 1.005f, 2.675f,
-                          10.005f, 1234.565f, 9999.995f, 99999.995f, 999999.995f,
-                          9999999.995f, 99999999.995f, 65536.125f, 8388607.5f};
+  const float halves[] = {0.005f,     0.015f,     0.045f,      0.125f,       0.135f,
+                          0.995f,     1.005f,     2.675f,      10.005f,      1234.565f,
+                          9999.995f,  99999.995f, 999999.995f, 9999999.995f, 99999999.995f,
+                          65536.125f, 8388607.5f};
   for (float half : halves) {
     walkAround(comparison, half, 300);
     walkAround(comparison, -half, 300);

@@ -3,25 +3,25 @@
 // recovered like a printer that is not ready, the copy handed again whole and never twice.
 //
 // The commands are small shell scripts the tests write (support/print_job.h).
+#include "console/internal/print_command.h"
+
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "console/devices.h"
-#include "console/internal/print_command.h"
-#include "support/scripted_terminal.h"
 #include "support/print_job.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 namespace {
@@ -44,7 +44,8 @@ constexpr std::string_view kCopy = "Deal Analysis\r\n         $21500.00\r\n\f";
 class PrintCommandTest : public ::testing::Test {
  protected:
   // Printer `printer` hands its copies to `words`; the others are spool files in the folder.
-  void bind(int printer, const Words& words, TreatedErrors treated = TreatedErrors::DeviceAndDiskErrors,
+  void bind(int printer, const Words& words,
+            TreatedErrors treated = TreatedErrors::DeviceAndDiskErrors,
             int commandTimeoutMs = 20000) {
     PrinterCommands commands;
     commands.setCommand(printer, words);
@@ -56,7 +57,9 @@ class PrintCommandTest : public ::testing::Test {
   }
 
   // An executable script `name` in the folder.
-  std::string script(const std::string& name, const std::string& body) { return writeExecutable(dir / name, body); }
+  std::string script(const std::string& name, const std::string& body) {
+    return writeExecutable(dir / name, body);
+  }
 
   std::string paper() const { return contentOf(dir / "paper"); }
   std::string runs() const { return contentOf(dir / "runs"); }
@@ -104,22 +107,24 @@ TEST_F(PrintCommandTest, APrinterWithoutACommandKeepsItsSpoolFile) {
 
 TEST_F(PrintCommandTest, TheCommandGetsItsWordsAsTheyAreThePipeAndNoTerminal) {
   // Blanks and shell characters reach the command as they are: no shell runs in between.
-  const std::string show = script("show",
-                                  "#!/bin/sh\n"
-                                  "out=\"$1/shown\"\n"
-                                  "o1=$(readlink /proc/$$/fd/1); o2=$(readlink /proc/$$/fd/2)\n"
-                                  "i=$(readlink /proc/$$/fd/0 | cut -c1-5)\n"
-                                  "printf '%s|' \"$#\" \"$2\" \"$3\" \"$o1\" \"$o2\" \"$i\" > \"$out\"\n"
-                                  "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = \"$$\" ] && echo own-session >> \"$out\"\n"
-                                  "echo noise; echo noise >&2\n"
-                                  "cat > /dev/null\n");
+  const std::string show =
+      script("show",
+             "#!/bin/sh\n"
+             "out=\"$1/shown\"\n"
+             "o1=$(readlink /proc/$$/fd/1); o2=$(readlink /proc/$$/fd/2)\n"
+             "i=$(readlink /proc/$$/fd/0 | cut -c1-5)\n"
+             "printf '%s|' \"$#\" \"$2\" \"$3\" \"$o1\" \"$o2\" \"$i\" > \"$out\"\n"
+             "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = \"$$\" ] && echo own-session >> \"$out\"\n"
+             "echo noise; echo noise >&2\n"
+             "cat > /dev/null\n");
   bind(1, {show, dir.string(), "Deal analysis", "$HOME;`rm -rf x`|*"});
 
   channel->open(Device::printer(1));
   writeCopy(*channel);
   channel->close();
 
-  EXPECT_EQ(contentOf(dir / "shown"), "3|Deal analysis|$HOME;`rm -rf x`|*|/dev/null|/dev/null|pipe:|own-session\n");
+  EXPECT_EQ(contentOf(dir / "shown"),
+            "3|Deal analysis|$HOME;`rm -rf x`|*|/dev/null|/dev/null|pipe:|own-session\n");
 }
 
 struct FirstRunFailure {
@@ -139,8 +144,9 @@ TEST_F(PrintCommandTest, AFirstRunThatFailsIsRecoveredAndEnterHandsTheWholeCopyO
     fs::remove(dir / "paper");
     fs::remove(dir / "runs");
     fs::remove(dir / "failed");
-    const std::string printJob =
-        script("print-job", printJobScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; " + c.failure + "; fi"));
+    const std::string printJob = script(
+        "print-job",
+        printJobScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; " + c.failure + "; fi"));
     bind(3, {printJob, dir.string()});
     keys.type("\r");
 
@@ -156,8 +162,8 @@ TEST_F(PrintCommandTest, AFirstRunThatFailsIsRecoveredAndEnterHandsTheWholeCopyO
 }
 
 TEST_F(PrintCommandTest, TavriksAndOlvennasRecoveryTreatsAFailingCommandToo) {
-  const std::string printJob =
-      script("print-job", printJobScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; exit 2; fi"));
+  const std::string printJob = script(
+      "print-job", printJobScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; exit 2; fi"));
   bind(1, {printJob, dir.string()}, TreatedErrors::PrinterErrors);
   keys.type("\r");
 
@@ -171,7 +177,8 @@ TEST_F(PrintCommandTest, TavriksAndOlvennasRecoveryTreatsAFailingCommandToo) {
 
 TEST_F(PrintCommandTest, EveryFailedRunAsksAgainUntilTheCommandPrints) {
   // Fails twice, then prints: two messages on two rows, three runs, the copy once.
-  const std::string printJob = script("print-job", printJobScript("[ \"$(wc -l < \"$1/runs\")\" -lt 3 ] && exit 1"));
+  const std::string printJob =
+      script("print-job", printJobScript("[ \"$(wc -l < \"$1/runs\")\" -lt 3 ] && exit 1"));
   bind(1, {printJob, dir.string()});
   keys.type("\r\r");
 
@@ -193,7 +200,8 @@ struct MissingCommand {
 TEST_F(PrintCommandTest, ACommandThatCannotBeStartedIsNotReadyUntilItIsThereAndNothingIsLost) {
   const std::vector<MissingCommand> cases = {
       {"not there", [](const std::string&, const std::string&) {}},
-      {"not executable", [](const std::string& path, const std::string& body) { writeContent(path, body); }},
+      {"not executable",
+       [](const std::string& path, const std::string& body) { writeContent(path, body); }},
   };
   for (const MissingCommand& c : cases) {
     SCOPED_TRACE(c.what);
@@ -250,7 +258,8 @@ struct HangingRun {
 };
 
 TEST_F(PrintCommandTest, ACommandThatNeverEndsIsStoppedAndTheCopyHandedAgain) {
-  const std::vector<HangingRun> cases = {{"after it was handed the copy", 0}, {"while it is fed", 300000}};
+  const std::vector<HangingRun> cases = {{"after it was handed the copy", 0},
+                                         {"while it is fed", 300000}};
   for (const HangingRun& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(dir / "paper");
@@ -258,8 +267,9 @@ TEST_F(PrintCommandTest, ACommandThatNeverEndsIsStoppedAndTheCopyHandedAgain) {
     fs::remove(dir / "failed");
     // The first run starts a sleeper in its session and waits for it, reading nothing.
     const std::string printJob = script(
-        "print-job", printJobScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; echo $$ > \"$1/hung\"; "
-                                 "sleep 60 & echo $! > \"$1/sleeper\"; wait; fi"));
+        "print-job",
+        printJobScript("if [ ! -e \"$1/failed\" ]; then : > \"$1/failed\"; echo $$ > \"$1/hung\"; "
+                       "sleep 60 & echo $! > \"$1/sleeper\"; wait; fi"));
     bind(1, {printJob, dir.string()}, TreatedErrors::DeviceAndDiskErrors, 300);
     keys.type("\r");
     const std::string filler(c.copyBytes, 'x');
@@ -317,7 +327,8 @@ TEST(RunPrintCommand, ItsOutcomeIsAPrinterErrorNumber) {
       {{"sleep", "30"}, ErrorNumber::DeviceTimeout},
   };
   for (const Outcome& c : cases) {
-    EXPECT_EQ(runPrintCommand(c.words, "Deal Analysis\r\n\f", 300), c.error) << (c.words.empty() ? "" : c.words[0]);
+    EXPECT_EQ(runPrintCommand(c.words, "Deal Analysis\r\n\f", 300), c.error)
+        << (c.words.empty() ? "" : c.words[0]);
   }
 }
 

@@ -1,6 +1,7 @@
 // The printer questions: the printer number, the printer-ready screens, "Another Copy" and the
 // screen-or-printer question.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -9,8 +10,6 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,12 +25,12 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "console/program.h"
 #include "console/numbers.h"
-#include "support/scripted_terminal.h"
+#include "console/program.h"
+#include "support/devices_fixture.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
-#include "support/devices_fixture.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 namespace {
@@ -157,8 +156,12 @@ TEST_F(DevicesTest, AnotherCopyIsDecidedByTheFirstKey) {
     Key key;
     bool yes;
   };
-  const std::vector<Case> cases = {{"y", true},  {"Y", true},          {"N", false},
-                                   {"n", false}, {keys::kEnter, false}, {keys::kEscape, false},
+  const std::vector<Case> cases = {{"y", true},
+                                   {"Y", true},
+                                   {"N", false},
+                                   {"n", false},
+                                   {keys::kEnter, false},
+                                   {keys::kEscape, false},
                                    {keys::function(1), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -190,8 +193,8 @@ TEST_F(DevicesTest, TheOutputQuestionIgnoresOtherKeys) {
     Program program;
     Key answer;
   };
-  for (const Case& c : {Case{Program::Olvenna, "s"}, Case{Program::Olvenna, "S"}, Case{Program::Tavrik, "S"},
-                        Case{Program::Tavrik, "s"}}) {
+  for (const Case& c : {Case{Program::Olvenna, "s"}, Case{Program::Olvenna, "S"},
+                        Case{Program::Tavrik, "S"}, Case{Program::Tavrik, "s"}}) {
     SCOPED_TRACE(std::string(programName(c.program)) + " " + c.answer);
     ScriptedTerminal keys;
     Console screen(keys);
@@ -225,7 +228,8 @@ TEST_F(DevicesTest, TheOutputQuestionIgnoresOtherKeys) {
     EXPECT_EQ(rowText(f, 19, 20, 59), "\u255a" + repeat("\u2550", 38) + "\u255d");
     for (int r = 17; r <= 19; ++r) EXPECT_TRUE(coloured(f, r, 20, 59, fg, bg)) << r;
     // Olvenna clears first; Tavrik draws over its entry screen.
-    EXPECT_EQ(rowText(f, 8, 20, 47), c.program == Program::Tavrik ? "Total Amount of your loan: $" : blanks(28));
+    EXPECT_EQ(rowText(f, 8, 20, 47),
+              c.program == Program::Tavrik ? "Total Amount of your loan: $" : blanks(28));
     // Writing to the channel now goes to the screen.
     screen.placeCursor(1, 1);
     channel.writeText("Year");
@@ -239,19 +243,23 @@ TEST_F(DevicesTest, TavriksPrinterPathCallsThePrintoutChoiceThenTheBoxThenOpensL
   console.clearScreen();
   std::vector<std::string> order;
   binding.onAttempt([&](const FakeBinding::Attempt& a) {
-    order.push_back("open " + a.target + " with " + std::to_string(terminal.keysLeft()) + " keys left");
+    order.push_back("open " + a.target + " with " + std::to_string(terminal.keysLeft()) +
+                    " keys left");
   });
   terminal.type("xp");
   terminal.type("\r");  // the printer-ready box
 
-  Key choice = askOutputDevice(console, channel, outputQuestionOf(console, Program::Tavrik, [&] {
-    order.push_back("printout choice with " + std::to_string(terminal.keysLeft()) + " keys left");
-    console.clearScreen();
-    console.placeCursor(18, 1);
-  }));
+  Key choice =
+      askOutputDevice(console, channel, outputQuestionOf(console, Program::Tavrik, [&] {
+                        order.push_back("printout choice with " +
+                                        std::to_string(terminal.keysLeft()) + " keys left");
+                        console.clearScreen();
+                        console.placeCursor(18, 1);
+                      }));
 
   EXPECT_EQ(choice, "p");
-  EXPECT_EQ(order, (std::vector<std::string>{"printout choice with 1 keys left", "open LPT1: with 0 keys left"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"printout choice with 1 keys left",
+                                             "open LPT1: with 0 keys left"}));
   EXPECT_TRUE(channel.isPrinter());
   EXPECT_EQ(at(19, 22, 57), "\u2554" + repeat("\u2550", 34) + "\u2557");
   EXPECT_EQ(at(20, 22, 57), "\u2551 Turn on printer - Press RETURN   \u2551");

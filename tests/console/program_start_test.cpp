@@ -6,10 +6,10 @@
 
 #include "console/devices.h"
 #include "console/program.h"
-#include "support/scripted_terminal.h"
 #include "support/fake_binding.h"
 #include "support/screen_checks.h"
 #include "support/screen_text.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 namespace {

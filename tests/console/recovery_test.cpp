@@ -1,6 +1,7 @@
 // The device-error recovery: which error numbers each program treats, with which messages, and
 // the new file name asked for a data file that cannot be opened.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -9,8 +10,6 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,12 +25,12 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "console/program.h"
 #include "console/numbers.h"
-#include "support/scripted_terminal.h"
+#include "console/program.h"
+#include "support/devices_fixture.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
-#include "support/devices_fixture.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 namespace {
@@ -153,7 +152,8 @@ TEST_F(DevicesTest, AMissingFileAsksANewNameAndTheNextOpenUsesIt) {
                                         [](const std::string& typed) { return "B:" + typed; });
 
   EXPECT_EQ(opened, "B:DEAL08");
-  EXPECT_EQ(binding.fileOpenNames(), (std::vector<std::string>{"B:DEAL07", "B:DEAL07X", "B:DEAL08"}));
+  EXPECT_EQ(binding.fileOpenNames(),
+            (std::vector<std::string>{"B:DEAL07", "B:DEAL07X", "B:DEAL08"}));
   EXPECT_EQ(row(1), "FILE NOT FOUND. NEW FILE NAME? DEAL07X" + blanks(42));
   EXPECT_EQ(row(2), "FILE NOT FOUND. NEW FILE NAME? DEAL08" + blanks(43));
   EXPECT_TRUE(channel.isFile());
@@ -201,7 +201,8 @@ TEST_F(DevicesTest, AnEmptyNewNameIsABadNameAskedAgain) {
   terminal.type("\rDEAL08\r");
   auto withPath = [](const std::string& typed) { return "C:/DEALS/" + typed; };
   EXPECT_EQ(channel.openFile("C:/DEALS/DEAL07", FileMode::Read, withPath), "C:/DEALS/DEAL08");
-  EXPECT_EQ(binding.fileOpenNames(), (std::vector<std::string>{"C:/DEALS/DEAL07", "", "C:/DEALS/DEAL08"}));
+  EXPECT_EQ(binding.fileOpenNames(),
+            (std::vector<std::string>{"C:/DEALS/DEAL07", "", "C:/DEALS/DEAL08"}));
   EXPECT_EQ(row(1), "FILE NOT FOUND. NEW FILE NAME? " + blanks(49));
   EXPECT_EQ(row(2), "BAD FILE NAME. NEW FILE NAME? DEAL08" + blanks(44));
 }

@@ -32,11 +32,12 @@ const std::string kBlankRow(80, ' ');
 // A terminal that erases in the current background colour, to the end of a line or the screen,
 // and a number of cells, and repeats a character: xterm's terminfo entry.
 const TerminalCapabilities kEverything{.backgroundColourErase = true,
-                                           .eraseInLine = true,
-                                           .eraseInDisplay = true,
-                                           .eraseCharacters = true,
-                                           .repeatCharacter = true};
-const TerminalCapabilities kErasing{.backgroundColourErase = true, .eraseInLine = true, .eraseInDisplay = true};
+                                       .eraseInLine = true,
+                                       .eraseInDisplay = true,
+                                       .eraseCharacters = true,
+                                       .repeatCharacter = true};
+const TerminalCapabilities kErasing{
+    .backgroundColourErase = true, .eraseInLine = true, .eraseInDisplay = true};
 
 // A whole screen of light grey blanks on black, drawn from nothing.
 const std::string kBlankRedraw =
@@ -240,12 +241,14 @@ TEST(Renderer, FullRedrawClearsInTheBorderColour) {
 }
 
 TEST(Renderer, NewBorderColourRepaintsTheAreaAroundTheScreen) {
-  Renderer renderer(30, 100, TerminalCapabilities{.backgroundColourErase = true, .eraseInLine = true});
+  Renderer renderer(30, 100,
+                    TerminalCapabilities{.backgroundColourErase = true, .eraseInLine = true});
   Frame frame = blankFrame();
   frame.border = 4;
   renderer.update(frame);  // ends after column 80 of row 25
   frame.border = 1;
-  std::string expected = "\x1b[1d\x1b[44m\x1b[K" + repeat("\n\x1b[K", 24) + "\r\n\x1b[K" + repeat("\n\x1b[K", 4);
+  std::string expected =
+      "\x1b[1d\x1b[44m\x1b[K" + repeat("\n\x1b[K", 24) + "\r\n\x1b[K" + repeat("\n\x1b[K", 4);
   EXPECT_EQ(renderer.update(frame), expected);
 }
 
@@ -255,10 +258,12 @@ TEST(Renderer, NewBorderColourErasesBelowTheScreenInOneGo) {
   frame.border = 4;
   // Cleared in the screen's blank, then the area around it in the border colour, rows below
   // the screen at once; the cells are all there already.
-  EXPECT_EQ(renderer.update(frame), "\x1b[?7l\x1b[?25l\x1b[H\x1b[0;37;40m\x1b[J\x1b[81G\x1b[41m\x1b[K" +
-                                        repeat("\n\x1b[K", 24) + "\r\n\x1b[J");
+  EXPECT_EQ(renderer.update(frame),
+            "\x1b[?7l\x1b[?25l\x1b[H\x1b[0;37;40m\x1b[J\x1b[81G\x1b[41m\x1b[K" +
+                repeat("\n\x1b[K", 24) + "\r\n\x1b[J");
   frame.border = 1;
-  EXPECT_EQ(renderer.update(frame), "\x1b[1;81H\x1b[44m\x1b[K" + repeat("\n\x1b[K", 24) + "\r\n\x1b[J");
+  EXPECT_EQ(renderer.update(frame),
+            "\x1b[1;81H\x1b[44m\x1b[K" + repeat("\n\x1b[K", 24) + "\r\n\x1b[J");
 }
 
 // Without background colour erase an erased cell shows the terminal's own colours: the area
@@ -267,10 +272,12 @@ TEST(Renderer, BorderWithoutBackgroundColourEraseIsWrittenInBlanks) {
   Renderer renderer(27, 90);
   Frame frame = blankFrame();
   frame.border = 4;
-  const std::string border = "\x1b[1;81H" + std::string(10, ' ') + repeat("\x1b[81G\n" + std::string(10, ' '), 24) +
+  const std::string border = "\x1b[1;81H" + std::string(10, ' ') +
+                             repeat("\x1b[81G\n" + std::string(10, ' '), 24) +
                              repeat("\r\n" + std::string(90, ' '), 2);
-  EXPECT_EQ(renderer.update(frame), "\x1b[?7l\x1b[?25l\x1b[0;37;41m\x1b[2J" + border + "\x1b[H\x1b[40m" +
-                                        kBlankRow + repeat("\r\n" + kBlankRow, 24));
+  EXPECT_EQ(renderer.update(frame), "\x1b[?7l\x1b[?25l\x1b[0;37;41m\x1b[2J" + border +
+                                        "\x1b[H\x1b[40m" + kBlankRow +
+                                        repeat("\r\n" + kBlankRow, 24));
   frame.border = 1;
   EXPECT_EQ(renderer.update(frame), "\x1b[1d\x1b[44m" + std::string(10, ' ') +
                                         repeat("\x1b[81G\n" + std::string(10, ' '), 24) +
@@ -343,12 +350,16 @@ TEST_P(FirstFrame, OfABlankScreen) {
 const ClearCase kClears[] = {
     {"nothing", {}, kBlankRedraw},
     // An erase shows the terminal's own colours, which may be anything: every cell is written.
-    {"erase_without_bce", {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true}, kBlankRedraw},
-    {"repeat", {.repeatCharacter = true},
+    {"erase_without_bce",
+     {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true},
+     kBlankRedraw},
+    {"repeat",
+     {.repeatCharacter = true},
      kStart + "\x1b[0;37;40m\x1b[2J\x1b[H \x1b[79b" + repeat("\r\n \x1b[79b", 24)},
     // The clear sent before every full redraw leaves blanks in the colours it was sent in.
     {"bce", {.backgroundColourErase = true}, kStart + "\x1b[0;37;40m\x1b[2J"},
-    {"bce_erase_in_display", {.backgroundColourErase = true, .eraseInDisplay = true},
+    {"bce_erase_in_display",
+     {.backgroundColourErase = true, .eraseInDisplay = true},
      kStart + "\x1b[H\x1b[0;37;40m\x1b[J"},
     {"everything", kEverything, kStart + "\x1b[H\x1b[0;37;40m\x1b[J"},
 };
@@ -365,28 +376,30 @@ Frame bannerFrame() {
   return frame;
 }
 
-const std::string kTopLeft = "\u2554", kHorizontal = "\u2550", kTopRight = "\u2557", kVertical = "\u2551",
-                  kBottomLeft = "\u255a", kBottomRight = "\u255d";
+const std::string kTopLeft = "\u2554", kHorizontal = "\u2550", kTopRight = "\u2557",
+                  kVertical = "\u2551", kBottomLeft = "\u255a", kBottomRight = "\u255d";
 
 TEST(Renderer, BannerBoxIsClearedAndItsLinesWrittenOut) {
   Renderer renderer(kRows, kColumns, kEverything);
   // The box's left side of row 6 is reached from its right side: "\b\n" and CHA, not CHA and
   // "\n" then CHA again. Its lines are no 7-bit characters: never repeated.
   EXPECT_EQ(renderer.update(bannerFrame()),
-            kStart + "\x1b[H\x1b[0;93;41m\x1b[J\x1b[5;12H" + kTopLeft + repeat(kHorizontal, 54) + kTopRight +
-                "\b\n" + kVertical + "\x1b[12G" + kVertical + "\b\n" + kBottomLeft + repeat(kHorizontal, 54) +
-                kBottomRight);
+            kStart + "\x1b[H\x1b[0;93;41m\x1b[J\x1b[5;12H" + kTopLeft + repeat(kHorizontal, 54) +
+                kTopRight + "\b\n" + kVertical + "\x1b[12G" + kVertical + "\b\n" + kBottomLeft +
+                repeat(kHorizontal, 54) + kBottomRight);
 }
 
 TEST(Renderer, BannerBoxWithoutCapabilitiesIsSentCellByCell) {
   Renderer renderer;
-  const std::string side = std::string(11, ' ') + kVertical + std::string(54, ' ') + kVertical + std::string(13, ' ');
-  const std::string top = std::string(11, ' ') + kTopLeft + repeat(kHorizontal, 54) + kTopRight + std::string(13, ' ');
-  const std::string bottom =
-      std::string(11, ' ') + kBottomLeft + repeat(kHorizontal, 54) + kBottomRight + std::string(13, ' ');
-  EXPECT_EQ(renderer.update(bannerFrame()), kStart + "\x1b[0;93;40m\x1b[2J\x1b[H\x1b[41m" + repeat(kBlankRow + "\r\n", 4) +
-                                                top + "\r\n" + side + "\r\n" + bottom +
-                                                repeat("\r\n" + kBlankRow, 18));
+  const std::string side =
+      std::string(11, ' ') + kVertical + std::string(54, ' ') + kVertical + std::string(13, ' ');
+  const std::string top =
+      std::string(11, ' ') + kTopLeft + repeat(kHorizontal, 54) + kTopRight + std::string(13, ' ');
+  const std::string bottom = std::string(11, ' ') + kBottomLeft + repeat(kHorizontal, 54) +
+                             kBottomRight + std::string(13, ' ');
+  EXPECT_EQ(renderer.update(bannerFrame()),
+            kStart + "\x1b[0;93;40m\x1b[2J\x1b[H\x1b[41m" + repeat(kBlankRow + "\r\n", 4) + top +
+                "\r\n" + side + "\r\n" + bottom + repeat("\r\n" + kBlankRow, 18));
 }
 
 struct RunCase {
@@ -437,10 +450,11 @@ TEST(Renderer, ShortRunsAreWrittenWhenThatIsShorter) {
   Renderer renderer(kRows, kColumns, kEverything);
   Frame frame = blankFrame();
   renderer.update(frame);
-  put(frame, 3, 11, U"xxxx", 7, 0);     // 4 bytes written, 5 repeated
-  put(frame, 4, 11, U"xxxxxx", 7, 0);   // 6 bytes written, 5 repeated
+  put(frame, 3, 11, U"xxxx", 7, 0);                       // 4 bytes written, 5 repeated
+  put(frame, 4, 11, U"xxxxxx", 7, 0);                     // 6 bytes written, 5 repeated
   put(frame, 5, 11, std::u32string(2, U'\u2550'), 7, 0);  // 6 bytes either way
-  EXPECT_EQ(renderer.update(frame), "\x1b[3;11Hxxxx\b\b\b\b\nx\x1b[5b\x1b[6D\n" + repeat(kHorizontal, 2));
+  EXPECT_EQ(renderer.update(frame),
+            "\x1b[3;11Hxxxx\b\b\b\b\nx\x1b[5b\x1b[6D\n" + repeat(kHorizontal, 2));
 }
 
 // A line of text on blue: "Name: Smith" at row 4, column 11; the rest of the screen is blank.
@@ -463,11 +477,17 @@ TEST_P(BlankRun, CostsWhatTheTerminalAllows) {
 
 const RunCase kBlankRuns[] = {
     {"written", {}, "\x1b[4;11H" + std::string(11, ' ')},
-    {"erase_without_bce", {.eraseInLine = true, .eraseCharacters = true}, "\x1b[4;11H" + std::string(11, ' ')},
+    {"erase_without_bce",
+     {.eraseInLine = true, .eraseCharacters = true},
+     "\x1b[4;11H" + std::string(11, ' ')},
     {"repeated", {.repeatCharacter = true}, "\x1b[4;11H \x1b[10b"},
-    {"erased_characters", {.backgroundColourErase = true, .eraseCharacters = true}, "\x1b[4;11H\x1b[11X"},
+    {"erased_characters",
+     {.backgroundColourErase = true, .eraseCharacters = true},
+     "\x1b[4;11H\x1b[11X"},
     // The row is blank from column 11 to its end.
-    {"erased_to_line_end", {.backgroundColourErase = true, .eraseInLine = true}, "\x1b[4;11H\x1b[K"},
+    {"erased_to_line_end",
+     {.backgroundColourErase = true, .eraseInLine = true},
+     "\x1b[4;11H\x1b[K"},
     // The first frame was a clear and the text: the cursor is still after it.
     {"everything", kEverything, "\x1b[11G\x1b[K"},
 };
@@ -487,7 +507,8 @@ TEST(Renderer, ErasedCharactersLeaveTheCursorWhereTheEraseBegan) {
 }
 
 TEST(Renderer, ARowMayBeDrawnFromItsRightEnd) {
-  Renderer renderer(kRows, kColumns, TerminalCapabilities{.backgroundColourErase = true, .eraseCharacters = true});
+  Renderer renderer(kRows, kColumns,
+                    TerminalCapabilities{.backgroundColourErase = true, .eraseCharacters = true});
   Frame frame = textFrame();
   put(frame, 4, 50, U"Z", 7, 1);
   renderer.update(frame);  // drawn cell by cell: the cursor ends in column 80 of row 25
@@ -528,16 +549,19 @@ TEST(Renderer, AWholeNewScreenIsClearedFirst) {
   question.cursorRow = 8;
   question.cursorColumn = 48;
   question.cursorVisible = true;
-  EXPECT_EQ(renderer.update(question), "\x1b[H\x1b[37;44m\x1b[J\x1b[8;20HTotal Amount of your loan: $\x1b[3 q\x1b[?25h");
+  EXPECT_EQ(renderer.update(question),
+            "\x1b[H\x1b[37;44m\x1b[J\x1b[8;20HTotal Amount of your loan: $\x1b[3 q\x1b[?25h");
 }
 
 TEST(Renderer, AWholeNewScreenWithoutEraseInDisplayIsErasedLineByLine) {
-  Renderer renderer(kRows, kColumns, TerminalCapabilities{.backgroundColourErase = true, .eraseInLine = true});
+  Renderer renderer(kRows, kColumns,
+                    TerminalCapabilities{.backgroundColourErase = true, .eraseInLine = true});
   renderer.update(bannerFrame());  // drawn cell by cell: the cursor ends in column 80 of row 25
   Frame question = blankFrame(7, 1);
   put(question, 8, 20, U"Total", 7, 1);
   EXPECT_EQ(renderer.update(question), "\x1b[H\x1b[37;44m\x1b[K" + repeat("\n\x1b[K", 6) + "\n" +
-                                           std::string(19, ' ') + "Total\x1b[K\r\n\x1b[K" + repeat("\n\x1b[K", 16));
+                                           std::string(19, ' ') + "Total\x1b[K\r\n\x1b[K" +
+                                           repeat("\n\x1b[K", 16));
 }
 
 TEST(Renderer, ClearsInTheCommonestBlank) {
@@ -575,22 +599,28 @@ TEST(EmulatedTerminal, ErasesInForeignColoursWithoutBackgroundColourErase) {
   EXPECT_EQ(emulated::indexOf(withoutBce.cell(5, 5).bg), 4);
   EXPECT_EQ(emulated::indexOf(withoutBce.cell(5, 6).bg), 4);
   EXPECT_EQ(withoutBce.cell(5, 6).chars[0], static_cast<std::uint32_t>('y'));
-  EXPECT_EQ(emulated::firstDifference(withoutBce, blankFrame(7, 1), kRows, kColumns), "cell 1,1 in colours 200 on 201, not 7 on 4");
+  EXPECT_EQ(emulated::firstDifference(withoutBce, blankFrame(7, 1), kRows, kColumns),
+            "cell 1,1 in colours 200 on 201, not 7 on 4");
 }
 
 TEST(EmulatedTerminal, FindsTheSequencesATerminalLacks) {
   const std::string bytes = "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[J\x1b[5X\x1b[K=\x1b[4b";
   EXPECT_EQ(emulated::unpermittedSequence(bytes, kEverything), "");
   EXPECT_EQ(emulated::unpermittedSequence(bytes, {}), "\x1b[J");
-  EXPECT_EQ(emulated::unpermittedSequence(bytes, {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true,
+  EXPECT_EQ(emulated::unpermittedSequence(bytes, {.eraseInLine = true,
+                                                  .eraseInDisplay = true,
+                                                  .eraseCharacters = true,
                                                   .repeatCharacter = true}),
             "\x1b[J");
-  EXPECT_EQ(emulated::unpermittedSequence(bytes, {.backgroundColourErase = true, .eraseInDisplay = true}), "\x1b[5X");
+  EXPECT_EQ(
+      emulated::unpermittedSequence(bytes, {.backgroundColourErase = true, .eraseInDisplay = true}),
+      "\x1b[5X");
   EXPECT_EQ(emulated::unpermittedSequence(bytes, {.backgroundColourErase = true,
                                                   .eraseInLine = true,
                                                   .eraseInDisplay = true,
                                                   .eraseCharacters = true}),
-            "\x1b[4b");  EXPECT_EQ(emulated::unpermittedSequence("\xe2\x95\x90\x1b[4b", kEverything), "\x1b[4b");
+            "\x1b[4b");
+  EXPECT_EQ(emulated::unpermittedSequence("\xe2\x95\x90\x1b[4b", kEverything), "\x1b[4b");
   EXPECT_EQ(emulated::unpermittedSequence("\xe9\x1b[4b", kEverything), "\x1b[4b");
   EXPECT_EQ(emulated::unpermittedSequence("\x1b[H\x1b[4b", kEverything), "\x1b[4b");
 }
@@ -630,7 +660,10 @@ std::vector<Step> session() {
   steps.push_back({"banner box", frame});
   const std::u32string title = U"LOAN ANALYSIS";
   for (int k = 1; 2 * k <= static_cast<int>(title.size()); ++k) {
-    put(frame, 11, 40 - k, title.substr(0, static_cast<std::size_t>(k)) + title.substr(title.size() - static_cast<std::size_t>(k)), 14, 4);
+    put(frame, 11, 40 - k,
+        title.substr(0, static_cast<std::size_t>(k)) +
+            title.substr(title.size() - static_cast<std::size_t>(k)),
+        14, 4);
     steps.push_back({"banner title unfolding", frame});
   }
   Frame question = blankFrame(7, 1);
@@ -649,8 +682,8 @@ std::vector<Step> session() {
   }
   steps.push_back({"menu", menuFrame()});
   Frame colours = menuFrame();
-  put(colours, 11, 27, std::u32string(28, U' '), 7, 4);   // an item blanked on red inside the box
-  put(colours, 21, 1, std::u32string(80, U' '), 7, 1);    // the question's row blank on blue
+  put(colours, 11, 27, std::u32string(28, U' '), 7, 4);  // an item blanked on red inside the box
+  put(colours, 21, 1, std::u32string(80, U' '), 7, 1);   // the question's row blank on blue
   put(colours, 23, 71, std::u32string(10, U'\u2550'), 10, 0);  // a line into the last column
   put(colours, 24, 79, U"xy", 12, 0);
   steps.push_back({"colours changed", colours});
@@ -700,7 +733,8 @@ std::string capabilityNames(const ::testing::TestParamInfo<unsigned>& instance) 
   const char* const names[] = {"bce", "el", "ed", "ech", "rep"};
   std::string name;
   for (unsigned bit = 0; bit < 5; ++bit) {
-    if ((instance.param & (1U << bit)) != 0) name += std::string(name.empty() ? "" : "_") + names[bit];
+    if ((instance.param & (1U << bit)) != 0)
+      name += std::string(name.empty() ? "" : "_") + names[bit];
   }
   return name.empty() ? std::string("none") : name;
 }
@@ -826,13 +860,15 @@ INSTANTIATE_TEST_SUITE_P(Colours, EightColours, ::testing::ValuesIn(kBolds),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Renderer, WithoutCursorShapeHidingOrAutoWrapControlNoneIsSent) {
-  Renderer renderer(kRows, kColumns,
-                    TerminalCapabilities{.cursorShape = false, .cursorVisibility = false, .autoWrapOff = false});
+  Renderer renderer(
+      kRows, kColumns,
+      TerminalCapabilities{.cursorShape = false, .cursorVisibility = false, .autoWrapOff = false});
   Frame frame = blankFrame();
   frame.cursorVisible = true;
   frame.cursorRow = 25;
   frame.cursorColumn = 1;
-  EXPECT_EQ(renderer.update(frame), "\x1b[0;37;40m\x1b[2J\x1b[H" + kBlankRow + repeat("\r\n" + kBlankRow, 24) + "\r");
+  EXPECT_EQ(renderer.update(frame),
+            "\x1b[0;37;40m\x1b[2J\x1b[H" + kBlankRow + repeat("\r\n" + kBlankRow, 24) + "\r");
   frame.cursorShape = CursorShape::Block;
   frame.cursorColumn = 5;
   EXPECT_EQ(renderer.update(frame), "\x1b[5G");  // a move, and still no shape
@@ -844,8 +880,8 @@ TEST(Renderer, WithoutCursorShapeTheCursorIsStillShownAndHidden) {
   frame.cursorVisible = true;
   frame.cursorRow = 25;
   frame.cursorColumn = 1;
-  EXPECT_EQ(renderer.update(frame),
-            kStart + "\x1b[0;37;40m\x1b[2J\x1b[H" + kBlankRow + repeat("\r\n" + kBlankRow, 24) + "\r\x1b[?25h");
+  EXPECT_EQ(renderer.update(frame), kStart + "\x1b[0;37;40m\x1b[2J\x1b[H" + kBlankRow +
+                                        repeat("\r\n" + kBlankRow, 24) + "\r\x1b[?25h");
   frame.cursorShape = CursorShape::Block;
   EXPECT_EQ(renderer.update(frame), "");
   frame.cursorVisible = false;
@@ -902,7 +938,8 @@ const LineSetCase kLineSets[] = {
       .linePieces = "lqkxmj"},
      "\x1b[3;11H\x1b(B\x1b)0\x0elqqk\b\nx\b\b\b\bx\b\nmqqj\x0f"},
     // No line set: plain characters, and the gap of row 4 is reprinted.
-    {"none", {.backgroundColourErase = true, .eraseInDisplay = true, .eightBit = true},
+    {"none",
+     {.backgroundColourErase = true, .eraseInDisplay = true, .eightBit = true},
      "\x1b[3;11H+--+\b\n|\b\b\b\b|\b\n+--+"},
 };
 INSTANTIATE_TEST_SUITE_P(Terminals, EightBitBox, ::testing::ValuesIn(kLineSets),
@@ -917,7 +954,9 @@ TEST(Renderer, EightBitLineSetIsEnabledOnlyOnceAndEndsEveryUpdate) {
   EXPECT_EQ(renderer.update(frame), "\x1b[3;11H\x1b(B\x1b)0\x0eq\x0f");
   frame.at(3, 12).ch = U'\u2550';
   frame.at(3, 13).ch = U'A';
-  EXPECT_EQ(renderer.update(frame), "\x0eq\x0f" "A");
+  EXPECT_EQ(renderer.update(frame),
+            "\x0eq\x0f"
+            "A");
 }
 
 TEST(Renderer, EightBitWritesLatinOneAsItsBytesAndOthersAsQuestionMarks) {

@@ -1,9 +1,10 @@
 // The Console grid and the screen operations: cursor rules, the text window, boxes, the banner.
+#include "console/screen.h"
+
 #include <gtest/gtest.h>
 
-#include "console/screen.h"
-#include "support/scripted_terminal.h"
 #include "support/screen_text.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 namespace {
@@ -224,7 +225,9 @@ TEST_F(ScreenTest, RevealOfAnEmptyLineDrawsNothing) {
 
 TEST_F(ScreenTest, BannerGoesOnOnlyWithTheSpaceBar) {
   startConsole(console, true);
-  terminal.type("\r\x1b" "aY");
+  terminal.type(
+      "\r\x1b"
+      "aY");
   terminal.press(keys::kUp);
   const Banner banner{"   SORVANE  ", "   Version 2.0  ", "  (c) 2026  ", "  AB  "};
   EXPECT_THROW(showTitleBanner(console, banner), ScriptExhausted);  // still waiting
@@ -263,7 +266,9 @@ TEST_F(ScreenTest, ExitVariantsLeaveTheirColours) {
 }
 
 TEST_F(ScreenTest, CtrlCAtAKeyWaitBreaksAndFlushesTheTypedAhead) {
-  terminal.type("\x03" "abc");
+  terminal.type(
+      "\x03"
+      "abc");
   try {
     console.waitKey();
     ADD_FAILURE() << "no break";

@@ -1,6 +1,7 @@
 // The system's binding of printers and data files to real files: spool files and their locks,
 // data files replaced whole, the lines read back, and the recovery of their failures.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -9,8 +10,6 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,12 +25,12 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "console/program.h"
 #include "console/numbers.h"
-#include "support/scripted_terminal.h"
+#include "console/program.h"
+#include "support/devices_fixture.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
-#include "support/devices_fixture.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 namespace {
@@ -194,7 +193,8 @@ TEST(SystemBinding, DataFileFaultsHaveTheirNumbers) {
       {std::string(NAME_MAX + 1, 'N'), FileMode::Write, ErrorNumber::BadFileName},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("\"" + c.name.substr(0, 20) + "\" " + (c.mode == FileMode::Write ? "write" : "read"));
+    SCOPED_TRACE("\"" + c.name.substr(0, 20) + "\" " +
+                 (c.mode == FileMode::Write ? "write" : "read"));
     EXPECT_EQ(binding->openFile(c.name, c.mode), c.error);
   }
   EXPECT_FALSE(fs::exists(dir / "DE"));
@@ -280,7 +280,8 @@ TEST(SystemBinding, AFileSizeLimitDuringAPrintoutIsRecoveredAndThePrintoutSpoole
   TemporaryDirectory dir;
   auto binding = makeSystemBinding(dir.path().string());
   for (TreatedErrors treated : {TreatedErrors::PrinterErrors, TreatedErrors::DeviceAndDiskErrors}) {
-    SCOPED_TRACE(treated == TreatedErrors::PrinterErrors ? "printer errors" : "device and disk errors");
+    SCOPED_TRACE(treated == TreatedErrors::PrinterErrors ? "printer errors"
+                                                         : "device and disk errors");
     fs::remove(dir.path() / "LPT1.PRN");
     ScriptedTerminal keys;
     ScriptedTerminal& terminal = keys;
@@ -308,7 +309,8 @@ TEST(SystemBinding, AFileSizeLimitDuringAPrintoutIsRecoveredAndThePrintoutSpoole
     EXPECT_EQ(console.rowText(1), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
     EXPECT_EQ(contentOf(dir / "LPT1.PRN"), "Please print this whole line\r\nand this one too\r\n");
     std::vector<std::string> entries;
-    for (const auto& entry : fs::directory_iterator(dir.path())) entries.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      entries.push_back(entry.path().filename().string());
     EXPECT_EQ(entries, std::vector<std::string>{"LPT1.PRN"});
   }
 }
@@ -355,7 +357,8 @@ TEST(SystemBinding, APrinterWriteThatStopsPartWayReportsWhatThePrinterTook) {
   auto drain = [reader] {
     std::string got;
     char block[4096];
-    for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;) got.append(block, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;)
+      got.append(block, static_cast<std::size_t>(n));
     return got;
   };
   // More than the pipe holds, and no two neighbouring bytes alike.
@@ -496,8 +499,9 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   const std::string spool = contentOf(disk / "LPT1.PRN");
   EXPECT_EQ(spool.size(), reference.size());
   auto differs = std::mismatch(spool.begin(), spool.end(), reference.begin(), reference.end());
-  EXPECT_TRUE(spool == reference) << "the spool differs from byte " << (differs.first - spool.begin()) << ": \""
-                                  << spool.substr(static_cast<std::size_t>(differs.first - spool.begin()), 40) << "\"";
+  EXPECT_TRUE(spool == reference)
+      << "the spool differs from byte " << (differs.first - spool.begin()) << ": \""
+      << spool.substr(static_cast<std::size_t>(differs.first - spool.begin()), 40) << "\"";
 }
 
 TEST(SystemBinding, APrinterIsHeldFromItsOpenToItsCloseEvenWhileAFailedDeviceIsClosed) {
@@ -529,7 +533,8 @@ TEST(SystemBinding, APrinterIsHeldFromItsOpenToItsCloseEvenWhileAFailedDeviceIsC
   // The pipe was never let go by the desk, so what it held when the reader went is still there.
   char block[64];
   ssize_t got = ::read(reader, block, sizeof block);
-  EXPECT_EQ(std::string(block, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "firstsecondthird");
+  EXPECT_EQ(std::string(block, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
+            "firstsecondthird");
   ::close(reader);
 }
 
@@ -646,9 +651,11 @@ TEST(SystemBinding, TwoProgramsOnOnePrinterTakeTurnsAndTheirReportsDoNotInterlea
   ASSERT_TRUE(WIFEXITED(childStatus));
   EXPECT_EQ(WEXITSTATUS(childStatus), 0);
   for (int row : {13, 14}) {
-    EXPECT_EQ(console.rowText(row), "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' ')) << row;
+    EXPECT_EQ(console.rowText(row), "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' '))
+        << row;
   }
-  EXPECT_EQ(contentOf(dir / "LPT1.PRN"), "Desk A page 1\r\n\fDesk A page 2\r\n\fDesk B page 1\r\n\f");
+  EXPECT_EQ(contentOf(dir / "LPT1.PRN"),
+            "Desk A page 1\r\n\fDesk A page 2\r\n\fDesk B page 1\r\n\f");
 }
 
 TEST(SystemBinding, ADataFileThatCannotBeOpenedEndsTheProgramThroughTheChannel) {

@@ -30,22 +30,34 @@ TEST_P(TerminfoEntry, GivesTheCapabilitiesSpelledAsTheRendererSendsThem) {
 }
 
 const EntryCase kEntries[] = {
-    {"xterm", "xterm-256color",
+    {"xterm",
+     "xterm-256color",
      {.backgroundColourErase = true,
       .eraseInLine = true,
       .eraseInDisplay = true,
       .eraseCharacters = true,
       .repeatCharacter = true}},
-    {"linux_console", "linux",
-     {.backgroundColourErase = true, .eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true}},
+    {"linux_console",
+     "linux",
+     {.backgroundColourErase = true,
+      .eraseInLine = true,
+      .eraseInDisplay = true,
+      .eraseCharacters = true}},
     // GNU screen and tmux erase in the terminal's default colours.
     {"screen", "screen", {.eraseInLine = true, .eraseInDisplay = true}},
     {"tmux", "tmux-256color", {.eraseInLine = true, .eraseInDisplay = true}},
-    {"screen_bce", "screen-bce", {.backgroundColourErase = true, .eraseInLine = true, .eraseInDisplay = true}},
+    {"screen_bce",
+     "screen-bce",
+     {.backgroundColourErase = true, .eraseInLine = true, .eraseInDisplay = true}},
     // vt100's erases carry padding ("\E[K$<3>"), which is not sent.
     {"vt100", "vt100", {.eraseInLine = true, .eraseInDisplay = true}},
     {"vt220", "vt220", {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true}},
-    {"ansi", "ansi", {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true, .repeatCharacter = true}},
+    {"ansi",
+     "ansi",
+     {.eraseInLine = true,
+      .eraseInDisplay = true,
+      .eraseCharacters = true,
+      .repeatCharacter = true}},
     // VT52 erases with "\EK" and "\EJ", not the ANSI forms the renderer sends.
     {"vt52", "vt52", {}},
     {"dumb", "dumb", {}},
@@ -134,16 +146,17 @@ TEST(TerminalCapabilities, WithoutANameTheEntryOfTermIsRead) {
     TermVariable term("screen-bce");
     // screen-bce: 8 colours, no cursor shape, auto-wrap left on (it waits at the last column).
     EXPECT_EQ(lookUpCapabilities(nullptr), (TerminalCapabilities{.backgroundColourErase = true,
-                                                                  .eraseInLine = true,
-                                                                  .eraseInDisplay = true,
-                                                                  .colours = 8,
-                                                                  .cursorShape = false,
-                                                                  .autoWrapOff = false}));
+                                                                 .eraseInLine = true,
+                                                                 .eraseInDisplay = true,
+                                                                 .colours = 8,
+                                                                 .cursorShape = false,
+                                                                 .autoWrapOff = false}));
   }
   {
     TermVariable term(nullptr);
-    EXPECT_EQ(lookUpCapabilities(nullptr),
-              (TerminalCapabilities{.colours = 8, .cursorShape = false, .cursorVisibility = false}));
+    EXPECT_EQ(
+        lookUpCapabilities(nullptr),
+        (TerminalCapabilities{.colours = 8, .cursorShape = false, .cursorVisibility = false}));
   }
 }
 

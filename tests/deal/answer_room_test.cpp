@@ -8,8 +8,8 @@
 #include <string>
 
 #include "deal/worksheet.h"
-#include "support/deal_run.h"
 #include "support/deal_entry_keys.h"
+#include "support/deal_run.h"
 
 namespace deal {
 namespace {

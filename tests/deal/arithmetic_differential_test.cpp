@@ -108,7 +108,8 @@ float nearestSingleOfHundredth(float value) {
   const Exact exact = exactOf(value);
   constexpr int kWidening = 40;
   const UInt128 widened = magnitudeOf(exact.mantissa) << kWidening;
-  return nearestSingle(exact.mantissa < 0, widened / 100, exact.exponent - kWidening, widened % 100 != 0);
+  return nearestSingle(exact.mantissa < 0, widened / 100, exact.exponent - kWidening,
+                       widened % 100 != 0);
 }
 
 // --- the deal worked out the second way ---
@@ -138,13 +139,16 @@ ReferenceTotals referenceTotals(const DealRecord& deal) {
     if (option.description == "EXIT" || option.description == "exit") break;
     totals.optionsTotal = nearestSingle(sum({option.cost, totals.optionsTotal}));
   }
-  totals.subtotal = nearestSingle(sum({deal.basePrice, totals.optionsTotal, deal.prepAndDestination}));
-  totals.salesTax = nearestSingle(multiply(subtract(exactOf(totals.subtotal), exactOf(deal.tradeInAllowance)),
-                                           exactOf(totals.salesTaxRate)));
-  const Exact trade = subtract(subtract(exactOf(deal.tradeBalanceOwed), exactOf(deal.tradeInAllowance)),
-                               exactOf(deal.downPayment));
-  totals.balanceDue = nearestSingle(
-      add(sum({totals.subtotal, totals.salesTax, deal.registrationFees, deal.documentsFees}), trade));
+  totals.subtotal =
+      nearestSingle(sum({deal.basePrice, totals.optionsTotal, deal.prepAndDestination}));
+  totals.salesTax =
+      nearestSingle(multiply(subtract(exactOf(totals.subtotal), exactOf(deal.tradeInAllowance)),
+                             exactOf(totals.salesTaxRate)));
+  const Exact trade =
+      subtract(subtract(exactOf(deal.tradeBalanceOwed), exactOf(deal.tradeInAllowance)),
+               exactOf(deal.downPayment));
+  totals.balanceDue = nearestSingle(add(
+      sum({totals.subtotal, totals.salesTax, deal.registrationFees, deal.documentsFees}), trade));
 
   totals.salesTaxOut = deal.includeSalesTaxAnswer == "N" || deal.includeSalesTaxAnswer == "n";
   totals.feesOut = deal.includeFeesAnswer == "N" || deal.includeFeesAnswer == "n";
@@ -182,7 +186,8 @@ Quad power(Quad base, int exponent) {
 }
 
 // Whole years from the shortest to the longest period.
-std::vector<ReferenceRow> referenceRows(float loanAmount, float interestRate, int shortest, int longest) {
+std::vector<ReferenceRow> referenceRows(float loanAmount, float interestRate, int shortest,
+                                        int longest) {
   std::vector<ReferenceRow> rows;
   const Quad rate = interestRate;
   const Quad loan = loanAmount;
@@ -224,7 +229,8 @@ std::string moneyText(float value) {
   const int needed = static_cast<int>(digits.size()) + (negative ? 1 : 0);
   if (needed <= 5) {
     const int blanks = 5 - needed;
-    if (digits.empty()) return "$" + std::string(static_cast<std::size_t>(blanks - 1), ' ') + sign + "0" + decimals;
+    if (digits.empty())
+      return "$" + std::string(static_cast<std::size_t>(blanks - 1), ' ') + sign + "0" + decimals;
     return "$" + std::string(static_cast<std::size_t>(blanks), ' ') + sign + digits + decimals;
   }
   EXPECT_LE(needed, 9) << "an amount beyond the comparison's range";
@@ -238,10 +244,13 @@ std::string upTo(std::string text, int column) {
   return text;
 }
 
-std::string labelled(std::string_view label, float amount) { return upTo(std::string(label), 56) + moneyText(amount); }
+std::string labelled(std::string_view label, float amount) {
+  return upTo(std::string(label), 56) + moneyText(amount);
+}
 
 std::string rowLine(const ReferenceRow& row) {
-  return upTo(upTo(upTo(" " + std::to_string(row.years) + " ", 20) + moneyText(row.monthlyPayment), 48) +
+  return upTo(upTo(upTo(" " + std::to_string(row.years) + " ", 20) + moneyText(row.monthlyPayment),
+                   48) +
                   moneyText(row.totalLoan),
               68) +
          moneyText(row.loanCost);
@@ -250,8 +259,9 @@ std::string rowLine(const ReferenceRow& row) {
 std::string notIncludedText(const ReferenceTotals& totals) {
   const char* message = totals.salesTaxOut && totals.feesOut
                             ? "Sales tax, Registration, & Document fees not included in loan:"
-                        : totals.salesTaxOut ? "Sales tax fee not included in loan:"
-                                             : "Registration and Document fees not included in loan:";
+                        : totals.salesTaxOut
+                            ? "Sales tax fee not included in loan:"
+                            : "Registration and Document fees not included in loan:";
   return message + moneyText(totals.notIncludedAmount);
 }
 
@@ -286,7 +296,8 @@ class DealMaker {
     deal.basePrice = amount();
     const int options = chance(20) ? 0 : pick(1, 12);
     for (int slot = 0; slot < options; ++slot) {
-      deal.options[static_cast<std::size_t>(slot)] = {chance(10) ? "Exit" : "Option " + std::to_string(slot + 1), amount()};
+      deal.options[static_cast<std::size_t>(slot)] = {
+          chance(10) ? "Exit" : "Option " + std::to_string(slot + 1), amount()};
     }
     deal.options[static_cast<std::size_t>(options)] = {chance(50) ? "EXIT" : "exit", 0.0F};
     deal.prepAndDestination = amountOrZero(10);
@@ -339,8 +350,10 @@ std::vector<std::string> printedLines(const std::string& printed) {
 }
 
 // The amounts of the summary screen, in their rows, as they must read.
-std::vector<std::string> expectedScreenAmounts(const DealRecord& deal, const ReferenceTotals& totals,
-                                               const std::vector<ReferenceRow>& rows, bool withTable) {
+std::vector<std::string> expectedScreenAmounts(const DealRecord& deal,
+                                               const ReferenceTotals& totals,
+                                               const std::vector<ReferenceRow>& rows,
+                                               bool withTable) {
   const float percent = nearestSingle(multiply(exactOf(totals.salesTaxRate), exactOf(100.0F)));
   std::vector<std::string> lines = {
       labelled("Base price + options + Preparation:", totals.subtotal),
@@ -353,8 +366,8 @@ std::vector<std::string> expectedScreenAmounts(const DealRecord& deal, const Ref
       labelled("Balance Due:", totals.balanceDue),
   };
   if (withTable) {
-    lines.push_back(upTo("Loan Amount:" + moneyText(totals.loanAmount), 33) + "Interest rate:" +
-                    console::formatPlain(deal.interestRate) + "%");
+    lines.push_back(upTo("Loan Amount:" + moneyText(totals.loanAmount), 33) +
+                    "Interest rate:" + console::formatPlain(deal.interestRate) + "%");
     for (const ReferenceRow& row : rows) lines.push_back(rowLine(row));
   }
   if (totals.notIncludedAmount != 0.0F) lines.push_back(notIncludedText(totals));
@@ -362,8 +375,10 @@ std::vector<std::string> expectedScreenAmounts(const DealRecord& deal, const Ref
 }
 
 // The amounts of the printed analysis, in their order, as they must read.
-std::vector<std::string> expectedPrintedAmounts(const DealRecord& deal, const ReferenceTotals& totals,
-                                                const std::vector<ReferenceRow>& rows, bool withTable) {
+std::vector<std::string> expectedPrintedAmounts(const DealRecord& deal,
+                                                const ReferenceTotals& totals,
+                                                const std::vector<ReferenceRow>& rows,
+                                                bool withTable) {
   const float percent = nearestSingle(multiply(exactOf(totals.salesTaxRate), exactOf(100.0F)));
   std::vector<std::string> lines = {labelled("Base Price:", deal.basePrice)};
   for (const OptionEntry& option : deal.options) {
@@ -373,17 +388,18 @@ std::vector<std::string> expectedPrintedAmounts(const DealRecord& deal, const Re
   lines.push_back(labelled("Preparation & Destination:", deal.prepAndDestination));
   lines.push_back(labelled(std::string(39, ' ') + "SubTotal:", totals.subtotal));
   lines.push_back(labelled("Trade-in Allowance:", -deal.tradeInAllowance + 0.0F));
-  if (deal.tradeBalanceOwed > 0.0F) lines.push_back(labelled("Balance Owed on Trade:", deal.tradeBalanceOwed));
+  if (deal.tradeBalanceOwed > 0.0F)
+    lines.push_back(labelled("Balance Owed on Trade:", deal.tradeBalanceOwed));
   lines.push_back(labelled("Sales Tax @" + console::formatPlain(percent) + "%:", totals.salesTax));
   lines.push_back(labelled("Registration Fee:", deal.registrationFees));
   lines.push_back(labelled("Document Fees:", deal.documentsFees));
   lines.push_back(labelled("Down Payment:", -deal.downPayment + 0.0F));
   lines.push_back(labelled("Balance Due:", totals.balanceDue));
   if (deal.tradeInAnswer != "N") {
-    lines.push_back(upTo("Balance owed: " + moneyText(deal.tradeBalanceOwed), 28) + "A.C.V.: " +
-                    moneyText(deal.tradeAcv));
-    lines.push_back(upTo("Appraiser: " + deal.appraiser, 40) + "Trade-in Allowance: " +
-                    moneyText(deal.tradeInAllowance));
+    lines.push_back(upTo("Balance owed: " + moneyText(deal.tradeBalanceOwed), 28) +
+                    "A.C.V.: " + moneyText(deal.tradeAcv));
+    lines.push_back(upTo("Appraiser: " + deal.appraiser, 40) +
+                    "Trade-in Allowance: " + moneyText(deal.tradeInAllowance));
   }
   if (withTable) {
     lines.push_back("Loan Amount:" + moneyText(totals.loanAmount));
@@ -424,13 +440,14 @@ TEST(ReferenceArithmetic, GivesTheWorkedExampleToTheCent) {
   const std::vector<ReferenceRow> rows = referenceRows(10175.0F, 12.0F, 1, 5);
   std::vector<std::string> shown;
   for (const ReferenceRow& row : rows) shown.push_back(rowLine(row));
-  EXPECT_EQ(shown, (std::vector<std::string>{
-                       " 1                 $  904.04                   $10848.44           $  673.44",
-                       " 2                 $  478.97                   $11495.34           $ 1320.34",
-                       " 3                 $  337.96                   $12166.40           $ 1991.40",
-                       " 4                 $  267.95                   $12861.45           $ 2686.45",
-                       " 5                 $  226.34                   $13580.24           $ 3405.24",
-                   }));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{
+                " 1                 $  904.04                   $10848.44           $  673.44",
+                " 2                 $  478.97                   $11495.34           $ 1320.34",
+                " 3                 $  337.96                   $12166.40           $ 1991.40",
+                " 4                 $  267.95                   $12861.45           $ 2686.45",
+                " 5                 $  226.34                   $13580.24           $ 3405.24",
+            }));
 }
 
 // --- the worksheet against it ---

@@ -7,9 +7,9 @@
 
 #include "deal/totals.h"
 #include "deal/worksheet.h"
-#include "support/deal_run.h"
-#include "support/deal_entry_keys.h"
 #include "record_checks.h"
+#include "support/deal_entry_keys.h"
+#include "support/deal_run.h"
 
 namespace deal {
 namespace {

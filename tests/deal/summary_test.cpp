@@ -1,5 +1,7 @@
 // The tax and finance screen and the "Summary Analysis" screen on the scripted terminal, and the
 // loan lines the screen shares with the printed analysis, written on a fake printer.
+#include "deal/summary.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,13 +9,12 @@
 #include <vector>
 
 #include "console/program.h"
-#include "deal/summary.h"
 #include "deal/worksheet.h"
-#include "support/deal_run.h"
 #include "example_deals.h"
+#include "support/deal_run.h"
 #include "support/screen_checks.h"
-#include "support/scripted_run.h"
 #include "support/screen_text.h"
+#include "support/scripted_run.h"
 
 namespace deal {
 namespace {
@@ -35,7 +36,8 @@ class DealScreenTest : public ::testing::Test, protected console::ScriptedRun {
 
   // The tax and finance screen on the fixture's record.
   Flow taxAndFinanceScreen() {
-    return [this](console::Console& screen, console::Channel&) { enterTaxAndFinance(screen, deal); };
+    return
+        [this](console::Console& screen, console::Channel&) { enterTaxAndFinance(screen, deal); };
   }
   void enterTerms(std::string_view keys) {
     const ProgramEnd end = run(keys, taxAndFinanceScreen());
@@ -55,7 +57,9 @@ class DealScreenTest : public ::testing::Test, protected console::ScriptedRun {
 
   // The characters of a row without its trailing blanks.
   std::string row(int number) const { return trimmedRow(console, number); }
-  std::vector<std::string> rows(int first, int last) const { return trimmedRows(console, first, last); }
+  std::vector<std::string> rows(int first, int last) const {
+    return trimmedRows(console, first, last);
+  }
   void expectColours(int rowNumber, int column, int foreground, int background) const {
     EXPECT_EQ(console.cell(rowNumber, column).foreground, foreground) << rowNumber << "," << column;
     EXPECT_EQ(console.cell(rowNumber, column).background, background) << rowNumber << "," << column;
@@ -68,13 +72,16 @@ class DealScreenTest : public ::testing::Test, protected console::ScriptedRun {
 
 // --- the tax and finance screen ---
 
-constexpr std::string_view kSalesTaxPrompt = "Include sales tax in loan payment calculation (Y/N): ";
+constexpr std::string_view kSalesTaxPrompt =
+    "Include sales tax in loan payment calculation (Y/N): ";
 constexpr int kAfterSalesTaxPrompt = 14 + 53;
 
 TEST_F(DealScreenTest, TheTaxScreenAsksItsSixQuestionsAtColumnFourteenUnderItsTitleFrame) {
   enterTerms("6\ry\r1500\r9\r1\r5\r");
   EXPECT_EQ(row(1), kTitleFrameTop);
-  EXPECT_EQ(row(2), "\u2551                        Tax & Financial Information                           \u2551");
+  EXPECT_EQ(
+      row(2),
+      "\u2551                        Tax & Financial Information                           \u2551");
   EXPECT_EQ(row(3), kTitleFrameBottom);
   expectColours(2, 26, 14, 4);
   EXPECT_EQ(rows(4, 16), (std::vector<std::string>{
@@ -134,7 +141,8 @@ struct SalesTaxAnswerCase {
   const char* stored;
 };
 
-class SalesTaxAnswerTest : public DealScreenTest, public ::testing::WithParamInterface<SalesTaxAnswerCase> {};
+class SalesTaxAnswerTest : public DealScreenTest,
+                           public ::testing::WithParamInterface<SalesTaxAnswerCase> {};
 
 TEST_P(SalesTaxAnswerTest, IsTakenOnlyAsExactlyOneOfTheFourLetters) {
   // The script ends at the next question when the answer is taken, at this one again otherwise.
@@ -144,7 +152,8 @@ TEST_P(SalesTaxAnswerTest, IsTakenOnlyAsExactlyOneOfTheFourLetters) {
     expectCursorAt(9, 14 + 15);  // after "Down payment: $"
   } else {
     expectCursorAt(7, kAfterSalesTaxPrompt);
-    EXPECT_EQ(row(7), "             " + std::string(kSalesTaxPrompt.substr(0, kSalesTaxPrompt.size() - 1)));
+    EXPECT_EQ(row(7),
+              "             " + std::string(kSalesTaxPrompt.substr(0, kSalesTaxPrompt.size() - 1)));
   }
 }
 
@@ -152,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, SalesTaxAnswerTest,
     ::testing::Values(SalesTaxAnswerCase{"Y", true, "Y"}, SalesTaxAnswerCase{"y", true, "y"},
                       SalesTaxAnswerCase{"N", true, "N"}, SalesTaxAnswerCase{"n", true, "n"},
-                      SalesTaxAnswerCase{"  n  ", true, "n"},  // the text conversion drops the blanks
+                      SalesTaxAnswerCase{"  n  ", true,
+                                         "n"},  // the text conversion drops the blanks
                       SalesTaxAnswerCase{"yes", false, ""}, SalesTaxAnswerCase{"x", false, ""},
                       SalesTaxAnswerCase{"", false, ""}, SalesTaxAnswerCase{"No", false, ""},
                       SalesTaxAnswerCase{"YN", false, ""}));
@@ -241,7 +251,8 @@ TEST_F(DealScreenTest, TheSummaryOfADealWithATradeInShowsEveryRowAndColumn) {
   EXPECT_EQ(rows(1, 25),
             (std::vector<std::string>{
                 kTitleFrameTop,
-                "\u2551                                 Summary Analysis                             \u2551",
+                "\u2551                                 Summary Analysis                           "
+                "  \u2551",
                 kTitleFrameBottom,
                 "",
                 "Base price + options + Preparation:                    $17000.50",
@@ -291,7 +302,8 @@ TEST_F(DealScreenTest, TheTermsTypedOnTheTaxScreenReachTheSummary) {
   EXPECT_EQ(row(8), "Sales Tax @ 6 %:                                       $  780.03");
   EXPECT_EQ(row(11), "Down Payment:                                          $-2000.00");
   EXPECT_EQ(row(14), "Loan Amount:$12665.50           Interest rate: 9 %");
-  EXPECT_EQ(row(21), " 5                 $  262.91                   $15774.90           $ 3109.40");
+  EXPECT_EQ(row(21),
+            " 5                 $  262.91                   $15774.90           $ 3109.40");
   EXPECT_EQ(row(22), "Sales tax fee not included in loan:$  780.03");
 }
 
@@ -303,7 +315,8 @@ struct InclusionCase {
   const char* notIncludedRow;  // row 22, empty when there is no line
 };
 
-class LoanInclusionTest : public DealScreenTest, public ::testing::WithParamInterface<InclusionCase> {};
+class LoanInclusionTest : public DealScreenTest,
+                          public ::testing::WithParamInterface<InclusionCase> {};
 
 TEST_P(LoanInclusionTest, GivesTheLoanAmountAndTheNotIncludedLine) {
   DealRecord entered = workedExample();
@@ -317,7 +330,8 @@ TEST_P(LoanInclusionTest, GivesTheLoanAmountAndTheNotIncludedLine) {
 
 constexpr char kTaxOut[] = "Sales tax fee not included in loan:$  525.00";
 constexpr char kFeesOut[] = "Registration and Document fees not included in loan:$  150.00";
-constexpr char kBothOut[] = "Sales tax, Registration, & Document fees not included in loan:$  675.00";
+constexpr char kBothOut[] =
+    "Sales tax, Registration, & Document fees not included in loan:$  675.00";
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LoanInclusionTest,
@@ -348,7 +362,8 @@ struct NothingLeftOutCase {
   const char* feesAnswer;
 };
 
-class NothingLeftOutTest : public DealScreenTest, public ::testing::WithParamInterface<NothingLeftOutCase> {};
+class NothingLeftOutTest : public DealScreenTest,
+                           public ::testing::WithParamInterface<NothingLeftOutCase> {};
 
 TEST_P(NothingLeftOutTest, WritesNoNotIncludedLine) {
   DealRecord entered = workedExample();
@@ -363,11 +378,13 @@ TEST_P(NothingLeftOutTest, WritesNoNotIncludedLine) {
   expectCursorAt(22, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Deals, NothingLeftOutTest,
-    ::testing::Values(NothingLeftOutCase{"tax excluded at a rate of 0", 0.0F, "N", 100.0F, 50.0F, "Y"},
-                      NothingLeftOutCase{"fees excluded when there are none", 5.0F, "Y", 0.0F, 0.0F, "n"},
-                      NothingLeftOutCase{"fees that cancel out", 5.0F, "y", 100.0F, -100.0F, "N"}));
+INSTANTIATE_TEST_SUITE_P(Deals, NothingLeftOutTest,
+                         ::testing::Values(NothingLeftOutCase{"tax excluded at a rate of 0", 0.0F,
+                                                              "N", 100.0F, 50.0F, "Y"},
+                                           NothingLeftOutCase{"fees excluded when there are none",
+                                                              5.0F, "Y", 0.0F, 0.0F, "n"},
+                                           NothingLeftOutCase{"fees that cancel out", 5.0F, "y",
+                                                              100.0F, -100.0F, "N"}));
 
 TEST_F(DealScreenTest, TheTaxRateRowShowsARateOfZero) {
   DealRecord entered = workedExample();
@@ -438,12 +455,13 @@ TEST_F(DealScreenTest, AShortestPeriodAboveTheLongestShowsTheHeadingAndUnderline
   entered.shortestPeriod = 3.0F;
   entered.longestPeriod = 1.0F;
   showSummaryOf(entered);
-  EXPECT_EQ(rows(14, 17), (std::vector<std::string>{
-                              "Loan Amount:$10175.00           Interest rate: 12 %",
-                              "Years                Payment                   Total Loan          Loan Cost",
-                              "-----                -------                   ----------          ---------",
-                              "",
-                          }));
+  EXPECT_EQ(rows(14, 17),
+            (std::vector<std::string>{
+                "Loan Amount:$10175.00           Interest rate: 12 %",
+                "Years                Payment                   Total Loan          Loan Cost",
+                "-----                -------                   ----------          ---------",
+                "",
+            }));
   expectCursorAt(17, 1);
 }
 
@@ -452,13 +470,14 @@ TEST_F(DealScreenTest, APeriodWithoutAPaymentSaysSoInWordsAndTheOtherRowsStayRig
   entered.shortestPeriod = -1.0F;
   entered.longestPeriod = 2.0F;
   showSummaryOf(entered);
-  EXPECT_EQ(rows(17, 21), (std::vector<std::string>{
-                              "-1                 $ -802.29                   $ 9627.44           $ -547.56",
-                              " 0                 No payment can be computed for this period",
-                              " 1                 $  904.04                   $10848.44           $  673.44",
-                              " 2                 $  478.97                   $11495.34           $ 1320.34",
-                              "",
-                          }));
+  EXPECT_EQ(rows(17, 21),
+            (std::vector<std::string>{
+                "-1                 $ -802.29                   $ 9627.44           $ -547.56",
+                " 0                 No payment can be computed for this period",
+                " 1                 $  904.04                   $10848.44           $  673.44",
+                " 2                 $  478.97                   $11495.34           $ 1320.34",
+                "",
+            }));
 }
 
 TEST_F(DealScreenTest, ARateOfMinus1200GivesNoPaymentInWordsOnEveryRow) {
@@ -466,14 +485,15 @@ TEST_F(DealScreenTest, ARateOfMinus1200GivesNoPaymentInWordsOnEveryRow) {
   entered.interestRate = -1200.0F;
   entered.longestPeriod = 2.0F;
   showSummaryOf(entered);
-  EXPECT_EQ(rows(14, 19), (std::vector<std::string>{
-                              "Loan Amount:$10175.00           Interest rate:-1200 %",
-                              "Years                Payment                   Total Loan          Loan Cost",
-                              "-----                -------                   ----------          ---------",
-                              " 1                 No payment can be computed for this period",
-                              " 2                 No payment can be computed for this period",
-                              "",
-                          }));
+  EXPECT_EQ(rows(14, 19),
+            (std::vector<std::string>{
+                "Loan Amount:$10175.00           Interest rate:-1200 %",
+                "Years                Payment                   Total Loan          Loan Cost",
+                "-----                -------                   ----------          ---------",
+                " 1                 No payment can be computed for this period",
+                " 2                 No payment can be computed for this period",
+                "",
+            }));
 }
 
 TEST_F(DealScreenTest, EachFractionalPeriodShowsItsOwnPayment) {
@@ -481,11 +501,12 @@ TEST_F(DealScreenTest, EachFractionalPeriodShowsItsOwnPayment) {
   entered.shortestPeriod = 1.5F;
   entered.longestPeriod = 3.5F;
   showSummaryOf(entered);
-  EXPECT_EQ(rows(17, 19), (std::vector<std::string>{
-                              " 1.5               $  620.49                   $11168.86           $  993.86",
-                              " 2.5               $  394.26                   $11827.86           $ 1652.86",
-                              " 3.5               $  297.88                   $12510.94           $ 2335.94",
-                          }));
+  EXPECT_EQ(rows(17, 19),
+            (std::vector<std::string>{
+                " 1.5               $  620.49                   $11168.86           $  993.86",
+                " 2.5               $  394.26                   $11827.86           $ 1652.86",
+                " 3.5               $  297.88                   $12510.94           $ 2335.94",
+            }));
 }
 
 TEST_F(DealScreenTest, MoreThanFivePeriodsScrollTheScreenAboveTheClosingLine) {
@@ -500,8 +521,10 @@ TEST_F(DealScreenTest, MoreThanFivePeriodsScrollTheScreenAboveTheClosingLine) {
   EXPECT_EQ(row(2), "");
   EXPECT_EQ(row(3), "Base price + options + Preparation:                    $10500.00");
   EXPECT_EQ(row(12), "Loan Amount:$ 9650.00           Interest rate: 12 %");
-  EXPECT_EQ(row(15), " 1                 $  857.39                   $10288.69           $  638.69");
-  EXPECT_EQ(row(22), " 8                 $  156.84                   $15056.63           $ 5406.63");
+  EXPECT_EQ(row(15),
+            " 1                 $  857.39                   $10288.69           $  638.69");
+  EXPECT_EQ(row(22),
+            " 8                 $  156.84                   $15056.63           $ 5406.63");
   EXPECT_EQ(row(23), kTaxOut);
   EXPECT_EQ(row(24), "");
   EXPECT_EQ(row(25), "");
@@ -533,7 +556,8 @@ TEST_F(DealScreenTest, TheSummaryOfAStoredDealShowsTheStoredTotalsAsTheyAre) {
   showSummaryAnalysis(console, deal);
   EXPECT_EQ(row(5), "Base price + options + Preparation:                    $10500.00");
   EXPECT_EQ(row(8), "Sales Tax @ 5 %:                                       $  525.00");
-  EXPECT_EQ(row(17), " 1                 $  904.04                   $10848.44           $  673.44");
+  EXPECT_EQ(row(17),
+            " 1                 $  904.04                   $10848.44           $  673.44");
   EXPECT_EQ(deal.salesTaxRate, 0.05F);
 }
 
@@ -542,7 +566,8 @@ TEST_F(DealScreenTest, TheSummaryClearsWhatTheScreenBeforeLeft) {
   console.placeCursor(20, 10);
   console.writeText("left over");
   showSummaryOf(workedExample());
-  EXPECT_EQ(row(20), " 4                 $  267.95                   $12861.45           $ 2686.45");
+  EXPECT_EQ(row(20),
+            " 4                 $  267.95                   $12861.45           $ 2686.45");
   EXPECT_EQ(row(23), "");
   expectColours(23, 10, 14, 0);
 }

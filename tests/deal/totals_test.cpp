@@ -49,12 +49,12 @@ TEST(DealTotals, TheWorkedExampleComesOutToTheCent) {
   ASSERT_TRUE(tableShown(deal));
   const std::vector<LoanRow> rows = computeLoanTable(deal);
   EXPECT_EQ(shownRows(rows), (std::vector<std::string>{
-                       "$  904.04 / $10848.44 / $  673.44",
-                       "$  478.97 / $11495.34 / $ 1320.34",
-                       "$  337.96 / $12166.40 / $ 1991.40",
-                       "$  267.95 / $12861.45 / $ 2686.45",
-                       "$  226.34 / $13580.24 / $ 3405.24",
-                   }));
+                                 "$  904.04 / $10848.44 / $  673.44",
+                                 "$  478.97 / $11495.34 / $ 1320.34",
+                                 "$  337.96 / $12166.40 / $ 1991.40",
+                                 "$  267.95 / $12861.45 / $ 2686.45",
+                                 "$  226.34 / $13580.24 / $ 3405.24",
+                             }));
 }
 
 // --- the options total ---
@@ -64,7 +64,7 @@ TEST(DealTotals, TheOptionsTotalStopsAtTheEndWordAndCountsAnOptionNamedExit) {
   deal.options[0] = {"Sunroof", 1200.0F};
   deal.options[1] = {"Exit", 300.0F};  // another capitalisation: an ordinary option
   deal.options[2] = {"Alloy wheels", 350.5F};
-  deal.options[3] = {"exit", 0.0F};    // the end marker
+  deal.options[3] = {"exit", 0.0F};  // the end marker
   deal.options[4] = {"Left over", 999.0F};
   computeDealTotals(deal);
   EXPECT_EQ(money(deal.optionsTotal), "$ 1850.50");
@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TableShownCase{"shortest zero", 12.0F, 0.0F, 5.0F, 1000.0F, false},
                     TableShownCase{"longest zero", 12.0F, 1.0F, 0.0F, 1000.0F, false},
                     TableShownCase{"a loan of exactly zero", 12.0F, 1.0F, 5.0F, 11175.0F, false},
-                    TableShownCase{"a down payment above everything", 12.0F, 1.0F, 5.0F, 20000.0F, false}));
+                    TableShownCase{"a down payment above everything", 12.0F, 1.0F, 5.0F, 20000.0F,
+                                   false}));
 
 // --- the loan table ---
 
@@ -164,10 +165,10 @@ TEST(LoanTable, EachFractionalPeriodHasItsOwnPayment) {
   EXPECT_EQ(rows[1].period, 2.5F);
   EXPECT_EQ(rows[2].period, 3.5F);
   EXPECT_EQ(shownRows(rows), (std::vector<std::string>{
-                       "$  620.49 / $11168.86 / $  993.86",
-                       "$  394.26 / $11827.86 / $ 1652.86",
-                       "$  297.88 / $12510.94 / $ 2335.94",
-                   }));
+                                 "$  620.49 / $11168.86 / $  993.86",
+                                 "$  394.26 / $11827.86 / $ 1652.86",
+                                 "$  297.88 / $12510.94 / $ 2335.94",
+                             }));
 }
 
 TEST(LoanTable, ARateOfMinus1200GivesNoPaymentInAnyRow) {
@@ -250,11 +251,11 @@ TEST_P(OutOfRangeRowTest, HasNoPayment) {
   EXPECT_FALSE(rows[0].computable) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Overflows, OutOfRangeRowTest,
-    testing::Values(OutOfRangeCase{"the payment", 3e38F, 0.001F},
-                    OutOfRangeCase{"the total loan", 3e38F, 1e30F},
-                    OutOfRangeCase{"the compound factor of a negative period", 10175.0F, -1e30F}));
+INSTANTIATE_TEST_SUITE_P(Overflows, OutOfRangeRowTest,
+                         testing::Values(OutOfRangeCase{"the payment", 3e38F, 0.001F},
+                                         OutOfRangeCase{"the total loan", 3e38F, 1e30F},
+                                         OutOfRangeCase{"the compound factor of a negative period",
+                                                        10175.0F, -1e30F}));
 
 }  // namespace
 }  // namespace deal

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "support/deal_run.h"
 #include "support/deal_entry_keys.h"
+#include "support/deal_run.h"
 
 namespace deal {
 namespace {

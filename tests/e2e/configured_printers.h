@@ -39,14 +39,16 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
 
 // One copy of the short deal's analysis as Kelbrit prints it: its head, then the body.
 inline std::string kelbritShortDealCopy() {
-  return blanks(30) + "Kelbrit\r\n" + blanks(30) + "_________________\r\n\r\n" + shortDealPrintoutBody();
+  return blanks(30) + "Kelbrit\r\n" + blanks(30) + "_________________\r\n\r\n" +
+         shortDealPrintoutBody();
 }
 
 // This process's environment with XDG_CONFIG_HOME set to `configHome`.
 inline std::vector<std::string> environmentWithConfigHome(const std::filesystem::path& configHome) {
   std::vector<std::string> environment;
   for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (std::string(*variable).rfind("XDG_CONFIG_HOME=", 0) != 0) environment.emplace_back(*variable);
+    if (std::string(*variable).rfind("XDG_CONFIG_HOME=", 0) != 0)
+      environment.emplace_back(*variable);
   }
   environment.push_back("XDG_CONFIG_HOME=" + configHome.string());
   return environment;
@@ -54,7 +56,8 @@ inline std::vector<std::string> environmentWithConfigHome(const std::filesystem:
 
 // Kelbrit in `folder` with the user's configuration in `configHome`, from the banner to the summary
 // of the short deal.
-inline pty::Launch kelbritIn(const std::filesystem::path& folder, const std::filesystem::path& configHome) {
+inline pty::Launch kelbritIn(const std::filesystem::path& folder,
+                             const std::filesystem::path& configHome) {
   pty::Launch launch;
   launch.path = kKelbrit;
   launch.directory = folder.string();
@@ -71,22 +74,27 @@ inline void throughTheBannerAndTheDeal(PtySession& kelbrit) {
 // From the printed-analysis question: printer `printer`, the printer-ready box, ENTER.
 inline void startTheFirstCopy(PtySession& kelbrit, const std::string& printer) {
   kelbrit.send("y");
-  ASSERT_TRUE(kelbrit.waitForTextAt(12, 25, "Use Printer Number [ 1 - 4 ]:")) << kelbrit.screenText();
+  ASSERT_TRUE(kelbrit.waitForTextAt(12, 25, "Use Printer Number [ 1 - 4 ]:"))
+      << kelbrit.screenText();
   answer(kelbrit, printer, 12, 25, "Turn on printer and press ENTER");
   kelbrit.send("\r");
 }
 
 // The same, and the copy printed: the another-copy box is shown within `waitMs`.
-inline void printTheFirstCopy(PtySession& kelbrit, const std::string& printer, int waitMs = pty::kDefaultWaitMs) {
+inline void printTheFirstCopy(PtySession& kelbrit, const std::string& printer,
+                              int waitMs = pty::kDefaultWaitMs) {
   startTheFirstCopy(kelbrit, printer);
-  ASSERT_TRUE(kelbrit.waitForTextAt(12, 29, "   Another Copy   Y/N: ", waitMs)) << kelbrit.screenText();
+  ASSERT_TRUE(kelbrit.waitForTextAt(12, 29, "   Another Copy   Y/N: ", waitMs))
+      << kelbrit.screenText();
 }
 
 inline void printAnotherCopy(PtySession& kelbrit, int waitMs = pty::kDefaultWaitMs) {
   kelbrit.send("y");
-  ASSERT_TRUE(kelbrit.waitForTextAt(12, 25, "Turn on printer and press ENTER")) << kelbrit.screenText();
+  ASSERT_TRUE(kelbrit.waitForTextAt(12, 25, "Turn on printer and press ENTER"))
+      << kelbrit.screenText();
   kelbrit.send("\r");
-  ASSERT_TRUE(kelbrit.waitForTextAt(12, 29, "   Another Copy   Y/N: ", waitMs)) << kelbrit.screenText();
+  ASSERT_TRUE(kelbrit.waitForTextAt(12, 29, "   Another Copy   Y/N: ", waitMs))
+      << kelbrit.screenText();
 }
 
 inline void endKelbrit(PtySession& kelbrit) {

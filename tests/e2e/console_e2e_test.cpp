@@ -198,11 +198,11 @@ TEST_P(EndingSignal, EndsCleanlyWithItsStatus) {
 }
 
 const SignalCase kEndingSignals[] = {
-    {"SIGTERM", SIGTERM, 143},  {"SIGHUP", SIGHUP, 129},     {"SIGINT", SIGINT, 130},
-    {"SIGUSR1", SIGUSR1, 138},  {"SIGUSR2", SIGUSR2, 140},   {"SIGALRM", SIGALRM, 142},
+    {"SIGTERM", SIGTERM, 143},     {"SIGHUP", SIGHUP, 129},   {"SIGINT", SIGINT, 130},
+    {"SIGUSR1", SIGUSR1, 138},     {"SIGUSR2", SIGUSR2, 140}, {"SIGALRM", SIGALRM, 142},
     {"SIGVTALRM", SIGVTALRM, 154}, {"SIGPROF", SIGPROF, 155}, {"SIGXCPU", SIGXCPU, 152},
-    {"SIGPWR", SIGPWR, 158},    {"SIGSYS", SIGSYS, 159},     {"SIGTRAP", SIGTRAP, 133},
-    {"SIGSTKFLT", SIGSTKFLT, 144}, {"SIGIO", SIGIO, 157},    {"SIGRTMIN", 34, 162},
+    {"SIGPWR", SIGPWR, 158},       {"SIGSYS", SIGSYS, 159},   {"SIGTRAP", SIGTRAP, 133},
+    {"SIGSTKFLT", SIGSTKFLT, 144}, {"SIGIO", SIGIO, 157},     {"SIGRTMIN", 34, 162},
     {"SIGRTMAX", 64, 192},
 };
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::ValuesIn(kEndingSignals),

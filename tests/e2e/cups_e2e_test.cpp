@@ -8,12 +8,11 @@
 // The scheduler has to run as root. With CI=true the test always runs (and fails when it
 // cannot); elsewhere it is skipped, saying why, when it is not root or CUPS is not installed.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -50,8 +49,10 @@ bool ciRun() {
 // What is missing for this test to run here; empty when nothing is.
 std::string whatIsMissing() {
   if (::geteuid() != 0) return "the private CUPS scheduler must run as root";
-  for (const char* program : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/lp", "/usr/bin/lpstat"}) {
-    if (::access(program, X_OK) != 0) return std::string(program) + " is not installed (Debian's cups, cups-client)";
+  for (const char* program :
+       {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/lp", "/usr/bin/lpstat"}) {
+    if (::access(program, X_OK) != 0)
+      return std::string(program) + " is not installed (Debian's cups, cups-client)";
   }
   if (::access("/usr/lib/cups/filter/gziptoany", X_OK) != 0) {
     return "/usr/lib/cups/filter/gziptoany is not installed (Debian's cups-core-drivers)";
@@ -76,7 +77,8 @@ CommandRun runCommand(const std::vector<std::string>& arguments, int timeoutMs =
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(devNull, STDERR_FILENO);
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
@@ -110,7 +112,9 @@ CommandRun runCommand(const std::vector<std::string>& arguments, int timeoutMs =
   return run;
 }
 
-bool succeeded(const CommandRun& run) { return run.status && WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0; }
+bool succeeded(const CommandRun& run) {
+  return run.status && WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0;
+}
 
 // A pass-through driver: CUPS hands every document unchanged to the file device (a raw queue
 // would write nothing to a file device in CUPS 2.4).
@@ -147,18 +151,21 @@ constexpr const char* kPassThroughDriver = R"ppd(*PPD-Adobe: "4.3"
 class PrivateCups {
  public:
   explicit PrivateCups(const fs::path& folder) : folder_(folder) {
-    for (const char* sub : {"root", "spool", "cache", "state", "tmp", "log"}) fs::create_directories(folder_ / sub);
-    writeFile(folder_ / "root/cupsd.conf", "Listen " + socket() +
-                                                "\nLogLevel warn\nWebInterface No\nBrowsing No\n"
-                                                "DefaultAuthType None\n"
-                                                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                                "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
-                                                "  </Limit>\n</Policy>\n");
+    for (const char* sub : {"root", "spool", "cache", "state", "tmp", "log"})
+      fs::create_directories(folder_ / sub);
+    writeFile(folder_ / "root/cupsd.conf",
+              "Listen " + socket() +
+                  "\nLogLevel warn\nWebInterface No\nBrowsing No\n"
+                  "DefaultAuthType None\n"
+                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                  "  </Limit>\n</Policy>\n");
     const std::string f = folder_.string();
-    writeFile(folder_ / "root/cups-files.conf", "ServerRoot " + f + "/root\nRequestRoot " + f + "/spool\nCacheDir " +
-                                                    f + "/cache\nStateDir " + f + "/state\nTempDir " + f +
-                                                    "/tmp\nAccessLog " + f + "/log/access_log\nErrorLog " + f +
-                                                    "/log/error_log\nPageLog " + f + "/log/page_log\nFileDevice Yes\n");
+    writeFile(folder_ / "root/cups-files.conf",
+              "ServerRoot " + f + "/root\nRequestRoot " + f + "/spool\nCacheDir " + f +
+                  "/cache\nStateDir " + f + "/state\nTempDir " + f + "/tmp\nAccessLog " + f +
+                  "/log/access_log\nErrorLog " + f + "/log/error_log\nPageLog " + f +
+                  "/log/page_log\nFileDevice Yes\n");
     writeFile(folder_ / "pass.ppd", kPassThroughDriver);
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -168,7 +175,8 @@ class PrivateCups {
       ::dup2(devNull, STDERR_FILENO);
       const std::string conf = f + "/root/cupsd.conf";
       const std::string files = f + "/root/cups-files.conf";
-      ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
+      ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(),
+              static_cast<char*>(nullptr));
       ::_exit(127);
     }
   }
@@ -195,19 +203,24 @@ class PrivateCups {
   // Waits for the scheduler to answer, then sets up the queue "desk".
   ::testing::AssertionResult start() {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCupsWaitMs);
-    while (runCommand({"/usr/bin/lpstat", "-h", socket(), "-r"}, 5000).out != "scheduler is running\n") {
-      if (Clock::now() > deadline) return ::testing::AssertionFailure() << "the private cupsd did not answer";
+    while (runCommand({"/usr/bin/lpstat", "-h", socket(), "-r"}, 5000).out !=
+           "scheduler is running\n") {
+      if (Clock::now() > deadline)
+        return ::testing::AssertionFailure() << "the private cupsd did not answer";
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    const CommandRun added = runCommand({"/usr/sbin/lpadmin", "-h", socket(), "-p", "desk", "-v",
-                                         "file://" + output().string(), "-E", "-P", (folder_ / "pass.ppd").string()});
-    if (!succeeded(added)) return ::testing::AssertionFailure() << "lpadmin could not add the queue";
+    const CommandRun added =
+        runCommand({"/usr/sbin/lpadmin", "-h", socket(), "-p", "desk", "-v",
+                    "file://" + output().string(), "-E", "-P", (folder_ / "pass.ppd").string()});
+    if (!succeeded(added))
+      return ::testing::AssertionFailure() << "lpadmin could not add the queue";
     return ::testing::AssertionSuccess();
   }
 
   // The jobs of "desk" that CUPS has completed, one line each.
   int completedJobs() const {
-    const std::string out = runCommand({"/usr/bin/lpstat", "-h", socket(), "-W", "completed", "-o", "desk"}).out;
+    const std::string out =
+        runCommand({"/usr/bin/lpstat", "-h", socket(), "-W", "completed", "-o", "desk"}).out;
     int lines = 0;
     for (char c : out) lines += c == '\n' ? 1 : 0;
     return lines;
@@ -234,8 +247,9 @@ TEST(KelbritThroughCups, AnAnalysisAndAnotherCopyAreTwoJobsEachTheCopyOfTheSpool
   }
   ScratchDirectory scratch;
   // The scheduler's filters run as its own user, who must reach the spool and temporary folders.
-  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                      fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
   const fs::path cupsFolder = scratch.path() / "cups";
   PrivateCups cups(cupsFolder);
   ASSERT_TRUE(cups.start());

@@ -76,7 +76,8 @@ TEST_P(FaultWhileWaiting, EndsPromptlyWithoutSpinningAndGivesTheTerminalBack) {
   session.pump(400);
   const long idleEnd = cpuTicks(session.pid());
   ASSERT_GE(idleStart, 0);
-  EXPECT_LE((idleEnd - idleStart) * 1000 / ticksPerSecond(), kIdleCpuMs) << "CPU used while waiting";
+  EXPECT_LE((idleEnd - idleStart) * 1000 / ticksPerSecond(), kIdleCpuMs)
+      << "CPU used while waiting";
 
   if (fault.signo != 0) {
     session.signal(fault.signo);
@@ -84,8 +85,9 @@ TEST_P(FaultWhileWaiting, EndsPromptlyWithoutSpinningAndGivesTheTerminalBack) {
     session.closeMaster();
   }
   const std::optional<int> status = session.waitExit(kEndDeadlineMs);
-  ASSERT_TRUE(status.has_value()) << program.name << " still runs " << kEndDeadlineMs << " ms after "
-                                  << fault.name << "\n" << session.screenText();
+  ASSERT_TRUE(status.has_value()) << program.name << " still runs " << kEndDeadlineMs
+                                  << " ms after " << fault.name << "\n"
+                                  << session.screenText();
   const long cpuAfterFault = childrenCpuMs() - cpuBefore - idleEnd * 1000 / ticksPerSecond();
   EXPECT_LE(cpuAfterFault, kEndingCpuMs) << "CPU used while ending";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
@@ -95,10 +97,12 @@ TEST_P(FaultWhileWaiting, EndsPromptlyWithoutSpinningAndGivesTheTerminalBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FaultWhileWaiting,
-                         ::testing::Combine(::testing::ValuesIn(suitePrograms()), ::testing::ValuesIn(kWaitingIn),
+                         ::testing::Combine(::testing::ValuesIn(suitePrograms()),
+                                            ::testing::ValuesIn(kWaitingIn),
                                             ::testing::ValuesIn(kFaults)),
                          [](const auto& instance) {
-                           return std::get<0>(instance.param).name + "_" + std::get<1>(instance.param).name + "_" +
+                           return std::get<0>(instance.param).name + "_" +
+                                  std::get<1>(instance.param).name + "_" +
                                   std::get<2>(instance.param).name;
                          });
 

@@ -32,7 +32,8 @@ TEST(KelbritOnATerminal, AShortDealItsSummaryItsPrintoutAndTheWayOut) {
   PtySession kelbrit(kKelbrit, 25, 80);
 
   ASSERT_TRUE(kelbrit.waitForTextAt(22, 27, "Press SpaceBar to continue")) << kelbrit.screenText();
-  EXPECT_EQ(kelbrit.rowText(11), blanks(11) + "\u2551" + blanks(23) + "KELBRIT " + blanks(23) + "\u2551");
+  EXPECT_EQ(kelbrit.rowText(11),
+            blanks(11) + "\u2551" + blanks(23) + "KELBRIT " + blanks(23) + "\u2551");
   expectCell(kelbrit, 11, 36, "K", 14, 4);
   kelbrit.send(" ");
 
@@ -41,7 +42,8 @@ TEST(KelbritOnATerminal, AShortDealItsSummaryItsPrintoutAndTheWayOut) {
 
   // A printout on printer 1, then no further copy and no other analysis.
   kelbrit.send("y");
-  ASSERT_TRUE(kelbrit.waitForTextAt(12, 25, "Use Printer Number [ 1 - 4 ]:")) << kelbrit.screenText();
+  ASSERT_TRUE(kelbrit.waitForTextAt(12, 25, "Use Printer Number [ 1 - 4 ]:"))
+      << kelbrit.screenText();
   answer(kelbrit, "1", 12, 25, "Turn on printer and press ENTER");
   kelbrit.send("\r");
   ASSERT_TRUE(kelbrit.waitForTextAt(12, 29, "   Another Copy   Y/N: ")) << kelbrit.screenText();

@@ -31,14 +31,16 @@ std::vector<std::string> environmentWithLocale(const std::string& locale) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
-    if (text.starts_with("LANG=") || text.starts_with("LC_") || text.starts_with("LANGUAGE=")) continue;
+    if (text.starts_with("LANG=") || text.starts_with("LC_") || text.starts_with("LANGUAGE="))
+      continue;
     environment.push_back(text);
   }
   environment.push_back("LC_ALL=" + locale);
   return environment;
 }
 
-pty::Launch launchIn(const std::string& program, const std::string& term, const std::string& locale, bool utf8) {
+pty::Launch launchIn(const std::string& program, const std::string& term, const std::string& locale,
+                     bool utf8) {
   return pty::Launch{.path = kBin + "/" + program,
                      .args = {},
                      .rows = 25,
@@ -60,7 +62,8 @@ std::string firstHighByte(const std::string& bytes) {
 // The first byte above 127 in `bytes` other than `allowed`, or "" when there is none.
 std::string firstHighByteOtherThan(const std::string& bytes, char allowed) {
   for (std::size_t at = 0; at < bytes.size(); ++at) {
-    if (static_cast<unsigned char>(bytes[at]) > 127 && bytes[at] != allowed) return "byte " + std::to_string(at);
+    if (static_cast<unsigned char>(bytes[at]) > 127 && bytes[at] != allowed)
+      return "byte " + std::to_string(at);
   }
   return "";
 }
@@ -68,9 +71,11 @@ std::string firstHighByteOtherThan(const std::string& bytes, char allowed) {
 // The SGR parameters in `bytes` from 90 to 107 (the bright colours of 16-colour terminals).
 std::vector<int> brightColourParameters(const std::string& bytes) {
   std::vector<int> found;
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
     std::size_t end = at + 2;
-    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
+      ++end;
     if (end == bytes.size() || bytes[end] != 'm') continue;
     int number = 0;
     for (std::size_t i = at + 2; i <= end; ++i) {
@@ -115,8 +120,8 @@ TEST_P(InTheCLocale, TavrikDrawsItsBannerBoxInLineCharactersWithSevenBitBytes) {
   EXPECT_EQ(firstHighByte(tavrik.output()), "");
   expectLineBox(tavrik, 5, 12, 19, 67);
   expectCell(tavrik, 5, 12, "\u250c", 14, 4);
-  EXPECT_EQ(tavrik.rowText(11), std::string(11, ' ') + "\u2502" + std::string(19, ' ') + "  LOAN ANALYSIS " +
-                                    std::string(19, ' ') + "\u2502");
+  EXPECT_EQ(tavrik.rowText(11), std::string(11, ' ') + "\u2502" + std::string(19, ' ') +
+                                    "  LOAN ANALYSIS " + std::string(19, ' ') + "\u2502");
   tavrik.send(" ");
   ASSERT_TRUE(tavrik.waitForTextAt(8, 20, "Total Amount of your loan: $")) << tavrik.screenText();
   expectCell(tavrik, 8, 20, "T", 7, 1);
@@ -134,7 +139,8 @@ TEST_P(InTheCLocale, KelbritDrawsItsTitleFrameInLineCharacters) {
   ASSERT_TRUE(kelbrit.waitForTextAt(5, 28, "Model year: ")) << kelbrit.screenText();
   expectLineBox(kelbrit, 1, 1, 3, 80);
   expectCell(kelbrit, 1, 80, "\u2510", 14, 4);
-  EXPECT_EQ(kelbrit.rowText(2), "\u2502" + std::string(28, ' ') + "Vehicle Description" + std::string(31, ' ') + "\u2502");
+  EXPECT_EQ(kelbrit.rowText(2), "\u2502" + std::string(28, ' ') + "Vehicle Description" +
+                                    std::string(31, ' ') + "\u2502");
   EXPECT_EQ(firstHighByte(kelbrit.output()), "");
   kelbrit.signal(SIGTERM);
   ASSERT_TRUE(kelbrit.waitExit().has_value());

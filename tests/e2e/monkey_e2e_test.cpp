@@ -85,15 +85,21 @@ class Storm {
   }
 
   std::string nextKey(int& keystrokes) {
-    static const char* const kAnswers[] = {"y", "Y", "n", "N", "s", "S", "p", "P", "c", "C", "u", "U", " "};
-    static const char* const kArrows[] = {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD"};
-    static const char* const kEditing[] = {"\x1b[H", "\x1b[F", "\x1bOH", "\x1bOF", "\x1b[1~", "\x1b[4~", "\x1b[7~",
-                                           "\x1b[8~", "\x1b[2~", "\x1b[3~", "\x1b[5~", "\x1b[6~"};
-    static const char* const kControlMoves[] = {"\x1b[1;5D", "\x1b[1;5C", "\x1b[1;5H", "\x1b[1;5F", "\x1bOd",
-                                                "\x1bOc",    "\x1b[7^",   "\x1b[8^",   "\x1b[1;2A", "\x1b[1;3B"};
-    static const char* const kFunctions[] = {"\x1bOP", "\x1bOQ", "\x1bOR", "\x1bOS", "\x1b[15~", "\x1b[17~",
-                                             "\x1b[21~", "\x1b[23~", "\x1b[24~", "\x1b[[A", "\x1b[[E", "\x1b[11~"};
-    static const char* const kWide[] = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xcc\x81", "\xc3\x84"};
+    static const char* const kAnswers[] = {"y", "Y", "n", "N", "s", "S", "p",
+                                           "P", "c", "C", "u", "U", " "};
+    static const char* const kArrows[] = {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D",
+                                          "\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD"};
+    static const char* const kEditing[] = {"\x1b[H",  "\x1b[F",  "\x1bOH",  "\x1bOF",
+                                           "\x1b[1~", "\x1b[4~", "\x1b[7~", "\x1b[8~",
+                                           "\x1b[2~", "\x1b[3~", "\x1b[5~", "\x1b[6~"};
+    static const char* const kControlMoves[] = {"\x1b[1;5D", "\x1b[1;5C", "\x1b[1;5H", "\x1b[1;5F",
+                                                "\x1bOd",    "\x1bOc",    "\x1b[7^",   "\x1b[8^",
+                                                "\x1b[1;2A", "\x1b[1;3B"};
+    static const char* const kFunctions[] = {"\x1bOP",   "\x1bOQ",   "\x1bOR",   "\x1bOS",
+                                             "\x1b[15~", "\x1b[17~", "\x1b[21~", "\x1b[23~",
+                                             "\x1b[24~", "\x1b[[A",  "\x1b[[E",  "\x1b[11~"};
+    static const char* const kWide[] = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xcc\x81",
+                                        "\xc3\x84"};
     ++keystrokes;
     const int roll = pick(100);
     if (roll < 8) return plausibleAnswer();
@@ -152,8 +158,8 @@ bool answersAKey(PtySession& session) {
     session.send(key);
     if (session.waitUntil(
             [&] {
-              return !session.running() || session.screenText() != before || session.cursorRow() != row ||
-                     session.cursorColumn() != column;
+              return !session.running() || session.screenText() != before ||
+                     session.cursorRow() != row || session.cursorColumn() != column;
             },
             2000)) {
       return true;
@@ -176,7 +182,8 @@ constexpr int kMostRuns = 8;
 void checkAfterStorm(PtySession& session, const BuiltProgram& program) {
   auto inProgram = [&] { return session.running() && session.altScreen(); };
   if (inProgram()) {
-    EXPECT_TRUE(answersAKey(session)) << program.name << " no longer answers keys:\n" << session.screenText();
+    EXPECT_TRUE(answersAKey(session)) << program.name << " no longer answers keys:\n"
+                                      << session.screenText();
   }
   if (inProgram()) {
     session.signal(SIGTERM);
@@ -187,8 +194,9 @@ void checkAfterStorm(PtySession& session, const BuiltProgram& program) {
   } else {
     const std::optional<int> status = session.waitExit(kLeavingDeadlineMs);
     ASSERT_TRUE(status.has_value()) << program.name << " left its screen but does not end";
-    ASSERT_TRUE(WIFEXITED(*status)) << program.name << " ended by signal " << WTERMSIG(*status) << "\n"
-                                    << session.screenText();
+    ASSERT_TRUE(WIFEXITED(*status))
+        << program.name << " ended by signal " << WTERMSIG(*status) << "\n"
+        << session.screenText();
     EXPECT_EQ(WEXITSTATUS(*status), 0) << session.screenText();
   }
   EXPECT_FALSE(showsRuntimeReport(session.output())) << session.screenText();
@@ -205,7 +213,8 @@ TEST_P(KeyStorm, NeitherCrashesNorHangs) {
   const BuiltProgram& program = suitePrograms()[GetParam().program];
   if (!isBuilt(program)) GTEST_SKIP() << program.path << " is not built";
   const std::uint32_t seed = seedFor(GetParam().seed);
-  std::cout << "[ monkey   ] " << program.name << " seed " << seed << " (replay with MONKEY_SEED=" << seed << ")\n";
+  std::cout << "[ monkey   ] " << program.name << " seed " << seed
+            << " (replay with MONKEY_SEED=" << seed << ")\n";
   RecordProperty("seed", std::to_string(seed));
   SCOPED_TRACE("seed " + std::to_string(seed));
 
@@ -228,7 +237,8 @@ TEST_P(KeyStorm, NeitherCrashesNorHangs) {
 
 const MonkeyCase kCases[] = {{0, 1}, {0, 2}, {1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}};
 INSTANTIATE_TEST_SUITE_P(Programs, KeyStorm, ::testing::ValuesIn(kCases), [](const auto& instance) {
-  return suitePrograms()[instance.param.program].name + "_seed" + std::to_string(instance.param.seed);
+  return suitePrograms()[instance.param.program].name + "_seed" +
+         std::to_string(instance.param.seed);
 });
 
 }  // namespace

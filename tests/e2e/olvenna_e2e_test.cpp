@@ -30,8 +30,10 @@ TEST(OlvennaOnATerminal, ADecliningBalanceScheduleOnTheScreenAndTheWayOut) {
   // The banner, in yellow on red: the title in columns 32 to 47 of the box's columns 12 to 67.
   ASSERT_TRUE(olvenna.waitForTextAt(22, 27, "Press SpaceBar to continue")) << olvenna.screenText();
   EXPECT_TRUE(olvenna.altScreen());
-  EXPECT_EQ(olvenna.rowText(11), blanks(11) + "\u2551" + blanks(19) + "  DEPRECIATION  " + blanks(19) + "\u2551");
-  EXPECT_EQ(olvenna.rowText(13), blanks(11) + "\u2551" + blanks(19) + "   Version 1.0  " + blanks(19) + "\u2551");
+  EXPECT_EQ(olvenna.rowText(11),
+            blanks(11) + "\u2551" + blanks(19) + "  DEPRECIATION  " + blanks(19) + "\u2551");
+  EXPECT_EQ(olvenna.rowText(13),
+            blanks(11) + "\u2551" + blanks(19) + "   Version 1.0  " + blanks(19) + "\u2551");
   expectCell(olvenna, 11, 34, "D", 14, 4);
   olvenna.send("\r");  // only the space bar goes on
   olvenna.send(" ");
@@ -46,26 +48,33 @@ TEST(OlvennaOnATerminal, ADecliningBalanceScheduleOnTheScreenAndTheWayOut) {
   olvenna.send("10000\r");
   ASSERT_TRUE(olvenna.waitForTextAt(7, 16, "Enter salvage value: $")) << olvenna.screenText();
   olvenna.send("1000\r");
-  ASSERT_TRUE(olvenna.waitForTextAt(9, 16, "Enter life of asset in years:")) << olvenna.screenText();
+  ASSERT_TRUE(olvenna.waitForTextAt(9, 16, "Enter life of asset in years:"))
+      << olvenna.screenText();
   olvenna.send("5\r");
-  ASSERT_TRUE(olvenna.waitForTextAt(18, 21, " Send output to [S]creen or [P]rinter ")) << olvenna.screenText();
+  ASSERT_TRUE(olvenna.waitForTextAt(18, 21, " Send output to [S]creen or [P]rinter "))
+      << olvenna.screenText();
   olvenna.send("s");
 
   // The schedule under its headings, the ENTER pause over it.
   ASSERT_TRUE(olvenna.waitForTextAt(21, 29, " Press ENTER to continue ")) << olvenna.screenText();
-  EXPECT_EQ(olvenna.rowText(1), "                        BEGINING       TOTAL          ENDING         YEAR");
-  EXPECT_EQ(olvenna.rowText(2), "YR       COST          BOOK VALUE      DEPREC       BOOK VALUE      DEPREC");
+  EXPECT_EQ(olvenna.rowText(1),
+            "                        BEGINING       TOTAL          ENDING         YEAR");
+  EXPECT_EQ(olvenna.rowText(2),
+            "YR       COST          BOOK VALUE      DEPREC       BOOK VALUE      DEPREC");
   EXPECT_EQ(olvenna.rowText(3), "");
-  EXPECT_EQ(olvenna.rowText(4), " 1    $   10000.00   $   10000.00   $    4000.00  $    6000.00  $    4000.00");
-  EXPECT_EQ(olvenna.rowText(8), " 5    $   10000.00   $    1296.00   $    9000.00  $    1000.00  $     296.00");
+  EXPECT_EQ(olvenna.rowText(4),
+            " 1    $   10000.00   $   10000.00   $    4000.00  $    6000.00  $    4000.00");
+  EXPECT_EQ(olvenna.rowText(8),
+            " 5    $   10000.00   $    1296.00   $    9000.00  $    1000.00  $     296.00");
   EXPECT_EQ(olvenna.rowText(9), "");
   expectCell(olvenna, 4, 7, "$", 14, 0);
   expectCell(olvenna, 21, 30, "P", 14, 4);
   olvenna.send("\r");
 
   // ENTER: the menu again; 4 ends the program.
-  ASSERT_TRUE(olvenna.waitUntil([&] { return olvenna.rowText(21) == blanks(31) + "Enter selection:"; }))
-      << olvenna.screenText();
+  ASSERT_TRUE(olvenna.waitUntil([&] {
+    return olvenna.rowText(21) == blanks(31) + "Enter selection:";
+  })) << olvenna.screenText();
   EXPECT_EQ(olvenna.rowText(4), "");
   olvenna.send("4\r");
   const std::optional<int> status = olvenna.waitExit();

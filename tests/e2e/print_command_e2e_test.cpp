@@ -1,10 +1,9 @@
 // The built Kelbrit with a printer given a print command by the user's printer configuration: a
 // command that fails on its first run shows the recovery and prints the copy once, whole, after
 // ENTER; a configuration line that cannot be used stops the program before it takes the screen.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
@@ -40,7 +39,8 @@ TEST(KelbritWithAPrintCommand, AFailingFirstRunShowsTheRecoveryAndEnterPrintsThe
   PtySession kelbrit(kelbritIn(scratch.path(), scratch.path() / "config"));
   throughTheBannerAndTheDeal(kelbrit);
   startTheFirstCopy(kelbrit, "3");
-  ASSERT_TRUE(kelbrit.waitForTextAt(13, 1, "DEVICE NOT READY. FIX AND PRESS ENTER.")) << kelbrit.screenText();
+  ASSERT_TRUE(kelbrit.waitForTextAt(13, 1, "DEVICE NOT READY. FIX AND PRESS ENTER."))
+      << kelbrit.screenText();
   EXPECT_EQ(kelbrit.rowText(12), blanks(27) + "Please wait......Printing");
   EXPECT_EQ(fileText(scratch.path() / "runs"), "run\n");
   EXPECT_FALSE(fs::exists(scratch.path() / "paper"));
@@ -64,7 +64,8 @@ TEST(KelbritWithAPrintCommand, ALineThatCannotBeUsedStopsTheProgramBeforeItTakes
   ASSERT_TRUE(status.has_value());
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 78);
-  EXPECT_EQ(kelbrit.output(), "kelbrit: " + printers.string() + ", line 3: printer number 7 is outside 1 to 4\r\n");
+  EXPECT_EQ(kelbrit.output(),
+            "kelbrit: " + printers.string() + ", line 3: printer number 7 is outside 1 to 4\r\n");
 }
 
 }  // namespace

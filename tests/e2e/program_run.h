@@ -44,10 +44,10 @@ inline const std::vector<BuiltProgram>& suitePrograms() {
   // answers (Sorvane first its main menu and the fourteen general and customer answers).
   static const std::string vehicle = "2024\rKelvo\rGL\r4-door\rBlue\rGrey\rHard\rN\r20000\r";
   static const std::vector<BuiltProgram> programs{
-      {"tavrik", std::string(SUITE_BIN_DIR) + "/tavrik", 8, 20, "Total Amount of your loan: $", "1000\r9\r5\r",
-       " Send output to [S]creen or [P]rinter "},
-      {"olvenna", std::string(SUITE_BIN_DIR) + "/olvenna", 21, 32, "Enter selection:", "1\r1000\r100\r5\r",
-       " Send output to [S]creen or [P]rinter "},
+      {"tavrik", std::string(SUITE_BIN_DIR) + "/tavrik", 8, 20, "Total Amount of your loan: $",
+       "1000\r9\r5\r", " Send output to [S]creen or [P]rinter "},
+      {"olvenna", std::string(SUITE_BIN_DIR) + "/olvenna", 21, 32,
+       "Enter selection:", "1\r1000\r100\r5\r", " Send output to [S]creen or [P]rinter "},
       {"kelbrit", std::string(SUITE_BIN_DIR) + "/kelbrit", 5, 28, "Model year: ", vehicle,
        " Press ENTER to continue "},
       {"sorvane", std::string(SUITE_BIN_DIR) + "/sorvane", 15, 32, "Enter selection:",
@@ -56,7 +56,9 @@ inline const std::vector<BuiltProgram>& suitePrograms() {
   return programs;
 }
 
-inline bool isBuilt(const BuiltProgram& program) { return ::access(program.path.c_str(), X_OK) == 0; }
+inline bool isBuilt(const BuiltProgram& program) {
+  return ::access(program.path.c_str(), X_OK) == 0;
+}
 
 // User and system CPU time of a running process in clock ticks (/proc/<pid>/stat, fields 14 and
 // 15); -1 when it cannot be read.

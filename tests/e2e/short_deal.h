@@ -19,10 +19,12 @@ namespace e2e {
 inline std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
 // Types `text` and ENTER one key at a time, then waits for the next question at its place.
-inline void answer(PtySession& session, const std::string& text, int row, int column, const std::string& next) {
+inline void answer(PtySession& session, const std::string& text, int row, int column,
+                   const std::string& next) {
   for (char key : text) session.send(std::string(1, key));
   session.send("\r");
-  ASSERT_TRUE(session.waitForTextAt(row, column, next)) << "after " << text << "\n" << session.screenText();
+  ASSERT_TRUE(session.waitForTextAt(row, column, next)) << "after " << text << "\n"
+                                                        << session.screenText();
 }
 
 // From the vehicle's first question to the summary, whose closing line on row 24 from column 25
@@ -103,48 +105,29 @@ inline void expectShortDealSummary(const PtySession& session, const std::string&
 inline std::string shortDealPrintoutBody() {
   const std::string crlf = "\r\n";
   const std::string dashRule = blanks(55) + "---------" + crlf;
-  return blanks(29) + "VEHICLE DESCRIPTION" + crlf +
-         blanks(29) + "-------------------" + crlf +
-         crlf +
-         "Model Year:  2024     Make: Kelvo                Model: Sedan GL" + crlf +
+  return blanks(29) + "VEHICLE DESCRIPTION" + crlf + blanks(29) + "-------------------" + crlf +
+         crlf + "Model Year:  2024     Make: Kelvo                Model: Sedan GL" + crlf +
          "Body Style: 4-door                   Ext. Color: Blue" + crlf +
-         "Top: Hard                  Int. Color/Trim: Grey           New/Used: New" + crlf +
-         crlf +
-         crlf +
-         "Base Price:                                            $20000.00" + crlf +
+         "Top: Hard                  Int. Color/Trim: Grey           New/Used: New" + crlf + crlf +
+         crlf + "Base Price:                                            $20000.00" + crlf +
          "Sunroof                                                $ 1000.00" + crlf +
-         "Preparation & Destination:                             $  500.00" + crlf +
-         dashRule +
-         blanks(39) + "SubTotal:       $21500.00" + crlf +
-         dashRule +
+         "Preparation & Destination:                             $  500.00" + crlf + dashRule +
+         blanks(39) + "SubTotal:       $21500.00" + crlf + dashRule +
          "Trade-in Allowance:                                    $    0.00" + crlf +
          "Sales Tax @ 5 %:                                       $ 1075.00" + crlf +
          "Registration Fee:                                      $  100.00" + crlf +
          "Document Fees:                                         $   50.00" + crlf +
-         "Down Payment:                                          $-2000.00" + crlf +
-         dashRule +
-         "Balance Due:                                           $20725.00" + crlf +
-         dashRule +
-         "\f" + crlf +
-         blanks(33) + "Loan Analysis" + crlf +
-         blanks(33) + "-------------" + crlf +
-         crlf +
-         crlf +
-         "Loan Amount:$20725.00" + crlf +
-         crlf +
-         crlf +
+         "Down Payment:                                          $-2000.00" + crlf + dashRule +
+         "Balance Due:                                           $20725.00" + crlf + dashRule +
+         "\f" + crlf + blanks(33) + "Loan Analysis" + crlf + blanks(33) + "-------------" + crlf +
+         crlf + crlf + "Loan Amount:$20725.00" + crlf + crlf + crlf +
          "Years                Payment                   Total Loan          Loan Cost" + crlf +
          "-----                -------                   ----------          ---------" + crlf +
-         crlf +
-         " 1                 $ 1812.43                   $21749.18           $ 1024.18" + crlf +
-         " 2                 $  946.82                   $22723.59           $ 1998.59" + crlf +
-         " 3                 $  659.05                   $23725.78           $ 3000.78" + crlf +
-         crlf +
-         crlf +
-         "Payments based on an interest rate of: 9 percent" + crlf +
-         crlf +
-         crlf +
-         "\f" + crlf;
+         crlf + " 1                 $ 1812.43                   $21749.18           $ 1024.18" +
+         crlf + " 2                 $  946.82                   $22723.59           $ 1998.59" +
+         crlf + " 3                 $  659.05                   $23725.78           $ 3000.78" +
+         crlf + crlf + crlf + "Payments based on an interest rate of: 9 percent" + crlf + crlf +
+         crlf + "\f" + crlf;
 }
 
 }  // namespace e2e

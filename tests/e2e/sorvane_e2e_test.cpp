@@ -30,7 +30,8 @@ std::string fileText(const std::filesystem::path& path) {
 
 void passBanner(PtySession& sorvane) {
   ASSERT_TRUE(sorvane.waitForTextAt(22, 27, "Press SpaceBar to continue")) << sorvane.screenText();
-  EXPECT_EQ(sorvane.rowText(11), blanks(11) + "\u2551" + blanks(21) + "   SORVANE  " + blanks(21) + "\u2551");
+  EXPECT_EQ(sorvane.rowText(11),
+            blanks(11) + "\u2551" + blanks(21) + "   SORVANE  " + blanks(21) + "\u2551");
   expectCell(sorvane, 11, 37, "S", 14, 4);
   sorvane.send(" ");
   ASSERT_TRUE(sorvane.waitForTextAt(15, 32, "Enter selection:")) << sorvane.screenText();
@@ -86,24 +87,14 @@ TEST(SorvaneOnATerminal, ANewCustomerPrintedSavedAndRetrievedInASecondStart) {
     ASSERT_TRUE(sorvane.waitForTextAt(16, 32, "Enter selection:")) << sorvane.screenText();
     const std::string crlf = "\r\n";
     const std::string rule = std::string(79, '_') + crlf;
-    const std::string head = crlf + crlf + crlf +
-                             blanks(35) + "12/21/26" + crlf +
-                             crlf +
-                             "Stock Number: ST-100" + crlf +
-                             "Control Number: C-7" + crlf +
-                             "Customer Source: Walk-in" + crlf +
-                             "Order Date: 12/20/26" + crlf +
-                             "Delivery Date: 12/28/26" + crlf +
-                             "Salesman's Name: Ann Seller" + crlf +
-                             rule +
-                             blanks(29) + "CUSTOMER INFORMATION" + crlf +
-                             blanks(29) + "--------------------" + crlf +
-                             crlf +
-                             "Name: Bob Buyer" + crlf +
-                             "Address: 1 Main St" + crlf +
-                             "City: Springfield" + blanks(22) + "State: IL" + blanks(7) + "Zip: 62701" + crlf +
-                             "Home Telephone: 555-1234" + blanks(9) + "Business Telephone: 555-9876" + crlf +
-                             rule;
+    const std::string head =
+        crlf + crlf + crlf + blanks(35) + "12/21/26" + crlf + crlf + "Stock Number: ST-100" + crlf +
+        "Control Number: C-7" + crlf + "Customer Source: Walk-in" + crlf + "Order Date: 12/20/26" +
+        crlf + "Delivery Date: 12/28/26" + crlf + "Salesman's Name: Ann Seller" + crlf + rule +
+        blanks(29) + "CUSTOMER INFORMATION" + crlf + blanks(29) + "--------------------" + crlf +
+        crlf + "Name: Bob Buyer" + crlf + "Address: 1 Main St" + crlf + "City: Springfield" +
+        blanks(22) + "State: IL" + blanks(7) + "Zip: 62701" + crlf + "Home Telephone: 555-1234" +
+        blanks(9) + "Business Telephone: 555-9876" + crlf + rule;
     EXPECT_EQ(fileText(directory.path() / "LPT1.PRN"), head + shortDealPrintoutBody());
 
     // Save as DEAL07 in the folder "deals/".

@@ -29,8 +29,8 @@ TEST(TavrikOnATerminal, ALoanOnTheScreenItsTableAndTheWayOut) {
   ASSERT_TRUE(tavrik.waitForTextAt(22, 27, "Press SpaceBar to continue")) << tavrik.screenText();
   EXPECT_TRUE(tavrik.altScreen());
   // The title in columns 32 to 47 inside the banner box of columns 12 to 67.
-  EXPECT_EQ(tavrik.rowText(11), std::string(11, ' ') + "\u2551" + std::string(19, ' ') + "  LOAN ANALYSIS " +
-                                    std::string(19, ' ') + "\u2551");
+  EXPECT_EQ(tavrik.rowText(11), std::string(11, ' ') + "\u2551" + std::string(19, ' ') +
+                                    "  LOAN ANALYSIS " + std::string(19, ' ') + "\u2551");
   expectCell(tavrik, 11, 34, "L", 14, 4);
   tavrik.send(" ");
 
@@ -38,15 +38,19 @@ TEST(TavrikOnATerminal, ALoanOnTheScreenItsTableAndTheWayOut) {
   ASSERT_TRUE(tavrik.waitForTextAt(8, 20, "Total Amount of your loan: $")) << tavrik.screenText();
   expectCell(tavrik, 8, 20, "T", 7, 1);
   tavrik.send("100000\r");
-  ASSERT_TRUE(tavrik.waitForTextAt(10, 20, "Enter interest rate (EX 13=13%):")) << tavrik.screenText();
+  ASSERT_TRUE(tavrik.waitForTextAt(10, 20, "Enter interest rate (EX 13=13%):"))
+      << tavrik.screenText();
   tavrik.send("12\r");
-  ASSERT_TRUE(tavrik.waitForTextAt(12, 20, "How many years will the loan be for:")) << tavrik.screenText();
+  ASSERT_TRUE(tavrik.waitForTextAt(12, 20, "How many years will the loan be for:"))
+      << tavrik.screenText();
   tavrik.send("30\r");
-  ASSERT_TRUE(tavrik.waitForTextAt(18, 21, " Send output to [S]creen or [P]rinter ")) << tavrik.screenText();
+  ASSERT_TRUE(tavrik.waitForTextAt(18, 21, " Send output to [S]creen or [P]rinter "))
+      << tavrik.screenText();
   tavrik.send("s");
 
   // The summary on the screen, the table question below it.
-  ASSERT_TRUE(tavrik.waitForTextAt(20, 21, " Do you want an Amoritization table Y/N ")) << tavrik.screenText();
+  ASSERT_TRUE(tavrik.waitForTextAt(20, 21, " Do you want an Amoritization table Y/N "))
+      << tavrik.screenText();
   EXPECT_EQ(tavrik.rowText(6), std::string(22, ' ') + " Amount of loan is: $ 100000.00");
   EXPECT_EQ(tavrik.rowText(8), std::string(22, ' ') + " Annual interest rate is:  12 %");
   EXPECT_EQ(tavrik.rowText(10), std::string(22, ' ') + " Number of monthly payments:  360");
@@ -55,13 +59,16 @@ TEST(TavrikOnATerminal, ALoanOnTheScreenItsTableAndTheWayOut) {
   EXPECT_EQ(tavrik.rowText(16), std::string(22, ' ') + " Total cost of loan: $  270299.59");
   expectCell(tavrik, 6, 24, "A", 7, 1);
   tavrik.send("y");
-  ASSERT_TRUE(tavrik.waitForTextAt(23, 21, "Enter number of first payment month (1-12)?")) << tavrik.screenText();
+  ASSERT_TRUE(tavrik.waitForTextAt(23, 21, "Enter number of first payment month (1-12)?"))
+      << tavrik.screenText();
   tavrik.send("1\r");
 
   // The first year's page and its RETURN/ESCAPE box.
-  ASSERT_TRUE(tavrik.waitForTextAt(22, 19, " Press RETURN to continue - ESCAPE key to exit ")) << tavrik.screenText();
+  ASSERT_TRUE(tavrik.waitForTextAt(22, 19, " Press RETURN to continue - ESCAPE key to exit "))
+      << tavrik.screenText();
   EXPECT_EQ(tavrik.rowText(1), "PAYMENT OUTSTAND  GROSS      INT     EQUITY      CUM         CUM");
-  EXPECT_EQ(tavrik.rowText(4), "   1  100000.01   1028.61   1000.00     28.61     1000.00      28.61     1028.61");
+  EXPECT_EQ(tavrik.rowText(4),
+            "   1  100000.01   1028.61   1000.00     28.61     1000.00      28.61     1028.61");
   EXPECT_EQ(tavrik.rowText(17), "Year # 1");
   tavrik.send("\x1b");
 

@@ -61,18 +61,22 @@ std::vector<char32_t> rowText(const std::string& rows, int row) {
   }
   if (start == std::string::npos) return {};
   const std::size_t end = rows.find('\n', start);
-  return console::decodeUtf8(std::string_view(rows).substr(start, end == std::string::npos ? end : end - start));
+  return console::decodeUtf8(
+      std::string_view(rows).substr(start, end == std::string::npos ? end : end - start));
 }
 
 // One tmux server of its own with an 80x25 session running `program` in `directory`.
 class TmuxSession {
  public:
-  TmuxSession(const std::string& program, const std::string& defaultTerminal, const std::filesystem::path& directory)
+  TmuxSession(const std::string& program, const std::string& defaultTerminal,
+              const std::filesystem::path& directory)
       : socket_(directory / "tmux.socket"), config_(directory / "tmux.conf") {
     std::ofstream(config_) << "set -g default-terminal \"" << defaultTerminal << "\"\n"
                            << "set -g status off\n"
                            << "set -g escape-time 0\n";
-    started_ = run("new-session -d -s suite -x 80 -y 25 -c '" + directory.string() + "' '" + program + "'").ok;
+    started_ =
+        run("new-session -d -s suite -x 80 -y 25 -c '" + directory.string() + "' '" + program + "'")
+            .ok;
   }
   ~TmuxSession() { run("kill-server"); }
   TmuxSession(const TmuxSession&) = delete;
@@ -82,7 +86,8 @@ class TmuxSession {
   // A client attached in a pseudo-terminal of 80x25 (TERM=xterm-256color): what a user sees.
   pty::Launch attachedClient() const {
     return pty::Launch{.path = tmuxPath(),
-                       .args = {"-u", "-S", socket_.string(), "-f", config_.string(), "attach-session", "-t", "suite"},
+                       .args = {"-u", "-S", socket_.string(), "-f", config_.string(),
+                                "attach-session", "-t", "suite"},
                        .rows = 25,
                        .columns = 80,
                        .term = "xterm-256color",
@@ -97,8 +102,8 @@ class TmuxSession {
     return "tmux";
   }
   CommandResult run(const std::string& arguments) const {
-    return runCommand("LC_ALL=C.UTF-8 tmux -u -S '" + socket_.string() + "' -f '" + config_.string() + "' " + arguments +
-                      " 2>/dev/null");
+    return runCommand("LC_ALL=C.UTF-8 tmux -u -S '" + socket_.string() + "' -f '" +
+                      config_.string() + "' " + arguments + " 2>/dev/null");
   }
   void send(const std::string& keys) const { run("send-keys -t suite -l '" + keys + "'"); }
   // The pane's rows, with their colours as SGR sequences and trailing blanks kept.
@@ -113,7 +118,8 @@ class TmuxSession {
       const std::vector<char32_t> wanted = console::decodeUtf8(text);
       const auto from = static_cast<std::size_t>(column - 1);
       if (shown.size() >= from + wanted.size() &&
-          std::equal(wanted.begin(), wanted.end(), shown.begin() + static_cast<std::ptrdiff_t>(from))) {
+          std::equal(wanted.begin(), wanted.end(),
+                     shown.begin() + static_cast<std::ptrdiff_t>(from))) {
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -143,7 +149,8 @@ class CapturedScreen {
   ScreenCell cell(int row, int column) const {
     const VTermScreenCell shown = terminal_.cell(row, column);
     ScreenCell out;
-    out.text = shown.chars[0] == 0 ? std::string(" ") : console::encodeUtf8(static_cast<char32_t>(shown.chars[0]));
+    out.text = shown.chars[0] == 0 ? std::string(" ")
+                                   : console::encodeUtf8(static_cast<char32_t>(shown.chars[0]));
     out.foreground = paletteOf(shown.fg, true);
     out.background = paletteOf(shown.bg, false);
     return out;
@@ -151,7 +158,8 @@ class CapturedScreen {
 
  private:
   static int paletteOf(const VTermColor& colour, bool foreground) {
-    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+      return -1;
     if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
     for (int palette = 0; palette < 16; ++palette) {
       if (emulated::terminalColour(palette) == colour.indexed.idx) return palette;
@@ -176,9 +184,10 @@ std::string firstDifference(const Pane& pane, const PtySession& session, bool er
       if (blank && !erasedBlanks && inTmux.background == -1) continue;
       if (inTmux.text != inPty.text || inTmux.background != inPty.background ||
           (!blank && inTmux.foreground != inPty.foreground)) {
-        return "cell " + std::to_string(row) + "," + std::to_string(column) + ": tmux \"" + inTmux.text + "\" " +
-               std::to_string(inTmux.foreground) + " on " + std::to_string(inTmux.background) + ", pty \"" +
-               inPty.text + "\" " + std::to_string(inPty.foreground) + " on " + std::to_string(inPty.background);
+        return "cell " + std::to_string(row) + "," + std::to_string(column) + ": tmux \"" +
+               inTmux.text + "\" " + std::to_string(inTmux.foreground) + " on " +
+               std::to_string(inTmux.background) + ", pty \"" + inPty.text + "\" " +
+               std::to_string(inPty.foreground) + " on " + std::to_string(inPty.background);
       }
     }
   }

@@ -1,7 +1,5 @@
 // Kelbrit's whole flow on the scripted terminal with a fake printer: analyses one after another,
 // the printed-analysis and another-analysis questions, copies, and a printer out of paper.
-#include "kelbrit/kelbrit.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,9 +8,10 @@
 
 #include "console/program.h"
 #include "console/screen.h"
-#include "support/scripted_run.h"
+#include "kelbrit/kelbrit.h"
 #include "support/screen_checks.h"
 #include "support/screen_text.h"
+#include "support/scripted_run.h"
 
 namespace kelbrit {
 namespace {
@@ -30,7 +29,8 @@ const std::string kNoOptions = "\rEXIT\r";
 const std::string kCosts = "500\r100\r50\ry\r";
 const std::string kNoTradeIn = "n\r";
 const std::string kTradeIn =
-    "Y\r2015\rOldco\rWagon\r5-door\rV6\rAuto\rSteel\rBlack\rAM/FM\rRed\r98000 miles\rVIN123\rSmith 2015\r"
+    "Y\r2015\rOldco\rWagon\r5-door\rV6\rAuto\rSteel\rBlack\rAM/FM\rRed\r98000 miles\rVIN123\rSmith "
+    "2015\r"
     "1500\rTow hitch\r3000\r"
     "y\rn\ry\r\r\r\r\r\r\r\r"
     "\rRoof rack\rEXIT\r"
@@ -40,7 +40,8 @@ const std::string kNoLoan = "5\ry\r2000\r0\r1\r3\r";  // interest rate 0: no loa
 
 const std::string kShortDeal = " " + kVehicle + kOneOption + kCosts + kNoTradeIn + kTaxAndFinance;
 // The banner's space bar, then a deal with an option and a trade-in.
-const std::string kDealWithTradeIn = " " + kVehicle + kOneOption + kCosts + kTradeIn + kTaxAndFinance;
+const std::string kDealWithTradeIn =
+    " " + kVehicle + kOneOption + kCosts + kTradeIn + kTaxAndFinance;
 
 // What starts every copy on paper: Kelbrit's title at column 31.
 const std::string kCopyStart = std::string(30, ' ') + "Kelbrit\r\n";
@@ -128,7 +129,8 @@ TEST_F(KelbritFlowTest, KeysOtherThanTheFourLettersAreIgnoredAtThePrintedAnalysi
   expectOnlyTheAnotherAnalysisBox();
 }
 
-TEST_F(KelbritFlowTest, TwoCopiesOnTheChosenPrinterAreIdenticalAndTheBoxStandsOverTheAnotherCopyBox) {
+TEST_F(KelbritFlowTest,
+       TwoCopiesOnTheChosenPrinterAreIdenticalAndTheBoxStandsOverTheAnotherCopyBox) {
   runUntilTheScriptEnds(kDealWithTradeIn + "y2\r\ry\rn");
   const std::vector<std::string> printed = copies(2);
   ASSERT_EQ(printed.size(), 2U);
@@ -162,9 +164,12 @@ TEST_F(KelbritFlowTest, TheSecondAnalysisStartsFromEmptyFieldsAndAsksThePrinterA
     EXPECT_EQ(later.find(carried), std::string::npos) << carried;
   }
   // No allowance carried over: the money column shows zero.
-  EXPECT_NE(later.find("Trade-in Allowance:" + std::string(36, ' ') + "$    0.00\r\n"), std::string::npos);
+  EXPECT_NE(later.find("Trade-in Allowance:" + std::string(36, ' ') + "$    0.00\r\n"),
+            std::string::npos);
   // The subtotal is the base price and the preparation alone: no option of the first deal.
-  EXPECT_NE(later.find(std::string(39, ' ') + "SubTotal:" + std::string(7, ' ') + "$20500.00\r\n"), std::string::npos) << later;
+  EXPECT_NE(later.find(std::string(39, ' ') + "SubTotal:" + std::string(7, ' ') + "$20500.00\r\n"),
+            std::string::npos)
+      << later;
   expectOnlyTheAnotherAnalysisBox();
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kelbrit/kelbrit.h"
-#include "support/screen_compare.h"
 #include "support/screen_checks.h"
+#include "support/screen_compare.h"
 #include "support/screen_text.h"
 #include "support/scripted_run.h"
 
@@ -23,7 +23,8 @@ const std::string kVehicle = "2024\rKelvo\rSedan GL\r4-door\rBlue\rGrey\rHard\rN
 const std::string kNoOptions = "\rEXIT\r";  // ENTER past the explanation first
 const std::string kCosts = "500\r100\r50\ry\r";
 const std::string kTradeUpToBalance =
-    "Y\r2015\rOldco\rWagon\r5-door\rV6\rAuto\rSteel\rBlack\rAM/FM\rRed\r98000 miles\rVIN123\rSmith 2015\r";
+    "Y\r2015\rOldco\rWagon\r5-door\rV6\rAuto\rSteel\rBlack\rAM/FM\rRed\r98000 miles\rVIN123\rSmith "
+    "2015\r";
 
 // The screen Kelbrit shows at the question where `keys` run out.
 Frame screenAt(const std::string& keys) {
@@ -34,8 +35,10 @@ Frame screenAt(const std::string& keys) {
 
 // The second row of a title frame: the title at its column between the two vertical lines.
 std::string titleRow(std::string_view title, int column) {
-  std::string row = "\u2551" + std::string(static_cast<std::size_t>(column - 2), ' ') + std::string(title);
-  row += std::string(static_cast<std::size_t>(79 - (column - 1) - static_cast<int>(title.size())), ' ');
+  std::string row =
+      "\u2551" + std::string(static_cast<std::size_t>(column - 2), ' ') + std::string(title);
+  row += std::string(static_cast<std::size_t>(79 - (column - 1) - static_cast<int>(title.size())),
+                     ' ');
   return row + "\u2551";
 }
 
@@ -60,7 +63,8 @@ const std::vector<console::RedoCase> kCases = {
       {7, placed({{3, "Option :"}})}},
      8},
     {"trade: balance owed refused twice, A.C.V. refused with a word",
-     " " + kVehicle + kNoOptions + kCosts + kTradeUpToBalance + "Fair\rMinor dent\r4200\rTow hitch\rexit\r9000\r",
+     " " + kVehicle + kNoOptions + kCosts + kTradeUpToBalance +
+         "Fair\rMinor dent\r4200\rTow hitch\rexit\r9000\r",
      " " + kVehicle + kNoOptions + kCosts + kTradeUpToBalance + "4200\rTow hitch\r9000\r",
      {{2, titleRow("Trade Information", 29)},
       {5, placed({{5, "Model year: 2015"}, {60, "Power Equipment"}})},
@@ -72,7 +76,8 @@ const std::vector<console::RedoCase> kCases = {
       {20, placed({{5, "A.C.V.: $9000"}})}},
      21},
     {"trade: balance owed refused three times, the title frame scrolled away and back",
-     " " + kVehicle + kNoOptions + kCosts + kTradeUpToBalance + "Fair\rMinor dent\r$4,200\r4200\rTow hitch\r",
+     " " + kVehicle + kNoOptions + kCosts + kTradeUpToBalance +
+         "Fair\rMinor dent\r$4,200\r4200\rTow hitch\r",
      " " + kVehicle + kNoOptions + kCosts + kTradeUpToBalance + "4200\rTow hitch\r",
      {{1, "\u2554" + console::box::horizontal(78) + "\u2557"},
       {2, titleRow("Trade Information", 29)},
@@ -87,10 +92,12 @@ const std::vector<console::RedoCase> kCases = {
 TEST(RedoScreens, AfterRefusalsTheScreenIsTheOneWithoutThem) {
   // The refused-then-taken answers stand in the worksheet's yellow on black, the title frame in
   // yellow on red.
-  console::expectRedoScreens(kCases, screenAt, [](const Frame& shown, int row, const std::string& text) {
-    if (row > 3 && !text.empty()) console::expectColours(shown, row, 1, 80, 14, 0);
-    if (row <= 3) console::expectColours(shown, row, 1, 80, 14, 4);
-  });
+  console::expectRedoScreens(kCases, screenAt,
+                             [](const Frame& shown, int row, const std::string& text) {
+                               if (row > 3 && !text.empty())
+                                 console::expectColours(shown, row, 1, 80, 14, 0);
+                               if (row <= 3) console::expectColours(shown, row, 1, 80, 14, 4);
+                             });
 }
 
 }  // namespace

@@ -36,8 +36,10 @@ TEST(OlvennaFlow, BannerShowsTitleVersionAndNotice) {
   const Frame& frame = olvenna.terminal.framesAtWaits().back();
   EXPECT_EQ(trimmedRow(frame, 11), placed({{12, "\u2551"}, {34, "DEPRECIATION"}, {67, "\u2551"}}));
   EXPECT_EQ(trimmedRow(frame, 13), placed({{12, "\u2551"}, {35, "Version 1.0"}, {67, "\u2551"}}));
-  EXPECT_EQ(trimmedRow(frame, 16), placed({{12, "\u2551"}, {26, "Asset Depreciation Schedules"}, {67, "\u2551"}}));
-  EXPECT_EQ(trimmedRow(frame, 18), placed({{12, "\u2551"}, {27, "Written for the sales desk"}, {67, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 16),
+            placed({{12, "\u2551"}, {26, "Asset Depreciation Schedules"}, {67, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 18),
+            placed({{12, "\u2551"}, {27, "Written for the sales desk"}, {67, "\u2551"}}));
   EXPECT_EQ(trimmedRow(frame, 22), placed({{27, "Press SpaceBar to continue"}}));
   expectColours(frame, 11, 34, 14, 4);
   expectColours(frame, 1, 1, 14, 4);
@@ -51,10 +53,14 @@ TEST(OlvennaFlow, MenuInYellowOnBlack) {
   EXPECT_EQ(trimmedRow(frame, 8), "");
   EXPECT_EQ(trimmedRow(frame, 9), placed({{26, "\u2554" + doubleLine(28) + "\u2557"}}));
   EXPECT_EQ(trimmedRow(frame, 10), placed({{26, "\u2551"}, {55, "\u2551"}}));
-  EXPECT_EQ(trimmedRow(frame, 11), placed({{26, "\u2551"}, {28, "1- Double Declining Balance"}, {55, "\u2551"}}));
-  EXPECT_EQ(trimmedRow(frame, 13), placed({{26, "\u2551"}, {28, "2- Sum of Year's Digits"}, {55, "\u2551"}}));
-  EXPECT_EQ(trimmedRow(frame, 15), placed({{26, "\u2551"}, {28, "3- Straight Line"}, {55, "\u2551"}}));
-  EXPECT_EQ(trimmedRow(frame, 17), placed({{26, "\u2551"}, {28, "4- Exit program"}, {55, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 11),
+            placed({{26, "\u2551"}, {28, "1- Double Declining Balance"}, {55, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 13),
+            placed({{26, "\u2551"}, {28, "2- Sum of Year's Digits"}, {55, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 15),
+            placed({{26, "\u2551"}, {28, "3- Straight Line"}, {55, "\u2551"}}));
+  EXPECT_EQ(trimmedRow(frame, 17),
+            placed({{26, "\u2551"}, {28, "4- Exit program"}, {55, "\u2551"}}));
   EXPECT_EQ(trimmedRow(frame, 19), placed({{26, "\u255a" + doubleLine(28) + "\u255d"}}));
   EXPECT_EQ(trimmedRow(frame, 20), "");
   EXPECT_EQ(trimmedRow(frame, 21), placed({{32, "Enter selection:"}}));
@@ -67,7 +73,7 @@ TEST(OlvennaFlow, MenuInYellowOnBlack) {
 
 struct MenuAnswer {
   const char* answer;
-  int questionRow;          // where the chosen schedule's first question stands (0: the menu again)
+  int questionRow;  // where the chosen schedule's first question stands (0: the menu again)
   const char* firstQuestion;
 };
 
@@ -95,7 +101,8 @@ TEST(OlvennaFlow, MenuAnswersRoundHalvesToEvenAndRedrawOutsideTheRange) {
       // A fresh menu: the screen cleared (the old answer gone), the box and question again.
       EXPECT_EQ(trimmedRow(olvenna.console, 21), placed({{32, "Enter selection:"}}));
       EXPECT_EQ(trimmedRow(olvenna.console, 22), "");
-      EXPECT_EQ(trimmedRow(olvenna.console, 11), placed({{26, "\u2551"}, {28, "1- Double Declining Balance"}, {55, "\u2551"}}));
+      EXPECT_EQ(trimmedRow(olvenna.console, 11),
+                placed({{26, "\u2551"}, {28, "1- Double Declining Balance"}, {55, "\u2551"}}));
       EXPECT_EQ(olvenna.console.row(), 21);
       EXPECT_EQ(olvenna.console.column(), 48);
     }
@@ -127,7 +134,8 @@ TEST(OlvennaFlow, DecliningBalanceAsksItsThreeQuestionsAtColumn16) {
   // The frame at the last wait: the output question, on a cleared screen.
   const Frame& output = waits.back();
   EXPECT_EQ(trimmedRow(output, 5), "");
-  EXPECT_EQ(trimmedRow(output, 18), placed({{20, "\u2551 Send output to [S]creen or [P]rinter \u2551"}}));
+  EXPECT_EQ(trimmedRow(output, 18),
+            placed({{20, "\u2551 Send output to [S]creen or [P]rinter \u2551"}}));
   // The frame just before ENTER of the life: all three answers on their rows.
   const Frame& beforeLife = waits[waits.size() - 2];
   EXPECT_EQ(trimmedRow(beforeLife, 5), placed({{16, "Enter cost of asset: $10000"}}));
@@ -139,17 +147,20 @@ TEST(OlvennaFlow, SumOfDigitsAndStraightLineAskAtTheirRows) {
   {
     OlvennaRun olvenna;
     EXPECT_THROW(olvenna.run(std::string(kBanner) + "2\r10000\r1000\r4\r1990"), ScriptExhausted);
-    EXPECT_EQ(trimmedRow(olvenna.console, 5), placed({{16, "Enter price to nearest dollar: $10000"}}));
+    EXPECT_EQ(trimmedRow(olvenna.console, 5),
+              placed({{16, "Enter price to nearest dollar: $10000"}}));
     EXPECT_EQ(trimmedRow(olvenna.console, 7), placed({{16, "Enter salvage value: $1000"}}));
     EXPECT_EQ(trimmedRow(olvenna.console, 9), placed({{16, "Enter life of asset: 4"}}));
-    EXPECT_EQ(trimmedRow(olvenna.console, 11), placed({{16, "Enter first year of use (Ex: 1990): 1990"}}));
+    EXPECT_EQ(trimmedRow(olvenna.console, 11),
+              placed({{16, "Enter first year of use (Ex: 1990): 1990"}}));
   }
   {
     OlvennaRun olvenna;
     EXPECT_THROW(olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990"), ScriptExhausted);
     EXPECT_EQ(trimmedRow(olvenna.console, 5), placed({{16, "Enter purchase price: $10000"}}));
     EXPECT_EQ(trimmedRow(olvenna.console, 7), placed({{16, "Enter life of asset: 4"}}));
-    EXPECT_EQ(trimmedRow(olvenna.console, 9), placed({{16, "Enter first year of use (Ex: 1990): 1990"}}));
+    EXPECT_EQ(trimmedRow(olvenna.console, 9),
+              placed({{16, "Enter first year of use (Ex: 1990): 1990"}}));
   }
 }
 
@@ -179,8 +190,10 @@ TEST(OlvennaFlow, UnusableLivesAndAmountsAreAskedAgainInPlace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("menu ") + c.menu + ", answer «" + c.refused + "»");
     OlvennaRun olvenna;
-    EXPECT_THROW(olvenna.run(std::string(kBanner) + c.menu + "\r" + c.before + c.refused + "\r"), ScriptExhausted);
-    EXPECT_EQ(trimmedRow(olvenna.console, c.row), placed({{16, c.question}}));  // the old answer blanked
+    EXPECT_THROW(olvenna.run(std::string(kBanner) + c.menu + "\r" + c.before + c.refused + "\r"),
+                 ScriptExhausted);
+    EXPECT_EQ(trimmedRow(olvenna.console, c.row),
+              placed({{16, c.question}}));  // the old answer blanked
     EXPECT_EQ(trimmedRow(olvenna.console, c.row + 1), placed({{16, c.hint}}));
     EXPECT_EQ(olvenna.console.row(), c.row);
     EXPECT_EQ(olvenna.console.column(), 16 + static_cast<int>(std::string_view(c.question).size()));
@@ -224,16 +237,24 @@ TEST(OlvennaFlow, LargestUsableAnswersAreTaken) {
   // A cost of 1E+30 and a life of 1000 years are still schedules.
   OlvennaRun olvenna;
   EXPECT_THROW(olvenna.run(std::string(kBanner) + "1\r1E+30\r-1E+30\r1000\r"), ScriptExhausted);
-  EXPECT_EQ(trimmedRow(olvenna.console, 18), placed({{20, "\u2551 Send output to [S]creen or [P]rinter \u2551"}}));
+  EXPECT_EQ(trimmedRow(olvenna.console, 18),
+            placed({{20, "\u2551 Send output to [S]creen or [P]rinter \u2551"}}));
 }
 
 // --- tables on the screen ---
 
-const std::string kDecliningHeading1 = placed({{25, "BEGINING"}, {40, "TOTAL"}, {55, "ENDING"}, {70, "YEAR"}});
-const std::string kDecliningHeading2 =
-    placed({{1, "YR"}, {10, "COST"}, {24, "BOOK VALUE"}, {40, "DEPREC"}, {53, "BOOK VALUE"}, {69, "DEPREC"}});
-const std::string kDigitsHeading = placed({{1, "YEAR"}, {30, " DEPRECIATION"}, {60, "VALUE at YEAR END"}});
-const std::string kStraightHeading = placed({{1, "YEAR"}, {30, "DEPRECIATION"}, {60, "REMAINING VALUE"}});
+const std::string kDecliningHeading1 =
+    placed({{25, "BEGINING"}, {40, "TOTAL"}, {55, "ENDING"}, {70, "YEAR"}});
+const std::string kDecliningHeading2 = placed({{1, "YR"},
+                                               {10, "COST"},
+                                               {24, "BOOK VALUE"},
+                                               {40, "DEPREC"},
+                                               {53, "BOOK VALUE"},
+                                               {69, "DEPREC"}});
+const std::string kDigitsHeading =
+    placed({{1, "YEAR"}, {30, " DEPRECIATION"}, {60, "VALUE at YEAR END"}});
+const std::string kStraightHeading =
+    placed({{1, "YEAR"}, {30, "DEPRECIATION"}, {60, "REMAINING VALUE"}});
 
 std::string decliningRow(std::string_view year, std::string_view cost, std::string_view begin,
                          std::string_view total, std::string_view end, std::string_view deprec) {
@@ -266,16 +287,22 @@ TEST(OlvennaScreenTables, DecliningBalanceEndingAtTheSalvageValue) {
   EXPECT_EQ(trimmedRow(frame, 1), kDecliningHeading1);
   EXPECT_EQ(trimmedRow(frame, 2), kDecliningHeading2);
   EXPECT_EQ(trimmedRow(frame, 3), "");
-  EXPECT_EQ(trimmedRow(frame, 4), decliningRow(" 1", "$   10000.00", "$   10000.00", "$    4000.00", "$    6000.00", "$    4000.00"));
-  EXPECT_EQ(trimmedRow(frame, 5), decliningRow(" 2", "$   10000.00", "$    6000.00", "$    6400.00", "$    3600.00", "$    2400.00"));
-  EXPECT_EQ(trimmedRow(frame, 6), decliningRow(" 3", "$   10000.00", "$    3600.00", "$    7840.00", "$    2160.00", "$    1440.00"));
-  EXPECT_EQ(trimmedRow(frame, 7), decliningRow(" 4", "$   10000.00", "$    2160.00", "$    8704.00", "$    1296.00", "$     864.00"));
-  EXPECT_EQ(trimmedRow(frame, 8), decliningRow(" 5", "$   10000.00", "$    1296.00", "$    9000.00", "$    1000.00", "$     296.00"));
+  EXPECT_EQ(trimmedRow(frame, 4), decliningRow(" 1", "$   10000.00", "$   10000.00", "$    4000.00",
+                                               "$    6000.00", "$    4000.00"));
+  EXPECT_EQ(trimmedRow(frame, 5), decliningRow(" 2", "$   10000.00", "$    6000.00", "$    6400.00",
+                                               "$    3600.00", "$    2400.00"));
+  EXPECT_EQ(trimmedRow(frame, 6), decliningRow(" 3", "$   10000.00", "$    3600.00", "$    7840.00",
+                                               "$    2160.00", "$    1440.00"));
+  EXPECT_EQ(trimmedRow(frame, 7), decliningRow(" 4", "$   10000.00", "$    2160.00", "$    8704.00",
+                                               "$    1296.00", "$     864.00"));
+  EXPECT_EQ(trimmedRow(frame, 8), decliningRow(" 5", "$   10000.00", "$    1296.00", "$    9000.00",
+                                               "$    1000.00", "$     296.00"));
   expectBlankRows(frame, 9, 19);  // no "Ending Book Value: " line
   expectEnterBox(frame);
   expectColours(frame, 4, 2, 14, 0);
   // ENTER went back to the menu.
-  EXPECT_EQ(trimmedRow(olvenna.terminal.framesAtWaits().back(), 21), placed({{32, "Enter selection:4"}}));
+  EXPECT_EQ(trimmedRow(olvenna.terminal.framesAtWaits().back(), 21),
+            placed({{32, "Enter selection:4"}}));
 }
 
 TEST(OlvennaScreenTables, DecliningBalanceEndingWithTheLifeWritesTheEndingBookValue) {
@@ -284,7 +311,8 @@ TEST(OlvennaScreenTables, DecliningBalanceEndingWithTheLifeWritesTheEndingBookVa
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 1U);
   const Frame& frame = pauses[0];
-  EXPECT_EQ(trimmedRow(frame, 8), decliningRow(" 5", "$   10000.00", "$    1296.00", "$   10000.00", "$       0.00", "$    1296.00"));
+  EXPECT_EQ(trimmedRow(frame, 8), decliningRow(" 5", "$   10000.00", "$    1296.00", "$   10000.00",
+                                               "$       0.00", "$    1296.00"));
   EXPECT_EQ(trimmedRow(frame, 9), "");
   EXPECT_EQ(trimmedRow(frame, 10), "Ending Book Value: $       0.00");
   expectBlankRows(frame, 11, 19);
@@ -347,8 +375,10 @@ TEST(OlvennaScreenTables, DecliningBalanceOfSixteenRowsPausesAfterItsSixteenth) 
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 2U);
   const Frame& first = pauses[0];
-  EXPECT_EQ(trimmedRow(first, 4), decliningRow(" 1", "$  100000.00", "$  100000.00", "$   10000.00", "$   90000.00", "$   10000.00"));
-  EXPECT_EQ(trimmedRow(first, 5), decliningRow(" 2", "$  100000.00", "$   90000.00", "$   19000.00", "$   81000.00", "$    9000.00"));
+  EXPECT_EQ(trimmedRow(first, 4), decliningRow(" 1", "$  100000.00", "$  100000.00", "$   10000.00",
+                                               "$   90000.00", "$   10000.00"));
+  EXPECT_EQ(trimmedRow(first, 5), decliningRow(" 2", "$  100000.00", "$   90000.00", "$   19000.00",
+                                               "$   81000.00", "$    9000.00"));
   EXPECT_EQ(trimmedRow(first, 19).substr(0, 18), " 16   $  100000.00");
   EXPECT_EQ(trimmedRow(first, 19).substr(36, 26), "$   81000.00  $   19000.00");
   expectEnterBox(first);
@@ -366,8 +396,10 @@ TEST(OlvennaScreenTables, EndingBookValueStandsAloneAfterTheSixteenthRowsPause) 
   olvenna.run(std::string(kBanner) + "1\r100000\r0\r16\rs\r\r4\r");
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 2U);
-  EXPECT_EQ(trimmedRow(pauses[0], 4), decliningRow(" 1", "$  100000.00", "$  100000.00", "$   12500.00", "$   87500.00", "$   12500.00"));
-  EXPECT_EQ(trimmedRow(pauses[0], 5), decliningRow(" 2", "$  100000.00", "$   87500.00", "$   23438.00", "$   76562.00", "$   10938.00"));
+  EXPECT_EQ(trimmedRow(pauses[0], 4), decliningRow(" 1", "$  100000.00", "$  100000.00",
+                                                   "$   12500.00", "$   87500.00", "$   12500.00"));
+  EXPECT_EQ(trimmedRow(pauses[0], 5), decliningRow(" 2", "$  100000.00", "$   87500.00",
+                                                   "$   23438.00", "$   76562.00", "$   10938.00"));
   EXPECT_EQ(trimmedRow(pauses[0], 19).substr(0, 4), " 16 ");
   EXPECT_EQ(trimmedRow(pauses[0], 19).substr(36, 26), "$  100000.00  $       0.00");
   const Frame& last = pauses[1];
@@ -399,7 +431,8 @@ TEST(OlvennaScreenTables, AmountsOfAHundredMillionOrMoreOverflowThePicture) {
   EXPECT_EQ(trimmedRow(pauses[0], 4), calendarRow(" 2001", "$%100000000.00", "$       0.00"));
   // Three 15-character amounts run from column 7 to 51, past the tab stop of the ending value,
   // which therefore goes to the next row.
-  EXPECT_EQ(trimmedRow(pauses[1], 4), placed({{1, " 1"}, {7, "$%1000000000.00$%1000000000.00$%1000000000.00"}}));
+  EXPECT_EQ(trimmedRow(pauses[1], 4),
+            placed({{1, " 1"}, {7, "$%1000000000.00$%1000000000.00$%1000000000.00"}}));
   EXPECT_EQ(trimmedRow(pauses[1], 5), placed({{51, "$       0.00"}, {65, "$%1000000000.00"}}));
 }
 
@@ -409,7 +442,8 @@ TEST(OlvennaScreenTables, EverySchedulePassesThroughTheOutputQuestionAgain) {
   int outputQuestions = 0;
   const std::vector<Frame>& waits = olvenna.terminal.framesAtWaits();
   for (std::size_t i = 0; i < waits.size(); ++i) {
-    if (trimmedRow(waits[i], 18) == placed({{20, "\u2551 Send output to [S]creen or [P]rinter \u2551"}}) &&
+    if (trimmedRow(waits[i], 18) ==
+            placed({{20, "\u2551 Send output to [S]creen or [P]rinter \u2551"}}) &&
         (i == 0 || waits[i - 1] != waits[i])) {
       ++outputQuestions;
       EXPECT_EQ(trimmedRow(waits[i], 5), "");  // the questions were cleared away

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "olvenna/olvenna.h"
-#include "support/scripted_run.h"
 #include "support/screen_text.h"
+#include "support/scripted_run.h"
 
 namespace olvenna::testing {
 

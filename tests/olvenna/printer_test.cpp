@@ -18,7 +18,8 @@ using console::Frame;
 using console::ProgramEnd;
 
 constexpr char kBanner[] = " ";
-constexpr char kPrinterReady[] = "p\r";  // printer chosen, ENTER at "Turn on printer and press ENTER"
+constexpr char kPrinterReady[] =
+    "p\r";  // printer chosen, ENTER at "Turn on printer and press ENTER"
 
 const std::string kStraightLine10000Over4Years =
     "YEAR                         DEPRECIATION                  REMAINING VALUE\r\n"
@@ -43,7 +44,8 @@ void expectPrinterClosed(const FakeBinding& binding) {
 
 TEST(OlvennaPrinter, DecliningBalanceWithItsEndingBookValue) {
   OlvennaRun olvenna;
-  const ProgramEnd end = olvenna.run(std::string(kBanner) + "1\r1000\r0\r3\r" + kPrinterReady + "\r4\r");
+  const ProgramEnd end =
+      olvenna.run(std::string(kBanner) + "1\r1000\r0\r3\r" + kPrinterReady + "\r4\r");
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(olvenna.binding.printed(1),
             "                        BEGINING       TOTAL          ENDING         YEAR\r\n"
@@ -96,13 +98,16 @@ TEST(OlvennaPrinter, TwentyRowsWithoutPaging) {
   olvenna.run(std::string(kBanner) + "3\r20000\r20\r2001\r" + kPrinterReady + "\r4\r");
   const std::string printed = olvenna.binding.printed(1);
   // Headings once, 20 rows, the form feed.
-  EXPECT_EQ(printed.substr(0, 78), "YEAR                         DEPRECIATION                  REMAINING VALUE\r\n\r\n");
+  EXPECT_EQ(printed.substr(0, 78),
+            "YEAR                         DEPRECIATION                  REMAINING VALUE\r\n\r\n");
   EXPECT_EQ(printed.find("REMAINING VALUE", 1), 60U - 1);
   EXPECT_EQ(printed.find("REMAINING VALUE", 80), std::string::npos);
-  EXPECT_NE(printed.find(" 2016                        $    1000.00                  $    4000.00\r\n"
-                         " 2017                        $    1000.00                  $    3000.00\r\n"),
-            std::string::npos);
-  const std::string tail = " 2020                        $    1000.00                  $       0.00\r\n\f\r\n";
+  EXPECT_NE(
+      printed.find(" 2016                        $    1000.00                  $    4000.00\r\n"
+                   " 2017                        $    1000.00                  $    3000.00\r\n"),
+      std::string::npos);
+  const std::string tail =
+      " 2020                        $    1000.00                  $       0.00\r\n\f\r\n";
   EXPECT_EQ(printed.substr(printed.size() - tail.size()), tail);
   EXPECT_EQ(printed.size(), 78U + 20U * 73U + 3U);
   expectScreenEmptyAtTheFinalPause(olvenna.terminal);
@@ -120,7 +125,8 @@ TEST(OlvennaPrinter, EitherCaseOfTheOutputKeyDecidesThePaging) {
     OlvennaRun olvenna;
     // Printer: ENTER at the ready screen, then at the final pause. Screen: ENTER after row 16,
     // then at the final pause.
-    const ProgramEnd end = olvenna.run(std::string(kBanner) + "3\r20000\r20\r2001\r" + c.key + "\r\r4\r");
+    const ProgramEnd end =
+        olvenna.run(std::string(kBanner) + "3\r20000\r20\r2001\r" + c.key + "\r\r4\r");
     EXPECT_EQ(end.status, 0);
     const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
     if (c.printer) {
@@ -128,11 +134,14 @@ TEST(OlvennaPrinter, EitherCaseOfTheOutputKeyDecidesThePaging) {
       const std::string printed = olvenna.binding.printed(1);
       EXPECT_EQ(printed.size(), 78U + 20U * 73U + 3U);
       EXPECT_EQ(printed.substr(printed.size() - 3), "\f\r\n");
-      for (int row = 1; row <= 19; ++row) EXPECT_EQ(trimmedRow(pauses[0], row), "") << "row " << row;
+      for (int row = 1; row <= 19; ++row)
+        EXPECT_EQ(trimmedRow(pauses[0], row), "") << "row " << row;
     } else {
       ASSERT_EQ(pauses.size(), 2U);
-      EXPECT_EQ(trimmedRow(pauses[0], 18), " 2016                        $    1000.00                  $    4000.00");
-      EXPECT_EQ(trimmedRow(pauses[1], 3), " 2017                        $    1000.00                  $    3000.00");
+      EXPECT_EQ(trimmedRow(pauses[0], 18),
+                " 2016                        $    1000.00                  $    4000.00");
+      EXPECT_EQ(trimmedRow(pauses[1], 3),
+                " 2017                        $    1000.00                  $    3000.00");
       EXPECT_EQ(olvenna.binding.printerOpens(), 0);
     }
   }
@@ -140,8 +149,10 @@ TEST(OlvennaPrinter, EitherCaseOfTheOutputKeyDecidesThePaging) {
 
 TEST(OlvennaPrinter, TheReadyScreenComesBeforeThePrinterIsOpened) {
   OlvennaRun olvenna;
-  EXPECT_THROW(olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\rp\x1bq"), console::ScriptExhausted);
-  EXPECT_EQ(trimmedRow(olvenna.console, 12), placed({{23, "\u2551"}, {25, "Turn on printer and press ENTER"}, {57, "\u2551"}}));
+  EXPECT_THROW(olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\rp\x1bq"),
+               console::ScriptExhausted);
+  EXPECT_EQ(trimmedRow(olvenna.console, 12),
+            placed({{23, "\u2551"}, {25, "Turn on printer and press ENTER"}, {57, "\u2551"}}));
   EXPECT_EQ(olvenna.binding.printerOpens(), 0);
 }
 
@@ -153,7 +164,8 @@ TEST(OlvennaPrinter, OutOfPaperInTheMiddleSendsOnlyTheFailedStepAgain) {
   olvenna.binding.failPrinterWrite(
       kSecondRowValueWrite, {console::ErrorNumber::OutOfPaper, console::ErrorNumber::DeviceFault});
   // ENTER at each of the two recovery messages.
-  const ProgramEnd end = olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r\r" + "\r4\r");
+  const ProgramEnd end =
+      olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r\r" + "\r4\r");
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(olvenna.binding.printed(1), kStraightLine10000Over4Years);
 
@@ -194,7 +206,8 @@ TEST(OlvennaPrinter, APrinterNotReadyAtTheOpenIsWaitedFor) {
 TEST(OlvennaPrinter, ADeviceInputOutputErrorEndsTheProgram) {
   OlvennaRun olvenna;
   olvenna.binding.failPrinterWrite(3, console::ErrorNumber::DeviceIoError);
-  const ProgramEnd end = olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "x");
+  const ProgramEnd end =
+      olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "x");
   EXPECT_EQ(end.status, 1);
   bool sawReport = false;
   for (int row = 1; row < console::kRows; ++row) {
@@ -211,7 +224,8 @@ TEST(OlvennaPrinter, ADeviceInputOutputErrorEndsTheProgram) {
 TEST(OlvennaWithAPrintCommand, TheTableIsOneJob) {
   console::ScratchDirectory dir;
   console::PrinterCommands commands;
-  commands.setCommand(1, {console::writeExecutable(dir / "print-job", console::printJobScript()), dir.string()});
+  commands.setCommand(
+      1, {console::writeExecutable(dir / "print-job", console::printJobScript()), dir.string()});
   const auto binding = console::makeSystemBinding(dir.string(), commands);
   console::ScriptedTerminal terminal;
   console::Console console(terminal);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "deal/summary.h"
-
 #include "sorvane_desk.h"
 
 namespace sorvane {
@@ -25,11 +24,14 @@ using Lines = std::vector<std::string>;
 // --- writing ---
 
 TEST(CustomerFileLines, AThreeOptionDealWithATradeInIsWrittenExactly) {
-  EXPECT_EQ(joinedLines(customerFileLines(testing::threeOptionCustomer(), testing::threeOptionDeal())), kThreeOptionFile);
+  EXPECT_EQ(
+      joinedLines(customerFileLines(testing::threeOptionCustomer(), testing::threeOptionDeal())),
+      kThreeOptionFile);
 }
 
 TEST(CustomerFileLines, ADealWithoutATradeInWritesFiveEmptyEquipmentItemsAndZeros) {
-  EXPECT_EQ(joinedLines(customerFileLines(CustomerRecord{}, testing::noTradeInDeal())), kNoTradeInFile);
+  EXPECT_EQ(joinedLines(customerFileLines(CustomerRecord{}, testing::noTradeInDeal())),
+            kNoTradeInFile);
 }
 
 TEST(CustomerFileLines, NumbersAreWrittenInThePlainFormWithoutTheLeadingBlank) {
@@ -37,9 +39,10 @@ TEST(CustomerFileLines, NumbersAreWrittenInThePlainFormWithoutTheLeadingBlank) {
     float value;
     const char* item;
   };
-  for (const Case& c : {Case{1500.0F, "1500"}, Case{21995.5F, "21995.5"}, Case{0.06F, ".06"},
-                        Case{-250.25F, "-250.25"}, Case{0.0F, "0"}, Case{12345678.0F, "1.234568E+07"},
-                        Case{123456.78F, "123456.8"}, Case{-0.5F, "-.5"}, Case{10000000.0F, "1E+07"}}) {
+  for (const Case& c :
+       {Case{1500.0F, "1500"}, Case{21995.5F, "21995.5"}, Case{0.06F, ".06"},
+        Case{-250.25F, "-250.25"}, Case{0.0F, "0"}, Case{12345678.0F, "1.234568E+07"},
+        Case{123456.78F, "123456.8"}, Case{-0.5F, "-.5"}, Case{10000000.0F, "1E+07"}}) {
     EXPECT_EQ(numberItem(c.value), c.item) << c.value;
   }
 }
@@ -49,15 +52,18 @@ TEST(CustomerFileLines, TextsAreQuotedAndAQuoteInsideIsDoubled) {
     const char* text;
     const char* item;
   };
-  for (const Case& c : {Case{"", "\"\""}, Case{"Smith, John", "\"Smith, John\""}, Case{"  Ann  ", "\"  Ann  \""},
-                        Case{"17\" alloy wheels", "\"17\"\" alloy wheels\""}, Case{"a\"\"b\"", "\"a\"\"\"\"b\"\"\""}}) {
+  for (const Case& c :
+       {Case{"", "\"\""}, Case{"Smith, John", "\"Smith, John\""}, Case{"  Ann  ", "\"  Ann  \""},
+        Case{"17\" alloy wheels", "\"17\"\" alloy wheels\""},
+        Case{"a\"\"b\"", "\"a\"\"\"\"b\"\"\""}}) {
     EXPECT_EQ(textItem(c.text), c.item) << c.text;
   }
 }
 
 TEST(CustomerFileLines, FullListsHaveNoEndMarkerAndAreWrittenWhole) {
   deal::DealRecord deal;
-  for (std::size_t i = 0; i < deal::kOptionSlots; ++i) deal.options[i] = {"Option " + std::to_string(i + 1), 10.0F};
+  for (std::size_t i = 0; i < deal::kOptionSlots; ++i)
+    deal.options[i] = {"Option " + std::to_string(i + 1), 10.0F};
   deal.miscEquipment = {"A", "B", "C", "D", "E"};
   const Lines lines = customerFileLines(CustomerRecord{}, deal);
   ASSERT_EQ(lines.size(), 4U + 100U + 4U + 5U + 2U);
@@ -99,9 +105,11 @@ TEST(ReadCustomerFile, RoundTripsGiveBackEveryField) {
     SCOPED_TRACE(trip.name);
     const testing::TripRecords records = testing::recordsFor(trip);
 
-    const CustomerFileContent read = readCustomerFile(customerFileLines(records.customer, records.deal));
+    const CustomerFileContent read =
+        readCustomerFile(customerFileLines(records.customer, records.deal));
     EXPECT_EQ(read.error, console::ErrorNumber::None);
-    testing::expectSameRecords(read.customer, read.deal, records.expectedCustomer, records.expectedDeal);
+    testing::expectSameRecords(read.customer, read.deal, records.expectedCustomer,
+                               records.expectedDeal);
   }
 }
 
@@ -127,19 +135,24 @@ TEST(ReadCustomerFile, ItemsFollowTheReadingRules) {
     return c;
   };
   const std::vector<Case> cases = {
-      {"blanks before items are skipped", "   \"555\",  \"\",  1990, \"Wren\",\t\"Coupe\",\"2 Door\",\"White\"",
+      {"blanks before items are skipped",
+       "   \"555\",  \"\",  1990, \"Wren\",\t\"Coupe\",\"2 Door\",\"White\"",
        customerWith("555", ""), 1990, "Wren", "Coupe", "2 Door", "White"},
-      {"unquoted texts run to the comma, trailing blanks removed", "555 0142  ,  x y ,1990,Wren,Coupe,2 Door  ,White   ",
-       customerWith("555 0142", "x y"), 1990, "Wren", "Coupe", "2 Door", "White"},
-      {"an unquoted text keeps a quote inside it", "5\"55,b\"\",1990,W,C,D,E", customerWith("5\"55", "b\"\""), 1990, "W",
-       "C", "D", "E"},
-      {"a quoted text holds commas", "\"5,5\",\",\",1990,\"W,r\",\"C\",\"D\",\"E\"", customerWith("5,5", ","), 1990, "W,r",
-       "C", "D", "E"},
-      {"whatever follows the closing quote is passed over", "\"555\"  junk,\"b\"x,1990,\"W\"\"\",\"C\"\" \",\"D\",\"E\"",
-       customerWith("555", "b"), 1990, "W\"", "C\" ", "D", "E"},
+      {"unquoted texts run to the comma, trailing blanks removed",
+       "555 0142  ,  x y ,1990,Wren,Coupe,2 Door  ,White   ", customerWith("555 0142", "x y"), 1990,
+       "Wren", "Coupe", "2 Door", "White"},
+      {"an unquoted text keeps a quote inside it", "5\"55,b\"\",1990,W,C,D,E",
+       customerWith("5\"55", "b\"\""), 1990, "W", "C", "D", "E"},
+      {"a quoted text holds commas", "\"5,5\",\",\",1990,\"W,r\",\"C\",\"D\",\"E\"",
+       customerWith("5,5", ","), 1990, "W,r", "C", "D", "E"},
+      {"whatever follows the closing quote is passed over",
+       "\"555\"  junk,\"b\"x,1990,\"W\"\"\",\"C\"\" \",\"D\",\"E\"", customerWith("555", "b"), 1990,
+       "W\"", "C\" ", "D", "E"},
       {"empty items are empty texts and a zero", ",,,,,,", customerWith("", ""), 0, "", "", "", ""},
-      {"numbers are read like typed answers", "a,b,1 9 9 0,c,d,e,f", customerWith("a", "b"), 1990, "c", "d", "e", "f"},
-      {"a number in another base", "a,b,&H7C6,c,d,e,f", customerWith("a", "b"), 1990, "c", "d", "e", "f"},
+      {"numbers are read like typed answers", "a,b,1 9 9 0,c,d,e,f", customerWith("a", "b"), 1990,
+       "c", "d", "e", "f"},
+      {"a number in another base", "a,b,&H7C6,c,d,e,f", customerWith("a", "b"), 1990, "c", "d", "e",
+       "f"},
       {"an exponent", "a,b,1.99E3,c,d,e,f", customerWith("a", "b"), 1990, "c", "d", "e", "f"},
   };
   for (const Case& c : cases) {
@@ -169,7 +182,8 @@ TEST(ReadCustomerFile, AQuotedTextWithoutItsClosingQuoteRunsToTheLineEnd) {
 }
 
 TEST(ReadCustomerFile, ADoubledQuoteIsOneQuoteAndTheTextGoesOnAfterIt) {
-  const CustomerFileContent read = readCustomerFile(withLine(3, "\"Black, grey,\"\"\",\"\",\"U\",\"Used\",8500"));
+  const CustomerFileContent read =
+      readCustomerFile(withLine(3, "\"Black, grey,\"\"\",\"\",\"U\",\"Used\",8500"));
   EXPECT_EQ(read.error, console::ErrorNumber::None);
   EXPECT_EQ(read.deal.interiorColorTrim, "Black, grey,\"");
   EXPECT_EQ(read.deal.newOrUsed, "Used");
@@ -227,7 +241,8 @@ TEST(ReadCustomerFile, AFileThatEndsEarlyGivesInputPastEndOfFile) {
   const Lines whole = fileLines(kThreeOptionFile);
   for (std::size_t kept = 0; kept < whole.size(); ++kept) {
     SCOPED_TRACE(std::to_string(kept) + " lines kept");
-    const CustomerFileContent read = readCustomerFile(std::span<const std::string>(whole.data(), kept));
+    const CustomerFileContent read =
+        readCustomerFile(std::span<const std::string>(whole.data(), kept));
     EXPECT_EQ(read.error, console::ErrorNumber::InputPastEndOfFile);
   }
   // A last line short of its items.
@@ -298,7 +313,8 @@ TEST(ReadCustomerFile, TotalsBeyondTheSingleRangeAreWrittenAndReadBack) {
   EXPECT_EQ(signs.deal.optionsTotal, -std::numeric_limits<float>::infinity());
   EXPECT_EQ(signs.deal.subtotal, std::numeric_limits<float>::infinity());
   // Other spellings are not numbers.
-  for (const char* line : {"inf,0,0,0,0", "+INF,0,0,0,0", "INFINITY,0,0,0,0", "NaN,0,0,0,0", "\"INF\",0,0,0,0"}) {
+  for (const char* line :
+       {"inf,0,0,0,0", "+INF,0,0,0,0", "INFINITY,0,0,0,0", "NaN,0,0,0,0", "\"INF\",0,0,0,0"}) {
     EXPECT_EQ(readCustomerFile(withLine(15, line)).error, console::ErrorNumber::TypeMismatch)
         << line;
   }
@@ -306,11 +322,7 @@ TEST(ReadCustomerFile, TotalsBeyondTheSingleRangeAreWrittenAndReadBack) {
 
 TEST(ReadCustomerFile, AFileOfAnotherKindEndsInAnErrorNotInHalfFilledRecords) {
   const std::vector<Lines> files = {
-      {},
-      {""},
-      {"just one line of text"},
-      Lines(200, "\"a\",\"b\",\"c\""),
-      Lines(300, "x"),
+      {}, {""}, {"just one line of text"}, Lines(200, "\"a\",\"b\",\"c\""), Lines(300, "x"),
   };
   for (const Lines& file : files) {
     const CustomerFileContent read = readCustomerFile(file);

@@ -3,18 +3,17 @@
 // file that ends early, line ends of another system, names with blanks and names too long for
 // the system, names that are symbolic links, and files written by a save read back.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -54,7 +53,9 @@ struct OnDisk : testing::DeskOnDisk {
     return desk.retrieve(keys);
   }
   std::string screenRow(int row) const { return desk.row(row); }
-  void expectRetrievedThreeOptionDeal() const { testing::expectThreeOptionRecords(desk.customer, desk.deal); }
+  void expectRetrievedThreeOptionDeal() const {
+    testing::expectThreeOptionRecords(desk.customer, desk.deal);
+  }
   void expectNothingRetrieved() const { testing::expectEmptyRecords(desk.customer, desk.deal); }
 };
 
@@ -67,7 +68,8 @@ TEST_F(OnDisk, EveryDealSavedIsRetrievedFieldForField) {
 
     ASSERT_EQ(save("DEAL07\rdeals/\r", records.customer, records.deal).status, 0);
     ASSERT_EQ(retrieve("DEAL07\rdeals/\r").status, 0);
-    testing::expectSameRecords(desk.customer, desk.deal, records.expectedCustomer, records.expectedDeal);
+    testing::expectSameRecords(desk.customer, desk.deal, records.expectedCustomer,
+                               records.expectedDeal);
     EXPECT_FALSE(desk.channel.isOpen());
   }
   EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL07"});
@@ -110,11 +112,11 @@ TEST_F(OnDisk, AFileRetrievedWithOtherLineEndsIsSavedAgainWithCarriageReturnsAnd
 TEST_F(OnDisk, AFileThatEndsEarlyEndsTheProgramAndStaysAsItWas) {
   const std::string& whole = testing::kThreeOptionFile;
   const std::vector<std::size_t> lengths = {
-      0,                                  // empty
-      whole.find("\r\n") + 2,             // one line
-      whole.find("\"Tow package\""),      // within the option run, after a whole line
-      whole.find("Tow package") + 3,      // within a quoted text, before its closing quote
-      whole.rfind(','),                   // the last line short of its last item
+      0,                              // empty
+      whole.find("\r\n") + 2,         // one line
+      whole.find("\"Tow package\""),  // within the option run, after a whole line
+      whole.find("Tow package") + 3,  // within a quoted text, before its closing quote
+      whole.rfind(','),               // the last line short of its last item
   };
   for (std::size_t length : lengths) {
     SCOPED_TRACE(std::to_string(length) + " bytes");
@@ -149,7 +151,8 @@ TEST_F(OnDisk, ANameThatIsAPipeNobodyWritesAtARetrievalIsRefusedAtOnceNotAWaitWi
   std::atomic<bool> done = false;
   std::atomic<bool> writerNeeded = false;
   std::thread writer([&] {
-    for (int waited = 0; waited < 300 && !done; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int waited = 0; waited < 300 && !done; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (done) return;
     writerNeeded = true;
     const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
@@ -167,7 +170,10 @@ TEST_F(OnDisk, ANameThatIsAPipeNobodyWritesAtARetrievalIsRefusedAtOnceNotAWaitWi
 
 TEST_F(OnDisk, ANameThatIsAPipeNobodyReadsAtASaveIsABadName) {
   ASSERT_EQ(::mkfifo((dir / "deals/DEAL07").c_str(), 0644), 0);
-  ASSERT_EQ(save("DEAL07\rdeals/\rDEAL08\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status, 0);
+  ASSERT_EQ(
+      save("DEAL07\rdeals/\rDEAL08\r", testing::threeOptionCustomer(), testing::threeOptionDeal())
+          .status,
+      0);
   EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
   EXPECT_EQ(contentOf(dir / "deals/DEAL08"), testing::kThreeOptionFile);
   EXPECT_EQ(entriesOf(dir.path() / "deals"), (Names{"DEAL07", "DEAL08"}));
@@ -178,8 +184,14 @@ TEST_F(OnDisk, ANameThatIsAPipeNobodyReadsAtASaveIsABadName) {
 TEST_F(OnDisk, NamesWithBlanksAreSavedAndRetrievedAsTyped) {
   fs::create_directory(dir.path() / "my deals");
   // Blanks inside a name stay; blanks around an answer go unless it is typed in double quotes.
-  ASSERT_EQ(save("  Ann Lee 07  \rmy deals/\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status, 0);
-  ASSERT_EQ(save("\" Ann \"\rmy deals/\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status, 0);
+  ASSERT_EQ(save("  Ann Lee 07  \rmy deals/\r", testing::threeOptionCustomer(),
+                 testing::threeOptionDeal())
+                .status,
+            0);
+  ASSERT_EQ(
+      save("\" Ann \"\rmy deals/\r", testing::threeOptionCustomer(), testing::threeOptionDeal())
+          .status,
+      0);
   EXPECT_EQ(entriesOf(dir.path() / "my deals"), (Names{" Ann ", "Ann Lee 07"}));
   EXPECT_EQ(contentOf(dir / "my deals/Ann Lee 07"), testing::kThreeOptionFile);
   ASSERT_EQ(retrieve("Ann Lee 07\rmy deals/\r").status, 0);
@@ -192,7 +204,9 @@ TEST_F(OnDisk, ANameTooLongForTheSystemAtASaveIsABadNameAndABareNewNameKeepsTheP
   // A name as long as the answer line takes, after "deals/P": a last part one character longer
   // than the system allows.
   const std::string longName(NAME_MAX, 'N');
-  ASSERT_EQ(save(longName + "\rdeals/P\rDEAL07\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status,
+  ASSERT_EQ(save(longName + "\rdeals/P\rDEAL07\r", testing::threeOptionCustomer(),
+                 testing::threeOptionDeal())
+                .status,
             0);
   EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL07"));
   EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"PDEAL07"});
@@ -218,7 +232,9 @@ TEST_F(OnDisk, ASaveOverALinkReplacesTheFileItLeadsToAndTheLinkStays) {
   fs::create_directory(dir.path() / "store");
   writeContent(dir / "store/DEAL07.real", testing::kNoTradeInFile);
   fs::create_symlink("../store/DEAL07.real", dir.path() / "deals/DEAL07");
-  ASSERT_EQ(save("DEAL07\rdeals/\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status, 0);
+  ASSERT_EQ(
+      save("DEAL07\rdeals/\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status,
+      0);
   EXPECT_TRUE(fs::is_symlink(dir.path() / "deals/DEAL07"));
   EXPECT_EQ(fs::read_symlink(dir.path() / "deals/DEAL07"), "../store/DEAL07.real");
   EXPECT_EQ(contentOf(dir / "store/DEAL07.real"), testing::kThreeOptionFile);
@@ -233,7 +249,9 @@ TEST_F(OnDisk, ASaveOverALinkToAFileNotYetWrittenCreatesItWhereTheLinkLeads) {
   // A link to a link to the file, the first relative to its own folder.
   fs::create_symlink("../store/next", dir.path() / "deals/DEAL07");
   fs::create_symlink(dir.path() / "store/DEAL07.real", dir.path() / "store/next");
-  ASSERT_EQ(save("DEAL07\rdeals/\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status, 0);
+  ASSERT_EQ(
+      save("DEAL07\rdeals/\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status,
+      0);
   EXPECT_TRUE(fs::is_symlink(dir.path() / "deals/DEAL07"));
   EXPECT_TRUE(fs::is_symlink(dir.path() / "store/next"));
   EXPECT_EQ(contentOf(dir / "store/DEAL07.real"), testing::kThreeOptionFile);
@@ -246,7 +264,9 @@ TEST_F(OnDisk, ASaveOverALinkIntoAMissingFolderOrALinkLoopIsABadName) {
   fs::create_symlink("../gone/DEAL07", dir.path() / "deals/DEAL07");
   fs::create_symlink("LOOP2", dir.path() / "deals/LOOP1");
   fs::create_symlink("LOOP1", dir.path() / "deals/LOOP2");
-  ASSERT_EQ(save("DEAL07\rdeals/\rLOOP1\rDEAL08\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status,
+  ASSERT_EQ(save("DEAL07\rdeals/\rLOOP1\rDEAL08\r", testing::threeOptionCustomer(),
+                 testing::threeOptionDeal())
+                .status,
             0);
   EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? LOOP1"));
   EXPECT_EQ(screenRow(14), "BAD FILE NAME. NEW FILE NAME? DEAL08");
@@ -294,7 +314,8 @@ TEST_F(OnDisk, AFolderThatMayNotBeWrittenAtASaveIsABadNameAndItsFileStaysAsItWas
   console::ProgramEnd end;
   runBoundByPermissions([&] {
     // The file in it may be written, the folder may not: the file cannot be replaced whole.
-    end = save("DEAL07\rlocked/\rDEAL08\rdeals/DEAL07\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+    end = save("DEAL07\rlocked/\rDEAL08\rdeals/DEAL07\r", testing::threeOptionCustomer(),
+               testing::threeOptionDeal());
   });
   ASSERT_EQ(::chmod((dir / "locked").c_str(), 0755), 0);
   EXPECT_EQ(end.status, 0);
@@ -311,7 +332,8 @@ TEST_F(OnDisk, AFileThatMayNotBeWrittenAtASaveIsABadNameAndStaysAsItWas) {
   ASSERT_EQ(::chmod((dir / "deals/DEAL07").c_str(), 0444), 0);
   console::ProgramEnd end;
   runBoundByPermissions([&] {
-    end = save("DEAL07\rdeals/\rDEAL08\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+    end = save("DEAL07\rdeals/\rDEAL08\r", testing::threeOptionCustomer(),
+               testing::threeOptionDeal());
   });
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
@@ -346,7 +368,8 @@ TEST_F(OnDisk, AnotherDesksFileInASharedStickyFolderIsABadNameAtTheEndOfTheSave)
   ASSERT_EQ(::chmod((shared + "/DEAL07").c_str(), 0666), 0);
   console::ProgramEnd end;
   runBoundByPermissions([&] {
-    end = save("DEAL07\rshared/\rDEAL08\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+    end = save("DEAL07\rshared/\rDEAL08\r", testing::threeOptionCustomer(),
+               testing::threeOptionDeal());
   });
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
@@ -365,7 +388,9 @@ TEST_F(OnDisk, AWriteProtectedDiskAtASaveAsksToChangeItAndTheSaveGoesOnOnceItIsW
   ASSERT_TRUE(protectedDisk.writeProtect(true)) << std::strerror(errno);
   int messages = 0;
   desk.terminal.beforeKey = [&] {
-    if (screenRow(13).rfind("DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.", 0) != 0 || messages++ > 0) return;
+    if (screenRow(13).rfind("DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.", 0) != 0 ||
+        messages++ > 0)
+      return;
     // The file stands as it was while the user is asked.
     EXPECT_EQ(contentOf(disk + "/DEAL07"), testing::kNoTradeInFile);
     EXPECT_TRUE(protectedDisk.writeProtect(false)) << std::strerror(errno);
@@ -412,13 +437,15 @@ TEST_F(OnDisk, AFileSizeLimitAtASaveIsADiskFullAndTheSaveGoesOnOnceItIsLifted) {
   ASSERT_TRUE(limit.set());
   int messages = 0;
   desk.terminal.beforeKey = [&] {
-    if (screenRow(13).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) != 0 || messages++ > 0) return;
+    if (screenRow(13).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) != 0 || messages++ > 0)
+      return;
     // The program lives on; the old file stands whole, and what the limit cut short is gone.
     EXPECT_EQ(contentOf(dir / "deals/DEAL07"), testing::kNoTradeInFile);
     EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL07"});
     limit.lift();
   };
-  const console::ProgramEnd end = save("DEAL07\rdeals/\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+  const console::ProgramEnd end =
+      save("DEAL07\rdeals/\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
   desk.terminal.beforeKey = nullptr;
   limit.lift();
   EXPECT_EQ(end.status, 0);
@@ -432,11 +459,13 @@ TEST_F(OnDisk, ANameLinkedToAFullDeviceAndRepointedDuringTheRecoveryIsSavedWhere
   fs::create_symlink("/dev/full", dir.path() / "deals/DEAL07");
   int messages = 0;
   desk.terminal.beforeKey = [&] {
-    if (screenRow(13).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) != 0 || messages++ > 0) return;
+    if (screenRow(13).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) != 0 || messages++ > 0)
+      return;
     fs::remove(dir.path() / "deals/DEAL07");
     fs::create_symlink("STORE07", dir.path() / "deals/DEAL07");
   };
-  const console::ProgramEnd end = save("DEAL07\rdeals/\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+  const console::ProgramEnd end =
+      save("DEAL07\rdeals/\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
   desk.terminal.beforeKey = nullptr;
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(messages, 1);
@@ -451,9 +480,11 @@ TEST_F(OnDisk, ANameLinkedToAFullDeviceAndRepointedDuringTheRecoveryIsSavedWhere
 TEST_F(OnDisk, ANameLinkedToAFullDeviceAndRemovedDuringTheRecoveryIsSavedAsAFile) {
   fs::create_symlink("/dev/full", dir.path() / "deals/DEAL07");
   desk.terminal.beforeKey = [&] {
-    if (screenRow(13).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) == 0) fs::remove(dir.path() / "deals/DEAL07");
+    if (screenRow(13).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) == 0)
+      fs::remove(dir.path() / "deals/DEAL07");
   };
-  const console::ProgramEnd end = save("DEAL07\rdeals/\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+  const console::ProgramEnd end =
+      save("DEAL07\rdeals/\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
   desk.terminal.beforeKey = nullptr;
   EXPECT_EQ(end.status, 0);
   EXPECT_FALSE(fs::is_symlink(dir.path() / "deals/DEAL07"));
@@ -470,8 +501,8 @@ TEST_F(OnDisk, AWriteProtectedDiskStaysSoAndTheNameTypedAtItsMessageTakesTheSave
   ASSERT_TRUE(protectedDisk.writeProtect(true)) << std::strerror(errno);
   // ENTER alone tries the same name again (still protected: the message comes again), then a
   // place elsewhere is typed at the message and the deal is saved there whole.
-  const console::ProgramEnd end =
-      save("DEAL07\r" + disk + "/\r\rdeals/DEAL07\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+  const console::ProgramEnd end = save("DEAL07\r" + disk + "/\r\rdeals/DEAL07\r",
+                                       testing::threeOptionCustomer(), testing::threeOptionDeal());
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(screenRow(13), overBoxBottom("DISK WRITE PROTECTED. CHANGE AND PRESS ENTER."));
   EXPECT_EQ(screenRow(14), "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.deals/DEAL07");
@@ -486,7 +517,8 @@ TEST_F(OnDisk, AWriteProtectedDiskStaysSoAndTheNameTypedAtItsMessageTakesTheSave
 // --- retrievals that could wait or read for ever ---
 
 TEST_F(OnDisk, ALineLongerThanAnySavedFileHoldsEndsTheRetrievalNamingTheFile) {
-  writeContent(dir / "deals/DEAL07", "\"" + std::string(70000, 'x') + "\"\r\n" + testing::kThreeOptionFile);
+  writeContent(dir / "deals/DEAL07",
+               "\"" + std::string(70000, 'x') + "\"\r\n" + testing::kThreeOptionFile);
   const console::ProgramEnd end = retrieve("DEAL07\rdeals/\rx");
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(screenRow(14), "Line too long in deals/DEAL07");

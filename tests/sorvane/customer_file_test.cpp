@@ -3,9 +3,8 @@
 #include "sorvane/customer_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -85,7 +84,8 @@ TEST_F(NameQuestions, TheDriveAndPathAreAskedInTheWideBox) {
 
 TEST_F(NameQuestions, AnEmptyAnswerIsAskedAgainFromAClearedScreen) {
   DataFileName name;
-  // An answer of two double quotes is the empty text, and stays visible until the screen is cleared.
+  // An answer of two double quotes is the empty text, and stays visible until the screen is
+  // cleared.
   desk.run("\"\"\rDEAL07\r  \r\"\"\rdeals/\r", [&] {
     name.fileName = askFileName(desk.console);
     name.drivePath = askDrivePath(desk.console);
@@ -99,7 +99,8 @@ TEST_F(NameQuestions, AnEmptyAnswerIsAskedAgainFromAClearedScreen) {
   EXPECT_EQ(trimmedRow(waits[3], 14), "");
   // The drive and path after the name; its empty answers ask it again, not the name.
   for (std::size_t wait : {10U, 13U, 16U}) {
-    EXPECT_EQ(trimmedRow(waits[wait], 12), pathBoxRow("Enter Drive & Path for Data File: ")) << wait;
+    EXPECT_EQ(trimmedRow(waits[wait], 12), pathBoxRow("Enter Drive & Path for Data File: "))
+        << wait;
     EXPECT_EQ(trimmedRow(waits[wait], 11), boxTop(5, 69)) << wait;
   }
 }
@@ -110,9 +111,10 @@ TEST(DataFileNames, ANewNameWithASlashReplacesTheWholeNameABareOneOnlyTheFileNam
     const char* typed;
     const char* full;
   };
-  for (const Case& c : {Case{"deals/", "DEAL08", "deals/DEAL08"}, Case{"deals", "DEAL08", "dealsDEAL08"},
-                        Case{"deals/", "other/DEAL08", "other/DEAL08"}, Case{"deals/", "/srv/x/DEAL08", "/srv/x/DEAL08"},
-                        Case{"deals/", "other/", "other/"}}) {
+  for (const Case& c :
+       {Case{"deals/", "DEAL08", "deals/DEAL08"}, Case{"deals", "DEAL08", "dealsDEAL08"},
+        Case{"deals/", "other/DEAL08", "other/DEAL08"},
+        Case{"deals/", "/srv/x/DEAL08", "/srv/x/DEAL08"}, Case{"deals/", "other/", "other/"}}) {
     DataFileName name{c.drivePath, "DEAL07"};
     name.takeNewName(c.typed);
     EXPECT_EQ(name.fullName(), c.full) << c.drivePath << " " << c.typed;
@@ -130,7 +132,8 @@ struct SaveAndRetrieve : ::testing::Test {
   console::FakeBinding binding;
   testing::Desk desk{binding};
 
-  console::ProgramEnd save(std::string_view keys, const CustomerRecord& customer, const deal::DealRecord& deal) {
+  console::ProgramEnd save(std::string_view keys, const CustomerRecord& customer,
+                           const deal::DealRecord& deal) {
     return desk.save(keys, customer, deal);
   }
   console::ProgramEnd retrieve(std::string_view keys) { return desk.retrieve(keys); }
@@ -146,30 +149,37 @@ TEST_F(SaveAndRetrieve, RoundTripsThroughTheFileGiveBackEveryField) {
     const deal::DealRecord savedDeal = deal;
 
     EXPECT_EQ(save("DEAL07\rdeals/\r", customer, deal).status, 0);
-    testing::expectSameRecords(customer, deal, savedCustomer, savedDeal);  // saving changes neither record
+    testing::expectSameRecords(customer, deal, savedCustomer,
+                               savedDeal);  // saving changes neither record
     clearCustomer(desk.customer);
     deal::clearDeal(desk.deal);
     EXPECT_EQ(retrieve("DEAL07\rdeals/\r").status, 0);
-    testing::expectSameRecords(desk.customer, desk.deal, records.expectedCustomer, records.expectedDeal);
+    testing::expectSameRecords(desk.customer, desk.deal, records.expectedCustomer,
+                               records.expectedDeal);
   }
   EXPECT_FALSE(binding.fileIsOpen());
   EXPECT_EQ(binding.fileAbandons(), 0);
 }
 
 TEST_F(SaveAndRetrieve, ASaveWritesTheFileUnderTheJoinedName) {
-  EXPECT_EQ(save("DEAL07\rdeals/\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status, 0);
+  EXPECT_EQ(
+      save("DEAL07\rdeals/\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status,
+      0);
   EXPECT_EQ(binding.fileOpenNames(), Names{"deals/DEAL07"});
   EXPECT_EQ(binding.file("deals/DEAL07"), testing::kThreeOptionFile);
   EXPECT_FALSE(binding.fileIsOpen());
   // Nothing is shown on success: the screen is the drive-and-path question's.
-  EXPECT_EQ(desk.row(12), placed({{5, "\u2551"}, {7, "Enter Drive & Path for Data File: deals/"}, {75, "\u2551"}}));
+  EXPECT_EQ(
+      desk.row(12),
+      placed({{5, "\u2551"}, {7, "Enter Drive & Path for Data File: deals/"}, {75, "\u2551"}}));
   EXPECT_EQ(desk.row(14), "");
 }
 
 TEST_F(SaveAndRetrieve, AFailureOnTheThirdLineThatEndsTheProgramLeavesThePreviousFile) {
   binding.putFile("deals/DEAL07", testing::kNoTradeInFile);
   binding.failFileWrite(3, console::ErrorNumber::DeviceUnavailable);
-  const console::ProgramEnd end = save("DEAL07\rdeals/\rx", testing::threeOptionCustomer(), testing::threeOptionDeal());
+  const console::ProgramEnd end =
+      save("DEAL07\rdeals/\rx", testing::threeOptionCustomer(), testing::threeOptionDeal());
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(desk.row(14), "Device unavailable in deals/DEAL07");
   EXPECT_EQ(desk.row(15), "Hit any key to return to system");
@@ -185,7 +195,8 @@ TEST_F(SaveAndRetrieve, RecoveredFailuresWhileSavingLeaveTheWholeFile) {
   binding.failFileWrite(3, console::ErrorNumber::DiskFull, 3);
   binding.failFileWrite(9, console::ErrorNumber::DeviceIoError);
   binding.failFileClose(1, console::ErrorNumber::DiskNotReady);
-  const console::ProgramEnd end = save("DEAL07\rdeals/\r\r\r\r\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+  const console::ProgramEnd end = save("DEAL07\rdeals/\r\r\r\r\r\r", testing::threeOptionCustomer(),
+                                       testing::threeOptionDeal());
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(binding.file("deals/DEAL07"), testing::kThreeOptionFile);
   EXPECT_EQ(desk.row(13), overBoxBottom("DISK FULL. REPLACE AND PRESS ENTER."));
@@ -218,7 +229,8 @@ TEST_F(SaveAndRetrieve, AFileThatCannotBeReadWholeEndsTheProgramWithItsError) {
     std::string content;
     const char* report;
   };
-  const std::string threeLines = testing::kThreeOptionFile.substr(0, testing::kThreeOptionFile.find("\"Grey"));
+  const std::string threeLines =
+      testing::kThreeOptionFile.substr(0, testing::kThreeOptionFile.find("\"Grey"));
   std::string notANumber = testing::kThreeOptionFile;
   notANumber.replace(notANumber.find("21995.5"), 7, "lots");
   std::string tooLarge = testing::kThreeOptionFile;
@@ -263,7 +275,8 @@ TEST_F(RealFiles, TheFullNameIsTheDriveAndPathJoinedToTheNameAsTyped) {
     SCOPED_TRACE(c.drivePath);
     fs::remove(dir / c.where);
     testing::Desk saver{*binding};
-    saver.save("DEAL07\r" + c.drivePath + "\r", testing::threeOptionCustomer(), testing::threeOptionDeal());
+    saver.save("DEAL07\r" + c.drivePath + "\r", testing::threeOptionCustomer(),
+               testing::threeOptionDeal());
     EXPECT_EQ(contentOf(dir / c.where), testing::kThreeOptionFile);
   }
   EXPECT_EQ(entriesOf(dir.path()), (Names{"DEAL07", "deals", "dealsDEAL07"}));
@@ -284,7 +297,9 @@ TEST(RealFilesInTheCurrentFolder, ARelativeNameIsTakenFromTheCurrentFolder) {
 }
 
 TEST_F(RealFiles, ASaveOverAnExistingFileLeavesOneFileWithTheSecondCopy) {
-  EXPECT_EQ(save("DEAL07\rdeals/\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status, 0);
+  EXPECT_EQ(
+      save("DEAL07\rdeals/\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status,
+      0);
   EXPECT_EQ(contentOf(dir / "deals/DEAL07"), testing::kThreeOptionFile);
   EXPECT_EQ(save("DEAL07\rdeals/\r", CustomerRecord{}, testing::noTradeInDeal()).status, 0);
   EXPECT_EQ(contentOf(dir / "deals/DEAL07"), testing::kNoTradeInFile);
@@ -301,7 +316,9 @@ TEST_F(RealFiles, FileNotFoundThenAnExistingNameContinuesTheRetrieval) {
 }
 
 TEST_F(RealFiles, AMissingFolderAtASaveIsAnsweredLikeABadNameAndTheFileWrittenWhereTyped) {
-  EXPECT_EQ(save("DEAL07\rnodir/\rDEAL08\rdeals/DEAL08\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status,
+  EXPECT_EQ(save("DEAL07\rnodir/\rDEAL08\rdeals/DEAL08\r", testing::threeOptionCustomer(),
+                 testing::threeOptionDeal())
+                .status,
             0);
   // The bare name kept the missing folder and was answered again; the whole name was written.
   EXPECT_EQ(desk.row(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
@@ -312,7 +329,9 @@ TEST_F(RealFiles, AMissingFolderAtASaveIsAnsweredLikeABadNameAndTheFileWrittenWh
 }
 
 TEST_F(RealFiles, ANameThatIsAFolderAtASaveIsAnsweredLikeABadName) {
-  EXPECT_EQ(save("deals\r./\rDEAL07\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status, 0);
+  EXPECT_EQ(save("deals\r./\rDEAL07\r", testing::threeOptionCustomer(), testing::threeOptionDeal())
+                .status,
+            0);
   EXPECT_EQ(desk.row(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL07"));
   EXPECT_EQ(contentOf(dir / "DEAL07"), testing::kThreeOptionFile);
   EXPECT_TRUE(fs::is_directory(dir / "deals"));
@@ -348,7 +367,8 @@ void fillLeaving(const std::string& path, off_t freeBytes) {
 deal::DealRecord longDeal() {
   deal::DealRecord deal = testing::threeOptionDeal();
   for (std::size_t i = 0; i < deal::kOptionSlots; ++i) {
-    deal.options[i] = {"Dealer-installed accessory number " + std::to_string(i + 1) + ", fitted", 19.95F};
+    deal.options[i] = {"Dealer-installed accessory number " + std::to_string(i + 1) + ", fitted",
+                       19.95F};
   }
   return deal;
 }

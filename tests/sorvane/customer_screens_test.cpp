@@ -1,13 +1,12 @@
 // The General Information and Customer Information screens: their title frames, each prompt at
 // its row and column, and the answers stored as typed.
-#include "sorvane/customer.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "support/deal_run.h"
+#include "sorvane/customer.h"
 #include "sorvane_desk.h"
+#include "support/deal_run.h"
 #include "support/fake_binding.h"
 #include "support/screen_checks.h"
 #include "support/screen_text.h"
@@ -33,13 +32,15 @@ struct InformationScreens : ::testing::Test {
 };
 
 constexpr const char* kGeneralPrompts[] = {
-    "Today's Date (MM/DD/YY): ", "Stock Number: ",         "Customer Source: ", "Control Number: ",
-    "Order Date (MM/DD/YY): ",   "Delivery Date (MM/DD/YY): ", "Salesman's Name: "};
-constexpr const char* kCustomerPrompts[] = {"Purchaser's name: ", "Street address: ",    "City or town: ",
-                                            "State: ",            "Zip code: ",          "Home Phone Number: ",
-                                            "Business Phone Number: "};
-constexpr const char* kAnswers[] = {"03/14/91", "S1234",    "Walk-in",  "C-88",      "03/14/91", "03/21/91", "Ted Brill",
-                                    "Smith, John", "12 Elm St", "Harwick", "OH", "44101", "555-0142", "555-0199"};
+    "Today's Date (MM/DD/YY): ", "Stock Number: ",          "Customer Source: ",
+    "Control Number: ",          "Order Date (MM/DD/YY): ", "Delivery Date (MM/DD/YY): ",
+    "Salesman's Name: "};
+constexpr const char* kCustomerPrompts[] = {
+    "Purchaser's name: ", "Street address: ",    "City or town: ",         "State: ",
+    "Zip code: ",         "Home Phone Number: ", "Business Phone Number: "};
+constexpr const char* kAnswers[] = {"03/14/91", "S1234",     "Walk-in",     "C-88",      "03/14/91",
+                                    "03/21/91", "Ted Brill", "Smith, John", "12 Elm St", "Harwick",
+                                    "OH",       "44101",     "555-0142",    "555-0199"};
 
 // An answer as typed: one with a comma in double quotes.
 std::string typed(int q) {
@@ -65,10 +66,12 @@ TEST_F(InformationScreens, EachPromptStandsAtItsRowAndColumnUnderItsTitleFrame) 
     SCOPED_TRACE("general question " + std::to_string(q + 1));
     expectTitleFrame(frame, "General Information", 30);
     for (int earlier = 0; earlier < q; ++earlier) {
-      EXPECT_EQ(trimmedRow(frame, 5 + 2 * earlier), placed({{20, kGeneralPrompts[earlier] + typed(earlier)}}));
+      EXPECT_EQ(trimmedRow(frame, 5 + 2 * earlier),
+                placed({{20, kGeneralPrompts[earlier] + typed(earlier)}}));
     }
     EXPECT_EQ(trimmedRow(frame, 5 + 2 * q), placed({{20, kGeneralPrompts[q]}}));
-    expectColours(frame, 5 + 2 * q, 20, 19 + static_cast<int>(std::string(kGeneralPrompts[q]).size()), 14, 0);
+    expectColours(frame, 5 + 2 * q, 20,
+                  19 + static_cast<int>(std::string(kGeneralPrompts[q]).size()), 14, 0);
     EXPECT_EQ(frame.cursorRow, 5 + 2 * q);
     EXPECT_EQ(frame.cursorColumn, 20 + static_cast<int>(std::string(kGeneralPrompts[q]).size()));
     for (int row = 4; row <= 25; ++row) {
@@ -85,10 +88,12 @@ TEST_F(InformationScreens, EachPromptStandsAtItsRowAndColumnUnderItsTitleFrame) 
     expectTitleFrame(frame, "Customer Information", 30);
     EXPECT_EQ(trimmedRow(frame, 5), "");  // the general screen is gone
     for (int earlier = 0; earlier < q; ++earlier) {
-      EXPECT_EQ(trimmedRow(frame, 6 + 2 * earlier), placed({{16, kCustomerPrompts[earlier] + typed(7 + earlier)}}));
+      EXPECT_EQ(trimmedRow(frame, 6 + 2 * earlier),
+                placed({{16, kCustomerPrompts[earlier] + typed(7 + earlier)}}));
     }
     EXPECT_EQ(trimmedRow(frame, 6 + 2 * q), placed({{16, kCustomerPrompts[q]}}));
-    expectColours(frame, 6 + 2 * q, 16, 15 + static_cast<int>(std::string(kCustomerPrompts[q]).size()), 14, 0);
+    expectColours(frame, 6 + 2 * q, 16,
+                  15 + static_cast<int>(std::string(kCustomerPrompts[q]).size()), 14, 0);
     wait += typed(7 + q).size() + 1;
   }
   EXPECT_EQ(desk.console.border(), 0);
@@ -96,8 +101,9 @@ TEST_F(InformationScreens, EachPromptStandsAtItsRowAndColumnUnderItsTitleFrame) 
 
 TEST_F(InformationScreens, TheAnswersAreStoredAsTyped) {
   EXPECT_EQ(enterBoth(typedAnswers()).status, 0);
-  const CustomerRecord expected{"03/14/91", "S1234",    "Walk-in",  "C-88", "03/14/91", "03/21/91", "Ted Brill",
-                                "Smith, John", "12 Elm St", "Harwick", "OH", "44101", "555-0142", "555-0199"};
+  const CustomerRecord expected{"03/14/91", "S1234",     "Walk-in",     "C-88",      "03/14/91",
+                                "03/21/91", "Ted Brill", "Smith, John", "12 Elm St", "Harwick",
+                                "OH",       "44101",     "555-0142",    "555-0199"};
   EXPECT_EQ(desk.customer, expected);
   EXPECT_EQ(desk.terminal.keysLeft(), 0U);
   // The last answer stands on the Customer Information screen, row 18.

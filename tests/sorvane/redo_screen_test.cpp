@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/deal_entry_keys.h"
 #include "sorvane/sorvane.h"
+#include "support/deal_entry_keys.h"
 #include "support/screen_checks.h"
 #include "support/screen_compare.h"
 #include "support/screen_text.h"
@@ -27,7 +27,8 @@ using deal::testing::blankAnswers;
 // The banner, a new customer with every information question passed with ENTER.
 const std::string kToTheVehicle = " 1\r" + blankAnswers(14);
 const std::string kToTheTaxScreen =
-    kToTheVehicle + answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl", "N", "10000"}) +
+    kToTheVehicle +
+    answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl", "N", "10000"}) +
     answers({"", "EXIT"}) + answers({"500", "100", "50", "y"}) + answers({"n"});
 
 // The screen Sorvane shows at the question where `keys` run out.
@@ -72,8 +73,10 @@ TEST(SummaryFit, ARangeTooLongIsRefusedAndTheClosingLineStandsAlone) {
   {
     console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
     EXPECT_THROW(run.run(terms + answers({"12"}), runSorvane), console::ScriptExhausted);
-    EXPECT_EQ(console::trimmedRow(run.console, 15), placed({{14, "Longest loan period to analyze (Max: 5 Years):"}}));
-    EXPECT_EQ(console::trimmedRow(run.console, 16), placed({{14, "At most 7 loan periods fit on the summary screen"}}));
+    EXPECT_EQ(console::trimmedRow(run.console, 15),
+              placed({{14, "Longest loan period to analyze (Max: 5 Years):"}}));
+    EXPECT_EQ(console::trimmedRow(run.console, 16),
+              placed({{14, "At most 7 loan periods fit on the summary screen"}}));
   }
   console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
   EXPECT_THROW(run.run(terms + answers({"12", "7"}), runSorvane), console::ScriptExhausted);

@@ -16,7 +16,6 @@
 
 #include "console/devices.h"
 #include "console/program.h"
-#include "support/scripted_terminal.h"
 #include "deal/deal_record.h"
 #include "sorvane/customer.h"
 #include "sorvane/customer_file.h"
@@ -24,6 +23,7 @@
 #include "support/scratch_directory.h"
 #include "support/screen_checks.h"
 #include "support/screen_text.h"
+#include "support/scripted_terminal.h"
 
 namespace deal {
 
@@ -41,7 +41,8 @@ namespace sorvane::testing {
 // One desk: a console on the scripted terminal, channel 1 over `binding` with Sorvane's
 // recovery installed, and the records of one analysis.
 struct Desk {
-  explicit Desk(console::DeviceBinding& binding) : channel(console, binding, console::TreatedErrors::DeviceAndDiskErrors) {
+  explicit Desk(console::DeviceBinding& binding)
+      : channel(console, binding, console::TreatedErrors::DeviceAndDiskErrors) {
     terminal.recordWaits();
     console::installRecovery(channel.recovery());
     console.setColours(14, 0, 0);
@@ -81,7 +82,8 @@ struct DeskOnDisk : ::testing::Test {
 
   void SetUp() override { std::filesystem::create_directory(dir.path() / "deals"); }
 
-  console::ProgramEnd save(std::string_view keys, const CustomerRecord& customer, const deal::DealRecord& deal) {
+  console::ProgramEnd save(std::string_view keys, const CustomerRecord& customer,
+                           const deal::DealRecord& deal) {
     return desk.save(keys, customer, deal);
   }
   console::ProgramEnd retrieve(std::string_view keys) { return desk.retrieve(keys); }
@@ -137,15 +139,16 @@ inline std::string joinedLines(const std::vector<std::string>& lines) {
 
 // The records hold what is expected, each compared whole.
 inline void expectSameRecords(const CustomerRecord& customer, const deal::DealRecord& deal,
-                              const CustomerRecord& expectedCustomer, const deal::DealRecord& expectedDeal) {
+                              const CustomerRecord& expectedCustomer,
+                              const deal::DealRecord& expectedDeal) {
   EXPECT_EQ(customer, expectedCustomer);
   EXPECT_EQ(deal, expectedDeal);
 }
 
 // The deal with three options and a trade-in of every field, and its customer.
 inline CustomerRecord threeOptionCustomer() {
-  return {"03/14/91", "S1234",       "Walk-in",  "C-88",   "03/14/91", "03/21/91", "Ted Brill",
-          "Smith, John", "12 Elm St", "Harwick", "OH", "44101", "555-0142", ""};
+  return {"03/14/91",    "S1234",     "Walk-in", "C-88", "03/14/91", "03/21/91", "Ted Brill",
+          "Smith, John", "12 Elm St", "Harwick", "OH",   "44101",    "555-0142", ""};
 }
 
 inline deal::DealRecord threeOptionDeal() {
@@ -287,7 +290,11 @@ struct RoundTrip {
 
 inline const std::vector<RoundTrip>& roundTrips() {
   static const std::vector<RoundTrip> trips = {
-      {"Tilt alone", [](CustomerRecord&, deal::DealRecord& d) { d.powerEquipment = {"", "", "", "", "", "Y", "", "", "", ""}; }, {}},
+      {"Tilt alone",
+       [](CustomerRecord&, deal::DealRecord& d) {
+         d.powerEquipment = {"", "", "", "", "", "Y", "", "", "", ""};
+       },
+       {}},
       {"end markers typed in lower case",
        [](CustomerRecord&, deal::DealRecord& d) {
          d.options[3] = {"exit", 0.0F};
@@ -344,11 +351,13 @@ inline const std::vector<RoundTrip>& roundTrips() {
          d.miscEquipment = {"A", "B", "C", "D", "E"};
        },
        {}},
-      {"every text empty", [](CustomerRecord& c, deal::DealRecord& d) {
+      {"every text empty",
+       [](CustomerRecord& c, deal::DealRecord& d) {
          c = CustomerRecord{};
          deal::DealRecord empty;
          d = empty;
-       }, {}},
+       },
+       {}},
   };
   return trips;
 }

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "console/program.h"
-#include "support/scripted_terminal.h"
-#include "support/deal_entry_keys.h"
 #include "printed_head.h"
 #include "sorvane/sorvane.h"
 #include "sorvane_desk.h"
+#include "support/deal_entry_keys.h"
 #include "support/fake_binding.h"
 #include "support/screen_checks.h"
 #include "support/screen_text.h"
 #include "support/scripted_run.h"
+#include "support/scripted_terminal.h"
 
 namespace sorvane {
 namespace {
@@ -47,13 +47,14 @@ const std::string kPageEnd = "\f\r\n";
 const std::string kBanner = " ";
 const std::string kNewCustomer = "1\r";
 const std::string kCustomer =
-    answers({"03/14/91", "S1234", "Walk-in", "C-88", "03/14/91", "03/21/91", "Ted Brill",
-             "Ann Lee", "12 Elm St", "Harwick", "OH", "44101", "555-0142", "555-0199"});
+    answers({"03/14/91", "S1234", "Walk-in", "C-88", "03/14/91", "03/21/91", "Ted Brill", "Ann Lee",
+             "12 Elm St", "Harwick", "OH", "44101", "555-0142", "555-0199"});
 const std::string kEmptyCustomer = blankAnswers(14);
 // A new car of 10000 with 500 preparation, fees of 100 and 50 financed, no options, no trade-in,
 // 5 % sales tax financed, 1000 down, 12 % over one to five years.
 const std::string kWorkedDeal =
-    answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl", "N", "10000"}) +  // the vehicle
+    answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl", "N",
+             "10000"}) +                          // the vehicle
     answers({"", "EXIT"}) +                       // ENTER past the explanation, no option
     answers({"500", "100", "50", "y"}) +          // the costs
     answers({"n"}) +                              // no trade-in

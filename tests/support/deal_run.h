@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "console/program.h"
-#include "support/scripted_terminal.h"
 #include "deal/deal_record.h"
 #include "support/screen_checks.h"
 #include "support/screen_text.h"
+#include "support/scripted_terminal.h"
 
 namespace deal::testing {
 

@@ -12,8 +12,8 @@
 #include "console/devices.h"
 #include "console/program.h"
 #include "support/fake_binding.h"
-#include "support/scripted_terminal.h"
 #include "support/screen_text.h"
+#include "support/scripted_terminal.h"
 
 namespace console::devices_testing {
 
@@ -28,12 +28,14 @@ inline std::string repeat(std::string_view piece, int times) {
 inline std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 // Every cell of the row span has these colours.
-inline ::testing::AssertionResult coloured(const Frame& frame, int row, int from, int to, int fg, int bg) {
+inline ::testing::AssertionResult coloured(const Frame& frame, int row, int from, int to, int fg,
+                                           int bg) {
   for (int c = from; c <= to; ++c) {
     const Cell& cell = frame.at(row, c);
     if (cell.foreground != fg || cell.background != bg) {
-      return ::testing::AssertionFailure() << "cell (" << row << "," << c << ") is " << int{cell.foreground} << " on "
-                                           << int{cell.background} << ", not " << fg << " on " << bg;
+      return ::testing::AssertionFailure()
+             << "cell (" << row << "," << c << ") is " << int{cell.foreground} << " on "
+             << int{cell.background} << ", not " << fg << " on " << bg;
     }
   }
   return ::testing::AssertionSuccess();
@@ -43,13 +45,15 @@ inline ::testing::AssertionResult coloured(const Frame& frame, int row, int from
 enum class Program { Sorvane, Kelbrit, Tavrik, Olvenna };
 
 inline TreatedErrors treatedBy(Program program) {
-  return program == Program::Tavrik || program == Program::Olvenna ? TreatedErrors::PrinterErrors
-                                                                    : TreatedErrors::DeviceAndDiskErrors;
+  return program == Program::Tavrik || program == Program::Olvenna
+             ? TreatedErrors::PrinterErrors
+             : TreatedErrors::DeviceAndDiskErrors;
 }
 
 // The screen-or-printer question as Tavrik (its printout choice, then the RETURN box below the
 // cursor) and Olvenna (a cleared screen, its printer-ready box) ask it.
-inline OutputQuestion outputQuestionOf(Console& console, Program program, const std::function<void()>& printoutChoice = {}) {
+inline OutputQuestion outputQuestionOf(Console& console, Program program,
+                                       const std::function<void()>& printoutChoice = {}) {
   if (program == Program::Tavrik) {
     return {false, [&console, printoutChoice] {
               if (printoutChoice) printoutChoice();
@@ -61,10 +65,14 @@ inline OutputQuestion outputQuestionOf(Console& console, Program program, const 
 
 inline const char* programName(Program program) {
   switch (program) {
-    case Program::Sorvane: return "Sorvane";
-    case Program::Kelbrit: return "Kelbrit";
-    case Program::Tavrik: return "Tavrik";
-    case Program::Olvenna: return "Olvenna";
+    case Program::Sorvane:
+      return "Sorvane";
+    case Program::Kelbrit:
+      return "Kelbrit";
+    case Program::Tavrik:
+      return "Tavrik";
+    case Program::Olvenna:
+      return "Olvenna";
   }
   return "?";
 }

@@ -56,26 +56,34 @@ inline bool isErase(const Sequence& sequence) {
 // The first sequence in `bytes` that the terminal was not said to have, or "" when there is none.
 // Clearing the whole screen (CSI 2 J) before a full redraw is always allowed; a repeat is allowed
 // only right after a 7-bit printable character.
-inline std::string unpermittedSequence(std::string_view bytes, const console::TerminalCapabilities& can) {
+inline std::string unpermittedSequence(std::string_view bytes,
+                                       const console::TerminalCapabilities& can) {
   std::size_t previousEnd = std::string_view::npos;
   for (const Sequence& sequence : csiSequences(bytes)) {
     bool allowed = true;
-    const bool afterSequence =
-        sequence.start == previousEnd || (sequence.start >= 2 && bytes[sequence.start - 2] == '\x1b');
+    const bool afterSequence = sequence.start == previousEnd ||
+                               (sequence.start >= 2 && bytes[sequence.start - 2] == '\x1b');
     previousEnd = sequence.end;
     switch (sequence.final) {
       case 'J':
-        allowed = sequence.parameters == "2" || (sequence.parameters.empty() && can.backgroundColourErase && can.eraseInDisplay);
+        allowed = sequence.parameters == "2" ||
+                  (sequence.parameters.empty() && can.backgroundColourErase && can.eraseInDisplay);
         break;
-      case 'K': allowed = sequence.parameters.empty() && can.backgroundColourErase && can.eraseInLine; break;
-      case 'X': allowed = can.backgroundColourErase && can.eraseCharacters; break;
+      case 'K':
+        allowed = sequence.parameters.empty() && can.backgroundColourErase && can.eraseInLine;
+        break;
+      case 'X':
+        allowed = can.backgroundColourErase && can.eraseCharacters;
+        break;
       case 'b': {
         // A repeat only after a 7-bit printable character: tmux repeats nothing else.
-        const unsigned char before = sequence.start > 0 ? static_cast<unsigned char>(bytes[sequence.start - 1]) : 0;
+        const unsigned char before =
+            sequence.start > 0 ? static_cast<unsigned char>(bytes[sequence.start - 1]) : 0;
         allowed = can.repeatCharacter && !afterSequence && before >= 0x20 && before < 0x7f;
         break;
       }
-      default: break;
+      default:
+        break;
     }
     if (!allowed) return std::string(bytes.substr(sequence.start, sequence.end - sequence.start));
   }
@@ -91,7 +99,8 @@ class EmulatedTerminal {
     static const VTermScreenCallbacks callbacks = [] {
       VTermScreenCallbacks c{};
       c.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-        if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<EmulatedTerminal*>(user)->cursorVisible_ = value->boolean != 0;
+        if (prop == VTERM_PROP_CURSORVISIBLE)
+          static_cast<EmulatedTerminal*>(user)->cursorVisible_ = value->boolean != 0;
         return 1;
       };
       return c;
@@ -113,7 +122,8 @@ class EmulatedTerminal {
     for (const Sequence& sequence : csiSequences(bytes)) {
       if (!isErase(sequence)) continue;
       took = feed(bytes.substr(done, sequence.start - done)) && took;
-      took = eraseInForeignColours(bytes.substr(sequence.start, sequence.end - sequence.start)) && took;
+      took = eraseInForeignColours(bytes.substr(sequence.start, sequence.end - sequence.start)) &&
+             took;
       done = sequence.end;
     }
     return feed(bytes.substr(done)) && took;
@@ -132,7 +142,9 @@ class EmulatedTerminal {
   }
 
  private:
-  bool feed(std::string_view bytes) { return vterm_input_write(vt_, bytes.data(), bytes.size()) == bytes.size(); }
+  bool feed(std::string_view bytes) {
+    return vterm_input_write(vt_, bytes.data(), bytes.size()) == bytes.size();
+  }
 
   // The erase with the pen set to the foreign colours, then the pen as it was.
   bool eraseInForeignColours(std::string_view erase) {
@@ -141,17 +153,21 @@ class EmulatedTerminal {
     VTermValue background{};
     vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &foreground);
     vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &background);
-    bool took = feed("\x1b[38;5;" + std::to_string(kEraseForeground) + ";48;5;" + std::to_string(kEraseBackground) + "m");
+    bool took = feed("\x1b[38;5;" + std::to_string(kEraseForeground) + ";48;5;" +
+                     std::to_string(kEraseBackground) + "m");
     took = feed(erase) && took;
-    return feed("\x1b[" + penCode(foreground.color, 38) + ";" + penCode(background.color, 48) + "m") && took;
+    return feed("\x1b[" + penCode(foreground.color, 38) + ";" + penCode(background.color, 48) +
+                "m") &&
+           took;
   }
 
   // The SGR parameters that set a colour again: 38/48;5;index, or 39/49 for the default.
   static std::string penCode(const VTermColor& colour, int base) {
-    if (VTERM_COLOR_IS_INDEXED(&colour)) return std::to_string(base) + ";5;" + std::to_string(colour.indexed.idx);
+    if (VTERM_COLOR_IS_INDEXED(&colour))
+      return std::to_string(base) + ";5;" + std::to_string(colour.indexed.idx);
     if (VTERM_COLOR_IS_RGB(&colour)) {
-      return std::to_string(base) + ";2;" + std::to_string(colour.rgb.red) + ";" + std::to_string(colour.rgb.green) +
-             ";" + std::to_string(colour.rgb.blue);
+      return std::to_string(base) + ";2;" + std::to_string(colour.rgb.red) + ";" +
+             std::to_string(colour.rgb.green) + ";" + std::to_string(colour.rgb.blue);
     }
     return std::to_string(base + 1);
   }
@@ -162,10 +178,14 @@ class EmulatedTerminal {
   bool cursorVisible_ = true;
 };
 
-inline int indexOf(const VTermColor& colour) { return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -1; }
+inline int indexOf(const VTermColor& colour) {
+  return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -1;
+}
 
 // The terminal's colour index for a text-palette colour.
-inline int terminalColour(int palette) { return (palette >= 8 ? 8 : 0) + console::ansiColour(palette); }
+inline int terminalColour(int palette) {
+  return (palette >= 8 ? 8 : 0) + console::ansiColour(palette);
+}
 
 // What the terminal should show for a cell's character: the one character the renderer sends.
 inline char32_t shownCharacter(char32_t ch) {
@@ -177,15 +197,16 @@ inline char32_t shownCharacter(char32_t ch) {
 // Where the terminal of `rows` x `columns` does not show exactly `frame` (every cell's character
 // in its colours, no attributes, the border colour around the screen, the cursor), or "" when it
 // does.
-inline std::string firstDifference(const EmulatedTerminal& terminal, const console::Frame& frame, int rows, int columns) {
+inline std::string firstDifference(const EmulatedTerminal& terminal, const console::Frame& frame,
+                                   int rows, int columns) {
   char text[160];
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
       const VTermScreenCell shown = terminal.cell(row, column);
       if (row > console::kRows || column > console::kColumns) {
         if (indexOf(shown.bg) == terminalColour(frame.border)) continue;
-        std::snprintf(text, sizeof text, "border cell %d,%d in colour %d, not %d", row, column, indexOf(shown.bg),
-                      terminalColour(frame.border));
+        std::snprintf(text, sizeof text, "border cell %d,%d in colour %d, not %d", row, column,
+                      indexOf(shown.bg), terminalColour(frame.border));
         return text;
       }
       const console::Cell& cell = frame.at(row, column);
@@ -196,9 +217,11 @@ inline std::string firstDifference(const EmulatedTerminal& terminal, const conso
                       static_cast<unsigned>(actual), shown.width, static_cast<unsigned>(expected));
         return text;
       }
-      if (indexOf(shown.fg) != terminalColour(cell.foreground) || indexOf(shown.bg) != terminalColour(cell.background)) {
-        std::snprintf(text, sizeof text, "cell %d,%d in colours %d on %d, not %d on %d", row, column, indexOf(shown.fg),
-                      indexOf(shown.bg), terminalColour(cell.foreground), terminalColour(cell.background));
+      if (indexOf(shown.fg) != terminalColour(cell.foreground) ||
+          indexOf(shown.bg) != terminalColour(cell.background)) {
+        std::snprintf(text, sizeof text, "cell %d,%d in colours %d on %d, not %d on %d", row,
+                      column, indexOf(shown.fg), indexOf(shown.bg), terminalColour(cell.foreground),
+                      terminalColour(cell.background));
         return text;
       }
       if (shown.attrs.bold || shown.attrs.reverse || shown.attrs.underline) {
@@ -211,9 +234,10 @@ inline std::string firstDifference(const EmulatedTerminal& terminal, const conso
     return terminal.cursorVisible() ? "the cursor is shown" : "the cursor is hidden";
   }
   const VTermPos position = terminal.cursor();
-  if (frame.cursorVisible && (position.row != frame.cursorRow - 1 || position.col != frame.cursorColumn - 1)) {
-    std::snprintf(text, sizeof text, "the cursor is at %d,%d, not %d,%d", position.row + 1, position.col + 1,
-                  frame.cursorRow, frame.cursorColumn);
+  if (frame.cursorVisible &&
+      (position.row != frame.cursorRow - 1 || position.col != frame.cursorColumn - 1)) {
+    std::snprintf(text, sizeof text, "the cursor is at %d,%d, not %d,%d", position.row + 1,
+                  position.col + 1, frame.cursorRow, frame.cursorColumn);
     return text;
   }
   return "";

@@ -27,8 +27,8 @@ class FakeBinding final : public DeviceBinding {
   enum class Operation { OpenPrinter, WritePrinter, OpenFile, WriteFile, ReadFile, CloseFile };
   struct Attempt {
     Operation operation;
-    std::string target;  // "LPT1:".."LPT4:" or the file name
-    std::string bytes;   // what a write tried to send, the line a read gave
+    std::string target;                     // "LPT1:".."LPT4:" or the file name
+    std::string bytes;                      // what a write tried to send, the line a read gave
     ErrorNumber error = ErrorNumber::None;  // None when it went through
   };
 
@@ -88,7 +88,8 @@ class FakeBinding final : public DeviceBinding {
   ErrorNumber attempt(Operation operation, const std::string& target, std::string_view bytes,
                       Failures& failures, int successes);
 
-  Failures printerWriteFailures_, printerOpenFailures_, fileOpenFailures_, fileWriteFailures_, fileReadFailures_;
+  Failures printerWriteFailures_, printerOpenFailures_, fileOpenFailures_, fileWriteFailures_,
+      fileReadFailures_;
   std::map<int, std::deque<std::size_t>> printerWriteTaken_;  // in step with printerWriteFailures_
   Failures fileCloseFailures_;
   int printerWrites_ = 0, printerOpensOk_ = 0, fileOpensOk_ = 0, fileWrites_ = 0, fileReads_ = 0;

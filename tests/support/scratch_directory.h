@@ -52,7 +52,8 @@ inline void writeContent(const std::string& path, std::string_view content) {
 // The names in a directory (hidden ones included), sorted.
 inline std::vector<std::string> entriesOf(const std::filesystem::path& directory) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

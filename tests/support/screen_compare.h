@@ -22,8 +22,9 @@ struct RedoCase {
   const char* name;
   std::string withRefusals;  // the keys, refused answers among them
   std::string plain;         // the same taken answers, without the refused ones
-  std::vector<std::pair<int, std::string>> rows;  // literal rows of the screen (trailing blanks cut)
-  int blankFrom = kRows + 1;                      // rows from here to the last are blank
+  std::vector<std::pair<int, std::string>>
+      rows;                   // literal rows of the screen (trailing blanks cut)
+  int blankFrom = kRows + 1;  // rows from here to the last are blank
 };
 
 // The screen a program shows at the question where the keys typed run out.

@@ -23,7 +23,9 @@ std::string rowText(const Console& console, int row, int first, int last) {
   return rowText(console.frame(), row, first, last);
 }
 
-std::string trimmedRow(const Frame& frame, int row) { return withoutTrailingBlanks(rowText(frame, row)); }
+std::string trimmedRow(const Frame& frame, int row) {
+  return withoutTrailingBlanks(rowText(frame, row));
+}
 
 std::string trimmedRow(const Console& console, int row) { return trimmedRow(console.frame(), row); }
 

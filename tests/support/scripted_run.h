@@ -9,16 +9,17 @@
 
 #include "console/channel.h"
 #include "console/program.h"
-#include "support/scripted_terminal.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
+#include "support/scripted_terminal.h"
 
 namespace console {
 
 struct ScriptedRun {
   using Flow = std::function<void(Console&, Channel&)>;
 
-  explicit ScriptedRun(TreatedErrors treated = TreatedErrors::PrinterErrors) : channel(console, binding, treated) {}
+  explicit ScriptedRun(TreatedErrors treated = TreatedErrors::PrinterErrors)
+      : channel(console, binding, treated) {}
 
   ScriptedTerminal terminal;
   Console console{terminal};

@@ -13,7 +13,8 @@
 namespace console {
 
 struct ScriptExhausted : std::runtime_error {
-  ScriptExhausted() : std::runtime_error("the key script ran out while the program waited for a key") {}
+  ScriptExhausted()
+      : std::runtime_error("the key script ran out while the program waited for a key") {}
 };
 
 class ScriptedTerminal final : public Terminal {

@@ -21,7 +21,8 @@ class TmpfsMount {
       why_ = "mounting a file system needs root";
       return;
     }
-    if (::mount("suite_test", where_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options_.c_str()) != 0) {
+    if (::mount("suite_test", where_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options_.c_str()) !=
+        0) {
       why_ = std::string("mounting a tmpfs failed: ") + std::strerror(errno);
       return;
     }

@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     Loans, LoanSummaryTest,
     testing::Values(
         // 1028.6099853515625 x 360 = 370299.594..., stored 370299.59375: .59, not .60.
-        SummaryCase{{100000.0F, 12.0F, 30.0F}, " 360 ", "$  1028.61", "$  370299.59", "$  270299.59"},
+        SummaryCase{
+            {100000.0F, 12.0F, 30.0F}, " 360 ", "$  1028.61", "$  370299.59", "$  270299.59"},
         // 1000 x 0.01 / (1 - 1.01^-12) = 88.8488 -> 88.85; 12 x 88.85 = 1066.20.
         SummaryCase{{1000.0F, 12.0F, 1.0F}, " 12 ", "$    88.85", "$    1066.20", "$      66.20"},
         // 2.5 years are 30 payments: 10000 x 0.01 / (1 - 1.01^-30) = 387.4811 -> 387.48.
@@ -77,12 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
     Values, RowRoundingTest,
     testing::Values(
         // 100000 + 0.005 -> 100000.0078125; x 100 -> 10000001 (the single step is 1): a cent more.
-        RoundingCase{100000.0F, 100000.0078125F},
-        RoundingCase{88.85F, 88.85F},
+        RoundingCase{100000.0F, 100000.0078125F}, RoundingCase{88.85F, 88.85F},
         RoundingCase{1.234F, 1.23F},
         // 0.125 + 0.005 = 0.13 before the floor.
-        RoundingCase{0.125F, 0.13F},
-        RoundingCase{0.0F, 0.0F},
+        RoundingCase{0.125F, 0.13F}, RoundingCase{0.0F, 0.0F},
         // Small negative remainders round towards the next cent above.
         RoundingCase{-0.004F, 0.0F}));
 

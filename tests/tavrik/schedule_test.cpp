@@ -29,8 +29,9 @@ std::string cents(float value) { return formatPicture("########.##", value); }
 
 ShownRow shown(const PaymentRow& row) {
   auto trim = [](const std::string& text) { return text.substr(text.find_first_not_of(' ')); };
-  return {trim(cents(row.balance)),       trim(cents(row.tablePayment)), trim(cents(row.interestPart)),
-          trim(cents(row.equityPart)),    trim(cents(row.totalInterest)), trim(cents(row.totalEquity)),
+  return {trim(cents(row.balance)),       trim(cents(row.tablePayment)),
+          trim(cents(row.interestPart)),  trim(cents(row.equityPart)),
+          trim(cents(row.totalInterest)), trim(cents(row.totalEquity)),
           trim(cents(row.totalPaid))};
 }
 
@@ -78,7 +79,8 @@ TEST(Schedule, ThousandAtTwelvePercentForOneYearRowByRow) {
       {"87.96", "88.84", "0.88", "87.96", "66.19", "1000.00", "1066.19"},
   };
   ASSERT_EQ(run.rows.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(run.rows[i], expected[i]) << "row " << i + 1;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(run.rows[i], expected[i]) << "row " << i + 1;
   // The year end and the last payment coincide: one block of totals.
   EXPECT_EQ(run.yearEndsAfter, std::vector<int>{12});
   EXPECT_EQ(run.years[0].yearNumber, 1.0F);
@@ -118,7 +120,8 @@ TEST_P(FirstMonthTest, ClosesTheYearsAfterTheRightPayments) {
   const FirstMonthCase& c = GetParam();
   const ScheduleRun run = runSchedule(c.terms, c.firstMonth);
   EXPECT_EQ(run.yearEndsAfter, c.yearEndsAfter);
-  for (std::size_t i = 0; i < run.years.size(); ++i) EXPECT_EQ(run.years[i].yearNumber, static_cast<float>(i + 1));
+  for (std::size_t i = 0; i < run.years.size(); ++i)
+    EXPECT_EQ(run.years[i].yearNumber, static_cast<float>(i + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,11 +163,11 @@ TEST_P(TwoDecimalTest, WritesABlankTheDollarsAPointAndTwoCents) {
   EXPECT_EQ(twoDecimalAmount(GetParam().amount), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, TwoDecimalTest,
-                         testing::Values(TwoDecimalCase{1234.5F, " 1234.50"}, TwoDecimalCase{0.66F, " 0.66"},
-                                         TwoDecimalCase{0.0F, " 0.00"}, TwoDecimalCase{1000.0F, " 1000.00"},
-                                         TwoDecimalCase{-0.5F, "-0.50"},
-                                         TwoDecimalCase{1.0E+10F, " 10000000000.00"}));
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, TwoDecimalTest,
+    testing::Values(TwoDecimalCase{1234.5F, " 1234.50"}, TwoDecimalCase{0.66F, " 0.66"},
+                    TwoDecimalCase{0.0F, " 0.00"}, TwoDecimalCase{1000.0F, " 1000.00"},
+                    TwoDecimalCase{-0.5F, "-0.50"}, TwoDecimalCase{1.0E+10F, " 10000000000.00"}));
 
 }  // namespace
 }  // namespace tavrik

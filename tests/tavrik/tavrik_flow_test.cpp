@@ -1,23 +1,22 @@
 // Tavrik's whole flow on the scripted terminal with a fake printer: the screens it leaves, the
 // questions and the keys they ignore.
-#include "tavrik/tavrik.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "support/scripted_run.h"
 #include "support/screen_text.h"
+#include "support/scripted_run.h"
+#include "tavrik/tavrik.h"
 
 namespace tavrik {
 namespace {
 
 using console::Cell;
+using console::ProgramEnd;
+using console::ScriptExhausted;
 using console::keys::kEnter;
 using console::keys::kEscape;
 using console::keys::kLeft;
-using console::ProgramEnd;
-using console::ScriptExhausted;
 
 class TavrikFlowTest : public testing::Test, protected console::ScriptedRun {
  protected:
@@ -26,7 +25,9 @@ class TavrikFlowTest : public testing::Test, protected console::ScriptedRun {
   void runUntilTheScriptEnds() { EXPECT_THROW(run(), ScriptExhausted); }
 
   // The characters of `row` from column `first` to column `last`.
-  std::string text(int row, int first, int last) const { return console::rowText(console, row, first, last); }
+  std::string text(int row, int first, int last) const {
+    return console::rowText(console, row, first, last);
+  }
   std::string trimmedRow(int row) const { return console::trimmedRow(console, row); }
   bool rowIsBlank(int row) const { return trimmedRow(row).empty(); }
   void expectLightGreyOnBlue(int row, int column) const {
@@ -80,7 +81,8 @@ struct SummaryFormCase {
   const char* rateLine;    // row 8 from column 23
 };
 
-class TavrikSummaryFormTest : public TavrikFlowTest, public testing::WithParamInterface<SummaryFormCase> {};
+class TavrikSummaryFormTest : public TavrikFlowTest,
+                              public testing::WithParamInterface<SummaryFormCase> {};
 
 TEST_P(TavrikSummaryFormTest, ShowsTheAmountInItsPictureAndTheRateInThePlainForm) {
   terminal.type(GetParam().keys);
@@ -91,13 +93,16 @@ TEST_P(TavrikSummaryFormTest, ShowsTheAmountInItsPictureAndTheRateInThePlainForm
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, TavrikSummaryFormTest,
-    testing::Values(
-        SummaryFormCase{" 5000\r13\r1\rs", " Amount of loan is: $   5000.00", " Annual interest rate is:  13 %"},
-        SummaryFormCase{" 5000\r7.25\r1\rs", " Amount of loan is: $   5000.00", " Annual interest rate is:  7.25 %"},
-        // 1234.565 is stored as 1234.56494140625: shown .56.
-        SummaryFormCase{" 1234.565\r.5\r1\rs", " Amount of loan is: $   1234.56", " Annual interest rate is:  .5 %"},
-        // Eight digits no longer fit the seven places: a leading "%".
-        SummaryFormCase{" 10000000\r13\r1\rs", " Amount of loan is: $%10000000.00", " Annual interest rate is:  13 %"}));
+    testing::Values(SummaryFormCase{" 5000\r13\r1\rs", " Amount of loan is: $   5000.00",
+                                    " Annual interest rate is:  13 %"},
+                    SummaryFormCase{" 5000\r7.25\r1\rs", " Amount of loan is: $   5000.00",
+                                    " Annual interest rate is:  7.25 %"},
+                    // 1234.565 is stored as 1234.56494140625: shown .56.
+                    SummaryFormCase{" 1234.565\r.5\r1\rs", " Amount of loan is: $   1234.56",
+                                    " Annual interest rate is:  .5 %"},
+                    // Eight digits no longer fit the seven places: a leading "%".
+                    SummaryFormCase{" 10000000\r13\r1\rs", " Amount of loan is: $%10000000.00",
+                                    " Annual interest rate is:  13 %"}));
 
 TEST_F(TavrikFlowTest, TheThreeQuestionsStandAtRowsEightTenAndTwelve) {
   terminal.type(" 5000\r7.25\r4\r");
@@ -151,7 +156,8 @@ TEST_F(TavrikFlowTest, AnAcceptedTermTakesTheNoticeAwayAndGoesOnToTheOutputQuest
   terminal.type(" 1000\r12\r1E+30\r2\r");
   runUntilTheScriptEnds();
   EXPECT_TRUE(rowIsBlank(13));
-  // The refused answer was wiped before the question was written again: only the accepted one stands.
+  // The refused answer was wiped before the question was written again: only the accepted one
+  // stands.
   EXPECT_EQ(trimmedRow(12), std::string(19, ' ') + "How many years will the loan be for:2");
   EXPECT_EQ(text(18, 20, 59), "\u2551 Send output to [S]creen or [P]rinter \u2551");
 }
@@ -179,12 +185,15 @@ TEST_P(TavrikBoundTest, TheRowReadsThePromptAndTheAcceptedAnswerAndTheNoticeIsGo
 
 INSTANTIATE_TEST_SUITE_P(
     Questions, TavrikBoundTest,
-    testing::Values(
-        BoundCase{"Amount", " 2E+9\r5000\r", 8, "Total Amount of your loan: $5000"},
-        BoundCase{"RateBelowTheBounds", " 1000\r0.0005\r12\r", 10, "Enter interest rate (EX 13=13%):12"},
-        BoundCase{"RateAboveTheBounds", " 1000\r1001\r9\r", 10, "Enter interest rate (EX 13=13%):9"},
-        BoundCase{"YearsNotWholeMonths", " 1000\r12\r2.45\r3\r", 12, "How many years will the loan be for:3"},
-        BoundCase{"YearsBeyondTheLongestTerm", " 1000\r12\r1000.5\r30\r", 12, "How many years will the loan be for:30"}),
+    testing::Values(BoundCase{"Amount", " 2E+9\r5000\r", 8, "Total Amount of your loan: $5000"},
+                    BoundCase{"RateBelowTheBounds", " 1000\r0.0005\r12\r", 10,
+                              "Enter interest rate (EX 13=13%):12"},
+                    BoundCase{"RateAboveTheBounds", " 1000\r1001\r9\r", 10,
+                              "Enter interest rate (EX 13=13%):9"},
+                    BoundCase{"YearsNotWholeMonths", " 1000\r12\r2.45\r3\r", 12,
+                              "How many years will the loan be for:3"},
+                    BoundCase{"YearsBeyondTheLongestTerm", " 1000\r12\r1000.5\r30\r", 12,
+                              "How many years will the loan be for:30"}),
     [](const testing::TestParamInfo<BoundCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TavrikFlowTest, WhileARefusedRateIsAskedAgainTheRowHoldsOnlyThePrompt) {
@@ -210,7 +219,8 @@ TEST_F(TavrikFlowTest, OneYearsPageEndsWithItsTotalsAndTheReturnEscapeBox) {
   terminal.type(" 1000\r12\r1\rsy1\r");
   runUntilTheScriptEnds();
   EXPECT_EQ(trimmedRow(1), "PAYMENT OUTSTAND  GROSS      INT     EQUITY      CUM         CUM");
-  EXPECT_EQ(trimmedRow(2), "NUMBER  BALANCE  PAYMENT   PAYMENT   PAYMENT   INTEREST     EQUITY      TOTAL");
+  EXPECT_EQ(trimmedRow(2),
+            "NUMBER  BALANCE  PAYMENT   PAYMENT   PAYMENT   INTEREST     EQUITY      TOTAL");
   EXPECT_EQ(trimmedRow(3), std::string(79, '-'));
   EXPECT_EQ(console.rowText(4),
             "   1    1000.00     88.85     10.00     78.85       10.00      78.85       88.85");
@@ -288,7 +298,8 @@ TEST_F(TavrikFlowTest, AnotherAnalysisStartsAfreshWithoutTheBanner) {
 TEST_F(TavrikFlowTest, ThePrintoutChoiceNamesThePaymentsAndIsAskedAgainOnAnyOtherAnswer) {
   terminal.type(" 1000\r12\r30\rpx\r");
   runUntilTheScriptEnds();
-  EXPECT_EQ(trimmedRow(12), std::string(13, ' ') + "Enter [C] for continuous printout of all 360 payments");
+  EXPECT_EQ(trimmedRow(12),
+            std::string(13, ' ') + "Enter [C] for continuous printout of all 360 payments");
   EXPECT_EQ(trimmedRow(15), std::string(13, ' ') + "Enter [U] to be prompted to continue printout");
   // Shown again on a cleared screen: the refused answer is gone.
   EXPECT_EQ(trimmedRow(17), std::string(33, ' ') + "Enter choice?");

@@ -1,7 +1,5 @@
 // Tavrik's printouts on a fake printer: the exact bytes of the summary and the table, the
 // prompted printout, and a printer that runs out of paper in the middle.
-#include "tavrik/tavrik.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,10 +7,11 @@
 
 #include "support/print_job.h"
 #include "support/scratch_directory.h"
-#include "support/scripted_run.h"
 #include "support/screen_text.h"
+#include "support/scripted_run.h"
 #include "tavrik/amortisation.h"
 #include "tavrik/schedule.h"
+#include "tavrik/tavrik.h"
 
 namespace tavrik {
 namespace {
@@ -26,25 +25,26 @@ const std::string kShortLoanKeys = " 300\r12\r.25\rp";
 
 const std::string kBlanks22(22, ' ');
 
-const std::string kShortLoanSummary =
-    "\r\n\r\n\r\n\r\n\r\n" +
-    kBlanks22 + " Amount of loan is: $    300.00\r\n\r\n" +
-    kBlanks22 + " Annual interest rate is:  12 %\r\n\r\n" +
-    kBlanks22 + " Number of monthly payments:  3 \r\n\r\n" +
-    kBlanks22 + " Monthly payment amount: $   102.01\r\n\r\n" +
-    kBlanks22 + " Total repayment amount: $     306.03\r\n\r\n" +
-    kBlanks22 + " Total cost of loan: $       6.03\r\n\r\n" +
-    "\r\n";
+const std::string kShortLoanSummary = "\r\n\r\n\r\n\r\n\r\n" + kBlanks22 +
+                                      " Amount of loan is: $    300.00\r\n\r\n" + kBlanks22 +
+                                      " Annual interest rate is:  12 %\r\n\r\n" + kBlanks22 +
+                                      " Number of monthly payments:  3 \r\n\r\n" + kBlanks22 +
+                                      " Monthly payment amount: $   102.01\r\n\r\n" + kBlanks22 +
+                                      " Total repayment amount: $     306.03\r\n\r\n" + kBlanks22 +
+                                      " Total cost of loan: $       6.03\r\n\r\n" + "\r\n";
 
 const std::string kHeadings =
     "PAYMENT OUTSTAND  GROSS      INT     EQUITY      CUM         CUM\r\n"
     "NUMBER  BALANCE  PAYMENT   PAYMENT   PAYMENT   INTEREST     EQUITY      TOTAL\r\n"
     "-------------------------------------------------------------------------------\r\n";
 
-const std::string kRow1 = "   1     300.00    102.01      3.00     99.01        3.00      99.01      102.01\r\n";
-const std::string kRow2 = "   2     200.99    102.01      2.01    100.00        5.01     199.01      204.02\r\n";
+const std::string kRow1 =
+    "   1     300.00    102.01      3.00     99.01        3.00      99.01      102.01\r\n";
+const std::string kRow2 =
+    "   2     200.99    102.01      2.01    100.00        5.01     199.01      204.02\r\n";
 // The last payment is lowered by the cent the equity column would overshoot.
-const std::string kRow3 = "   3     100.99    102.00      1.01    100.99        6.02     300.00      306.02\r\n";
+const std::string kRow3 =
+    "   3     100.99    102.00      1.01    100.99        6.02     300.00      306.02\r\n";
 
 const std::string kYear1 =
     "\r\nYear # 1 \r\nInterest paid this year: $ 3.00\r\n\r\nEquity paid this year: $ 99.01\r\n"
@@ -70,7 +70,7 @@ TEST_F(TavrikPrinterTest, TheSummaryAloneEndsWithAFormFeedWhenNoTableIsWanted) {
 TEST_F(TavrikPrinterTest, AContinuousPrintoutRunsOnWithHeadingsEveryYear) {
   terminal.type(kShortLoanKeys + "c\r\ry12\rn");
   EXPECT_EQ(run().status, 0);
-  const std::string expected = kShortLoanSummary +                   //
+  const std::string expected = kShortLoanSummary +                    //
                                kHeadings + kRow1 + kYear1 + "\r\n" +  //
                                kHeadings + kRow2 + kRow3 + kYear2 + "\r\n" + "\f\r\n";
   EXPECT_EQ(binding.printed(1), expected);
@@ -83,7 +83,8 @@ TEST_F(TavrikPrinterTest, EveryYearsPageOfAPrintoutShowsThePrintingNotice) {
   terminal.type(" 1000\r12\r2\rpu\r\ry12\r\r");
   EXPECT_THROW(run(), ScriptExhausted);
   EXPECT_EQ(trimmedRow(12), std::string(29, ' ') + "Printing analysis...");
-  EXPECT_EQ(trimmedRow(14), std::string(17, ' ') + "\u2551 Press RETURN to continue - ESCAPE key to exit \u2551");
+  EXPECT_EQ(trimmedRow(14),
+            std::string(17, ' ') + "\u2551 Press RETURN to continue - ESCAPE key to exit \u2551");
   for (int row : {1, 2, 3, 11, 16}) EXPECT_EQ(trimmedRow(row), "") << row;
 }
 
@@ -92,14 +93,15 @@ TEST_F(TavrikPrinterTest, APromptedPrintoutPausesAfterEachYear) {
   EXPECT_THROW(run(), ScriptExhausted);
   // Waiting after the first year: its totals are printed, the next year is not.
   EXPECT_EQ(binding.printed(1), kShortLoanSummary + kHeadings + kRow1 + kYear1);
-  EXPECT_EQ(trimmedRow(14), std::string(17, ' ') + "\u2551 Press RETURN to continue - ESCAPE key to exit \u2551");
+  EXPECT_EQ(trimmedRow(14),
+            std::string(17, ' ') + "\u2551 Press RETURN to continue - ESCAPE key to exit \u2551");
 }
 
 TEST_F(TavrikPrinterTest, ReturnAtThePausePrintsTheNextYearWithoutAnEmptyLineBetween) {
   terminal.type(kShortLoanKeys + "u\r\ry12\r\r\rn");
   EXPECT_EQ(run().status, 0);
-  EXPECT_EQ(binding.printed(1),
-            kShortLoanSummary + kHeadings + kRow1 + kYear1 + kHeadings + kRow2 + kRow3 + kYear2 + "\f\r\n");
+  EXPECT_EQ(binding.printed(1), kShortLoanSummary + kHeadings + kRow1 + kYear1 + kHeadings + kRow2 +
+                                    kRow3 + kYear2 + "\f\r\n");
 }
 
 TEST_F(TavrikPrinterTest, EscapeAtThePauseEjectsThePageAndClosesThePrinter) {
@@ -122,7 +124,8 @@ TEST_F(TavrikPrinterTest, AnotherAnalysisOnTheScreenForgetsThePrinterAndTheConti
             "   1     300.00    102.01      3.00     99.01        3.00      99.01      102.01");
   EXPECT_EQ(trimmedRow(6), "Year # 1");
   EXPECT_EQ(trimmedRow(9), "Equity paid this year: $ 99.01");
-  EXPECT_EQ(trimmedRow(11), std::string(17, ' ') + "\u2551 Press RETURN to continue - ESCAPE key to exit \u2551");
+  EXPECT_EQ(trimmedRow(11),
+            std::string(17, ' ') + "\u2551 Press RETURN to continue - ESCAPE key to exit \u2551");
   EXPECT_EQ(trimmedRow(13), "");
 }
 
@@ -133,8 +136,8 @@ TEST_F(TavrikPrinterTest, OutOfPaperInTheMiddleIsRecoveredWithOnlyTheFailedStepS
   binding.failPrinterWrite(73, console::ErrorNumber::OutOfPaper);
   terminal.type(kShortLoanKeys + "c\r\ry12\r" + "\r" + "n");
   EXPECT_EQ(run().status, 0);
-  const std::string expected = kShortLoanSummary + kHeadings + kRow1 + kYear1 + "\r\n" + kHeadings + kRow2 +
-                               kRow3 + kYear2 + "\r\n" + "\f\r\n";
+  const std::string expected = kShortLoanSummary + kHeadings + kRow1 + kYear1 + "\r\n" + kHeadings +
+                               kRow2 + kRow3 + kYear2 + "\r\n" + "\f\r\n";
   EXPECT_EQ(binding.printed(1), expected);
   int failures = 0;
   for (const FakeBinding::Attempt& attempt : binding.attempts()) {
@@ -152,8 +155,8 @@ TEST_F(TavrikPrinterTest, TheRecoveryMessageStandsUnderThePrintingNotice) {
   terminal.type(kShortLoanKeys + "c\r\ry12\r");
   EXPECT_THROW(run(), ScriptExhausted);
   EXPECT_EQ(trimmedRow(13), "DEVICE NOT READY. FIX AND PRESS ENTER.");
-  EXPECT_EQ(binding.printed(1), kShortLoanSummary + kHeadings + kRow1 + kYear1 + "\r\n" + kHeadings + kRow2 +
-                                    kRow3 + "\r\n");
+  EXPECT_EQ(binding.printed(1), kShortLoanSummary + kHeadings + kRow1 + kYear1 + "\r\n" +
+                                    kHeadings + kRow2 + kRow3 + "\r\n");
 }
 
 TEST_F(TavrikPrinterTest, APrinterThatReportsAnUntreatedErrorEndsTheProgram) {
@@ -162,7 +165,8 @@ TEST_F(TavrikPrinterTest, APrinterThatReportsAnUntreatedErrorEndsTheProgram) {
   const ProgramEnd end = run();
   EXPECT_EQ(end.status, 1);
   bool reported = false;
-  for (int row = 1; row <= 25; ++row) reported = reported || trimmedRow(row).find("Device I/O error") == 0;
+  for (int row = 1; row <= 25; ++row)
+    reported = reported || trimmedRow(row).find("Device I/O error") == 0;
   EXPECT_TRUE(reported);
 }
 
@@ -198,7 +202,8 @@ TEST(PaymentRowOnThePrinter, AFourDigitPaymentNumberRunsPastColumnSixAndTheRowCo
 TEST(TavrikWithAPrintCommand, TheSummaryAndTheTableAreOneJobHandedWhenTheTableEnds) {
   console::ScratchDirectory dir;
   console::PrinterCommands commands;
-  commands.setCommand(1, {console::writeExecutable(dir / "print-job", console::printJobScript()), dir.string()});
+  commands.setCommand(
+      1, {console::writeExecutable(dir / "print-job", console::printJobScript()), dir.string()});
   const auto binding = console::makeSystemBinding(dir.string(), commands);
   console::ScriptedTerminal terminal;
   console::Console console(terminal);
@@ -207,9 +212,10 @@ TEST(TavrikWithAPrintCommand, TheSummaryAndTheTableAreOneJobHandedWhenTheTableEn
 
   EXPECT_EQ(console::runFlow(console, [&] { runTavrik(console, channel); }).status, 0);
   EXPECT_EQ(console::contentOf(dir / "runs"), "run\n");
-  EXPECT_EQ(console::contentOf(dir / "paper"), kShortLoanSummary +                   //
+  EXPECT_EQ(console::contentOf(dir / "paper"), kShortLoanSummary +                        //
                                                    kHeadings + kRow1 + kYear1 + "\r\n" +  //
-                                                   kHeadings + kRow2 + kRow3 + kYear2 + "\r\n" + "\f\r\n");
+                                                   kHeadings + kRow2 + kRow3 + kYear2 + "\r\n" +
+                                                   "\f\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "LPT1.PRN"));
 }
 
