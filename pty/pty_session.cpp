@@ -130,8 +130,14 @@ PtySession::PtySession(const Launch& launch) : rows_(launch.rows), columns_(laun
     }
   } else {
     for (char** entry = environ; *entry != nullptr; ++entry) {
-      if (std::strncmp(*entry, "TERM=", 5) != 0) environment.emplace_back(*entry);
+      if (std::strncmp(*entry, "TERM=", 5) != 0 &&
+          std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0) {
+        environment.emplace_back(*entry);
+      }
     }
+    // Never the tester's own printer configuration (a real print queue); a run that wants one
+    // passes its whole environment.
+    environment.emplace_back("XDG_CONFIG_HOME=/dev/null/no-configuration");
   }
   environment.push_back("TERM=" + launch.term);
   std::vector<char*> cenvironment;

@@ -45,7 +45,8 @@ struct Launch {
   // The terminal reads UTF-8; false: one byte a character, Latin-1 in the upper half.
   bool utf8 = true;
   std::string directory;  // its working directory; empty: this process's
-  // Its whole environment ("NAME=value"), TERM then set from `term`; nothing: this process's.
+  // Its whole environment ("NAME=value"), TERM then set from `term`; nothing: this process's,
+  // with XDG_CONFIG_HOME set where no configuration can be (the user's printers are not read).
   std::optional<std::vector<std::string>> environment;
 };
 
