@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/devices.h"
+#include "support/error_printing.h"
 #include "support/print_job.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"

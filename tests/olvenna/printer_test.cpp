@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "olvenna_run.h"
+#include "support/error_printing.h"
 #include "support/print_job.h"
 #include "support/scratch_directory.h"
 

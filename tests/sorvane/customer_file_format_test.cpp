@@ -11,6 +11,7 @@
 
 #include "deal/summary.h"
 #include "sorvane_desk.h"
+#include "support/error_printing.h"
 
 namespace sorvane {
 namespace {

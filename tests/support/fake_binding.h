@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/devices.h"
+#include "support/error_printing.h"
 
 namespace console {
 

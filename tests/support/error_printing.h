@@ -1,0 +1,15 @@
+// How a failing test shows an error number: its number and its text ("61 (Disk full)"), not the
+// bytes of an enum.
+#pragma once
+
+#include <ostream>
+
+#include "console/errors.h"
+
+namespace console {
+
+inline void PrintTo(ErrorNumber number, std::ostream* out) {
+  *out << static_cast<int>(number) << " (" << errorText(number) << ")";
+}
+
+}  // namespace console
