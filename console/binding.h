@@ -12,6 +12,11 @@
 
 namespace console {
 
+// Whether the file name `name` (without its folder) is a temporary file that a save writes beside
+// the file it replaces, ".<name>.<host>.<process>-<count>.tmp" (from older saves without the
+// host): part of a save under way or cut off, not a data file.
+bool isSaveTemporaryName(std::string_view name);
+
 // How long a print command may take: to read the copy (without reading anything new), and
 // again to end after the whole copy was handed to it. Then it is stopped.
 inline constexpr int kPrintCommandTimeoutMs = 60000;

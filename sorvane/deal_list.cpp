@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "console/binding.h"
 #include "console/numbers.h"
 #include "console/utf8.h"
 #include "deal/money_column.h"
@@ -320,24 +321,6 @@ void addEquipment(CsvLine& line, const deal::DealRecord& deal) {
 
 // --- the folder ---
 
-// The temporary file a save writes beside the file it replaces,
-// ".<name>.<host>.<process>-<count>.tmp" (or, from older saves, without the host): part of a save
-// that is under way, not a deal.
-bool isSaveInProgress(std::string_view name) {
-  if (name.size() < 2 || name.front() != '.' || !name.ends_with(".tmp")) return false;
-  name.remove_suffix(4);
-  const std::size_t dot = name.rfind('.');
-  if (dot == 0 || dot == std::string_view::npos) return false;
-  const std::string_view stamp = name.substr(dot + 1);
-  const std::size_t dash = stamp.find('-');
-  auto digits = [](std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  return dash != std::string_view::npos && digits(stamp.substr(0, dash)) &&
-         digits(stamp.substr(dash + 1));
-}
-
 struct FolderEntry {
   std::string name;
   unsigned char type;
@@ -350,7 +333,9 @@ int folderEntries(DIR* folder, std::vector<FolderEntry>& entries) {
     const dirent* entry = ::readdir(folder);
     if (entry == nullptr) break;
     const std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || entry->d_type == DT_DIR || isSaveInProgress(name)) continue;
+    if (name == "." || name == ".." || entry->d_type == DT_DIR ||
+        console::isSaveTemporaryName(name))
+      continue;
     entries.push_back({std::string(name), entry->d_type});
   }
   if (errno != 0) return errno;

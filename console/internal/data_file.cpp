@@ -9,8 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/binding.h"
 #include "console/internal/system_errors.h"
 
 namespace console::system {
@@ -53,22 +57,37 @@ bool allDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The process that made the temporary file `name` on the machine `host`
-// (".<name>.<host>.<process>-<count>.tmp"); 0 when the name is not such a file of that machine.
-pid_t temporaryFileMaker(std::string_view name, const std::string& host) {
+// The parts of a save's temporary file name ".<name>.<host>.<process>-<count>.tmp" (from older
+// saves ".<name>.<process>-<count>.tmp"): what stands before the process, and the process.
+struct TemporaryName {
+  std::string_view stem;  // ".<name>.<host>" or ".<name>"
+  std::string_view process;
+};
+
+std::optional<TemporaryName> temporaryNameParts(std::string_view name) {
   constexpr std::string_view kEnd = ".tmp";
-  if (name.size() <= kEnd.size() || name.front() != '.' || !name.ends_with(kEnd)) return 0;
+  if (name.size() <= kEnd.size() || name.front() != '.' || !name.ends_with(kEnd))
+    return std::nullopt;
   name.remove_suffix(kEnd.size());
   const std::size_t dash = name.rfind('-');
-  if (dash == std::string_view::npos || !allDigits(name.substr(dash + 1))) return 0;
+  if (dash == std::string_view::npos || !allDigits(name.substr(dash + 1))) return std::nullopt;
   const std::size_t dot = name.rfind('.', dash);
-  if (dot == std::string_view::npos || !allDigits(name.substr(dot + 1, dash - dot - 1))) return 0;
-  const std::string_view before = name.substr(0, dot);
+  if (dot == std::string_view::npos || dot == 0 ||
+      !allDigits(name.substr(dot + 1, dash - dot - 1))) {
+    return std::nullopt;
+  }
+  return TemporaryName{name.substr(0, dot), name.substr(dot + 1, dash - dot - 1)};
+}
+
+// The process that made the temporary file `name` on the machine `host`; 0 when the name is not
+// such a file of that machine.
+pid_t temporaryFileMaker(std::string_view name, const std::string& host) {
+  const std::optional<TemporaryName> parts = temporaryNameParts(name);
+  if (!parts) return 0;
   const std::string hostPart = "." + host;
-  if (before.size() <= hostPart.size() || !before.ends_with(hostPart)) return 0;
-  const std::string_view process = name.substr(dot + 1, dash - dot - 1);
-  if (process.size() > 9) return 0;
-  return static_cast<pid_t>(std::stol(std::string(process)));
+  if (parts->stem.size() <= hostPart.size() || !parts->stem.ends_with(hostPart)) return 0;
+  if (parts->process.size() > 9) return 0;
+  return static_cast<pid_t>(std::stol(std::string(parts->process)));
 }
 
 // Removes from `folder` the temporary files that saves on this machine left when they were
@@ -271,3 +290,11 @@ void DataFile::release() {
 }
 
 }  // namespace console::system
+
+namespace console {
+
+bool isSaveTemporaryName(std::string_view name) {
+  return system::temporaryNameParts(name).has_value();
+}
+
+}  // namespace console

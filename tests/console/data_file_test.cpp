@@ -40,6 +40,27 @@ std::string linesOf(char fill, int lines, int width) {
 
 // --- the system binding on real files ---
 
+TEST(SaveTemporaryName, IsTheNameASaveWritesBesideItsFileAndNoOther) {
+  const struct {
+    std::string_view name;
+    bool temporary;
+  } cases[] = {
+      {".DEAL07.desk-2.example.4242-1.tmp", true},
+      {".DEAL07.4242-1.tmp", true},  // an older save's, without its machine
+      {".deal 07.x.1-12.tmp", true},
+      {".notes.tmp", false},
+      {".4242-1.tmp", false},  // no file name before the process
+      {"DEAL07.desk.4242-1.tmp", false},
+      {".DEAL07.desk.4242-x.tmp", false},
+      {".DEAL07.desk.-1.tmp", false},
+      {".DEAL07.desk.4242.tmp", false},
+      {".DEAL07.desk.4242-1.TMP", false},
+      {".tmp", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isSaveTemporaryName(c.name), c.temporary) << c.name;
+}
+
 TEST(DataFileWrite, TheOldFileStandsUntilTheNewOneIsCommittedBesideIt) {
   ScratchDirectory dir;
   writeContent(dir / "DEAL07", kOldFile);
