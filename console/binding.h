@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/errors.h"
 #include "console/printer_config.h"
@@ -16,6 +17,16 @@ namespace console {
 // the file it replaces, ".<name>.<host>.<process>-<count>.tmp" (from older saves without the
 // host): part of a save under way or cut off, not a data file.
 bool isSaveTemporaryName(std::string_view name);
+
+// The lines of the file open for reading as `fd`, read to its end as channel 1 reads a data file
+// when it is retrieved: each ends at "\r\n", "\r" or "\n", the last one may end with the file,
+// and none is longer than a customer file can hold. `error` is None, LineTooLong or the error of
+// a read that failed; the lines are those read before it.
+struct DataFileLines {
+  ErrorNumber error = ErrorNumber::None;
+  std::vector<std::string> lines;
+};
+DataFileLines readDataFileLines(int fd);
 
 // How long a print command may take: to read the copy (without reading anything new), and
 // again to end after the whole copy was handed to it. Then it is stopped.

@@ -59,44 +59,6 @@ bool sameVersion(const struct stat& a, const struct stat& b) {
          a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-// The whole content of the regular file open as `fd`, which `before` describes.
-std::variant<std::string, LeftOut> contentOf(int fd, const struct stat& before) {
-  std::string content;
-  content.reserve(static_cast<std::size_t>(before.st_size));
-  char block[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return cannotBeRead(errno);
-    }
-    if (got == 0) return content;
-    content.append(block, static_cast<std::size_t>(got));
-    if (content.size() > static_cast<std::size_t>(kLargestDealFile)) {
-      return LeftOut{"left out, far too large for a customer file"};
-    }
-  }
-}
-
-// The lines of `content` as the channel reads them: each ends at "\r\n", "\r" or "\n", and the
-// last one may end with the file.
-class ContentLines {
- public:
-  explicit ContentLines(std::string_view content) : content_(content) {}
-  std::optional<std::string> operator()() {
-    if (next_ >= content_.size()) return std::nullopt;
-    std::size_t end = content_.find_first_of("\r\n", next_);
-    if (end == std::string_view::npos) end = content_.size();
-    std::string line(content_.substr(next_, end - next_));
-    next_ = end + (content_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    return line;
-  }
-
- private:
-  std::string_view content_;
-  std::size_t next_ = 0;
-};
-
 std::string readingProblem(console::ErrorNumber error) {
   switch (error) {
     case console::ErrorNumber::InputPastEndOfFile:
@@ -108,12 +70,21 @@ std::string readingProblem(console::ErrorNumber error) {
   }
 }
 
-DealFileReading dealFrom(const std::string& name, std::string_view content) {
-  if (content.empty()) return LeftOut{"left out, an empty file"};
-  ContentLines lines(content);
-  CustomerFileContent read = readCustomerFile(LineSource(std::ref(lines)));
-  if (read.error != console::ErrorNumber::None) return LeftOut{readingProblem(read.error)};
-  return SavedDeal{name, std::move(read.customer), std::move(read.deal)};
+DealFileReading dealFrom(const std::string& name, const console::DataFileLines& read) {
+  if (read.error == console::ErrorNumber::LineTooLong) {
+    return LeftOut{"left out, not a customer file: a line longer than a customer file holds"};
+  }
+  if (read.error != console::ErrorNumber::None) {
+    return LeftOut{"left out, cannot be read: " + std::string(console::errorText(read.error))};
+  }
+  if (read.lines.empty()) return LeftOut{"left out, an empty file"};
+  std::size_t next = 0;
+  CustomerFileContent deal = readCustomerFile([&]() -> std::optional<std::string> {
+    if (next == read.lines.size()) return std::nullopt;
+    return read.lines[next++];
+  });
+  if (deal.error != console::ErrorNumber::None) return LeftOut{readingProblem(deal.error)};
+  return SavedDeal{name, std::move(deal.customer), std::move(deal.deal)};
 }
 
 // --- the columns ---
@@ -376,11 +347,10 @@ DealFileReading readDealFile(int folderFd, const std::string& name) {
     struct stat before {};
     if (::fstat(file.fd(), &before) != 0) return cannotBeRead(errno);
     if (!S_ISREG(before.st_mode)) return std::monostate{};
-    std::variant<std::string, LeftOut> content = contentOf(file.fd(), before);
-    if (auto* leftOut = std::get_if<LeftOut>(&content)) return std::move(*leftOut);
+    const console::DataFileLines read = console::readDataFileLines(file.fd());
     struct stat after {};
     if (::fstat(file.fd(), &after) != 0) return cannotBeRead(errno);
-    if (sameVersion(before, after)) return dealFrom(name, std::get<std::string>(content));
+    if (sameVersion(before, after)) return dealFrom(name, read);
     if (attempt == kReadAttempts) return LeftOut{"left out, it changed while it was read"};
   }
 }

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
+#include <utility>
 
+#include "console/binding.h"
 #include "console/internal/system_errors.h"
 
 namespace console::system {
@@ -70,3 +73,21 @@ ErrorNumber LineReader::skipLineFeedAfterCarriageReturn(int fd, std::size_t& sta
 }
 
 }  // namespace console::system
+
+namespace console {
+
+DataFileLines readDataFileLines(int fd) {
+  DataFileLines read;
+  system::LineReader reader;
+  for (std::string line;;) {
+    const ErrorNumber error = reader.readLine(fd, line);
+    if (error == ErrorNumber::InputPastEndOfFile) return read;
+    if (error != ErrorNumber::None) {
+      read.error = error;
+      return read;
+    }
+    read.lines.push_back(std::move(line));
+  }
+}
+
+}  // namespace console

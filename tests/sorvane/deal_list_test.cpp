@@ -417,6 +417,22 @@ TEST(DealList, AFileFarLargerThanAnySaveIsNotReadIntoMemory) {
   EXPECT_EQ(listed.status, 0);
 }
 
+TEST(DealList, AFileWithALineLongerThanRetrievalReadsIsLeftOut) {
+  // A deal whose purchaser's name fills a line of 70,000 characters: retrieval stops at it, so
+  // the listing shows no deal that could not be retrieved.
+  console::ScratchDirectory dir;
+  std::string file = testing::kThreeOptionFile;
+  const std::size_t nameStart = file.find('\n') + 1;
+  file.insert(nameStart + 1, std::string(70000, 'A'));
+  writeContent(dir / "LONG", file);
+  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{dir.string()});
+  EXPECT_EQ(listed.out, kHeader);
+  EXPECT_EQ(listed.err,
+            "sorvane: LONG: left out, not a customer file: a line longer than a customer file "
+            "holds\n");
+  EXPECT_EQ(listed.status, 0);
+}
+
 // --- one line ---
 
 TEST(DealListLine, TextsAreCutToTheirColumnsAndNumbersKeptWhole) {
