@@ -45,10 +45,17 @@ struct Launch {
   // The terminal reads UTF-8; false: one byte a character, Latin-1 in the upper half.
   bool utf8 = true;
   std::string directory;  // its working directory; empty: this process's
-  // Its whole environment ("NAME=value"), TERM then set from `term`; nothing: this process's,
-  // with XDG_CONFIG_HOME set where no configuration can be (the user's printers are not read).
-  std::optional<std::vector<std::string>> environment;
+  // Changes to the environment it gets (programEnvironment): "NAME=value" sets NAME, "NAME"
+  // alone removes it.
+  std::vector<std::string> environment;
 };
+
+// The environment a program is started with here, the same whatever this process's is: PATH as
+// this process has it, the sanitizers' options, the UTF-8 locale every system has (LANG and
+// LC_ALL C.UTF-8), TERM `term`, HOME `home` with XDG_CONFIG_HOME in it, and the machine's
+// printer configuration named where there is none; then `changes` as in Launch.
+std::vector<std::string> programEnvironment(const std::string& term, const std::string& home,
+                                            const std::vector<std::string>& changes);
 
 class PtySession {
  public:
@@ -129,6 +136,7 @@ class PtySession {
   termios initialModes_{};
   std::string output_;
   bool latinOne_ = false;  // the terminal reads Latin-1, one byte a character
+  std::string home_;       // its HOME, an empty folder of its own, removed at the end
   Clock::time_point started_;
   std::optional<Clock::time_point> firstOutput_;
   bool altScreen_ = false;
@@ -147,5 +155,8 @@ DetachedRun runWithoutTerminal(const std::string& path, int timeoutMs = kDefault
 // The same with arguments, in the working directory `directory` (empty: this process's).
 DetachedRun runWithoutTerminal(const std::string& path, const std::vector<std::string>& args,
                                int timeoutMs = kDefaultWaitMs, const std::string& directory = "");
+// The same as `launch` says (its path, arguments, working directory and environment; TERM from
+// `term`, though it has no terminal).
+DetachedRun runWithoutTerminal(const Launch& launch, int timeoutMs = kDefaultWaitMs);
 
 }  // namespace pty
