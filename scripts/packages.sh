@@ -22,7 +22,7 @@ fi
 
 # The packages of the groups asked for, in the order of the list.
 wanted=()
-declare -A asked=() seen=()
+declare -A asked=() seen=() taken=()
 for group in "$@"; do asked[$group]=1; done
 group=
 while IFS= read -r line || [ -n "$line" ]; do
@@ -33,8 +33,9 @@ while IFS= read -r line || [ -n "$line" ]; do
   if [[ $line == \[*\] ]]; then
     group=${line:1:-1}
     seen[$group]=1
-  elif [ -n "${asked[$group]:-}" ]; then
+  elif [ -n "${asked[$group]:-}" ] && [ -z "${taken[$line]:-}" ]; then
     wanted+=("$line")
+    taken[$line]=1
   fi
 done <"$list"
 for group in "$@"; do

@@ -23,6 +23,9 @@ g++
 # the test group
 libgtest-dev
 tmux
+[bench]
+g++
+dialog
 LIST
 
 fake_tool() {  # fake_tool NAME BODY
@@ -79,6 +82,9 @@ apt-get $install_line g++ DEBIAN_FRONTEND=noninteractive"
     run run test
     expect "$1" calls "apt-get update -qq DEBIAN_FRONTEND=
 apt-get $install_line g++ libgtest-dev DEBIAN_FRONTEND=noninteractive"
+    run bench run  # a package in two groups asked for is installed once
+    expect "$1" calls "apt-get update -qq DEBIAN_FRONTEND=
+apt-get $install_line g++ dialog DEBIAN_FRONTEND=noninteractive"
     ;;
   user-with-sudo)
     printf 'cmake\n' >"$fake/installed"
@@ -101,9 +107,9 @@ sudo apt-get $install_line g++ libgtest-dev tmux"
   unknown-group)
     : >"$fake/installed"
     echo 0 >"$fake/uid"
-    run run bench
+    run run install
     expect "$1" status 2
-    expect "$1" err "packages.sh: $fake/list has no group [bench]"
+    expect "$1" err "packages.sh: $fake/list has no group [install]"
     expect "$1" calls ""
     ;;
   the-tree-list)  # the tree's own list has the groups the scripts ask for
