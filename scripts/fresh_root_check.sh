@@ -95,7 +95,7 @@ start_run() {
   local started=$SECONDS limit=$1
   rm -f "$root/tmp/run-status"
   tmux -S "$socket" -f /dev/null new-session -d -s check -x 80 -y 25 \
-    "$(in_root "$run_command") > /dev/null; echo \$? > $root/tmp/run-status; sleep 1"
+    "$(in_root "$run_command"); echo \$? > $root/tmp/run-status; sleep 1"
   until screen_shows "Press SpaceBar to continue"; do
     if [ -e "$root/tmp/run-status" ] || [ $((SECONDS - started)) -gt "$limit" ]; then
       echo "the run command ended or hung before the banner; its screen:" >&2
