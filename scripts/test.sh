@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need that is missing (packages.txt's groups run, test and install; see
-# scripts/packages.sh), builds the suite and runs every test twice: a plain build, then one with AddressSanitizer and
-# UndefinedBehaviorSanitizer (the presets build and build-sanitize in CMakePresets.json; with CI
-# set, ci and ci-sanitize, where warnings are errors). Then it fuzzes every fuzz target.
+# scripts/packages.sh), builds the suite and runs every test twice: a plain build, then one with
+# AddressSanitizer and UndefinedBehaviorSanitizer (the presets build and build-sanitize in
+# CMakePresets.json; with CI set, ci and ci-sanitize, where warnings are errors). Then it fuzzes
+# every fuzz target.
 #
 # First it checks that every .cpp and .h file of the tree (build folders left out) follows the
 # tree's .clang-format: a file that clang-format would change is a failure.
