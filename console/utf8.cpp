@@ -95,6 +95,16 @@ bool isSingleCellPrintable(char32_t ch) {
   return true;
 }
 
+std::string withControlsShown(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char32_t ch : decodeUtf8(text)) {
+    const bool control = ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch == U'\uFFFD';
+    shown += control ? std::string("?") : encodeUtf8(ch);
+  }
+  return shown;
+}
+
 std::string encodeIn(CharacterSet set, std::string_view text) {
   if (set == CharacterSet::Utf8) return std::string(text);
   std::string bytes;
