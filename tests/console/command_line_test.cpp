@@ -73,6 +73,7 @@ TEST(CommandLine, MessagesShowControlCharactersAsQuestionMarks) {
       {"\x9B\xC2", "??"},       // bytes that are not UTF-8
       {"Caf\xC3\xA9 \xE2\x82\xAC \xE8\xBB\x8A", "Caf\xC3\xA9 \xE2\x82\xAC \xE8\xBB\x8A"},  // é € 車
       {std::string("a\0b", 3), "a?b"},
+      {"\xEF\xBB\xBFx\xE2\x80\xAEy\xE2\x80\x8Bz", "?x?y?z"},  // U+FEFF, U+202E, U+200B
   };
   for (const Case& c : cases) EXPECT_EQ(withControlsShown(c.text), c.shown) << c.text;
 }
