@@ -11,6 +11,7 @@
 #include <cstring>
 #include <variant>
 
+#include "console/open_file.h"
 #include "console/utf8.h"
 
 namespace console {
@@ -115,21 +116,6 @@ std::string tooLarge() {
   return "the file is larger than " + std::to_string(kLargestPrinterConfig) + " bytes";
 }
 
-// An open descriptor, closed when it goes.
-class OpenDescriptor {
- public:
-  explicit OpenDescriptor(int fd) : fd_(fd) {}
-  ~OpenDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenDescriptor(const OpenDescriptor&) = delete;
-  OpenDescriptor& operator=(const OpenDescriptor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Reads at most kLargestPrinterConfig bytes of the regular file open on `fd`, and one more to
 // tell a file that is larger.
 ConfigFileText readBounded(int fd) {
@@ -158,7 +144,7 @@ ConfigFileText readConfigFile(const std::string& path) {
     return unusableFile(*problem);
   if (static_cast<std::uintmax_t>(status.st_size) > kLargestPrinterConfig)
     return unusableFile(tooLarge());
-  const OpenDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.fd() < 0) {
     return errno == ENOENT || errno == ENOTDIR ? absentFile() : unusableFile(std::strerror(errno));
   }

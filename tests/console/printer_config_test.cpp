@@ -138,9 +138,8 @@ TEST(PrinterConfig, ALineThatCannotBeUsedIsNamedByFileAndLine) {
       {"a long comment line", "LPT1 = lp\n#" + std::string(5000, '-') + "\n",
        "/etc/dealer-suite/printers, line 2: the line is longer than 4096 bytes"},
       {"a byte-order mark after the start", "LPT1 = lp\n\xEF\xBB\xBFLPT2 = lp\n",
-       "/etc/dealer-suite/printers, line 2: \"\xEF\xBB\xBFLPT2\" is not a printer; the printers "
-       "are "
-       "LPT1 to LPT4"},
+       "/etc/dealer-suite/printers, line 2: \"?LPT2\" is not a printer; the printers are LPT1 to "
+       "LPT4"},
       {"escape sequences in the line", "\x1B]0;owned\x07\x1B[2J = lp\n",
        "/etc/dealer-suite/printers, line 1: \"?]0;owned??[2J\" is not a printer; the printers are "
        "LPT1 to LPT4"},

@@ -20,10 +20,6 @@
 #include "e2e/program_run.h"
 #include "pty/pty_session.h"
 
-#ifndef SUITE_BIN_DIR
-#error "SUITE_BIN_DIR names the folder of the built programs"
-#endif
-
 namespace e2e {
 namespace {
 
