@@ -30,6 +30,8 @@ std::string_view trimmed(std::string_view text) {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
 bool isDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -49,10 +51,8 @@ std::variant<int, std::string> printerOfName(std::string_view name) {
   if (isDigits(digits) && (digits.size() == 1 || digits[0] != '0')) {
     return "printer number " + std::string(digits) + " is outside 1 to 4";
   }
-  return "\"" + std::string(name) + "\" is not a printer; the printers are LPT1 to LPT4";
+  return quoted(name) + " is not a printer; the printers are LPT1 to LPT4";
 }
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string printerName(int printer) { return "LPT" + std::to_string(printer); }
 
