@@ -3,7 +3,6 @@
 #include "console/printer_config.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/odd_files.h"
 #include "support/scratch_directory.h"
 
 namespace console {
@@ -298,20 +298,12 @@ TEST_F(ConfigFiles, WhatIsNoRegularFileOfAtMost64KiBIsAnError) {
     std::string reason;
   };
   const std::vector<Kind> kinds = {
-      {"a named pipe with no writer",
-       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-       "not a regular file but a named pipe"},
-      {"a link to /dev/zero",
-       [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
-       "not a regular file but a character device"},
+      {"a named pipe with no writer", makeNamedPipe, "not a regular file but a named pipe"},
+      {"a link to /dev/zero", makeLinkToDevZero, "not a regular file but a character device"},
       {"one byte more than 64 KiB",
        [](const std::string& path) { writeContent(path, std::string(65537, '#')); },
        "the file is larger than 65536 bytes"},
-      {"a large sparse file",
-       [](const std::string& path) {
-         writeContent(path, "");
-         fs::resize_file(path, 200u << 20);
-       },
+      {"200 MB", [](const std::string& path) { makeSparseFile(path, "LPT1 = lp\n", 200u << 20); },
        "the file is larger than 65536 bytes"},
   };
   for (const Kind& kind : kinds) {

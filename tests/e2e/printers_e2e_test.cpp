@@ -4,7 +4,6 @@
 // with no writer, /dev/zero, 100 MB, a 1 MB line, an empty command name, LPT01, escape
 // sequences), with --printers and when the program starts in a terminal, under a memory cap.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "e2e/e2e_support.h"
 #include "e2e/program_run.h"
 #include "pty/pty_session.h"
+#include "support/odd_files.h"
 
 namespace e2e {
 namespace {
@@ -196,17 +196,12 @@ struct Refused {
 
 const std::vector<Refused>& refusedFiles() {
   static const std::vector<Refused> cases = {
-      {"a named pipe with no writer",
-       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+      {"a named pipe with no writer", console::makeNamedPipe,
        ": not a regular file but a named pipe"},
-      {"a link to /dev/zero",
-       [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+      {"a link to /dev/zero", console::makeLinkToDevZero,
        ": not a regular file but a character device"},
       {"100 MB",
-       [](const std::string& path) {
-         writeText(path, "LPT1 = lp -t ");
-         fs::resize_file(path, 100u << 20);
-       },
+       [](const std::string& path) { console::makeSparseFile(path, "LPT1 = lp -t ", 100u << 20); },
        ": the file is larger than 65536 bytes"},
       {"one 1 MB line",
        [](const std::string& path) {
