@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/suite_version.h"
+#include "console/utf8.h"
 
 namespace console {
 
@@ -55,7 +56,7 @@ CommandOutput usageError(std::string_view program, std::string_view problem) {
 std::string notTaken(std::string_view argument) {
   const bool option = argument.size() > 1 && argument.front() == '-';
   return std::string(option ? "unknown option '" : "unexpected argument '") +
-         std::string(argument) + "'";
+         withControlsShown(argument) + "'";
 }
 
 std::optional<CommandOutput> answerArguments(const CommandLineProgram& program,

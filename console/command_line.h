@@ -43,7 +43,7 @@ std::string versionLine(std::string_view program);
 // '<name> --help'", status 2.
 CommandOutput usageError(std::string_view program, std::string_view problem);
 // The problem of an argument that is not taken: an unknown option (it begins with "-") or an
-// unexpected argument.
+// unexpected argument, its control characters shown as "?".
 std::string notTaken(std::string_view argument);
 
 // The answer to `arguments` (without the program's own name); nothing when there are none, so

@@ -389,11 +389,18 @@ DetachedRun runWithoutTerminal(const std::string& path, int timeoutMs) {
 }
 
 DetachedRun runWithoutTerminal(const std::string& path, const std::vector<std::string>& args,
-                               int timeoutMs, const std::string& directory) {
+                               int timeoutMs, const std::string& directory,
+                               const std::optional<std::vector<std::string>>& environment) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  if (environment) {
+    for (const std::string& variable : *environment)
+      envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+  }
   DetachedRun run;
   int out[2];
   int err[2];
@@ -408,7 +415,11 @@ DetachedRun runWithoutTerminal(const std::string& path, const std::vector<std::s
     ::dup2(err[1], 2);
     ::closefrom(3);
     if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(127);
-    ::execv(path.c_str(), argv.data());
+    if (environment) {
+      ::execve(path.c_str(), argv.data(), envp.data());
+    } else {
+      ::execv(path.c_str(), argv.data());
+    }
     ::_exit(127);
   }
   ::close(out[1]);

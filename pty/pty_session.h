@@ -144,8 +144,10 @@ struct DetachedRun {
   std::string err;
 };
 DetachedRun runWithoutTerminal(const std::string& path, int timeoutMs = kDefaultWaitMs);
-// The same with arguments, in the working directory `directory` (empty: this process's).
+// The same with arguments, in the working directory `directory` (empty: this process's), with
+// the whole environment `environment` ("NAME=value"; nothing: this process's).
 DetachedRun runWithoutTerminal(const std::string& path, const std::vector<std::string>& args,
-                               int timeoutMs = kDefaultWaitMs, const std::string& directory = "");
+                               int timeoutMs = kDefaultWaitMs, const std::string& directory = "",
+                               const std::optional<std::vector<std::string>>& environment = {});
 
 }  // namespace pty

@@ -17,6 +17,7 @@
 
 #include "console/binding.h"
 #include "console/numbers.h"
+#include "console/open_file.h"
 #include "console/utf8.h"
 #include "deal/money_column.h"
 #include "sorvane/customer_file_format.h"
@@ -35,20 +36,7 @@ constexpr int kReadAttempts = 3;
 
 // --- reading one file ---
 
-// A file descriptor closed when it goes out of scope.
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+using console::OpenFile;
 
 LeftOut cannotBeRead(int error) {
   return {std::string("left out, cannot be read: ") + std::strerror(error)};

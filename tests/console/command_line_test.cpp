@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/utf8.h"
+
 namespace console {
 namespace {
 
@@ -46,6 +48,8 @@ TEST(CommandLine, AnswersHelpVersionItsCommandsAndRefusesTheRest) {
       {{"--help", "extra"}, "", "demo: unexpected argument 'extra'; see 'demo --help'\n", 2},
       {{"--version", "--help"}, "", "demo: unknown option '--help'; see 'demo --help'\n", 2},
       {{"extra", "--help"}, "", "demo: unexpected argument 'extra'; see 'demo --help'\n", 2},
+      {{"a\x1B[2Jb\r\n"}, "", "demo: unexpected argument 'a?[2Jb??'; see 'demo --help'\n", 2},
+      {{"--\x1B]0;x\x07"}, "", "demo: unknown option '--?]0;x?'; see 'demo --help'\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front());
@@ -55,6 +59,23 @@ TEST(CommandLine, AnswersHelpVersionItsCommandsAndRefusesTheRest) {
     EXPECT_EQ(answer->err, c.err);
     EXPECT_EQ(answer->status, c.status);
   }
+}
+
+TEST(CommandLine, MessagesShowControlCharactersAsQuestionMarks) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain text", "plain text"},
+      {"\t\r\n\x1B\x7F", "?????"},
+      {"\xC2\x9B[2J", "?[2J"},  // the one-character CSI, U+009B
+      {"\x9B\xC2", "??"},       // bytes that are not UTF-8
+      {"Caf\xC3\xA9 \xE2\x82\xAC \xE8\xBB\x8A", "Caf\xC3\xA9 \xE2\x82\xAC \xE8\xBB\x8A"},  // é € 車
+      {std::string("a\0b", 3), "a?b"},
+      {"\xEF\xBB\xBFx\xE2\x80\xAEy\xE2\x80\x8Bz", "?x?y?z"},  // U+FEFF, U+202E, U+200B
+  };
+  for (const Case& c : cases) EXPECT_EQ(withControlsShown(c.text), c.shown) << c.text;
 }
 
 TEST(CommandLine, TheVersionLineNamesTheProgramAndTheSuite) {

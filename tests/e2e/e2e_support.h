@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,33 @@
 #endif
 
 namespace e2e {
+
+inline const std::string kPrlimit = "/usr/bin/prlimit";
+inline constexpr long kMemoryCap = 256L * 1024 * 1024;
+
+// Whether a program can be run under a memory cap of kMemoryCap; `why` not when it cannot.
+inline bool canCapMemory(std::string& why) {
+#ifdef SUITE_E2E_ASAN
+  why = "AddressSanitizer reserves far more address space than a 256 MB cap allows";
+  return false;
+#else
+  if (::access(kPrlimit.c_str(), X_OK) != 0) {
+    why = kPrlimit + " is not there";
+    return false;
+  }
+  return true;
+#endif
+}
+
+// What a terminal receives for `text`: each line end as carriage return and line feed.
+inline std::string onTerminal(const std::string& text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  return bytes;
+}
 
 using pty::DetachedRun;
 using pty::PtySession;

@@ -28,6 +28,7 @@ struct OptionCase {
 const std::string kSorvaneHelp =
     "Usage: sorvane\n"
     "       sorvane --list [--csv] [FOLDER]\n"
+    "       sorvane --printers\n"
     "The dealership deal worksheet: sale and customer, vehicle, options and costs,\n"
     "trade-in, tax and financing, a summary of the payment for every loan period, a\n"
     "printed analysis, and customer files to save a deal and read it back. It runs\n"
@@ -37,6 +38,8 @@ const std::string kSorvaneHelp =
     "  --list [FOLDER]        list the deals saved in FOLDER (default: the current\n"
     "                         folder), one line each, sorted by file name, and end\n"
     "  --list --csv [FOLDER]  the same deals as CSV for a spreadsheet, every field\n"
+    "  --printers             show where each printer prints and whether it can now,\n"
+    "                         and end\n"
     "  --help                 show this help and end\n"
     "  --version              show the program's version and end\n"
     "\n"
@@ -45,38 +48,44 @@ const std::string kSorvaneHelp =
 
 const std::string kKelbritHelp =
     "Usage: kelbrit\n"
+    "       kelbrit --printers\n"
     "The vehicle deal worksheet without customer data or files: vehicle, options and\n"
     "costs, trade-in, tax and financing, a summary of the payment for every loan period,\n"
     "and a printed analysis. It runs full screen on a terminal of at least 80x25.\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and end\n"
-    "  --version  show the program's version and end\n"
+    "  --printers  show where each printer prints and whether it can now, and end\n"
+    "  --help      show this help and end\n"
+    "  --version   show the program's version and end\n"
     "\n"
     "The manual page tells the keys, the printers and the exit statuses: man kelbrit\n";
 
 const std::string kTavrikHelp =
     "Usage: tavrik\n"
+    "       tavrik --printers\n"
     "The loan calculator: amount, yearly rate and term give the monthly payment, the\n"
     "number of payments, the total repayment and the total cost, on the screen or the\n"
     "printer, and an amortisation table grouped by years. It runs full screen on a\n"
     "terminal of at least 80x25.\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and end\n"
-    "  --version  show the program's version and end\n"
+    "  --printers  show where each printer prints and whether it can now, and end\n"
+    "  --help      show this help and end\n"
+    "  --version   show the program's version and end\n"
     "\n"
     "The manual page tells the keys, the printers and the exit statuses: man tavrik\n";
 
 const std::string kOlvennaHelp =
     "Usage: olvenna\n"
+    "       olvenna --printers\n"
     "Depreciation schedules of an asset by double declining balance, sum of the years'\n"
     "digits or straight line, on the screen or the printer. It runs full screen on a\n"
     "terminal of at least 80x25.\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and end\n"
-    "  --version  show the program's version and end\n"
+    "  --printers  show where each printer prints and whether it can now, and end\n"
+    "  --help      show this help and end\n"
+    "  --version   show the program's version and end\n"
     "\n"
     "The manual page tells the keys, the printers and the exit statuses: man olvenna\n";
 
@@ -104,6 +113,16 @@ const std::vector<OptionCase>& optionCases() {
       {"kelbrit", {"--version"}, "kelbrit (dealer-suite) 0.1.0\n", "", 0},
       {"kelbrit", {"--list"}, "", "kelbrit: unknown option '--list'; see 'kelbrit --help'\n", 2},
       {"kelbrit", {"deal"}, "", "kelbrit: unexpected argument 'deal'; see 'kelbrit --help'\n", 2},
+      {"kelbrit",
+       {"--printers", "LPT1"},
+       "",
+       "kelbrit: unexpected argument 'LPT1'; see 'kelbrit --help'\n",
+       2},
+      {"kelbrit",
+       {"\x1B[2J\x1B]0;title\x07"},
+       "",
+       "kelbrit: unexpected argument '?[2J?]0;title?'; see 'kelbrit --help'\n",
+       2},
       {"tavrik", {"--help"}, kTavrikHelp, "", 0},
       {"tavrik", {"--version"}, "tavrik (dealer-suite) 0.1.0\n", "", 0},
       {"tavrik", {"-v"}, "", "tavrik: unknown option '-v'; see 'tavrik --help'\n", 2},
@@ -132,16 +151,6 @@ std::string described(const OptionCase& c) {
   std::string text = c.program;
   for (const std::string& arg : c.args) text += " '" + arg + "'";
   return text;
-}
-
-// What a terminal receives for `text`: each line end as carriage return and line feed.
-std::string onTerminal(const std::string& text) {
-  std::string bytes;
-  for (char c : text) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
-  return bytes;
 }
 
 void expectAnswerWithoutTerminal(const OptionCase& c, const std::string& directory = "") {
