@@ -365,9 +365,6 @@ TerminalCapabilities capabilitiesOfEntry(bool eightBit) {
   capabilities.eraseInDisplay = spelled("ed", "\x1b[J") || spelled("clear", "\x1b[H\x1b[J");
   capabilities.eraseCharacters =
       expands("ech", 1, 0, "\x1b[1X") && expands("ech", 80, 0, "\x1b[80X");
-  // rep writes the character itself, then CSI b repeats it one time fewer.
-  capabilities.repeatCharacter =
-      expands("rep", 'x', 2, "x\x1b[1b") && expands("rep", '=', 80, "=\x1b[79b");
   const int colours = ::tigetnum("colors");
   capabilities.colours = colours > 0 ? colours : 8;
   capabilities.cursorShape = expands("Ss", 3, 0, "\x1b[3 q") && expands("Ss", 1, 0, "\x1b[1 q");

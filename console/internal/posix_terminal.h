@@ -19,7 +19,7 @@
 // still breaks at once), and the program carries on unchanged once the terminal is large enough.
 //
 // The renderer uses what the terminal's terminfo entry (TERM) says it can do: erasing in the
-// background colour, repeating a character, its colours, the cursor's shape and visibility,
+// background colour, its colours, the cursor's shape and visibility,
 // auto-wrap, the line set (lookUpCapabilities); the alternate screen is taken with the entry's
 // smcup and given back with its rmcup, where it has them. Nothing else is sent.
 //

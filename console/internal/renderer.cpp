@@ -237,9 +237,6 @@ Renderer::Run Renderer::cheapestRun(const Cell& cell, int from, int to, bool toR
       cost = runCost;
     }
   };
-  if (capabilities_.repeatCharacter && repeatable(cell.ch)) {
-    consider({from, to, RunForm::Repeated}, text.size() + csi(count - 1, 'b').size());
-  }
   if (cell.ch != U' ') return best;
   // Erasing to the line end reaches the area around the screen on a wider terminal.
   if (canErase(capabilities_.eraseInLine) && toRowEnd &&
@@ -272,11 +269,6 @@ void Renderer::drawRun(std::string& out, const Frame& next, int row, const Run& 
   moveTo(out, next, row, run.from);
   setColours(out, cell.foreground, cell.background);
   switch (run.form) {
-    case RunForm::Repeated:
-      writeGlyph(out, cell.ch);
-      out += csi(run.to - run.from - 1, 'b');
-      advancePast(run.to - 1);
-      break;
     case RunForm::ErasedToLineEnd:
       out += "\x1b[K";  // the cursor stays
       break;
@@ -319,14 +311,7 @@ void Renderer::paintBorderRow(std::string& out, int row, int column, std::uint8_
     out += "\x1b[K";
     return;
   }
-  const int count = columns_ - column + 1;
-  std::string blanks(static_cast<std::size_t>(count), ' ');
-  if (capabilities_.repeatCharacter && count > 1) {
-    std::string repeated = " ";
-    repeated += csi(count - 1, 'b');
-    if (repeated.size() < blanks.size()) blanks = repeated;
-  }
-  out += blanks;
+  out += std::string(static_cast<std::size_t>(columns_ - column + 1), ' ');
   columnKnown_ = false;  // the terminal's last column was written
 }
 
@@ -517,8 +502,6 @@ void Renderer::endLineSet(std::string& out) {
   if (lineSetActive_) out += capabilities_.lineSetOff;
   lineSetActive_ = false;
 }
-
-bool Renderer::repeatable(char32_t ch) const { return ch >= U' ' && ch < 0x7f; }
 
 std::string smallTerminalNotice(int rows, int columns) {
   std::string out = "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";

@@ -26,7 +26,6 @@ TEST_P(TerminfoEntry, GivesTheCapabilitiesSpelledAsTheRendererSendsThem) {
   EXPECT_EQ(found.eraseInLine, expected.eraseInLine) << "el";
   EXPECT_EQ(found.eraseInDisplay, expected.eraseInDisplay) << "ed";
   EXPECT_EQ(found.eraseCharacters, expected.eraseCharacters) << "ech";
-  EXPECT_EQ(found.repeatCharacter, expected.repeatCharacter) << "rep";
 }
 
 const EntryCase kEntries[] = {
@@ -35,8 +34,7 @@ const EntryCase kEntries[] = {
      {.backgroundColourErase = true,
       .eraseInLine = true,
       .eraseInDisplay = true,
-      .eraseCharacters = true,
-      .repeatCharacter = true}},
+      .eraseCharacters = true}},
     {"linux_console",
      "linux",
      {.backgroundColourErase = true,
@@ -52,12 +50,7 @@ const EntryCase kEntries[] = {
     // vt100's erases carry padding ("\E[K$<3>"), which is not sent.
     {"vt100", "vt100", {.eraseInLine = true, .eraseInDisplay = true}},
     {"vt220", "vt220", {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true}},
-    {"ansi",
-     "ansi",
-     {.eraseInLine = true,
-      .eraseInDisplay = true,
-      .eraseCharacters = true,
-      .repeatCharacter = true}},
+    {"ansi", "ansi", {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true}},
     // VT52 erases with "\EK" and "\EJ", not the ANSI forms the renderer sends.
     {"vt52", "vt52", {}},
     {"dumb", "dumb", {}},
