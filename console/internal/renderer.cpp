@@ -450,7 +450,8 @@ void Renderer::setColours(std::string& out, std::uint8_t foreground, std::uint8_
 
 std::string Renderer::foregroundCode(std::uint8_t foreground) const {
   const std::string base = std::to_string(ansiColour(foreground));
-  if (capabilities_.colours >= 16) return (foreground >= 8 ? "9" : "3") + base;
+  if (capabilities_.colours >= 16 || !capabilities_.brightByBold)
+    return (foreground >= 8 ? "9" : "3") + base;
   // Bright is bold here (the Linux console): set for a bright colour, ended for a normal one
   // after a bright one, so that no colour is left bold by the one before it.
   const bool boldOn = coloursKnown_ && foreground_ >= 8;
@@ -465,18 +466,25 @@ std::string Renderer::backgroundCode(std::uint8_t background) const {
 
 std::string Renderer::glyph(char32_t ch, bool& lineSet) const {
   lineSet = false;
+  if (const int piece = linePiece(ch); piece >= 0) return boxGlyph(ch, piece, lineSet);
   if (!capabilities_.eightBit) return cellText(ch);
-  if (const int piece = linePiece(ch); piece >= 0) {
-    if (capabilities_.lineSetOn.empty() || capabilities_.linePieces.size() != 6) {
-      return std::string(1, kPlainPieces[piece]);
-    }
-    lineSet = true;
-    return std::string(1, capabilities_.linePieces[static_cast<std::size_t>(piece)]);
-  }
   // One byte a character: ASCII and Latin-1 as themselves, everything else unknown.
   if ((ch >= U' ' && ch < 0x7f) || (ch >= 0xa0 && ch <= 0xff))
     return std::string(1, static_cast<char>(ch));
   return "?";
+}
+
+std::string Renderer::boxGlyph(char32_t ch, int piece, bool& lineSet) const {
+  BoxStyle style = capabilities_.boxes;
+  if (style == BoxStyle::OfLocale)
+    style = capabilities_.eightBit ? BoxStyle::LineSet : BoxStyle::Unicode;
+  if (style == BoxStyle::Unicode) return cellText(ch);
+  if (style == BoxStyle::Plain || capabilities_.lineSetOn.empty() ||
+      capabilities_.linePieces.size() != 6) {
+    return std::string(1, kPlainPieces[piece]);
+  }
+  lineSet = true;
+  return std::string(1, capabilities_.linePieces[static_cast<std::size_t>(piece)]);
 }
 
 std::string Renderer::glyph(char32_t ch) const {

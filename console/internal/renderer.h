@@ -34,6 +34,11 @@ namespace console {
 // palette counts blue as 1 and red as 4, ANSI the other way round.
 int ansiColour(int paletteColour);
 
+// How the box characters are sent: as the locale has them (UTF-8 double lines, or in a locale that
+// is not UTF-8 the terminal's line set), or as the user chose: UTF-8 double lines, the line set
+// (single lines), or "+", "-" and "|".
+enum class BoxStyle { OfLocale, Unicode, LineSet, Plain };
+
 // What the terminal does beyond the ANSI basics that the renderer always uses (cursor movement,
 // SGR colours, clearing the screen once before a full redraw), as its terminfo entry gives it.
 // The erases only save bytes: a frame is shown right without any of them. Erasing is used only
@@ -47,15 +52,19 @@ struct TerminalCapabilities {
   bool eraseInLine = false;            // el: CSI K erases to the end of the line
   bool eraseInDisplay = false;         // ed: CSI J erases to the end of the screen
   bool eraseCharacters = false;        // ech: CSI n X erases n cells from the cursor on
-  // colors: with fewer than 16 a bright foreground is drawn bold in its base colour (SGR 1 and
-  // 30..37, SGR 22 back to normal), and a bright background in its base colour.
+  // colors: with fewer than 16 a bright background is drawn in its base colour, and a bright
+  // foreground as SGR 90..97 still (the terminals that say 8 colours and draw bold by striking
+  // each glyph twice take those), or, with brightByBold, bold in its base colour (SGR 1 and
+  // 30..37, SGR 22 back to normal): the Linux console.
   int colours = 16;
+  bool brightByBold = false;
   bool cursorShape = true;       // Ss: CSI n SP q sets the cursor's shape
   bool cursorVisibility = true;  // civis, cnorm: CSI ?25 l and h hide and show the cursor
   bool autoWrapOff = true;       // rmam: CSI ?7 l turns auto-wrap off
   // Characters are written one byte each (a locale whose character set is not UTF-8): the box
   // characters through the alternate character set below, Latin-1 as its bytes, others as "?".
   bool eightBit = false;
+  BoxStyle boxes = BoxStyle::OfLocale;
   std::string lineSetOn{};      // smacs; empty: no line set, boxes are drawn in "+", "-" and "|"
   std::string lineSetOff{};     // rmacs
   std::string lineSetEnable{};  // enacs: sent once before the line set is first used
@@ -128,6 +137,8 @@ class Renderer {
   std::string backgroundCode(std::uint8_t background) const;
   // A cell's character as this terminal is sent it; `lineSet`: a piece of its line set.
   std::string glyph(char32_t ch, bool& lineSet) const;
+  // A box character, line piece `piece`, in the box style of this terminal.
+  std::string boxGlyph(char32_t ch, int piece, bool& lineSet) const;
   std::string glyph(char32_t ch) const;
   // Writes a cell's character, switching the line set on or off as it needs.
   void writeGlyph(std::string& out, char32_t ch);

@@ -796,6 +796,7 @@ const TerminalCapabilities kLinux{.backgroundColourErase = true,
                                   .eraseInDisplay = true,
                                   .eraseCharacters = true,
                                   .colours = 8,
+                                  .brightByBold = true,
                                   .cursorShape = false};
 
 TEST(Renderer, OnEightColoursBrightYellowOnRedToLightGreyOnBlueEndsTheBold) {
@@ -819,7 +820,7 @@ class EightColours : public ::testing::TestWithParam<BoldCase> {};
 
 TEST_P(EightColours, BrightIsBoldInTheBaseColour) {
   const BoldCase& c = GetParam();
-  Renderer renderer(kRows, kColumns, TerminalCapabilities{.colours = 8});
+  Renderer renderer(kRows, kColumns, TerminalCapabilities{.colours = 8, .brightByBold = true});
   Frame frame = blankFrame(c.from, 0);
   renderer.update(frame);
   frame.at(1, 1) = Cell{U'#', c.foreground, c.background};
@@ -838,6 +839,47 @@ const BoldCase kBolds[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Colours, EightColours, ::testing::ValuesIn(kBolds),
                          [](const auto& instance) { return std::string(instance.param.name); });
+
+// xterm as it starts (TERM=xterm, 8 colours) draws bold by striking each glyph twice: bright
+// foregrounds are SGR 90..97 there, and no bold is ever sent.
+class EightColoursWithoutBold : public ::testing::TestWithParam<BoldCase> {};
+
+TEST_P(EightColoursWithoutBold, BrightIsItsOwnColour) {
+  const BoldCase& c = GetParam();
+  Renderer renderer(kRows, kColumns, TerminalCapabilities{.colours = 8});
+  Frame frame = blankFrame(c.from, 0);
+  const std::string first = renderer.update(frame);
+  EXPECT_EQ(first.find("\x1b[0;1;"), std::string::npos) << first;
+  frame.at(1, 1) = Cell{U'#', c.foreground, c.background};
+  EXPECT_EQ(renderer.update(frame), "\x1b[H" + c.bytes + "#");
+}
+
+const BoldCase kWithoutBolds[] = {
+    {"grey_to_yellow", 7, 14, 0, "\x1b[93m"},
+    {"grey_to_brown", 7, 6, 0, "\x1b[33m"},
+    {"grey_to_white", 7, 15, 0, "\x1b[97m"},
+    {"white_to_grey", 15, 7, 0, "\x1b[37m"},
+    {"white_to_yellow", 15, 14, 0, "\x1b[93m"},
+    {"white_to_red_on_blue", 15, 4, 1, "\x1b[31;44m"},
+    // No bright background on 8 colours: its base colour.
+    {"bright_red_background", 7, 7, 12, "\x1b[41m"},
+};
+INSTANTIATE_TEST_SUITE_P(Colours, EightColoursWithoutBold, ::testing::ValuesIn(kWithoutBolds),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST(Renderer, BannerOnXtermWithItsOwnEntryIsBrightYellowWithoutBold) {
+  // TERM=xterm: bce, the erases, 8 colours.
+  Renderer renderer(kRows, kColumns,
+                    TerminalCapabilities{.backgroundColourErase = true,
+                                         .eraseInLine = true,
+                                         .eraseInDisplay = true,
+                                         .eraseCharacters = true,
+                                         .colours = 8});
+  EXPECT_EQ(renderer.update(bannerFrame()),
+            kStart + "\x1b[H\x1b[0;93;41m\x1b[J\x1b[5;12H" + kTopLeft + repeat(kHorizontal, 54) +
+                kTopRight + "\b\n" + kVertical + "\x1b[12G" + kVertical + "\b\n" + kBottomLeft +
+                repeat(kHorizontal, 54) + kBottomRight);
+}
 
 TEST(Renderer, WithoutCursorShapeHidingOrAutoWrapControlNoneIsSent) {
   Renderer renderer(

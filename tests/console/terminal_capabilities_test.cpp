@@ -149,9 +149,50 @@ TEST(TerminalCapabilities, WithoutANameTheEntryOfTermIsRead) {
     TermVariable term(nullptr);
     EXPECT_EQ(
         lookUpCapabilities(nullptr),
-        (TerminalCapabilities{.colours = 8, .cursorShape = false, .cursorVisibility = false}));
+        (TerminalCapabilities{
+            .colours = 8, .brightByBold = true, .cursorShape = false, .cursorVisibility = false}));
   }
 }
+
+// Bright foregrounds on an entry of fewer than 16 colours: bold where the terminal needs it for
+// brightness (the Linux console), SGR 90..97 where bold is struck twice (xterm, and tmux or GNU
+// screen drawing on an xterm).
+struct BrightCase {
+  const char* name;
+  const char* terminal;
+  TerminalSurroundings surroundings;
+  int colours;
+  bool bold;
+};
+
+class BrightForeground : public ::testing::TestWithParam<BrightCase> {};
+
+TEST_P(BrightForeground, IsBoldOnlyWhereTheTerminalNeedsIt) {
+  const BrightCase& c = GetParam();
+  const TerminalCapabilities found = lookUpCapabilities(c.terminal, false, c.surroundings);
+  EXPECT_EQ(found.colours, c.colours);
+  EXPECT_EQ(found.brightByBold, c.bold);
+}
+
+const BrightCase kBrights[] = {
+    {"linux_console", "linux", {}, 8, true},
+    {"linux_inside_tmux", "linux", {.multiplexer = true}, 8, false},
+    {"linux_in_xterm", "linux", {.xterm = true}, 8, false},
+    {"xterm", "xterm", {}, 8, false},
+    {"xterm_inside_screen", "xterm", {.multiplexer = true}, 8, false},
+    {"screen", "screen", {}, 8, false},
+    {"screen_bce", "screen-bce", {}, 8, false},
+    {"rxvt", "rxvt", {}, 8, false},
+    {"xterm_256color", "xterm-256color", {}, 256, false},
+    {"tmux_256color", "tmux-256color", {}, 256, false},
+    // Entries this suite does not know keep bold, the ANSI way of 8 colours.
+    {"vt100", "vt100", {}, 8, true},
+    {"ansi", "ansi", {}, 8, true},
+    {"no_entry", "no-such-terminal-anywhere", {}, 8, true},
+    {"no_entry_named_xterm", "xterm-no-such-entry", {}, 8, false},
+};
+INSTANTIATE_TEST_SUITE_P(Terminals, BrightForeground, ::testing::ValuesIn(kBrights),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(TerminalCapabilities, LookingUpAgainGivesTheSame) {
   const TerminalCapabilities first = lookUpCapabilities("linux");
