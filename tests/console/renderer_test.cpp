@@ -966,6 +966,59 @@ const LineSetCase kLineSets[] = {
 INSTANTIATE_TEST_SUITE_P(Terminals, EightBitBox, ::testing::ValuesIn(kLineSets),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+// The boxes the user chose (DEALER_SUITE_BOXES), in a UTF-8 locale and in one that is not, on
+// xterm with its line set; a box with an e acute inside, to show the locale's own text.
+struct BoxStyleCase {
+  const char* name;
+  BoxStyle boxes;
+  bool eightBit;
+  std::string bytes;
+};
+
+class ChosenBoxes : public ::testing::TestWithParam<BoxStyleCase> {};
+
+TEST_P(ChosenBoxes, AreDrawnAsChosenInEitherLocale) {
+  const BoxStyleCase& c = GetParam();
+  Renderer renderer(kRows, kColumns,
+                    TerminalCapabilities{.backgroundColourErase = true,
+                                         .eraseInDisplay = true,
+                                         .eightBit = c.eightBit,
+                                         .boxes = c.boxes,
+                                         .lineSetOn = "\x1b(0",
+                                         .lineSetOff = "\x1b(B",
+                                         .linePieces = "lqkxmj"});
+  renderer.update(blankFrame());
+  Frame frame = smallBoxFrame();
+  frame.at(4, 12).ch = U'\u00e9';
+  EXPECT_EQ(renderer.update(frame), c.bytes);
+}
+
+// Row 4 is written straight through: its side, the e acute, a blank and its other side.
+std::string utf8Box(const std::string& eAcute) {
+  return "\x1b[3;11H" + kTopLeft + repeat(kHorizontal, 2) + kTopRight + "\b\b\b\b\n" + kVertical +
+         eAcute + " " + kVertical + "\b\b\b\b\n" + kBottomLeft + repeat(kHorizontal, 2) +
+         kBottomRight;
+}
+std::string lineSetBox(const std::string& eAcute) {
+  return "\x1b[3;11H\x1b(0lqqk\b\b\b\b\nx\x1b(B" + eAcute + " \x1b(0x\b\b\b\b\nmqqj\x1b(B";
+}
+std::string plainBox(const std::string& eAcute) {
+  return "\x1b[3;11H+--+\b\b\b\b\n|" + eAcute + " |\b\b\b\b\n+--+";
+}
+const BoxStyleCase kBoxStyles[] = {
+    {"locale_utf8", BoxStyle::OfLocale, false, utf8Box("\xc3\xa9")},
+    {"locale_eight_bit", BoxStyle::OfLocale, true, lineSetBox("\xe9")},
+    {"unicode_utf8", BoxStyle::Unicode, false, utf8Box("\xc3\xa9")},
+    // Only the boxes leave the locale's one byte a character.
+    {"unicode_eight_bit", BoxStyle::Unicode, true, utf8Box("\xe9")},
+    {"line_set_utf8", BoxStyle::LineSet, false, lineSetBox("\xc3\xa9")},
+    {"line_set_eight_bit", BoxStyle::LineSet, true, lineSetBox("\xe9")},
+    {"plain_utf8", BoxStyle::Plain, false, plainBox("\xc3\xa9")},
+    {"plain_eight_bit", BoxStyle::Plain, true, plainBox("\xe9")},
+};
+INSTANTIATE_TEST_SUITE_P(Styles, ChosenBoxes, ::testing::ValuesIn(kBoxStyles),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
 TEST(Renderer, EightBitLineSetIsEnabledOnlyOnceAndEndsEveryUpdate) {
   const LineSetCase& vt100 = kLineSets[1];
   Renderer renderer(kRows, kColumns, vt100.capabilities);

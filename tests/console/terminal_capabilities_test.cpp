@@ -194,6 +194,32 @@ const BrightCase kBrights[] = {
 INSTANTIATE_TEST_SUITE_P(Terminals, BrightForeground, ::testing::ValuesIn(kBrights),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+TEST(TerminalCapabilities, TheBoxVariableNamesThreeStyles) {
+  EXPECT_EQ(boxStyleNamed("unicode"), BoxStyle::Unicode);
+  EXPECT_EQ(boxStyleNamed("acs"), BoxStyle::LineSet);
+  EXPECT_EQ(boxStyleNamed("ascii"), BoxStyle::Plain);
+  for (const char* other : {"", "ACS", "Unicode", "acs ", "lines"}) {
+    EXPECT_EQ(boxStyleNamed(other), BoxStyle::OfLocale) << other;
+  }
+  EXPECT_EQ(boxStyleNamed(nullptr), BoxStyle::OfLocale);
+}
+
+TEST(TerminalCapabilities, LineSetBoxesReadTheLineSetInAUtf8Locale) {
+  const TerminalCapabilities found =
+      lookUpCapabilities("xterm-256color", false, {.boxes = BoxStyle::LineSet});
+  EXPECT_FALSE(found.eightBit);
+  EXPECT_EQ(found.boxes, BoxStyle::LineSet);
+  EXPECT_EQ(found.lineSetOn, "\x1b(0");
+  EXPECT_EQ(found.lineSetOff, "\x1b(B");
+  EXPECT_EQ(found.linePieces, "lqkxmj");
+  // Unicode boxes in a locale that is not UTF-8 need no line set.
+  const TerminalCapabilities unicode =
+      lookUpCapabilities("xterm-256color", true, {.boxes = BoxStyle::Unicode});
+  EXPECT_TRUE(unicode.eightBit);
+  EXPECT_EQ(unicode.boxes, BoxStyle::Unicode);
+  EXPECT_EQ(unicode.lineSetOn, "");
+}
+
 TEST(TerminalCapabilities, LookingUpAgainGivesTheSame) {
   const TerminalCapabilities first = lookUpCapabilities("linux");
   lookUpCapabilities("vt52");
