@@ -31,7 +31,8 @@ std::vector<std::string> environmentWithLocale(const std::string& locale) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
-    if (text.starts_with("LANG=") || text.starts_with("LC_") || text.starts_with("LANGUAGE="))
+    if (text.starts_with("LANG=") || text.starts_with("LC_") || text.starts_with("LANGUAGE=") ||
+        pty::describesTheTestersTerminal(text))
       continue;
     environment.push_back(text);
   }
