@@ -19,7 +19,8 @@
 //
 // In a locale that is not UTF-8 (TerminalCapabilities::eightBit) it writes no byte above 127 of
 // its own: boxes come from the terminal's line set, switched on and off around them and always
-// off at the end of an update.
+// off at the end of an update. The user may choose the boxes instead (BoxStyle), in either
+// locale.
 #pragma once
 
 #include <cstdint>
