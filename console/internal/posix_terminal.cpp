@@ -371,7 +371,8 @@ bool startsWith(std::string_view text, std::string_view start) {
 // colours, and no terminal that takes SGR 90..97 (xterm, tmux, GNU screen, rxvt, PuTTY under
 // any of their names, or inside tmux or screen, or xterm whatever TERM says).
 bool brightNeedsBold(std::string_view name, int colours, const TerminalSurroundings& surroundings) {
-  if (colours >= 16 || surroundings.multiplexer || surroundings.xterm) return false;
+  if (colours >= 16 || surroundings.tmux || surroundings.gnuScreen || surroundings.xterm)
+    return false;
   for (std::string_view family : {"xterm", "screen", "tmux", "rxvt", "putty"}) {
     if (startsWith(name, family)) return false;
   }
@@ -381,7 +382,9 @@ bool brightNeedsBold(std::string_view name, int colours, const TerminalSurroundi
 TerminalCapabilities capabilitiesOfEntry(std::string_view name, bool eightBit,
                                          const TerminalSurroundings& surroundings) {
   TerminalCapabilities capabilities;
-  capabilities.backgroundColourErase = ::tigetflag("bce") > 0;
+  capabilities.backgroundColourErase =
+      ::tigetflag("bce") > 0 &&
+      (!surroundings.gnuScreen || name.find("bce") != std::string_view::npos);
   capabilities.eraseInLine = spelled("el", "\x1b[K");
   capabilities.eraseInDisplay = spelled("ed", "\x1b[J") || spelled("clear", "\x1b[H\x1b[J");
   capabilities.eraseCharacters =
@@ -411,10 +414,10 @@ std::string_view terminalNamed(const char* terminalName) {
 }  // namespace
 
 TerminalSurroundings surroundingsOfProcess() {
-  return TerminalSurroundings{
-      .multiplexer = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr,
-      .xterm = std::getenv("XTERM_VERSION") != nullptr,
-      .boxes = boxStyleNamed(std::getenv("DEALER_SUITE_BOXES"))};
+  return TerminalSurroundings{.tmux = std::getenv("TMUX") != nullptr,
+                              .gnuScreen = std::getenv("STY") != nullptr,
+                              .xterm = std::getenv("XTERM_VERSION") != nullptr,
+                              .boxes = boxStyleNamed(std::getenv("DEALER_SUITE_BOXES"))};
 }
 
 BoxStyle boxStyleNamed(const char* value) {

@@ -47,9 +47,10 @@ inline constexpr int kHangUpStatus = 129;  // as after SIGHUP
 
 // What the environment says of the terminal beyond its terminfo entry.
 struct TerminalSurroundings {
-  // TMUX or STY: tmux or GNU screen reads the program's bytes and draws them on its own
-  // terminal, whatever TERM says.
-  bool multiplexer = false;
+  // TMUX, STY: tmux or GNU screen reads the program's bytes and draws them on its own terminal,
+  // whatever TERM says.
+  bool tmux = false;
+  bool gnuScreen = false;
   bool xterm = false;                   // XTERM_VERSION: xterm itself, whatever TERM says
   BoxStyle boxes = BoxStyle::OfLocale;  // DEALER_SUITE_BOXES
 };
@@ -67,7 +68,9 @@ BoxStyle boxStyleNamed(const char* value);
 // a locale that is not UTF-8, with the entry's line set. On fewer than 16 colours, bright
 // foregrounds are bold only on the Linux console's entry (and on entries this suite does not
 // know), not inside tmux or GNU screen, nor in xterm: there bold is struck twice and a double
-// line becomes a bar.
+// line becomes a bar. Inside GNU screen an erase takes the default colours unless its entry
+// says bce in its name (screen-bce: screen's defbce on), whatever the entry of another terminal
+// promises (screen -T xterm-256color).
 TerminalCapabilities lookUpCapabilities(const char* terminalName, bool eightBit = false,
                                         const TerminalSurroundings& surroundings = {});
 

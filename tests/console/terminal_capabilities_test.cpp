@@ -176,10 +176,11 @@ TEST_P(BrightForeground, IsBoldOnlyWhereTheTerminalNeedsIt) {
 
 const BrightCase kBrights[] = {
     {"linux_console", "linux", {}, 8, true},
-    {"linux_inside_tmux", "linux", {.multiplexer = true}, 8, false},
+    {"linux_inside_tmux", "linux", {.tmux = true}, 8, false},
+    {"linux_inside_screen", "linux", {.gnuScreen = true}, 8, false},
     {"linux_in_xterm", "linux", {.xterm = true}, 8, false},
     {"xterm", "xterm", {}, 8, false},
-    {"xterm_inside_screen", "xterm", {.multiplexer = true}, 8, false},
+    {"xterm_inside_screen", "xterm", {.gnuScreen = true}, 8, false},
     {"screen", "screen", {}, 8, false},
     {"screen_bce", "screen-bce", {}, 8, false},
     {"rxvt", "rxvt", {}, 8, false},
@@ -192,6 +193,35 @@ const BrightCase kBrights[] = {
     {"no_entry_named_xterm", "xterm-no-such-entry", {}, 8, false},
 };
 INSTANTIATE_TEST_SUITE_P(Terminals, BrightForeground, ::testing::ValuesIn(kBrights),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// GNU screen erases in its default colours unless told otherwise (defbce on, with the
+// screen-bce entry): another terminal's entry inside it does not count for bce.
+struct EraseCase {
+  const char* name;
+  const char* terminal;
+  TerminalSurroundings surroundings;
+  bool backgroundColourErase;
+};
+
+class ColourErase : public ::testing::TestWithParam<EraseCase> {};
+
+TEST_P(ColourErase, IsTakenFromTheEntryOnlyWhereTheTerminalDoesIt) {
+  const EraseCase& c = GetParam();
+  const TerminalCapabilities found = lookUpCapabilities(c.terminal, false, c.surroundings);
+  EXPECT_EQ(found.backgroundColourErase, c.backgroundColourErase);
+  EXPECT_TRUE(found.eraseInLine);
+}
+
+const EraseCase kErases[] = {
+    {"xterm", "xterm-256color", {}, true},
+    {"xterm_entry_inside_tmux", "xterm-256color", {.tmux = true}, true},
+    {"xterm_entry_inside_screen", "xterm-256color", {.gnuScreen = true}, false},
+    {"linux_entry_inside_screen", "linux", {.gnuScreen = true}, false},
+    {"screen_bce_inside_screen", "screen-bce", {.gnuScreen = true}, true},
+    {"screen_inside_screen", "screen", {.gnuScreen = true}, false},
+};
+INSTANTIATE_TEST_SUITE_P(Terminals, ColourErase, ::testing::ValuesIn(kErases),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(TerminalCapabilities, TheBoxVariableNamesThreeStyles) {
