@@ -810,61 +810,47 @@ TEST(Renderer, OnEightColoursBrightYellowOnRedToLightGreyOnBlueEndsTheBold) {
 
 struct BoldCase {
   const char* name;
+  bool brightByBold;
   std::uint8_t from;  // the screen's foreground, on black
   std::uint8_t foreground;
   std::uint8_t background;
   std::string bytes;  // the first cell written in the new colours
 };
 
+// On 8 colours a bright foreground is bold in its base colour on the Linux console; xterm as it
+// starts (TERM=xterm) draws bold by striking each glyph twice, so there it is SGR 90..97 and no
+// bold is ever sent.
 class EightColours : public ::testing::TestWithParam<BoldCase> {};
 
-TEST_P(EightColours, BrightIsBoldInTheBaseColour) {
+TEST_P(EightColours, BrightIsBoldOnlyWhereTheTerminalNeedsIt) {
   const BoldCase& c = GetParam();
-  Renderer renderer(kRows, kColumns, TerminalCapabilities{.colours = 8, .brightByBold = true});
+  Renderer renderer(kRows, kColumns,
+                    TerminalCapabilities{.colours = 8, .brightByBold = c.brightByBold});
   Frame frame = blankFrame(c.from, 0);
-  renderer.update(frame);
+  const std::string first = renderer.update(frame);
+  if (!c.brightByBold) EXPECT_EQ(first.find("\x1b[0;1;"), std::string::npos) << first;
   frame.at(1, 1) = Cell{U'#', c.foreground, c.background};
   EXPECT_EQ(renderer.update(frame), "\x1b[H" + c.bytes + "#");
 }
 
 const BoldCase kBolds[] = {
-    {"grey_to_yellow", 7, 14, 0, "\x1b[1;33m"},
-    {"grey_to_brown", 7, 6, 0, "\x1b[33m"},
-    {"grey_to_white", 7, 15, 0, "\x1b[1;37m"},
-    {"white_to_grey", 15, 7, 0, "\x1b[22;37m"},
-    {"white_to_yellow", 15, 14, 0, "\x1b[33m"},  // still bold
-    {"white_to_red_on_blue", 15, 4, 1, "\x1b[22;31;44m"},
+    {"linux_grey_to_yellow", true, 7, 14, 0, "\x1b[1;33m"},
+    {"linux_grey_to_brown", true, 7, 6, 0, "\x1b[33m"},
+    {"linux_grey_to_white", true, 7, 15, 0, "\x1b[1;37m"},
+    {"linux_white_to_grey", true, 15, 7, 0, "\x1b[22;37m"},
+    {"linux_white_to_yellow", true, 15, 14, 0, "\x1b[33m"},  // still bold
+    {"linux_white_to_red_on_blue", true, 15, 4, 1, "\x1b[22;31;44m"},
     // No bright background on 8 colours: its base colour.
-    {"bright_red_background", 7, 7, 12, "\x1b[41m"},
+    {"linux_bright_red_background", true, 7, 7, 12, "\x1b[41m"},
+    {"xterm_grey_to_yellow", false, 7, 14, 0, "\x1b[93m"},
+    {"xterm_grey_to_brown", false, 7, 6, 0, "\x1b[33m"},
+    {"xterm_grey_to_white", false, 7, 15, 0, "\x1b[97m"},
+    {"xterm_white_to_grey", false, 15, 7, 0, "\x1b[37m"},
+    {"xterm_white_to_yellow", false, 15, 14, 0, "\x1b[93m"},
+    {"xterm_white_to_red_on_blue", false, 15, 4, 1, "\x1b[31;44m"},
+    {"xterm_bright_red_background", false, 7, 7, 12, "\x1b[41m"},
 };
 INSTANTIATE_TEST_SUITE_P(Colours, EightColours, ::testing::ValuesIn(kBolds),
-                         [](const auto& instance) { return std::string(instance.param.name); });
-
-// xterm as it starts (TERM=xterm, 8 colours) draws bold by striking each glyph twice: bright
-// foregrounds are SGR 90..97 there, and no bold is ever sent.
-class EightColoursWithoutBold : public ::testing::TestWithParam<BoldCase> {};
-
-TEST_P(EightColoursWithoutBold, BrightIsItsOwnColour) {
-  const BoldCase& c = GetParam();
-  Renderer renderer(kRows, kColumns, TerminalCapabilities{.colours = 8});
-  Frame frame = blankFrame(c.from, 0);
-  const std::string first = renderer.update(frame);
-  EXPECT_EQ(first.find("\x1b[0;1;"), std::string::npos) << first;
-  frame.at(1, 1) = Cell{U'#', c.foreground, c.background};
-  EXPECT_EQ(renderer.update(frame), "\x1b[H" + c.bytes + "#");
-}
-
-const BoldCase kWithoutBolds[] = {
-    {"grey_to_yellow", 7, 14, 0, "\x1b[93m"},
-    {"grey_to_brown", 7, 6, 0, "\x1b[33m"},
-    {"grey_to_white", 7, 15, 0, "\x1b[97m"},
-    {"white_to_grey", 15, 7, 0, "\x1b[37m"},
-    {"white_to_yellow", 15, 14, 0, "\x1b[93m"},
-    {"white_to_red_on_blue", 15, 4, 1, "\x1b[31;44m"},
-    // No bright background on 8 colours: its base colour.
-    {"bright_red_background", 7, 7, 12, "\x1b[41m"},
-};
-INSTANTIATE_TEST_SUITE_P(Colours, EightColoursWithoutBold, ::testing::ValuesIn(kWithoutBolds),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Renderer, BannerOnXtermWithItsOwnEntryIsBrightYellowWithoutBold) {

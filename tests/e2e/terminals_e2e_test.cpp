@@ -19,30 +19,10 @@
 #error "SUITE_BIN_DIR names the folder of the built programs"
 #endif
 
-extern char** environ;
-
 namespace e2e {
 namespace {
 
 const std::string kBin = SUITE_BIN_DIR;
-
-// This process's environment without the tester's terminal or locale, with LC_ALL=`locale` and
-// `more` added.
-std::vector<std::string> environmentFor(const std::string& locale,
-                                        const std::vector<std::string>& more = {}) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    if (text.starts_with("LANG=") || text.starts_with("LC_") || text.starts_with("LANGUAGE=") ||
-        text.starts_with("XDG_CONFIG_HOME=") || pty::describesTheTestersTerminal(text))
-      continue;
-    environment.push_back(text);
-  }
-  environment.push_back("LC_ALL=" + locale);
-  environment.push_back("XDG_CONFIG_HOME=/dev/null/no-configuration");
-  environment.insert(environment.end(), more.begin(), more.end());
-  return environment;
-}
 
 pty::Launch launchOf(const std::string& program, const std::string& term) {
   return pty::Launch{
@@ -84,7 +64,8 @@ struct ExitCase {
   std::function<void(PtySession&)> toTheEnd;
 };
 
-void tavrikToTheEnd(PtySession& tavrik) {
+// A loan of 1000 at 9 % over 5 years on the screen, up to its table question.
+void tavrikToTheSummary(PtySession& tavrik) {
   ASSERT_TRUE(tavrik.waitForTextAt(8, 20, "Total Amount of your loan: $")) << tavrik.screenText();
   answer(tavrik, "1000", 10, 20, "Enter interest rate (EX 13=13%):");
   answer(tavrik, "9", 12, 20, "How many years will the loan be for:");
@@ -92,6 +73,10 @@ void tavrikToTheEnd(PtySession& tavrik) {
   tavrik.send("s");
   ASSERT_TRUE(tavrik.waitForTextAt(20, 21, " Do you want an Amoritization table Y/N "))
       << tavrik.screenText();
+}
+
+void tavrikToTheEnd(PtySession& tavrik) {
+  tavrikToTheSummary(tavrik);
   tavrik.send("n");
   ASSERT_TRUE(tavrik.waitForTextAt(12, 29, "Run another analysis Y/N")) << tavrik.screenText();
   tavrik.send("n");
@@ -213,16 +198,7 @@ const RepeatCase kScreens[] = {
        ASSERT_TRUE(olvenna.waitForTextAt(21, 32, "Enter selection:")) << olvenna.screenText();
      }},
     // The loan's summary and its table question.
-    {"tavrik",
-     [](PtySession& tavrik) {
-       ASSERT_TRUE(tavrik.waitForTextAt(8, 20, "Total Amount of your loan: $"));
-       answer(tavrik, "1000", 10, 20, "Enter interest rate (EX 13=13%):");
-       answer(tavrik, "9", 12, 20, "How many years will the loan be for:");
-       answer(tavrik, "5", 18, 21, " Send output to [S]creen or [P]rinter ");
-       tavrik.send("s");
-       ASSERT_TRUE(tavrik.waitForTextAt(20, 21, " Do you want an Amoritization table Y/N "))
-           << tavrik.screenText();
-     }},
+    {"tavrik", tavrikToTheSummary},
 };
 
 class DroppingTheRepeat : public ::testing::TestWithParam<RepeatCase> {};
