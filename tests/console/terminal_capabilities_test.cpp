@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/internal/posix_terminal.h"
 
@@ -223,6 +224,20 @@ const EraseCase kErases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Terminals, ColourErase, ::testing::ValuesIn(kErases),
                          [](const auto& instance) { return std::string(instance.param.name); });
+
+// The first bytes of a yellow-on-red screen as each entry's renderer sends them.
+TEST(TerminalCapabilities, XtermAndTheLinuxConsoleEachGetTheirBrightYellow) {
+  Frame frame;
+  for (Cell& cell : frame.cells) cell = Cell{U'\u2551', colour::kYellow, colour::kRed};
+  for (const auto& [terminal, colours] :
+       {std::pair{"xterm", "\x1b[0;93;41m"}, std::pair{"linux", "\x1b[0;1;33;41m"}}) {
+    Renderer renderer(kRows, kColumns, lookUpCapabilities(terminal));
+    const std::string bytes = renderer.update(frame);
+    EXPECT_NE(bytes.find(colours), std::string::npos) << terminal;
+    const bool bold = bytes.find("\x1b[0;1;") != std::string::npos;
+    EXPECT_EQ(bold, std::string(terminal) == "linux") << terminal;
+  }
+}
 
 TEST(TerminalCapabilities, TheBoxVariableNamesThreeStyles) {
   EXPECT_EQ(boxStyleNamed("unicode"), BoxStyle::Unicode);
