@@ -44,6 +44,9 @@ struct Launch {
   std::string term = "xterm-256color";
   // The terminal reads UTF-8; false: one byte a character, Latin-1 in the upper half.
   bool utf8 = true;
+  // The terminal performs the repeat (CSI n b); false: it drops it and writes nothing, as mosh
+  // does while its entry (xterm-256color) promises it.
+  bool performsRepeat = true;
   std::string directory;  // its working directory; empty: this process's
   // Its whole environment ("NAME=value"), TERM then set from `term`; nothing: this process's,
   // with XDG_CONFIG_HOME set where no configuration can be (the user's printers are not read).
@@ -129,6 +132,8 @@ class PtySession {
   termios initialModes_{};
   std::string output_;
   bool latinOne_ = false;  // the terminal reads Latin-1, one byte a character
+  bool performsRepeat_ = true;
+  std::string heldSequence_;  // a control sequence cut off at the end of a read
   Clock::time_point started_;
   std::optional<Clock::time_point> firstOutput_;
   bool altScreen_ = false;
@@ -136,6 +141,11 @@ class PtySession {
   int cursorShape_ = 0;
   int bells_ = 0;
 };
+
+// Whether an environment entry ("NAME=value") tells a program about the tester's own terminal
+// rather than the session's: TERM, TMUX and STY (inside tmux or GNU screen), XTERM_VERSION, and
+// the box style the tester may have chosen. A program in a session never inherits them.
+bool describesTheTestersTerminal(std::string_view entry);
 
 // A program started without a terminal: standard input from /dev/null, output to pipes.
 struct DetachedRun {

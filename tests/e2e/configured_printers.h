@@ -47,7 +47,8 @@ inline std::string kelbritShortDealCopy() {
 inline std::vector<std::string> environmentWithConfigHome(const std::filesystem::path& configHome) {
   std::vector<std::string> environment;
   for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (std::string(*variable).rfind("XDG_CONFIG_HOME=", 0) != 0)
+    if (std::string(*variable).rfind("XDG_CONFIG_HOME=", 0) != 0 &&
+        !pty::describesTheTestersTerminal(*variable))
       environment.emplace_back(*variable);
   }
   environment.push_back("XDG_CONFIG_HOME=" + configHome.string());

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "pty/pty_session.h"
 
@@ -24,6 +25,8 @@
 #define SUITE_E2E_ASAN 1
 #endif
 #endif
+
+extern char** environ;
 
 namespace e2e {
 
@@ -82,6 +85,24 @@ class ScratchDirectory {
   std::filesystem::path previous_;
   std::filesystem::path path_;
 };
+
+// This process's environment without the tester's terminal, locale or printer configuration,
+// with LC_ALL=`locale` and `more` added.
+inline std::vector<std::string> environmentFor(const std::string& locale,
+                                               const std::vector<std::string>& more = {}) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (text.starts_with("LANG=") || text.starts_with("LC_") || text.starts_with("LANGUAGE=") ||
+        text.starts_with("XDG_CONFIG_HOME=") || pty::describesTheTestersTerminal(text))
+      continue;
+    environment.push_back(text);
+  }
+  environment.push_back("LC_ALL=" + locale);
+  environment.push_back("XDG_CONFIG_HOME=/dev/null/no-configuration");
+  environment.insert(environment.end(), more.begin(), more.end());
+  return environment;
+}
 
 // The cell at (row, column) shows `text` in the palette colours `foreground` on `background`.
 inline void expectCell(const PtySession& session, int row, int column, const std::string& text,

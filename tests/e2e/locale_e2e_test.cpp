@@ -19,25 +19,10 @@
 #error "SUITE_BIN_DIR names the folder of the built programs"
 #endif
 
-extern char** environ;
-
 namespace e2e {
 namespace {
 
 const std::string kBin = SUITE_BIN_DIR;
-
-// This process's environment with the locale set to `locale` alone.
-std::vector<std::string> environmentWithLocale(const std::string& locale) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    if (text.starts_with("LANG=") || text.starts_with("LC_") || text.starts_with("LANGUAGE="))
-      continue;
-    environment.push_back(text);
-  }
-  environment.push_back("LC_ALL=" + locale);
-  return environment;
-}
 
 pty::Launch launchIn(const std::string& program, const std::string& term, const std::string& locale,
                      bool utf8) {
@@ -48,7 +33,7 @@ pty::Launch launchIn(const std::string& program, const std::string& term, const 
                      .term = term,
                      .utf8 = utf8,
                      .directory = {},
-                     .environment = environmentWithLocale(locale)};
+                     .environment = environmentFor(locale)};
 }
 
 // The first byte above 127 in `bytes` and its place, or "" when there is none.
