@@ -7,12 +7,13 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: kelbrit\n"
     "The vehicle deal worksheet without customer data or files: vehicle, options and\n"
-    "costs, trade-in, tax and financing, a summary of the payment for every loan period,\n"
-    "and a printed analysis. It runs full screen on a terminal of at least 80x25.\n"
+    "costs, trade-in, tax and financing, a summary of the payment for every loan\n"
+    "period, and a printed analysis. It runs full screen on a terminal of at least\n"
+    "80x25.\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and end\n"
-    "  --version  show the program's version and end\n"
+    "  -h, --help     show this help and end\n"
+    "  -V, --version  show the program's version and end\n"
     "\n"
     "The manual page tells the keys, the printers and the exit statuses: man kelbrit\n";
 

@@ -6,13 +6,13 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage: olvenna\n"
-    "Depreciation schedules of an asset by double declining balance, sum of the years'\n"
-    "digits or straight line, on the screen or the printer. It runs full screen on a\n"
-    "terminal of at least 80x25.\n"
+    "Depreciation schedules of an asset by double declining balance, sum of the\n"
+    "years' digits or straight line, on the screen or the printer. It runs full\n"
+    "screen on a terminal of at least 80x25.\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and end\n"
-    "  --version  show the program's version and end\n"
+    "  -h, --help     show this help and end\n"
+    "  -V, --version  show the program's version and end\n"
     "\n"
     "The manual page tells the keys, the printers and the exit statuses: man olvenna\n";
 

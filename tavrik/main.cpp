@@ -12,8 +12,8 @@ constexpr std::string_view kHelp =
     "terminal of at least 80x25.\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and end\n"
-    "  --version  show the program's version and end\n"
+    "  -h, --help     show this help and end\n"
+    "  -V, --version  show the program's version and end\n"
     "\n"
     "The manual page tells the keys, the printers and the exit statuses: man tavrik\n";
 
