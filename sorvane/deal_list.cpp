@@ -18,7 +18,6 @@
 #include "console/binding.h"
 #include "console/numbers.h"
 #include "console/utf8.h"
-#include "deal/money_column.h"
 #include "sorvane/customer_file_format.h"
 
 namespace sorvane {
