@@ -18,6 +18,11 @@ namespace console {
 // host): part of a save under way or cut off, not a data file.
 bool isSaveTemporaryName(std::string_view name);
 
+// The spool file of printer `printer` (1..4) in the current directory: "LPT<n>.PRN".
+std::string spoolFileName(int printer);
+// Whether the file name `name` (without its folder) is one of the printers' spool files.
+bool isSpoolFileName(std::string_view name);
+
 // The lines of the file open for reading as `fd`, read to its end as channel 1 reads a data file
 // when it is retrieved: each ends at "\r\n", "\r" or "\n", the last one may end with the file,
 // and none is longer than a customer file can hold. `error` is None, LineTooLong or the error of

@@ -164,9 +164,10 @@ CommandOutput answerPrinters(std::string_view program, const std::vector<std::st
   return answer;
 }
 
-ProgramCommand printersCommand(std::string_view program) {
-  return {"--printers", [program](std::span<const std::string> rest) {
-            if (!rest.empty()) return usageError(program, notTaken(rest.front()));
+ProgramOption printersOption(std::string_view program) {
+  return {.name = "--printers",
+          .role = OptionRole::Standalone,
+          .run = [program](const GivenArguments&) {
             return answerPrinters(program, printerConfigFiles(), processSurroundings());
           }};
 }

@@ -38,8 +38,8 @@ std::optional<std::string> printerProblem(const PrinterCommands& commands, int p
 CommandOutput answerPrinters(std::string_view program, const std::vector<std::string>& files,
                              const PrinterSurroundings& surroundings);
 
-// --printers as a command of program `program`, for this process's configuration and
-// surroundings; it takes no further argument.
-ProgramCommand printersCommand(std::string_view program);
+// --printers as an option of program `program`, for this process's configuration and
+// surroundings; it stands alone.
+ProgramOption printersOption(std::string_view program);
 
 }  // namespace console

@@ -9,13 +9,14 @@ constexpr std::string_view kHelp =
     "Usage: kelbrit\n"
     "       kelbrit --printers\n"
     "The vehicle deal worksheet without customer data or files: vehicle, options and\n"
-    "costs, trade-in, tax and financing, a summary of the payment for every loan period,\n"
-    "and a printed analysis. It runs full screen on a terminal of at least 80x25.\n"
+    "costs, trade-in, tax and financing, a summary of the payment for every loan\n"
+    "period, and a printed analysis. It runs full screen on a terminal of at least\n"
+    "80x25.\n"
     "\n"
     "Options:\n"
-    "  --printers  show where each printer prints and whether it can now, and end\n"
-    "  --help      show this help and end\n"
-    "  --version   show the program's version and end\n"
+    "  --printers     show where each printer prints and whether it can now, and end\n"
+    "  -h, --help     show this help and end\n"
+    "  -V, --version  show the program's version and end\n"
     "\n"
     "The manual page tells the keys, the printers and the exit statuses: man kelbrit\n";
 
@@ -23,7 +24,7 @@ constexpr std::string_view kHelp =
 
 int main(int argc, char** argv) {
   if (auto status = console::answerCommandLine(
-          {"kelbrit", kHelp, {console::printersCommand("kelbrit")}}, argc, argv))
+          {"kelbrit", kHelp, {console::printersOption("kelbrit")}}, argc, argv))
     return *status;
   return console::runProgram({"kelbrit", console::TreatedErrors::DeviceAndDiskErrors},
                              kelbrit::runKelbrit);

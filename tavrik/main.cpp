@@ -14,9 +14,9 @@ constexpr std::string_view kHelp =
     "terminal of at least 80x25.\n"
     "\n"
     "Options:\n"
-    "  --printers  show where each printer prints and whether it can now, and end\n"
-    "  --help      show this help and end\n"
-    "  --version   show the program's version and end\n"
+    "  --printers     show where each printer prints and whether it can now, and end\n"
+    "  -h, --help     show this help and end\n"
+    "  -V, --version  show the program's version and end\n"
     "\n"
     "The manual page tells the keys, the printers and the exit statuses: man tavrik\n";
 
@@ -24,7 +24,7 @@ constexpr std::string_view kHelp =
 
 int main(int argc, char** argv) {
   if (auto status = console::answerCommandLine(
-          {"tavrik", kHelp, {console::printersCommand("tavrik")}}, argc, argv))
+          {"tavrik", kHelp, {console::printersOption("tavrik")}}, argc, argv))
     return *status;
   return console::runProgram({"tavrik", console::TreatedErrors::PrinterErrors}, tavrik::runTavrik);
 }

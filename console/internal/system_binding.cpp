@@ -106,7 +106,7 @@ class SystemBinding final : public DeviceBinding {
     return directory_ + "/" + name;
   }
 
-  ErrorNumber openSpool() { return spool_.open(pathOf("LPT" + std::to_string(printer_) + ".PRN")); }
+  ErrorNumber openSpool() { return spool_.open(pathOf(spoolFileName(printer_))); }
 
   std::string directory_;
   int printerTimeoutMs_;
@@ -136,6 +136,15 @@ std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
                                                  const PrinterCommands& commands,
                                                  int printerTimeoutMs, int commandTimeoutMs) {
   return std::make_unique<SystemBinding>(directory, printerTimeoutMs, commands, commandTimeoutMs);
+}
+
+std::string spoolFileName(int printer) { return "LPT" + std::to_string(printer) + ".PRN"; }
+
+bool isSpoolFileName(std::string_view name) {
+  for (int printer = 1; printer <= Device::kPrinters; ++printer) {
+    if (name == spoolFileName(printer)) return true;
+  }
+  return false;
 }
 
 }  // namespace console

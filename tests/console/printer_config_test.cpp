@@ -340,5 +340,17 @@ TEST_F(ConfigFiles, AFileNameWithControlCharactersIsShownWithQuestionMarks) {
             "kelbrit: " + (dir / "a?[2Jb") + ", line 1: printer number 7 is outside 1 to 4\n");
 }
 
+TEST(PrinterConfig, TheShippedExampleIsAFileThatCanBeUsed) {
+  PrinterCommands commands;
+  commands.setCommand(4, {"lp"});
+  const std::optional<PrinterConfigError> error =
+      loadPrinterConfig({std::string(SUITE_SOURCE_DIR) + "/examples/printers"}, commands);
+  ASSERT_FALSE(error.has_value()) << error->message();
+  EXPECT_EQ(allCommands(commands), (std::vector<Words>{{"lp", "-d", "frontdesk"},
+                                                       {"lp", "-d", "backoffice", "-o", "raw"},
+                                                       {"lp", "-d", "PDF", "-t", "Deal analysis"},
+                                                       {}}));
+}
+
 }  // namespace
 }  // namespace console

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/command_line.h"
 #include "support/scratch_directory.h"
 #include "support/tmpfs_mount.h"
 
@@ -165,14 +166,15 @@ TEST_F(PrinterReport, ASpoolFileThatCannotBeWrittenOrCreatedIsNotReady) {
   if (::geteuid() != 0) fs::permissions(locked, fs::perms(0755));
 }
 
-TEST(PrinterReportCommand, TakesNoFurtherArgument) {
-  const ProgramCommand command = printersCommand("tavrik");
-  EXPECT_EQ(command.option, "--printers");
-  const std::vector<std::string> rest{"now"};
-  const CommandOutput output = command.run(rest);
-  EXPECT_EQ(output.out, "");
-  EXPECT_EQ(output.err, "tavrik: unexpected argument 'now'; see 'tavrik --help'\n");
-  EXPECT_EQ(output.status, 2);
+TEST(PrinterReportCommand, StandsAlone) {
+  const CommandLineProgram program{"tavrik", "Usage: tavrik\n", {printersOption("tavrik")}};
+  const std::vector<std::string> arguments{"--printers", "now"};
+  const std::optional<CommandOutput> output = answerArguments(program, arguments);
+  ASSERT_TRUE(output.has_value());
+  EXPECT_EQ(output->out, "");
+  EXPECT_EQ(output->err,
+            "tavrik: '--printers' stands alone, not with 'now'; see 'tavrik --help'\n");
+  EXPECT_EQ(output->status, 2);
 }
 
 }  // namespace

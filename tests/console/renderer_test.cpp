@@ -828,7 +828,9 @@ TEST_P(EightColours, BrightIsBoldOnlyWhereTheTerminalNeedsIt) {
                     TerminalCapabilities{.colours = 8, .brightByBold = c.brightByBold});
   Frame frame = blankFrame(c.from, 0);
   const std::string first = renderer.update(frame);
-  if (!c.brightByBold) EXPECT_EQ(first.find("\x1b[0;1;"), std::string::npos) << first;
+  if (!c.brightByBold) {
+    EXPECT_EQ(first.find("\x1b[0;1;"), std::string::npos) << first;
+  }
   frame.at(1, 1) = Cell{U'#', c.foreground, c.background};
   EXPECT_EQ(renderer.update(frame), "\x1b[H" + c.bytes + "#");
 }

@@ -25,8 +25,11 @@ namespace {
 const std::string kBin = SUITE_BIN_DIR;
 
 pty::Launch launchOf(const std::string& program, const std::string& term) {
-  return pty::Launch{
-      .path = kBin + "/" + program, .term = term, .environment = environmentFor("C.UTF-8")};
+  pty::Launch launch;
+  launch.path = kBin + "/" + program;
+  launch.term = term;
+  launch.environment = environmentFor("C.UTF-8");
+  return launch;
 }
 
 void passTheBanner(PtySession& session) {
@@ -266,10 +269,11 @@ TEST_P(BoxVariable, GivesItsBoxesInTheLocale) {
   std::vector<std::string> more;
   if (c.value != nullptr) more.push_back(std::string("DEALER_SUITE_BOXES=") + c.value);
   const bool utf8 = std::string(c.locale) != "C";
-  PtySession tavrik(pty::Launch{.path = kBin + "/tavrik",
-                                .term = "xterm-256color",
-                                .utf8 = utf8 || std::string(c.value ? c.value : "") == "unicode",
-                                .environment = environmentFor(c.locale, more)});
+  pty::Launch launch;
+  launch.path = kBin + "/tavrik";
+  launch.utf8 = utf8 || std::string(c.value ? c.value : "") == "unicode";
+  launch.environment = environmentFor(c.locale, more);
+  PtySession tavrik(launch);
   ASSERT_TRUE(tavrik.waitForTextAt(22, 27, "Press SpaceBar to continue")) << tavrik.screenText();
   expectCell(tavrik, 5, 12, c.corner, 14, 4);
   expectCell(tavrik, 5, 40, c.line, 14, 4);
