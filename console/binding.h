@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,13 @@ class DeviceBinding {
   virtual ErrorNumber closeFile() = 0;
   // Closes the file without committing what was written: the name keeps what it held.
   virtual void abandonFile() = 0;
+  // Why the last operation that failed failed, in words for the user ("LPT1.PRN: permission
+  // denied", "lpp: no such command", "deals/DEAL07: no such folder"); empty when it cannot say.
+  virtual std::string failureReason() const { return {}; }
+  // Reads the printer configuration again, so that a printer fixed there is used from the next
+  // attempt on (a copy being handed goes whole to what the printer is now). Returns why the
+  // configuration cannot be used, and then keeps the printers as they were.
+  virtual std::optional<std::string> reloadPrinters() { return std::nullopt; }
 };
 
 // The binding of this system: "LPTn:" appends to the spool file LPTn.PRN in the current
