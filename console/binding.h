@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,12 @@ std::unique_ptr<DeviceBinding> makeSystemBinding();
 // command when the copy is finished (print_command.h); those have no spool file and no lock, as
 // the print system keeps the jobs of several desks apart.
 std::unique_ptr<DeviceBinding> makeSystemBinding(const PrinterCommands& commands);
+// How the printers are read again when the user answers a printer's message: into the commands
+// given, returning the error that makes the configuration unusable.
+using PrinterReload = std::function<std::optional<PrinterConfigError>(PrinterCommands&)>;
+// The same, reading the printers again by `reload` at each printer message's answer.
+std::unique_ptr<DeviceBinding> makeSystemBinding(const PrinterCommands& commands,
+                                                 PrinterReload reload);
 
 // How long a printer may accept nothing before a write reports a timeout (DeviceTimeout).
 inline constexpr int kPrinterTimeoutMs = 15000;
@@ -94,6 +101,7 @@ std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
 std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
                                                  const PrinterCommands& commands,
                                                  int printerTimeoutMs = kPrinterTimeoutMs,
-                                                 int commandTimeoutMs = kPrintCommandTimeoutMs);
+                                                 int commandTimeoutMs = kPrintCommandTimeoutMs,
+                                                 PrinterReload reload = {});
 
 }  // namespace console

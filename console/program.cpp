@@ -24,7 +24,9 @@ ProgramEnd runOnTerminal(TreatedErrors treated, const PrinterCommands& printers,
   const CharacterSet characterSet = localeIsUtf8() ? CharacterSet::Utf8 : CharacterSet::EightBit;
   PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO, characterSet);
   Console console(terminal);
-  std::unique_ptr<DeviceBinding> binding = makeSystemBinding(printers);
+  std::unique_ptr<DeviceBinding> binding = makeSystemBinding(
+      printers,
+      [](PrinterCommands& commands) { return loadPrinterConfig(printerConfigFiles(), commands); });
   Channel channel(console, *binding, treated, characterSet);
   try {
     return runFlow(console, [&] { flow(console, channel); });

@@ -26,6 +26,10 @@ class SpoolPrinter {
   ErrorNumber write(std::string_view bytes, int timeoutMs, std::size_t& taken);
   // Closes the device and lets the spool go.
   void close();
+  // Why the last open or write failed: the system's error number, and whether another program
+  // holds the spool.
+  int lastError() const { return lastError_; }
+  bool heldElsewhere() const { return heldElsewhere_; }
 
  private:
   ErrorNumber hold(int fd);
@@ -33,6 +37,8 @@ class SpoolPrinter {
 
   int fd_ = -1;
   int lockFd_ = -1;  // holds the lock on the open spool (shares its open file)
+  int lastError_ = 0;
+  bool heldElsewhere_ = false;
 };
 
 }  // namespace console::system

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 
 namespace console::system {
 
@@ -55,6 +56,54 @@ bool isDirectory(const std::string& path) {
 }
 
 }  // namespace
+
+std::string errorWords(int error) {
+  switch (error) {
+    case ENOENT:
+      return "no such file";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case ENOSPC:
+      return "disk full";
+    case EDQUOT:
+      return "disk quota used up";
+    case EFBIG:
+      return "file too large";
+    case EROFS:
+      return "read-only disk";
+    case EISDIR:
+      return "is a folder";
+    case ENOTDIR:
+      return "a part of the path is not a folder";
+    case ENAMETOOLONG:
+      return "name too long";
+    case ELOOP:
+      return "too many links";
+    case EIO:
+      return "input/output error";
+    case EMFILE:
+    case ENFILE:
+      return "too many open files";
+    case ENXIO:
+      return "no device or reader there";
+    case ETIMEDOUT:
+      return "took nothing in time";
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+      return "busy";
+    case 0:
+      return "failed";
+    default:
+      break;
+  }
+  std::string words = std::strerror(error);
+  if (!words.empty() && words.front() >= 'A' && words.front() <= 'Z')
+    words.front() = static_cast<char>(words.front() - 'A' + 'a');
+  return words;
+}
 
 ErrorNumber printerError(int error) {
   switch (error) {

@@ -29,6 +29,9 @@ bool sameFile(int one, int other);
 // The folder that holds `path`: "." for a bare name.
 std::string parentOf(const std::string& path);
 
+// A system error number in a few words for the user ("permission denied", "disk full").
+std::string errorWords(int error);
+
 ErrorNumber fileOpenError(int error, const std::string& path, DeviceBinding::FileMode mode);
 ErrorNumber fileWriteError(int error);
 ErrorNumber fileReadError(int error);

@@ -278,12 +278,13 @@ TEST(KelbritThroughCups, AnAnalysisAndAnotherCopyAreTwoJobsEachTheCopyOfTheSpool
   printTheFirstCopy(kelbrit, "2", kCupsWaitMs);
   ASSERT_TRUE(cups.waitForCompletedJobs(1)) << "CUPS did not complete the first copy";
   EXPECT_EQ(cups.completedJobs(), 1);
-  EXPECT_EQ(fileText(cups.output()), copy);
+  const std::string handed = kelbritShortDealCommandCopy();
+  EXPECT_EQ(fileText(cups.output()), handed);
 
   printAnotherCopy(kelbrit, kCupsWaitMs);
   ASSERT_TRUE(cups.waitForCompletedJobs(2)) << "CUPS did not complete the second copy";
   EXPECT_EQ(cups.completedJobs(), 2);
-  EXPECT_EQ(fileText(cups.output()), copy);  // the device file holds the last job alone
+  EXPECT_EQ(fileText(cups.output()), handed);  // the device file holds the last job alone
 
   // lp's "request id is ..." went nowhere near the screen, and no spool file was made.
   EXPECT_EQ(kelbrit.output().find("request id"), std::string::npos);

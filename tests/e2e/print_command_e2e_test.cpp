@@ -48,7 +48,7 @@ TEST(KelbritWithAPrintCommand, AFailingFirstRunShowsTheRecoveryAndEnterPrintsThe
   kelbrit.send("\r");
   ASSERT_TRUE(kelbrit.waitForTextAt(12, 29, "   Another Copy   Y/N: ")) << kelbrit.screenText();
   EXPECT_EQ(fileText(scratch.path() / "runs"), "run\nrun\n");
-  EXPECT_EQ(fileText(scratch.path() / "paper"), kelbritShortDealCopy());
+  EXPECT_EQ(fileText(scratch.path() / "paper"), kelbritShortDealCommandCopy());
   EXPECT_FALSE(fs::exists(scratch.path() / "LPT3.PRN"));
   endKelbrit(kelbrit);
 }
