@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -147,6 +148,36 @@ constexpr const char* kPassThroughDriver = R"ppd(*PPD-Adobe: "4.3"
 *PaperDimension Letter: "612 792"
 )ppd";
 
+// A driver whose printer takes PDF: CUPS turns the text into pages with its text filter, as an
+// office's PDF or laser queue does, and the file device receives the PDF.
+constexpr const char* kPdfDriver = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "PDF.PPD"
+*Manufacturer: "Dealer suite tests"
+*Product: "(PDF file)"
+*ModelName: "PDF file"
+*ShortNickName: "PDF file"
+*NickName: "PDF file"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*cupsFilter2: "application/pdf application/vnd.cups-pdf 0 -"
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: Letter
+*PageSize Letter: ""
+*CloseUI: *PageSize
+*DefaultImageableArea: Letter
+*ImageableArea Letter: "0 0 612 792"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter: "612 792"
+)ppd";
+
 // A CUPS scheduler of the test's own in `folder`, with the queue "desk" printing to `output()`.
 class PrivateCups {
  public:
@@ -167,6 +198,7 @@ class PrivateCups {
                   "/log/access_log\nErrorLog " + f + "/log/error_log\nPageLog " + f +
                   "/log/page_log\nFileDevice Yes\n");
     writeFile(folder_ / "pass.ppd", kPassThroughDriver);
+    writeFile(folder_ / "pdf.ppd", kPdfDriver);
     pid_ = ::fork();
     if (pid_ == 0) {
       const int devNull = ::open("/dev/null", O_RDWR);
@@ -217,17 +249,28 @@ class PrivateCups {
     return ::testing::AssertionSuccess();
   }
 
-  // The jobs of "desk" that CUPS has completed, one line each.
-  int completedJobs() const {
+  // The queue "pdf", whose PDF pages go to `pdfOutput()`.
+  ::testing::AssertionResult addPdfQueue() {
+    const CommandRun added =
+        runCommand({"/usr/sbin/lpadmin", "-h", socket(), "-p", "pdf", "-v",
+                    "file://" + pdfOutput().string(), "-E", "-P", (folder_ / "pdf.ppd").string()});
+    if (!succeeded(added))
+      return ::testing::AssertionFailure() << "lpadmin could not add the PDF queue";
+    return ::testing::AssertionSuccess();
+  }
+  fs::path pdfOutput() const { return folder_ / "pdf.out"; }
+
+  // The jobs of `queue` that CUPS has completed, one line each.
+  int completedJobs(const std::string& queue = "desk") const {
     const std::string out =
-        runCommand({"/usr/bin/lpstat", "-h", socket(), "-W", "completed", "-o", "desk"}).out;
+        runCommand({"/usr/bin/lpstat", "-h", socket(), "-W", "completed", "-o", queue}).out;
     int lines = 0;
     for (char c : out) lines += c == '\n' ? 1 : 0;
     return lines;
   }
-  bool waitForCompletedJobs(int jobs) const {
+  bool waitForCompletedJobs(int jobs, const std::string& queue = "desk") const {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCupsWaitMs);
-    while (completedJobs() < jobs) {
+    while (completedJobs(queue) < jobs) {
       if (Clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -291,6 +334,51 @@ TEST(KelbritThroughCups, AnAnalysisAndAnotherCopyAreTwoJobsEachTheCopyOfTheSpool
   EXPECT_FALSE(fs::exists(scratch.path() / "cups-desk/LPT2.PRN"));
   endKelbrit(kelbrit);
   EXPECT_EQ(cups.completedJobs(), 2);
+}
+
+// The pages of the PDF at `path`, as pdfinfo counts them; nothing when it cannot tell.
+std::optional<int> pdfPages(const fs::path& path) {
+  const CommandRun info = runCommand({"/usr/bin/pdfinfo", path.string()});
+  const std::size_t at = info.out.find("\nPages:");
+  if (!succeeded(info) || at == std::string::npos) return std::nullopt;
+  return std::stoi(info.out.substr(at + 8));
+}
+
+TEST(KelbritThroughCups, EachCopyOnAPdfQueueHasExactlyThePagesOfThePrintout) {
+  std::string missing = whatIsMissing();
+  if (missing.empty() && ::access("/usr/lib/cups/filter/texttopdf", X_OK) != 0)
+    missing = "/usr/lib/cups/filter/texttopdf is not installed (Debian's cups-filters)";
+  if (missing.empty() && ::access("/usr/bin/pdfinfo", X_OK) != 0)
+    missing = "/usr/bin/pdfinfo is not installed (Debian's poppler-utils)";
+  if (!missing.empty()) {
+    if (ciRun()) FAIL() << "CI=true, but " << missing;
+    GTEST_SKIP() << "skipped: " << missing;
+  }
+  ScratchDirectory scratch;
+  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+  PrivateCups cups(scratch.path() / "cups");
+  ASSERT_TRUE(cups.start());
+  ASSERT_TRUE(cups.addPdfQueue());
+  // The short deal's printout has two pages, each ended by a form feed.
+  const std::string copy = kelbritShortDealCopy();
+  ASSERT_EQ(std::count(copy.begin(), copy.end(), '\f'), 2);
+
+  fs::create_directories(scratch.path() / "config/dealer-suite");
+  writeFile(scratch.path() / "config/dealer-suite/printers",
+            "LPT3 = lp -h " + cups.socket() + " -d pdf\n");
+  fs::create_directories(scratch.path() / "desk");
+  PtySession kelbrit(kelbritIn(scratch.path() / "desk", scratch.path() / "config"));
+  throughTheBannerAndTheDeal(kelbrit);
+  printTheFirstCopy(kelbrit, "3", kCupsWaitMs);
+  ASSERT_TRUE(cups.waitForCompletedJobs(1, "pdf")) << "CUPS did not complete the first copy";
+  EXPECT_EQ(pdfPages(cups.pdfOutput()), 2);
+  printAnotherCopy(kelbrit, kCupsWaitMs);
+  ASSERT_TRUE(cups.waitForCompletedJobs(2, "pdf")) << "CUPS did not complete the second copy";
+  EXPECT_EQ(pdfPages(cups.pdfOutput()), 2);  // the device file holds the last job alone
+  endKelbrit(kelbrit);
+  EXPECT_EQ(cups.completedJobs("pdf"), 2);
 }
 
 }  // namespace
