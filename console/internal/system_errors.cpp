@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -49,6 +50,9 @@ class WriteSignalGuard {
   sigset_t blocked_{};
   sigset_t oldMask_{};
 };
+
+// How long a write that made no progress waits before it is tried again.
+constexpr int kStallMs = 10;
 
 bool isDirectory(const std::string& path) {
   struct stat status {};
@@ -122,28 +126,33 @@ ErrorNumber printerError(int error) {
 }
 
 int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done) {
+  using Clock = std::chrono::steady_clock;
   WriteSignalGuard guard;
   done = 0;
+  // The time limit runs from the last progress: a write interrupted, or refused by a device
+  // that says it is ready, is tried again, in short steps, until then and never for ever.
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  bool refusedAgain = false;
   while (done < bytes.size()) {
     ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (written > 0) {
       done += static_cast<std::size_t>(written);
+      deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+      refusedAgain = false;
       continue;
     }
     if (written == 0) return EIO;
-    int error = errno;
+    const int error = errno;
+    if (error != EINTR && error != EAGAIN && error != EWOULDBLOCK) return error;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return kTimedOut;
+    if (refusedAgain) ::poll(nullptr, 0, static_cast<int>(std::min<long long>(left, kStallMs)));
+    refusedAgain = true;
     if (error == EINTR) continue;
-    if (error != EAGAIN && error != EWOULDBLOCK) return error;
     pollfd ready{fd, POLLOUT, 0};
-    int polled = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return kTimedOut;
-      polled = ::poll(&ready, 1, static_cast<int>(left.count()));
-      if (polled >= 0 || errno != EINTR) break;
-    }
+    const int polled = ::poll(&ready, 1, static_cast<int>(left));
+    if (polled < 0 && errno == EINTR) continue;
     if (polled < 0) return errno;
     if (polled == 0) return kTimedOut;
     if ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (ready.revents & POLLOUT) == 0)
