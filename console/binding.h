@@ -30,6 +30,9 @@ struct DataFileLines {
 };
 DataFileLines readDataFileLines(int fd);
 
+// How often a wait on a device looks at the keyboard and the signals (watchWhileWaiting).
+inline constexpr int kWatchIntervalMs = 200;
+
 // How long a print command may take: to read the copy (without reading anything new), and
 // again to end after the whole copy was handed to it. Then it is stopped.
 inline constexpr int kPrintCommandTimeoutMs = 60000;
@@ -70,6 +73,11 @@ class DeviceBinding {
   // Why the last operation that failed failed, in words for the user ("LPT1.PRN: permission
   // denied", "lpp: no such command", "deals/DEAL07: no such folder"); empty when it cannot say.
   virtual std::string failureReason() const { return {}; }
+  // Runs `check` at least every kWatchIntervalMs while a printer or a data file is waited on
+  // (a print command taking its copy, a device or a disk that takes nothing): the check may end
+  // the program (ProgramEnd) or give the step up (GaveUp); either unwinds through the binding,
+  // a print command's session stopped first.
+  virtual void watchWhileWaiting(std::function<void()> check) { (void)check; }
   // Reads the printer configuration again, so that a printer fixed there is used from the next
   // attempt on (a copy being handed goes whole to what the printer is now). Returns why the
   // configuration cannot be used, and then keeps the printers as they were.

@@ -88,7 +88,7 @@ void Channel::sendToPrinter(std::string_view bytes) {
   std::string_view rest = bytes;
   for (;;) {
     std::size_t taken = 0;
-    ErrorNumber error = binding_.writePrinter(rest, taken);
+    ErrorNumber error = givingUpOnEscape([&] { return binding_.writePrinter(rest, taken); });
     rest.remove_prefix(std::min(taken, rest.size()));
     if (error == ErrorNumber::None) break;
     recoverPrinter(error);
@@ -117,6 +117,15 @@ void Channel::recoverPrinter(ErrorNumber error) {
     std::optional<std::string> problem = binding_.reloadPrinters();
     if (!problem) return;
     reason.why = std::move(*problem);
+  }
+}
+
+ErrorNumber Channel::givingUpOnEscape(const std::function<ErrorNumber()>& step) {
+  try {
+    return step();
+  } catch (const GaveUp&) {
+    giveUp();
+    throw;
   }
 }
 
@@ -228,7 +237,7 @@ void Channel::startAgainAfter(ErrorNumber error) {
 
 void Channel::sendToFile(std::string_view bytes) {
   for (;;) {
-    const ErrorNumber error = binding_.writeFile(bytes);
+    const ErrorNumber error = givingUpOnEscape([&] { return binding_.writeFile(bytes); });
     if (error == ErrorNumber::None) break;
     if (state_->retry == Retry::FreshOpen) {
       startAgainAfter(error);
@@ -329,7 +338,7 @@ void Channel::close() {
   switch (state_->kind) {
     case State::Kind::Printer:
       for (;;) {
-        ErrorNumber error = binding_.finishPrinter();
+        ErrorNumber error = givingUpOnEscape([&] { return binding_.finishPrinter(); });
         if (error == ErrorNumber::None) break;
         recoverPrinter(error);
       }

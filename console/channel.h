@@ -131,6 +131,8 @@ class Channel {
   void sendToPrinter(std::string_view bytes);
   // Lets go of the open printer or file after the user gave the step up.
   void giveUp();
+  // Runs a binding's step during which ESC may give the copy up (watchWhileWaiting).
+  ErrorNumber givingUpOnEscape(const std::function<ErrorNumber()>& step);
   // A save's write or commit failed with `error`: the file is given up, the recovery asks, and
   // the file is opened afresh (under the name typed, if any) with everything written sent again.
   void startAgainAfter(ErrorNumber error);

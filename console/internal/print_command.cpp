@@ -206,9 +206,12 @@ void closeDescriptor(int& fd) {
 // One run of a print command with the copy on its standard input.
 class CommandRun {
  public:
-  CommandRun(const std::vector<std::string>& words, std::string_view input, int timeoutMs)
-      : words_(words), input_(input), timeoutMs_(timeoutMs) {}
+  CommandRun(const std::vector<std::string>& words, std::string_view input, int timeoutMs,
+             const std::function<void()>& watch)
+      : words_(words), input_(input), timeoutMs_(timeoutMs), watch_(watch) {}
+  // A run left while the command still runs (the watch ended the wait) stops its session.
   ~CommandRun() {
+    if (pid_ > 0 && !status_) stopCommand(pid_);
     for (int* fd : {&inputRead_, &inputWrite_, &errorRead_, &endFd_}) closeDescriptor(*fd);
   }
   CommandRun(const CommandRun&) = delete;
@@ -278,8 +281,10 @@ class CommandRun {
     if (endFd_ >= 0) fds[count++] = {endFd_, POLLIN, 0};
     int left = millisecondsUntil(deadline);
     if (endFd_ < 0) left = std::min(left, kEndPollMs);
+    if (watch_) left = std::min(left, kWatchIntervalMs);
     ::poll(fds, count, left);
     readErrors();
+    if (watch_) watch_();
   }
 
   // Hands the input over; false when the command took nothing for the time limit. A command
@@ -326,6 +331,7 @@ class CommandRun {
 
   PrintOutcome stopped(const std::string& what) {
     stopCommand(pid_);
+    status_ = W_EXITCODE(0, SIGKILL);
     readErrors();
     const std::string said = firstLine(errors_);
     return {ErrorNumber::DeviceTimeout, said.empty() ? name() + ": " + what : said};
@@ -361,6 +367,7 @@ class CommandRun {
   const std::vector<std::string>& words_;
   std::string_view input_;
   int timeoutMs_;
+  const std::function<void()>& watch_;
   int inputRead_ = -1;  // kept open to tell what the command left unread
   int inputWrite_ = -1;
   int errorRead_ = -1;
@@ -384,8 +391,8 @@ std::string_view handedCopy(std::string_view copy) {
 }  // namespace
 
 PrintOutcome runPrintCommandTelling(const std::vector<std::string>& words, std::string_view input,
-                                    int timeoutMs) {
-  return CommandRun(words, input, timeoutMs).run();
+                                    int timeoutMs, const std::function<void()>& watch) {
+  return CommandRun(words, input, timeoutMs, watch).run();
 }
 
 ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input,
@@ -395,7 +402,7 @@ ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_v
 
 ErrorNumber CommandPrinter::handCopy() {
   if (copy_.empty()) return ErrorNumber::None;
-  PrintOutcome outcome = runPrintCommandTelling(words_, handedCopy(copy_), timeoutMs_);
+  PrintOutcome outcome = runPrintCommandTelling(words_, handedCopy(copy_), timeoutMs_, watch_);
   reason_ = std::move(outcome.reason);
   if (outcome.error == ErrorNumber::None) copy_.clear();
   return outcome.error;

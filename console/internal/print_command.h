@@ -12,6 +12,7 @@
 // it is never handed twice.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ namespace console {
 // run that is too slow is stopped (its whole session: SIGTERM, then SIGKILL) before this returns.
 ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input,
                             int timeoutMs);
+// `watch`, when given, runs at least every kWatchIntervalMs while the command is waited on; when
+// it throws, the command's session is stopped before the exception goes on.
 // The same, with the reason in words when it fails: the command's first line on standard
 // error, or else what became of it ("lpp: no such command", "lp: ended with status 1").
 struct PrintOutcome {
@@ -33,13 +36,13 @@ struct PrintOutcome {
   std::string reason;
 };
 PrintOutcome runPrintCommandTelling(const std::vector<std::string>& words, std::string_view input,
-                                    int timeoutMs);
+                                    int timeoutMs, const std::function<void()>& watch = {});
 
 // One printer's copy on its way to the print command.
 class CommandPrinter {
  public:
-  CommandPrinter(std::vector<std::string> words, int timeoutMs)
-      : words_(std::move(words)), timeoutMs_(timeoutMs) {}
+  CommandPrinter(std::vector<std::string> words, int timeoutMs, std::function<void()> watch = {})
+      : words_(std::move(words)), timeoutMs_(timeoutMs), watch_(std::move(watch)) {}
 
   // Adds bytes to the copy; the command sees nothing yet.
   void gather(std::string_view bytes) { copy_ += bytes; }
@@ -56,6 +59,7 @@ class CommandPrinter {
   std::string reason_;
   std::vector<std::string> words_;
   int timeoutMs_;
+  std::function<void()> watch_;
   std::string copy_;
 };
 

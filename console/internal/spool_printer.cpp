@@ -28,8 +28,9 @@ ErrorNumber SpoolPrinter::open(const std::string& path) {
   return ErrorNumber::None;
 }
 
-ErrorNumber SpoolPrinter::write(std::string_view bytes, int timeoutMs, std::size_t& taken) {
-  int error = writeAll(fd_, bytes, timeoutMs, taken);
+ErrorNumber SpoolPrinter::write(std::string_view bytes, int timeoutMs, std::size_t& taken,
+                                const std::function<void()>& watch) {
+  int error = writeAll(fd_, bytes, timeoutMs, taken, watch);
   if (error == 0) return ErrorNumber::None;
   lastError_ = error;
   heldElsewhere_ = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,8 @@ class SpoolPrinter {
   bool isOpen() const { return fd_ >= 0; }
   // Appends `bytes`, waiting at most `timeoutMs` for a device that accepts nothing; `taken` is
   // how many went out. A failure closes the device (a retry opens it afresh) and keeps the hold.
-  ErrorNumber write(std::string_view bytes, int timeoutMs, std::size_t& taken);
+  ErrorNumber write(std::string_view bytes, int timeoutMs, std::size_t& taken,
+                    const std::function<void()>& watch = {});
   // Closes the device and lets the spool go.
   void close();
   // Why the last open or write failed: the system's error number, and whether another program

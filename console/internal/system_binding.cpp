@@ -43,7 +43,7 @@ class SystemBinding final : public DeviceBinding {
     closePrinter();
     printer_ = printer;
     if (commands_.hasCommand(printer)) {
-      command_.emplace(commands_.commandOf(printer), commandTimeoutMs_);
+      command_.emplace(commands_.commandOf(printer), commandTimeoutMs_, watch_);
       return ErrorNumber::None;
     }
     return spoolFailure(openSpool());
@@ -61,7 +61,7 @@ class SystemBinding final : public DeviceBinding {
       // spool name elsewhere, so the retry opens it afresh.
       if (ErrorNumber error = openSpool(); error != ErrorNumber::None) return spoolFailure(error);
     }
-    return spoolFailure(spool_.write(bytes, printerTimeoutMs_, taken));
+    return spoolFailure(spool_.write(bytes, printerTimeoutMs_, taken, watch_));
   }
 
   ErrorNumber finishPrinter() override {
@@ -91,6 +91,8 @@ class SystemBinding final : public DeviceBinding {
 
   std::string failureReason() const override { return reason_; }
 
+  void watchWhileWaiting(std::function<void()> check) override { watch_ = std::move(check); }
+
   ErrorNumber openFile(const std::string& name, FileMode mode) override {
     abandonFile();
     if (name.empty() || name.find('\0') != std::string::npos) {
@@ -106,7 +108,7 @@ class SystemBinding final : public DeviceBinding {
 
   ErrorNumber writeFile(std::string_view bytes) override {
     errno = 0;
-    return fileFailure(file_.write(bytes, printerTimeoutMs_), fileName_, {});
+    return fileFailure(file_.write(bytes, printerTimeoutMs_, watch_), fileName_, {});
   }
 
   ErrorNumber readFileLine(std::string& line) override {
@@ -185,7 +187,7 @@ class SystemBinding final : public DeviceBinding {
     command_.reset();
     movedCopy_.clear();
     if (commands_.hasCommand(printer_)) {
-      command_.emplace(commands_.commandOf(printer_), commandTimeoutMs_);
+      command_.emplace(commands_.commandOf(printer_), commandTimeoutMs_, watch_);
       command_->setCopy(std::move(copy));
     } else {
       movedCopy_ = std::move(copy);
@@ -199,7 +201,8 @@ class SystemBinding final : public DeviceBinding {
     std::size_t taken = 0;
     ErrorNumber error = ErrorNumber::None;
     if (!spool_.isOpen()) error = openSpool();
-    if (error == ErrorNumber::None) error = spool_.write(movedCopy_, printerTimeoutMs_, taken);
+    if (error == ErrorNumber::None)
+      error = spool_.write(movedCopy_, printerTimeoutMs_, taken, watch_);
     movedCopy_.erase(0, std::min(taken, movedCopy_.size()));
     return spoolFailure(error);
   }
@@ -209,6 +212,7 @@ class SystemBinding final : public DeviceBinding {
   PrinterCommands commands_;
   int commandTimeoutMs_;
   PrinterReload reload_;
+  std::function<void()> watch_;
   int printer_ = 0;
   std::string reason_;     // why the last failure failed
   std::string fileName_;   // the data file open, as the user named it

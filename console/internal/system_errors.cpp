@@ -125,7 +125,8 @@ ErrorNumber printerError(int error) {
   }
 }
 
-int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done) {
+int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done,
+             const std::function<void()>& watch) {
   using Clock = std::chrono::steady_clock;
   WriteSignalGuard guard;
   done = 0;
@@ -147,13 +148,19 @@ int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return kTimedOut;
+    if (watch) watch();
     if (refusedAgain) ::poll(nullptr, 0, static_cast<int>(std::min<long long>(left, kStallMs)));
     refusedAgain = true;
     if (error == EINTR) continue;
     pollfd ready{fd, POLLOUT, 0};
-    const int polled = ::poll(&ready, 1, static_cast<int>(left));
+    const long long slice = watch ? std::min<long long>(left, kWatchIntervalMs) : left;
+    const int polled = ::poll(&ready, 1, static_cast<int>(slice));
     if (polled < 0 && errno == EINTR) continue;
     if (polled < 0) return errno;
+    if (polled == 0 && slice < left) {
+      refusedAgain = false;
+      continue;
+    }
     if (polled == 0) return kTimedOut;
     if ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (ready.revents & POLLOUT) == 0)
       return EIO;
