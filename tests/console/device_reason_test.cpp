@@ -126,6 +126,18 @@ const std::vector<Failure>& failures() {
        {},
        {},
        "sh: ended by signal 9"},
+      {"a command that reads part of the copy and ends well",
+       [](const fs::path&) {
+         return Words{"dd", "bs=5", "count=1", "status=none", "of=/dev/null"};
+       },
+       {},
+       {},
+       "dd: took 5 of 16 bytes of the copy"},
+      {"a command that reads nothing and ends well",
+       [](const fs::path&) { return Words{"true"}; },
+       {},
+       {},
+       "true: took 0 of 16 bytes of the copy"},
       {"a command that never reads",
        [](const fs::path&) {
          return Words{"sleep", "30"};
