@@ -70,6 +70,8 @@ class DeviceReason : public ::testing::Test {
   }
   std::string printJob() { return writeExecutable((dir / "print-job").string(), printJobScript()); }
 
+  void startWith(const struct Failure& failure);
+
   // A fresh folder for the next case.
   void freshFolder() {
     channel.reset();
@@ -165,12 +167,18 @@ const std::vector<Failure>& failures() {
   return table;
 }
 
+// A fresh folder, printer 1 bound as `failure` says (a command limited to half a second) and
+// broken.
+void DeviceReason::startWith(const Failure& failure) {
+  freshFolder();
+  bind(failure.command ? failure.command(dir) : Words{}, 500);
+  if (failure.breakIt) failure.breakIt(dir);
+}
+
 TEST_F(DeviceReason, EachFailureShowsItsReasonAndEscGivesTheCopyUpWithNothingPrinted) {
   for (const Failure& failure : failures()) {
     SCOPED_TRACE(failure.name);
-    freshFolder();
-    bind(failure.command ? failure.command(dir) : Words{}, 500);
-    if (failure.breakIt) failure.breakIt(dir);
+    startWith(failure);
     const std::size_t before = terminal.framesAtWaits().size();
     terminal.press(keys::kEscape);
     EXPECT_FALSE(printCopy());
@@ -188,9 +196,7 @@ TEST_F(DeviceReason, EachFailureShowsItsReasonAndEscGivesTheCopyUpWithNothingPri
 TEST_F(DeviceReason, EachFailureFixedWhileTheMessageWaitsPrintsTheCopyWholeOnceAtEnter) {
   for (const Failure& failure : failures()) {
     SCOPED_TRACE(failure.name);
-    freshFolder();
-    bind(failure.command ? failure.command(dir) : Words{}, 500);
-    if (failure.breakIt) failure.breakIt(dir);
+    startWith(failure);
     const bool command = static_cast<bool>(failure.command);
     terminal.beforeKey = [&] {
       if (command) current.setCommand(1, {printJob(), dir.string()});

@@ -282,19 +282,28 @@ class PrivateCups {
   pid_t pid_ = -1;
 };
 
-TEST(KelbritThroughCups, AnAnalysisAndAnotherCopyAreTwoJobsEachTheCopyOfTheSpoolFile) {
-  const std::string missing = whatIsMissing();
-  if (!missing.empty()) {
-    if (ciRun()) FAIL() << "CI=true, but " << missing;
-    GTEST_SKIP() << "skipped: " << missing;
-  }
-  ScratchDirectory scratch;
-  // The scheduler's filters run as its own user, who must reach the spool and temporary folders.
+// Skips the test, saying why, when `missing` names something (fails it under CI=true).
+#define SKIP_WHEN_MISSING(missing)                    \
+  do {                                                \
+    const std::string what = (missing);               \
+    if (!what.empty()) {                              \
+      if (ciRun()) FAIL() << "CI=true, but " << what; \
+      GTEST_SKIP() << "skipped: " << what;            \
+    }                                                 \
+  } while (false)
+
+// A scratch folder that the scheduler's filters, which run as its own user, can reach.
+void openToTheScheduler(const ScratchDirectory& scratch) {
   fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read |
                                       fs::perms::group_exec | fs::perms::others_read |
                                       fs::perms::others_exec);
-  const fs::path cupsFolder = scratch.path() / "cups";
-  PrivateCups cups(cupsFolder);
+}
+
+TEST(KelbritThroughCups, AnAnalysisAndAnotherCopyAreTwoJobsEachTheCopyOfTheSpoolFile) {
+  SKIP_WHEN_MISSING(whatIsMissing());
+  ScratchDirectory scratch;
+  openToTheScheduler(scratch);
+  PrivateCups cups(scratch.path() / "cups");
   ASSERT_TRUE(cups.start());
 
   // The same deal printed twice on a spool file, as Kelbrit prints without a command.
@@ -336,6 +345,16 @@ TEST(KelbritThroughCups, AnAnalysisAndAnotherCopyAreTwoJobsEachTheCopyOfTheSpool
   EXPECT_EQ(cups.completedJobs(), 2);
 }
 
+// What the PDF queue needs besides the scheduler: the text filter and a page counter.
+std::string whatIsMissingForPdf() {
+  if (std::string missing = whatIsMissing(); !missing.empty()) return missing;
+  if (::access("/usr/lib/cups/filter/texttopdf", X_OK) != 0)
+    return "/usr/lib/cups/filter/texttopdf is not installed (Debian's cups-filters)";
+  if (::access("/usr/bin/pdfinfo", X_OK) != 0)
+    return "/usr/bin/pdfinfo is not installed (Debian's poppler-utils)";
+  return "";
+}
+
 // The pages of the PDF at `path`, as pdfinfo counts them; nothing when it cannot tell.
 std::optional<int> pdfPages(const fs::path& path) {
   const CommandRun info = runCommand({"/usr/bin/pdfinfo", path.string()});
@@ -345,19 +364,9 @@ std::optional<int> pdfPages(const fs::path& path) {
 }
 
 TEST(KelbritThroughCups, EachCopyOnAPdfQueueHasExactlyThePagesOfThePrintout) {
-  std::string missing = whatIsMissing();
-  if (missing.empty() && ::access("/usr/lib/cups/filter/texttopdf", X_OK) != 0)
-    missing = "/usr/lib/cups/filter/texttopdf is not installed (Debian's cups-filters)";
-  if (missing.empty() && ::access("/usr/bin/pdfinfo", X_OK) != 0)
-    missing = "/usr/bin/pdfinfo is not installed (Debian's poppler-utils)";
-  if (!missing.empty()) {
-    if (ciRun()) FAIL() << "CI=true, but " << missing;
-    GTEST_SKIP() << "skipped: " << missing;
-  }
+  SKIP_WHEN_MISSING(whatIsMissingForPdf());
   ScratchDirectory scratch;
-  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read |
-                                      fs::perms::group_exec | fs::perms::others_read |
-                                      fs::perms::others_exec);
+  openToTheScheduler(scratch);
   PrivateCups cups(scratch.path() / "cups");
   ASSERT_TRUE(cups.start());
   ASSERT_TRUE(cups.addPdfQueue());
