@@ -230,7 +230,9 @@ void Channel::startAgainAfter(ErrorNumber error) {
     binding_.abandonFile();
     const std::string name = recoverAtSave(error, state_->place);
     openNamedFile(name, DeviceBinding::FileMode::Write);
-    error = state_->written.empty() ? ErrorNumber::None : binding_.writeFile(state_->written);
+    error = state_->written.empty()
+                ? ErrorNumber::None
+                : givingUpOnEscape([&] { return binding_.writeFile(state_->written); });
     if (error == ErrorNumber::None) return;
   }
 }
