@@ -25,7 +25,14 @@ ProgramEnd runOnTerminal(TreatedErrors treated, const PrinterCommands& printers,
   const CharacterSet characterSet = localeIsUtf8() ? CharacterSet::Utf8 : CharacterSet::EightBit;
   PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO, characterSet);
   Console console(terminal);
-  std::unique_ptr<DeviceBinding> binding = makeSystemBinding(printers);
+  std::unique_ptr<DeviceBinding> binding = makeSystemBinding(
+      printers,
+      [](PrinterCommands& commands) { return loadPrinterConfig(printerConfigFiles(), commands); });
+  // While a device keeps the program waiting, CTRL+C and the ending signals act, and ESC gives
+  // the copy up.
+  binding->watchWhileWaiting([&console] {
+    if (console.pollKey() == keys::kEscape) throw GaveUp{};
+  });
   Channel channel(console, *binding, treated, characterSet);
   try {
     return runFlow(console, [&] { flow(console, channel); });

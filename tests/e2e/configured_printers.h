@@ -43,6 +43,14 @@ inline std::string kelbritShortDealCopy() {
          shortDealPrintoutBody();
 }
 
+// The same copy as a print command gets it: it ends at its last form feed, without the line end
+// a spool file keeps after it.
+inline std::string kelbritShortDealCommandCopy() {
+  const std::string copy = kelbritShortDealCopy();
+  EXPECT_EQ(copy.substr(copy.size() - 3), "\f\r\n");
+  return copy.substr(0, copy.size() - 2);
+}
+
 // This process's environment with XDG_CONFIG_HOME set to `configHome`.
 inline std::vector<std::string> environmentWithConfigHome(const std::filesystem::path& configHome) {
   std::vector<std::string> environment;
