@@ -1,5 +1,6 @@
-# Installing the suite: the programs, their manual pages, the README, the copyright file and the
-# changelog, and a Debian package of the same files (`cpack -G DEB` in the build folder).
+# Installing the suite: the programs, their manual pages and bash completions, the README, the
+# copyright file, the changelog and an example printers file, and a Debian package of the same
+# files (`cpack -G DEB` in the build folder).
 #
 # Only the programs that this tree builds are installed, each with its page, so the rules hold
 # while programs are still being added.
@@ -19,11 +20,16 @@ function(suite_compressed source target)
   set(SUITE_COMPRESSED_DOCS ${SUITE_COMPRESSED_DOCS} ${target} PARENT_SCOPE)
 endfunction()
 
+# Each program's bash completion is the suite's one file, under the program's name, where
+# bash-completion looks for it when the program's name is first completed.
+set(SUITE_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 foreach(program IN LISTS SUITE_PROGRAMS)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     suite_compressed(${PROJECT_SOURCE_DIR}/man/${program}.1 ${SUITE_DOC_DIR}/${program}.1.gz)
     install(FILES ${SUITE_DOC_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${PROJECT_SOURCE_DIR}/completion/dealer-suite DESTINATION ${SUITE_COMPLETION_DIR}
+            RENAME ${program})
   endif()
 endforeach()
 
@@ -34,6 +40,9 @@ add_custom_target(suite_docs ALL DEPENDS ${SUITE_COMPRESSED_DOCS})
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/copyright ${SUITE_DOC_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${SUITE_PACKAGE_NAME})
+# A printers file to start from, with every form a line may take.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/printers
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${SUITE_PACKAGE_NAME}/examples)
 
 # --- the Debian package ---
 
@@ -55,6 +64,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The print commands of the example printers file, lp and lpstat, come with cups-client.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
 
 # The libraries the programs need are read from the programs themselves where dpkg-shlibdeps
 # (dpkg-dev) and file are there; otherwise they are declared: the C and C++ runtimes the

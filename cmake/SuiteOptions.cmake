@@ -25,6 +25,21 @@ if(SUITE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The hardening flags of a distribution's packaged programs, in every build but the sanitizer and
+# fuzz builds (which instrument the code their own way): position-independent executables, a
+# stack protector, checked string and memory functions where the build optimises (they need it),
+# and relocations read-only once the program is loaded.
+set(SUITE_HARDENED OFF)
+if(SUITE_HARDEN AND NOT SUITE_SANITIZE AND NOT SUITE_FUZZ)
+  set(SUITE_HARDENED ON)
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  add_compile_options(-fstack-protector-strong
+                      "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  add_link_options(-Wl,-z,relro,-z,now)
+endif()
+
 # The fuzz build: everything instrumented for libFuzzer's coverage and checked by AddressSanitizer
 # and UndefinedBehaviorSanitizer; _GLIBCXX_ASSERTIONS bounds-checks std::array and std::vector
 # subscripts, so a write to a cell outside the screen grid is caught even where it stays inside
@@ -73,6 +88,12 @@ function(suite_program name)
   target_link_libraries(${name} PRIVATE ${name}_flow)
   suite_target_options(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
+  # A hardened program carries no .comment section (the compilers' names and versions), as a
+  # distribution's stripped programs do not.
+  if(SUITE_HARDENED)
+    add_custom_command(TARGET ${name} POST_BUILD
+                       COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${name}> VERBATIM)
+  endif()
 endfunction()
 
 # A libFuzzer target `name` from fuzz/<name>_fuzz.cpp, linking the libraries named after it.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,11 @@ namespace console {
 // host): part of a save under way or cut off, not a data file.
 bool isSaveTemporaryName(std::string_view name);
 
+// The spool file of printer `printer` (1..4) in the current directory: "LPT<n>.PRN".
+std::string spoolFileName(int printer);
+// Whether the file name `name` (without its folder) is one of the printers' spool files.
+bool isSpoolFileName(std::string_view name);
+
 // The lines of the file open for reading as `fd`, read to its end as channel 1 reads a data file
 // when it is retrieved: each ends at "\r\n", "\r" or "\n", the last one may end with the file,
 // and none is longer than a customer file can hold. `error` is None, LineTooLong or the error of
@@ -27,6 +34,9 @@ struct DataFileLines {
   std::vector<std::string> lines;
 };
 DataFileLines readDataFileLines(int fd);
+
+// How often a wait on a device looks at the keyboard and the signals (watchWhileWaiting).
+inline constexpr int kWatchIntervalMs = 200;
 
 // How long a print command may take: to read the copy (without reading anything new), and
 // again to end after the whole copy was handed to it. Then it is stopped.
@@ -65,6 +75,18 @@ class DeviceBinding {
   virtual ErrorNumber closeFile() = 0;
   // Closes the file without committing what was written: the name keeps what it held.
   virtual void abandonFile() = 0;
+  // Why the last operation that failed failed, in words for the user ("LPT1.PRN: permission
+  // denied", "lpp: no such command", "deals/DEAL07: no such folder"); empty when it cannot say.
+  virtual std::string failureReason() const { return {}; }
+  // Runs `check` at least every kWatchIntervalMs while a printer or a data file is waited on
+  // (a print command taking its copy, a device or a disk that takes nothing): the check may end
+  // the program (ProgramEnd) or give the step up (GaveUp); either unwinds through the binding,
+  // a print command's session stopped first.
+  virtual void watchWhileWaiting(std::function<void()> check) { (void)check; }
+  // Reads the printer configuration again, so that a printer fixed there is used from the next
+  // attempt on (a copy being handed goes whole to what the printer is now). Returns why the
+  // configuration cannot be used, and then keeps the printers as they were.
+  virtual std::optional<std::string> reloadPrinters() { return std::nullopt; }
 };
 
 // The binding of this system: "LPTn:" appends to the spool file LPTn.PRN in the current
@@ -75,6 +97,12 @@ std::unique_ptr<DeviceBinding> makeSystemBinding();
 // command when the copy is finished (print_command.h); those have no spool file and no lock, as
 // the print system keeps the jobs of several desks apart.
 std::unique_ptr<DeviceBinding> makeSystemBinding(const PrinterCommands& commands);
+// How the printers are read again when the user answers a printer's message: into the commands
+// given, returning the error that makes the configuration unusable.
+using PrinterReload = std::function<std::optional<PrinterConfigError>(PrinterCommands&)>;
+// The same, reading the printers again by `reload` at each printer message's answer.
+std::unique_ptr<DeviceBinding> makeSystemBinding(const PrinterCommands& commands,
+                                                 PrinterReload reload);
 
 // How long a printer may accept nothing before a write reports a timeout (DeviceTimeout).
 inline constexpr int kPrinterTimeoutMs = 15000;
@@ -86,6 +114,7 @@ std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
 std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
                                                  const PrinterCommands& commands,
                                                  int printerTimeoutMs = kPrinterTimeoutMs,
-                                                 int commandTimeoutMs = kPrintCommandTimeoutMs);
+                                                 int commandTimeoutMs = kPrintCommandTimeoutMs,
+                                                 PrinterReload reload = {});
 
 }  // namespace console

@@ -36,6 +36,7 @@ struct Channel::State {
   std::vector<ErrorNumber> asBadName;
   Retry retry = Retry::SameFile;
   std::string written;
+  std::string_view givesUp = kGivesUpCopy;  // what ESC gives up at a message
 
   bool answeredAsBadName(ErrorNumber error) const {
     return std::find(asBadName.begin(), asBadName.end(), error) != asBadName.end();
@@ -45,20 +46,6 @@ struct Channel::State {
 
   ErrorNumber errorAtSave(ErrorNumber error) const {
     return answeredAsBadName(error) ? ErrorNumber::BadFileName : error;
-  }
-
-  // What a printer took before a failure is already on paper: the retry sends the rest alone,
-  // so nothing is printed twice.
-  void sendToPrinter(DeviceBinding& binding, Recovery& recovery, std::string_view bytes) {
-    std::string_view rest = bytes;
-    for (;;) {
-      std::size_t taken = 0;
-      ErrorNumber error = binding.writePrinter(rest, taken);
-      rest.remove_prefix(std::min(taken, rest.size()));
-      if (error == ErrorNumber::None) break;
-      recovery.recoverDeviceError(error, place);
-    }
-    advanceColumn(bytes);
   }
 
   void advanceColumn(std::string_view bytes) {
@@ -95,6 +82,64 @@ Channel::~Channel() {
   close();
 }
 
+// What a printer took before a failure is already on paper: the retry sends the rest alone, so
+// nothing is printed twice.
+void Channel::sendToPrinter(std::string_view bytes) {
+  std::string_view rest = bytes;
+  for (;;) {
+    std::size_t taken = 0;
+    ErrorNumber error = givingUpOnEscape([&] { return binding_.writePrinter(rest, taken); });
+    rest.remove_prefix(std::min(taken, rest.size()));
+    if (error == ErrorNumber::None) break;
+    recoverPrinter(error);
+  }
+  state_->advanceColumn(bytes);
+}
+
+std::string Channel::recover(ErrorNumber error, const std::string& place) {
+  return recoverWith(error, place, {binding_.failureReason(), state_->givesUp});
+}
+
+std::string Channel::recoverWith(ErrorNumber error, const std::string& place,
+                                 const FailureReason& reason) {
+  try {
+    return recovery_.recoverDeviceError(error, place, reason);
+  } catch (const GaveUp&) {
+    giveUp();
+    throw;
+  }
+}
+
+void Channel::recoverPrinter(ErrorNumber error) {
+  FailureReason reason{binding_.failureReason(), kGivesUpCopy};
+  for (;;) {
+    recoverWith(error, state_->place, reason);
+    std::optional<std::string> problem = binding_.reloadPrinters();
+    if (!problem) return;
+    reason.why = std::move(*problem);
+  }
+}
+
+ErrorNumber Channel::givingUpOnEscape(const std::function<ErrorNumber()>& step) {
+  try {
+    return step();
+  } catch (const GaveUp&) {
+    giveUp();
+    throw;
+  }
+}
+
+void Channel::giveUp() {
+  if (state_->kind == State::Kind::Printer) {
+    binding_.closePrinter();
+  } else {
+    binding_.abandonFile();
+  }
+  state_->kind = State::Kind::Closed;
+  state_->column = 1;
+  state_->written.clear();
+}
+
 // A copy cut off by the end of the program is not finished: a printer that takes whole copies
 // prints nothing of it.
 void Channel::abandonPrinterCopy() {
@@ -113,10 +158,11 @@ void Channel::open(Device device) {
   }
   if (!device.isPrinter()) throw ProgramError{kChannelMisuse, device.name()};
   state_->place = device.name();
+  state_->givesUp = kGivesUpCopy;
   for (;;) {
     ErrorNumber error = binding_.openPrinter(device.printerNumber());
     if (error == ErrorNumber::None) break;
-    recovery_.recoverDeviceError(error, state_->place);
+    recoverPrinter(error);
   }
   state_->kind = State::Kind::Printer;
   state_->column = 1;
@@ -130,6 +176,7 @@ std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode m
   state_->asBadName.assign(asBadName.begin(), asBadName.end());
   state_->retry = mode == DeviceBinding::FileMode::Write ? retry : Retry::SameFile;
   state_->written.clear();
+  state_->givesUp = mode == DeviceBinding::FileMode::Write ? kGivesUpSave : kGivesUpRetrieval;
   openNamedFile(name, mode);
   return state_->place;
 }
@@ -144,7 +191,7 @@ void Channel::openNamedFile(const std::string& name, DeviceBinding::FileMode mod
       continue;
     }
     if (state_->answeredAsBadName(error)) error = ErrorNumber::BadFileName;
-    std::string typed = recovery_.recoverDeviceError(error, current);
+    std::string typed = recover(error, current);
     if (asksNewName(error)) current = newFileName(typed);
   }
   state_->kind =
@@ -165,15 +212,16 @@ void Channel::rewriteUnderNewName() {
   binding_.abandonFile();
   const std::string written = std::move(state_->written);
   state_->written.clear();
-  std::string typed = recovery_.recoverDeviceError(ErrorNumber::BadFileName, state_->place);
+  std::string typed = recover(ErrorNumber::BadFileName, state_->place);
   openNamedFile(newFileName(typed), DeviceBinding::FileMode::Write);
   sendToFile(written);
 }
 
 std::string Channel::recoverAtSave(ErrorNumber error, const std::string& current) {
   error = state_->errorAtSave(error);
-  const std::string typed = recovery_.recoverDeviceError(error, current);
-  if (asksNewName(error) || !typed.empty()) return newFileName(typed);
+  // ENTER alone tries the same name again, at the new-name messages too.
+  const std::string typed = recover(error, current);
+  if (!typed.empty()) return newFileName(typed);
   return current;
 }
 
@@ -182,19 +230,21 @@ void Channel::startAgainAfter(ErrorNumber error) {
     binding_.abandonFile();
     const std::string name = recoverAtSave(error, state_->place);
     openNamedFile(name, DeviceBinding::FileMode::Write);
-    error = state_->written.empty() ? ErrorNumber::None : binding_.writeFile(state_->written);
+    error = state_->written.empty()
+                ? ErrorNumber::None
+                : givingUpOnEscape([&] { return binding_.writeFile(state_->written); });
     if (error == ErrorNumber::None) return;
   }
 }
 
 void Channel::sendToFile(std::string_view bytes) {
   for (;;) {
-    const ErrorNumber error = binding_.writeFile(bytes);
+    const ErrorNumber error = givingUpOnEscape([&] { return binding_.writeFile(bytes); });
     if (error == ErrorNumber::None) break;
     if (state_->retry == Retry::FreshOpen) {
       startAgainAfter(error);
     } else {
-      recovery_.recoverDeviceError(error, state_->place);
+      recover(error, state_->place);
     }
   }
   state_->written += bytes;
@@ -203,8 +253,7 @@ void Channel::sendToFile(std::string_view bytes) {
 
 void Channel::send(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (state_->kind == State::Kind::Printer)
-    return state_->sendToPrinter(binding_, recovery_, bytes);
+  if (state_->kind == State::Kind::Printer) return sendToPrinter(bytes);
   sendToFile(bytes);
 }
 
@@ -217,7 +266,7 @@ void Channel::commitFile() {
     } else if (state_->kind == State::Kind::FileWrite && state_->answeredAsBadName(error)) {
       rewriteUnderNewName();
     } else {
-      recovery_.recoverDeviceError(error, state_->place);
+      recover(error, state_->place);
     }
   }
 }
@@ -278,7 +327,7 @@ std::string Channel::readLine() {
   for (;;) {
     ErrorNumber error = binding_.readFileLine(line);
     if (error == ErrorNumber::None) return decodeFrom(characterSet_, line);
-    recovery_.recoverDeviceError(error, state_->place);
+    recover(error, state_->place);
   }
 }
 
@@ -291,9 +340,9 @@ void Channel::close() {
   switch (state_->kind) {
     case State::Kind::Printer:
       for (;;) {
-        ErrorNumber error = binding_.finishPrinter();
+        ErrorNumber error = givingUpOnEscape([&] { return binding_.finishPrinter(); });
         if (error == ErrorNumber::None) break;
-        recovery_.recoverDeviceError(error, state_->place);
+        recoverPrinter(error);
       }
       binding_.closePrinter();
       break;

@@ -88,6 +88,10 @@ class Channel {
   // file, and to a printer only the bytes it had not taken (what reached paper is never doubled).
   // Columns count on the current line of the channel, as on the screen. A printer or a data
   // file receives the text unchanged, a line end as carriage return and line feed.
+  //
+  // At every recovery message ESC on an empty answer gives the step up: a printer's copy is
+  // not finished (nothing more is sent; a spool keeps what it took), a data file is abandoned,
+  // the channel is closed and GaveUp unwinds to the caller's caller.
   void writeText(std::string_view text);
   void writeLine(std::string_view text = {});
   void tabTo(int column);
@@ -117,6 +121,18 @@ class Channel {
   // A data file step: sent whole, or, for a save, started again from a fresh open on failure.
   void sendToFile(std::string_view bytes);
   void commitFile();
+  // The recovery for `error` at `place`, with the binding's reason under the message. ESC there
+  // lets go of what the channel holds and unwinds (GaveUp).
+  std::string recover(ErrorNumber error, const std::string& place);
+  std::string recoverWith(ErrorNumber error, const std::string& place, const FailureReason& reason);
+  // The recovery at a printer: after each answer the printer configuration is read again; one
+  // that cannot be used keeps the message up with its reason.
+  void recoverPrinter(ErrorNumber error);
+  void sendToPrinter(std::string_view bytes);
+  // Lets go of the open printer or file after the user gave the step up.
+  void giveUp();
+  // Runs a binding's step during which ESC may give the copy up (watchWhileWaiting).
+  ErrorNumber givingUpOnEscape(const std::function<ErrorNumber()>& step);
   // A save's write or commit failed with `error`: the file is given up, the recovery asks, and
   // the file is opened afresh (under the name typed, if any) with everything written sent again.
   void startAgainAfter(ErrorNumber error);

@@ -1,6 +1,10 @@
-// A program's command line, answered before anything touches the terminal: --help, --version,
-// the commands a program adds (Sorvane's --list), and a one-line message for anything else.
-// Without arguments the program starts on the terminal as usual.
+// A program's command line, answered before anything touches the terminal: -h/--help,
+// -V/--version, the options a program adds (Sorvane's --list), and a one-line message for
+// anything else. Without arguments the program starts on the terminal as usual.
+//
+// Options are read as GNU tools read them: in any order, mixed with the other arguments; a long
+// option's value after "=" ("--list=deals"); one-letter options alone or together ("-h"); "--"
+// ends the options, so an argument after it is never one. Each option is one entry of a table.
 #pragma once
 
 #include <functional>
@@ -22,18 +26,51 @@ struct CommandOutput {
 
 inline constexpr int kUsageErrorStatus = 2;
 
-// A command a program adds: its option, and what it does with the arguments that follow it.
-struct ProgramCommand {
-  std::string_view option;
-  std::function<CommandOutput(std::span<const std::string> rest)> run;
+// A command line once it is read: the options given, each by its long name with the value given
+// after "=" if any, and the other arguments (operands) in their order.
+struct GivenArguments {
+  struct Given {
+    std::string_view option;
+    std::optional<std::string> value;
+    std::string typed;  // as it was typed, for messages
+  };
+  std::vector<Given> options;
+  std::vector<std::string> operands;
+
+  bool has(std::string_view option) const;
+  // The value given after "=", or nothing when the option was given without one (or not at all).
+  std::optional<std::string> valueOf(std::string_view option) const;
+};
+
+enum class OptionRole {
+  // Answered on its own: nothing else may be given with it (--help, --version).
+  Standalone,
+  // Does the program's work instead of starting it, with its modifiers and the operands.
+  Command,
+  // Changes what a command does; given without that command it is a mistake.
+  Modifier,
+};
+
+// One option of a program.
+struct ProgramOption {
+  std::string_view name;  // "--list"
+  char letter = '\0';     // 'h' for "-h"; '\0' for none
+  OptionRole role = OptionRole::Modifier;
+  // Whether it takes a value after "=", and when `values` is not empty the only values it takes.
+  bool takesValue = false;
+  std::vector<std::string_view> values{};
+  // A modifier's command.
+  std::string_view needs{};
+  // What a standalone option or a command answers.
+  std::function<CommandOutput(const GivenArguments&)> run{};
 };
 
 // What the command line of a program knows of it: its name, the text --help prints, and its
-// own commands.
+// own options besides -h/--help and -V/--version.
 struct CommandLineProgram {
   std::string_view name;
   std::string_view help;
-  std::vector<ProgramCommand> commands;
+  std::vector<ProgramOption> options;
 };
 
 // "<name> (dealer-suite) <version>": the suite's version, from the build.
@@ -42,12 +79,12 @@ std::string versionLine(std::string_view program);
 // The one-line answer to a command line a program does not take: "<name>: <problem>; see
 // '<name> --help'", status 2.
 CommandOutput usageError(std::string_view program, std::string_view problem);
-// The problem of an argument that is not taken: an unknown option (it begins with "-") or an
-// unexpected argument.
+// The problem of an operand that is not taken: "unexpected argument '<argument>'", its control
+// characters shown as "?".
 std::string notTaken(std::string_view argument);
 
-// The answer to `arguments` (without the program's own name); nothing when there are none, so
-// the program starts.
+// The answer to `arguments` (without the program's own name); nothing when there are none (or
+// only "--"), so the program starts.
 std::optional<CommandOutput> answerArguments(const CommandLineProgram& program,
                                              std::span<const std::string> arguments);
 

@@ -168,23 +168,31 @@ bool isWordCharacter(char32_t ch) {
 // The answer line being edited and where it stands on the screen.
 class LineEditor {
  public:
-  explicit LineEditor(Console& console) : console_(console) {
+  LineEditor(Console& console, bool escapeGivesUp)
+      : console_(console), escapeGivesUp_(escapeGivesUp) {
     if (console_.column() > kColumns) console_.lineEnd();
     startRow_ = console_.row();
     startColumn_ = console_.column();
   }
 
-  std::string run() {
+  // The answer; nothing when ESC gave the question up.
+  std::optional<std::string> run() {
     console_.setCursorVisible(true);
     showCursor();
+    bool gaveUp = false;
     for (;;) {
       const Key key = console_.waitKey();
       if (key == keys::kEnter) break;
+      if (key == keys::kEscape && escapeGivesUp_ && text_.empty()) {
+        gaveUp = true;
+        break;
+      }
       handle(key);
     }
     setInsert(false);
     console_.setCursorVisible(false);
     placeAfterAnswer();
+    if (gaveUp) return std::nullopt;
     return encodeUtf8(text_);
   }
 
@@ -336,6 +344,7 @@ class LineEditor {
   }
 
   Console& console_;
+  bool escapeGivesUp_ = false;
   std::vector<char32_t> text_;
   std::size_t pos_ = 0;
   bool insert_ = false;
@@ -345,7 +354,11 @@ class LineEditor {
 
 }  // namespace
 
-std::string editLine(Console& console) { return LineEditor(console).run(); }
+std::string editLine(Console& console) { return *LineEditor(console, false).run(); }
+
+std::optional<std::string> editLineOrGiveUp(Console& console) {
+  return LineEditor(console, true).run();
+}
 
 // --- prompted entry ---
 
@@ -391,6 +404,21 @@ NumberEntry enterNumber(Console& console, std::string_view question, bool questi
 
 std::string askText(Console& console, std::string_view question, bool questionMark) {
   return enterText(console, question, questionMark).text;
+}
+
+std::optional<std::string> askTextOrGiveUp(Console& console, std::string_view question,
+                                           bool questionMark,
+                                           const std::function<void()>& beforeLineEnd) {
+  for (;;) {
+    console.writeText(question);
+    if (questionMark) console.writeText("? ");
+    std::optional<std::string> line = editLineOrGiveUp(console);
+    if (beforeLineEnd) beforeLineEnd();
+    console.lineEnd();
+    if (!line) return std::nullopt;
+    if (auto text = convertText(*line)) return text;
+    redoFromStart(console, {});
+  }
 }
 
 float askNumber(Console& console, std::string_view question, bool questionMark) {

@@ -2,6 +2,7 @@
 // answers (awaitKey, the ENTER pause). The conversions are pure functions, tested on their own.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ inline constexpr int kMaxAnswerLength = 255;
 // Reads one answer line at the cursor until ENTER; returns it as typed (UTF-8). The cursor is
 // left after the last character of the answer.
 std::string editLine(Console& console);
+// The same, where ESC on an empty line gives the answer up: nothing then. ESC on a line with
+// text clears it, as in editLine.
+std::optional<std::string> editLineOrGiveUp(Console& console);
 
 // --- prompted entry ---
 
@@ -42,6 +46,11 @@ std::string editLine(Console& console);
 // again through "Redo from start" until the answer converts.
 std::string askText(Console& console, std::string_view question, bool questionMark = false);
 float askNumber(Console& console, std::string_view question, bool questionMark = false);
+// askText where ESC on an empty answer gives the question up: nothing then (the line is ended
+// as after an answer). `beforeLineEnd` runs after each answer line is read, before its line end.
+std::optional<std::string> askTextOrGiveUp(Console& console, std::string_view question,
+                                           bool questionMark = false,
+                                           const std::function<void()>& beforeLineEnd = {});
 
 // The same entries, telling also how the answer came: the line as it was typed, and whether
 // refused answers (and so the redo path's rows) came before it.

@@ -92,4 +92,11 @@ struct ProgramError {
   std::string place;
 };
 
+// The user gave a device step up: ESC on an empty answer at a device message or at a question of
+// a save. Channel 1 has let go of what it held (a copy not finished is not printed, a file being
+// written is abandoned); it unwinds to where the printout or the save was asked for.
+struct GaveUp {
+  std::string place;
+};
+
 }  // namespace console

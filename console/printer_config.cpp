@@ -1,12 +1,18 @@
 #include "console/printer_config.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <variant>
+
+#include "console/open_file.h"
+#include "console/utf8.h"
 
 namespace console {
 
@@ -24,62 +30,128 @@ std::string_view trimmed(std::string_view text) {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The number of a printer name "LPTn" or "LPTn:" (letters in either case); -1 when the name is
-// not of that form, the number (maybe outside 1..4) when it is.
-int printerNumberOfName(std::string_view name) {
-  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
-  if (name.size() < 4 || upper(name[0]) != 'L' || upper(name[1]) != 'P' || upper(name[2]) != 'T')
-    return -1;
-  int number = 0;
-  for (char c : name.substr(3)) {
-    if (c < '0' || c > '9') return -1;
-    number = std::min(number * 10 + (c - '0'), 1000);
-  }
-  return number;
-}
-
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// Why the line `line` cannot be used, or nothing when it was taken into `commands`.
-std::optional<std::string> readPrinterLine(std::string_view line, PrinterCommands& commands) {
+bool isDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The printer number of a name "LPT1" to "LPT4" or the same with a colon (letters in either
+// case), or why the name is not one.
+std::variant<int, std::string> printerOfName(std::string_view name) {
+  std::string_view bare = name;
+  if (!bare.empty() && bare.back() == ':') bare.remove_suffix(1);
+  const bool lpt =
+      bare.size() >= 3 && upper(bare[0]) == 'L' && upper(bare[1]) == 'P' && upper(bare[2]) == 'T';
+  const std::string_view digits = lpt ? bare.substr(3) : std::string_view();
+  if (digits.size() == 1 && digits[0] >= '1' && digits[0] <= '4') return digits[0] - '0';
+  // A number written without leading zeros is a printer that is not there; anything else is no
+  // printer name at all. The number is shown as written, however long.
+  if (isDigits(digits) && (digits.size() == 1 || digits[0] != '0')) {
+    return "printer number " + std::string(digits) + " is outside 1 to 4";
+  }
+  return quoted(name) + " is not a printer; the printers are LPT1 to LPT4";
+}
+
+std::string printerName(int printer) { return "LPT" + std::to_string(printer); }
+
+// The lines of one file that gave each printer its command, 0 for none yet.
+using LinesOfPrinters = std::array<int, kPrinters>;
+
+// Why line `number` (`line`) of `file` cannot be used, or nothing when it was taken into
+// `commands`.
+std::optional<std::string> readPrinterLine(std::string_view line, const std::string& file,
+                                           int number, LinesOfPrinters& given,
+                                           PrinterCommands& commands) {
+  if (line.size() > kLongestPrinterConfigLine) {
+    return "the line is longer than " + std::to_string(kLongestPrinterConfigLine) + " bytes";
+  }
   if (line.find('\0') != std::string_view::npos) return "the line holds a NUL character";
   line = trimmed(line);
   if (line.empty() || line.front() == '#') return std::nullopt;
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return "expected \"LPTn = command\", found " + quoted(line);
-  const std::string_view name = trimmed(line.substr(0, equals));
-  const int printer = printerNumberOfName(name);
-  if (printer < 0) return quoted(name) + " is not a printer; the printers are LPT1 to LPT4";
-  if (printer < 1 || printer > kPrinters) {
-    return "printer number " + std::to_string(printer) + " is outside 1 to 4";
+  const std::variant<int, std::string> named = printerOfName(trimmed(line.substr(0, equals)));
+  if (const std::string* problem = std::get_if<std::string>(&named)) return *problem;
+  const int printer = std::get<int>(named);
+  int& earlier = given[static_cast<std::size_t>(printer - 1)];
+  if (earlier != 0) {
+    return printerName(printer) + " is given twice, on lines " + std::to_string(earlier) + " and " +
+           std::to_string(number);
   }
   std::string problem;
   std::optional<std::vector<std::string>> words =
       splitCommandWords(line.substr(equals + 1), problem);
   if (!words) return problem;
-  commands.setCommand(printer, std::move(*words));
+  if (!words->empty() && words->front().empty()) return "the command's name is empty";
+  earlier = number;
+  commands.setCommand(printer, std::move(*words), PrinterOrigin{file, number});
   return std::nullopt;
 }
 
-// Reads the whole file at `path` into `text`. Returns 0, or the errno value of the failure.
-int readWholeFile(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno;
-  text.clear();
-  for (;;) {
-    char block[4096];
-    const ssize_t got = ::read(fd, block, sizeof block);
+// What reading a configuration file gave: its text, or that it is not there, or why it cannot
+// be used.
+struct ConfigFileText {
+  bool absent = false;
+  std::string text;
+  std::optional<std::string> problem;
+};
+
+ConfigFileText absentFile() { return ConfigFileText{true, {}, std::nullopt}; }
+ConfigFileText unusableFile(std::string why) { return ConfigFileText{false, {}, std::move(why)}; }
+
+// Why a file of this kind is no configuration file; nothing for a regular file.
+std::optional<std::string> problemOfKind(mode_t mode) {
+  if (S_ISREG(mode)) return std::nullopt;
+  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  if (S_ISFIFO(mode)) return "not a regular file but a named pipe";
+  if (S_ISCHR(mode)) return "not a regular file but a character device";
+  if (S_ISBLK(mode)) return "not a regular file but a block device";
+  if (S_ISSOCK(mode)) return "not a regular file but a socket";
+  return "not a regular file";
+}
+
+std::string tooLarge() {
+  return "the file is larger than " + std::to_string(kLargestPrinterConfig) + " bytes";
+}
+
+// Reads at most kLargestPrinterConfig bytes of the regular file open on `fd`, and one more to
+// tell a file that is larger.
+ConfigFileText readBounded(int fd) {
+  ConfigFileText read;
+  std::array<char, 4096> block{};
+  while (read.text.size() <= kLargestPrinterConfig) {
+    const std::size_t wanted = std::min(block.size(), kLargestPrinterConfig + 1 - read.text.size());
+    const ssize_t got = ::read(fd, block.data(), wanted);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return error;
-    }
-    if (got == 0) break;
-    text.append(block, static_cast<std::size_t>(got));
+    if (got < 0) return unusableFile(std::strerror(errno));
+    if (got == 0) return read;
+    read.text.append(block.data(), static_cast<std::size_t>(got));
   }
-  ::close(fd);
-  return 0;
+  return unusableFile(tooLarge());
+}
+
+// The text of the configuration file at `path`. What is not a regular file is refused before it
+// is opened, and again after (it may have been replaced in between); it is opened without
+// waiting, so a named pipe with no writer cannot hold the program.
+ConfigFileText readConfigFile(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? absentFile() : unusableFile(std::strerror(errno));
+  }
+  if (std::optional<std::string> problem = problemOfKind(status.st_mode))
+    return unusableFile(*problem);
+  if (static_cast<std::uintmax_t>(status.st_size) > kLargestPrinterConfig)
+    return unusableFile(tooLarge());
+  const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.fd() < 0) {
+    return errno == ENOENT || errno == ENOTDIR ? absentFile() : unusableFile(std::strerror(errno));
+  }
+  if (::fstat(file.fd(), &status) != 0) return unusableFile(std::strerror(errno));
+  if (std::optional<std::string> problem = problemOfKind(status.st_mode))
+    return unusableFile(*problem);
+  return readBounded(file.fd());
 }
 
 }  // namespace
@@ -91,13 +163,29 @@ const std::vector<std::string>& PrinterCommands::commandOf(int printer) const {
 }
 
 void PrinterCommands::setCommand(int printer, std::vector<std::string> words) {
+  setCommand(printer, std::move(words), PrinterOrigin{});
+}
+
+void PrinterCommands::setCommand(int printer, std::vector<std::string> words,
+                                 PrinterOrigin origin) {
   if (printer < 1 || printer > kPrinters) return;
   commands_[static_cast<std::size_t>(printer - 1)] = std::move(words);
+  origins_[static_cast<std::size_t>(printer - 1)] = std::move(origin);
+}
+
+const PrinterOrigin& PrinterCommands::originOf(int printer) const {
+  static const PrinterOrigin kDefault;
+  if (printer < 1 || printer > kPrinters) return kDefault;
+  return origins_[static_cast<std::size_t>(printer - 1)];
 }
 
 std::string PrinterConfigError::message() const {
-  if (line == 0) return file + ": " + reason;
-  return file + ", line " + std::to_string(line) + ": " + reason;
+  if (line == 0) return withControlsShown(file + ": " + reason);
+  return withControlsShown(file + ", line " + std::to_string(line) + ": " + reason);
+}
+
+std::string printerConfigErrorLine(std::string_view program, const PrinterConfigError& error) {
+  return std::string(program) + ": " + error.message() + "\n";
 }
 
 std::optional<std::vector<std::string>> splitCommandWords(std::string_view text,
@@ -131,13 +219,16 @@ std::optional<std::vector<std::string>> splitCommandWords(std::string_view text,
 
 std::optional<PrinterConfigError> readPrinterConfig(std::string_view text, const std::string& file,
                                                     PrinterCommands& commands) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  LinesOfPrinters given{};
   int number = 0;
   while (!text.empty()) {
     ++number;
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (std::optional<std::string> reason = readPrinterLine(line, commands)) {
+    if (std::optional<std::string> reason = readPrinterLine(line, file, number, given, commands)) {
       return PrinterConfigError{file, number, *reason};
     }
   }
@@ -167,11 +258,10 @@ std::vector<std::string> printerConfigFiles() {
 std::optional<PrinterConfigError> loadPrinterConfig(const std::vector<std::string>& files,
                                                     PrinterCommands& commands) {
   for (const std::string& file : files) {
-    std::string text;
-    const int error = readWholeFile(file, text);
-    if (error == ENOENT || error == ENOTDIR) continue;
-    if (error != 0) return PrinterConfigError{file, 0, std::strerror(error)};
-    if (std::optional<PrinterConfigError> problem = readPrinterConfig(text, file, commands))
+    const ConfigFileText read = readConfigFile(file);
+    if (read.absent) continue;
+    if (read.problem) return PrinterConfigError{file, 0, *read.problem};
+    if (std::optional<PrinterConfigError> problem = readPrinterConfig(read.text, file, commands))
       return problem;
   }
   return std::nullopt;

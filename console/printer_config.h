@@ -3,13 +3,17 @@
 //
 // A configuration file holds one line a printer, "LPT1 = lp -d frontdesk"; blank lines and
 // lines starting with "#" are comments, and so is a "#" that starts a word, up to the line end.
-// The command is split into words at blanks; a part in double quotes keeps its blanks
-// ("-t \"Deal analysis\""), there are no other quotes or escapes. The words are run as they are,
-// never through a shell. A line with nothing after "=" gives that printer its spool file back.
-// The machine's file is read first, the user's after it, so the user's lines win.
+// The printer names are LPT1 to LPT4, in either case, with or without the colon. The command is
+// split into words at blanks; a part in double quotes keeps its blanks ("-t \"Deal analysis\""),
+// there are no other quotes or escapes. The words are run as they are, never through a shell. A
+// line with nothing after "=" gives that printer its spool file back. A printer named twice in
+// one file, a file that is not a regular file, one larger than 64 KiB and a line longer than
+// 4 KiB are errors; a UTF-8 byte-order mark at the start is skipped. The machine's file is read
+// first, the user's after it, so the user's lines win.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,16 +21,32 @@
 
 namespace console {
 
+inline constexpr std::size_t kLargestPrinterConfig = 65536;  // bytes of one file
+inline constexpr std::size_t kLongestPrinterConfigLine =
+    4096;                                      // bytes of one line, without its end
+inline constexpr int kConfigErrorStatus = 78;  // EX_CONFIG: a configuration that cannot be used
+
+// Where a printer was given its command: a file and its line; no file for the default.
+struct PrinterOrigin {
+  std::string file;
+  int line = 0;
+  bool isDefault() const { return file.empty(); }
+};
+
 // The print command of each printer number; an empty one prints to the spool file.
 class PrinterCommands {
  public:
   // The words of printer `printer`'s command (1..4); empty for a spool file.
   const std::vector<std::string>& commandOf(int printer) const;
   void setCommand(int printer, std::vector<std::string> words);
+  void setCommand(int printer, std::vector<std::string> words, PrinterOrigin origin);
   bool hasCommand(int printer) const { return !commandOf(printer).empty(); }
+  // The line that gave printer `printer` what it has; the default when none did.
+  const PrinterOrigin& originOf(int printer) const;
 
  private:
   std::array<std::vector<std::string>, 4> commands_;
+  std::array<PrinterOrigin, 4> origins_;
 };
 
 // A line of a configuration file that cannot be used, or a file that cannot be read (`line` 0).
@@ -34,17 +54,22 @@ struct PrinterConfigError {
   std::string file;
   int line = 0;
   std::string reason;
-  // "FILE, line N: REASON", or "FILE: REASON" for the file as a whole.
+  // "FILE, line N: REASON", or "FILE: REASON" for the file as a whole; a control character in
+  // either shown as "?", so the message is safe on a terminal.
   std::string message() const;
 };
+
+// The error as a program reports it on standard error: "PROGRAM: MESSAGE" and a line end.
+std::string printerConfigErrorLine(std::string_view program, const PrinterConfigError& error);
 
 // The words of a command line, split as above; nothing with `problem` set when a double quote
 // is not closed.
 std::optional<std::vector<std::string>> splitCommandWords(std::string_view text,
                                                           std::string& problem);
 
-// Takes the lines of one configuration file's `text` into `commands`, a later line over an
-// earlier one. `file` names the file in the error. Stops at the first line that cannot be used.
+// Takes the lines of one configuration file's `text` into `commands`, over what earlier files
+// gave. `file` names the file in the error and in each printer's origin. Stops at the first line
+// that cannot be used.
 std::optional<PrinterConfigError> readPrinterConfig(std::string_view text, const std::string& file,
                                                     PrinterCommands& commands);
 
@@ -57,7 +82,9 @@ std::vector<std::string> printerConfigFiles(const char* xdgConfigHome, const cha
 std::vector<std::string> printerConfigFiles();
 
 // Reads `files` in order into `commands`; a file that does not exist is skipped. Returns the
-// first error: a line that cannot be used, or a file that is there but cannot be read.
+// first error: a line that cannot be used, or a file that is there but cannot be read or is not
+// a regular file of at most kLargestPrinterConfig bytes. A named pipe or a device is never
+// waited on, and no more than that is ever read.
 std::optional<PrinterConfigError> loadPrinterConfig(const std::vector<std::string>& files,
                                                     PrinterCommands& commands);
 

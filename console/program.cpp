@@ -9,6 +9,8 @@
 #include <string>
 
 #include "console/internal/posix_terminal.h"
+#include "console/printer_config.h"
+#include "console/utf8.h"
 
 namespace console {
 
@@ -16,7 +18,6 @@ namespace {
 
 constexpr int kNoTerminalStatus = 1;
 constexpr int kInternalErrorStatus = 70;  // EX_SOFTWARE
-constexpr int kConfigErrorStatus = 78;    // EX_CONFIG
 
 // Runs the flow on the real terminal; the terminal is given back when this returns or throws.
 ProgramEnd runOnTerminal(TreatedErrors treated, const PrinterCommands& printers,
@@ -24,7 +25,14 @@ ProgramEnd runOnTerminal(TreatedErrors treated, const PrinterCommands& printers,
   const CharacterSet characterSet = localeIsUtf8() ? CharacterSet::Utf8 : CharacterSet::EightBit;
   PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO, characterSet);
   Console console(terminal);
-  std::unique_ptr<DeviceBinding> binding = makeSystemBinding(printers);
+  std::unique_ptr<DeviceBinding> binding = makeSystemBinding(
+      printers,
+      [](PrinterCommands& commands) { return loadPrinterConfig(printerConfigFiles(), commands); });
+  // While a device keeps the program waiting, CTRL+C and the ending signals act, and ESC gives
+  // the copy up.
+  binding->watchWhileWaiting([&console] {
+    if (console.pollKey() == keys::kEscape) throw GaveUp{};
+  });
   Channel channel(console, *binding, treated, characterSet);
   try {
     return runFlow(console, [&] { flow(console, channel); });
@@ -47,7 +55,7 @@ int runProgram(const ProgramIdentity& program,
   // rather than printing somewhere the user did not mean.
   PrinterCommands printers;
   if (std::optional<PrinterConfigError> error = loadPrinterConfig(printerConfigFiles(), printers)) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), error->message().c_str());
+    std::fputs(printerConfigErrorLine(name, *error).c_str(), stderr);
     return kConfigErrorStatus;
   }
   ProgramEnd end;
@@ -55,7 +63,8 @@ int runProgram(const ProgramIdentity& program,
     end = runOnTerminal(program.treated, printers, flow);
   } catch (const std::exception& error) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: internal error: %s\n", name.c_str(), error.what());
+    std::fprintf(stderr, "%s: internal error: %s\n", name.c_str(),
+                 withControlsShown(error.what()).c_str());
     return kInternalErrorStatus;
   } catch (...) {
     std::fflush(stdout);

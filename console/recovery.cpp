@@ -1,8 +1,11 @@
 #include "console/recovery.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "console/entry.h"
+#include "console/utf8.h"
 
 namespace console {
 
@@ -54,7 +57,65 @@ std::optional<Treatment> treatmentOf(TreatedErrors treated, ErrorNumber number) 
   }
 }
 
+// The characters of `text` that a row shows: each one not printable in one cell as "?".
+std::vector<char32_t> shownCharacters(std::string_view text) {
+  std::vector<char32_t> shown = decodeUtf8(text);
+  for (char32_t& ch : shown) {
+    if (!isSingleCellPrintable(ch)) ch = U'?';
+  }
+  return shown;
+}
+
+// The row under a message, shown while the message waits and put back once it is answered.
+class ReasonRow {
+ public:
+  ReasonRow(Console& console, const FailureReason& reason)
+      : console_(console), row_(console.row() < kRows ? console.row() + 1 : console.row() - 1) {
+    for (int column = 1; column <= kColumns; ++column) saved_.push_back(console.cell(row_, column));
+    const std::vector<char32_t> shown = decodeUtf8(reasonRowText(reason));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      console.putCell(row_, static_cast<int>(i) + 1, shown[i]);
+  }
+
+  // Puts the row back, except where the answer has grown into it: from the cursor on when the
+  // answer ends on it, not at all when the answer went past it.
+  void putBack() {
+    const int from = console_.row() == row_  ? console_.column()
+                     : console_.row() > row_ ? kColumns + 1
+                                             : 1;
+    const int foreground = console_.foreground();
+    const int background = console_.background();
+    for (int column = from; column <= kColumns; ++column) {
+      const Cell& cell = saved_[static_cast<std::size_t>(column - 1)];
+      console_.setColours(cell.foreground, cell.background);
+      console_.putCell(row_, column, cell.ch);
+    }
+    console_.setColours(foreground, background);
+  }
+
+ private:
+  Console& console_;
+  int row_;
+  std::vector<Cell> saved_;
+};
+
 }  // namespace
+
+std::string reasonRowText(const FailureReason& reason, int columns) {
+  const std::vector<char32_t> givesUp = shownCharacters(reason.givesUp);
+  std::vector<char32_t> why = shownCharacters(reason.why);
+  const auto room = static_cast<std::size_t>(std::max(columns, 0));
+  const std::size_t tail = givesUp.empty() ? 0 : givesUp.size() + (why.empty() ? 0 : 2);
+  const std::size_t whyRoom = room > tail ? room - tail : 0;
+  if (why.size() > whyRoom) why.resize(whyRoom);
+  std::vector<char32_t> row = why;
+  if (!givesUp.empty()) {
+    if (!why.empty()) row.insert(row.end(), {U'.', U' '});
+    row.insert(row.end(), givesUp.begin(), givesUp.end());
+  }
+  if (row.size() > room) row.resize(room);
+  return encodeUtf8(row);
+}
 
 // --- recovery ---
 
@@ -65,10 +126,32 @@ void Recovery::install() { installed_ = true; }
 
 void installRecovery(Recovery& recovery) { recovery.install(); }
 
-std::string Recovery::recoverDeviceError(ErrorNumber number, std::string_view place) {
+namespace {
+
+// The message at the cursor with the reason row under it, and the answer; after it the
+// reason row shows again what it covered, and the message and the answer stay as the entry
+// leaves them.
+std::string askWithReason(Console& console, const Treatment& treatment, std::string_view place,
+                          const FailureReason& reason) {
+  if (console.column() > kColumns) console.lineEnd();
+  std::optional<ReasonRow> row;
+  row.emplace(console, reason);
+  std::optional<std::string> answer =
+      askTextOrGiveUp(console, treatment.message, treatment.questionMark, [&] {
+        row->putBack();
+        row.reset();
+      });
+  if (!answer) throw GaveUp{std::string(place)};
+  return *answer;
+}
+
+}  // namespace
+
+std::string Recovery::recoverDeviceError(ErrorNumber number, std::string_view place,
+                                         const FailureReason& reason) {
   if (installed_) {
     if (std::optional<Treatment> treatment = treatmentOf(treated_, number)) {
-      return askText(console_, treatment->message, treatment->questionMark);
+      return askWithReason(console_, *treatment, place, reason);
     }
   }
   installed_ = false;

@@ -102,6 +102,13 @@ Key Console::waitKey() {
   return key;
 }
 
+Key Console::pollKey() {
+  present();
+  Key key = terminal_.readKey(0);
+  if (key == keys::kCtrlC) breakProgram();
+  return key;
+}
+
 void Console::breakProgram() {
   terminal_.flushInput();
   lineEnd();

@@ -48,6 +48,9 @@ class Console {
   // Blocks until a key arrives (an idle program uses no CPU). CTRL+C ends the program with
   // "*Break*" here, whatever question is waiting.
   Key waitKey();
+  // The key typed, if any, without waiting (an empty key when none is); CTRL+C ends the program
+  // as in waitKey, and so does a signal that asks it to end.
+  Key pollKey();
   void bell();
   void pause(int milliseconds);
   // Shows the grid now (waiting does this by itself).

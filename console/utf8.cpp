@@ -95,6 +95,27 @@ bool isSingleCellPrintable(char32_t ch) {
   return true;
 }
 
+namespace {
+
+// C0, DEL and C1 controls, the invisible format characters (soft hyphen, zero-width and
+// direction marks, the byte-order mark) and U+FFFD, which stands for a byte that is not UTF-8.
+bool isControlOrFormat(char32_t ch) {
+  return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch == 0xAD || (ch >= 0x200B && ch <= 0x200F) ||
+         (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2060 && ch <= 0x206F) || ch == 0xFEFF ||
+         (ch >= 0xFFF9 && ch <= 0xFFFD);
+}
+
+}  // namespace
+
+std::string withControlsShown(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char32_t ch : decodeUtf8(text)) {
+    shown += isControlOrFormat(ch) ? std::string("?") : encodeUtf8(ch);
+  }
+  return shown;
+}
+
 std::string encodeIn(CharacterSet set, std::string_view text) {
   if (set == CharacterSet::Utf8) return std::string(text);
   std::string bytes;

@@ -16,6 +16,10 @@ std::string encodeUtf8(const std::vector<char32_t>& text);
 std::size_t characterCount(std::string_view text);
 // A printable character that takes exactly one cell (no control, combining or wide character).
 bool isSingleCellPrintable(char32_t ch);
+// `text` as a message shows it on a terminal: every control character (C0, DEL, C1), every
+// invisible format character (a zero-width or direction mark, the byte-order mark) and every
+// byte that does not belong to a valid UTF-8 sequence as "?"; all else as it is.
+std::string withControlsShown(std::string_view text);
 
 // How the user's locale writes characters: UTF-8, or one byte a character (taken as Latin-1).
 enum class CharacterSet : std::uint8_t { Utf8, EightBit };

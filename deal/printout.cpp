@@ -176,8 +176,16 @@ void printCopies(console::Console& console, Channel& channel, const DealRecord& 
                  const PrintoutHead& head) {
   const console::Device printer = console::askPrinterNumber(console);
   console::waitPrinterReady(console, console::PrinterReady::RedBoxOnClearedScreen);
+  // A copy given up goes back to where it was asked for: the first to the caller, a further
+  // one to "Another Copy".
+  bool first = true;
   do {
-    printDealAnalysis(channel, deal, printer, head);
+    try {
+      printDealAnalysis(channel, deal, printer, head);
+    } catch (const console::GaveUp&) {
+      if (first) return;
+    }
+    first = false;
   } while (console::askAnotherCopy(console));
 }
 

@@ -5,11 +5,11 @@
 // sequence the terminal was not said to have; without background colour erase an erase fills in
 // colours no frame has.
 //
-// Input: a byte whose five low bits are the terminal's capabilities (background colour erase,
-// erase in line, in display, characters, repeat), so that a run plays every combination; then
+// Input: a byte whose four low bits are the terminal's capabilities (background colour erase,
+// erase in line, in display, characters), so that a run plays every combination; then
 // operations, each an operation byte and four argument bytes: set a cell, write a run of text,
 // place the cursor, set the border, present and compare, resize, invalidate, clear, write a run of
-// one cell. (Playing every input with all 32 combinations would make each run 32 times slower;
+// one cell. (Playing every input with all 16 combinations would make each run 16 times slower;
 // the renderer's tests play one session with all of them.)
 #include <cstdint>
 #include <memory>
@@ -33,13 +33,12 @@ constexpr char32_t kCharacters[] = {
 };
 constexpr std::size_t kCharacterCount = sizeof kCharacters / sizeof kCharacters[0];
 
-// The capabilities numbered by five bits.
+// The capabilities numbered by four bits.
 TerminalCapabilities capabilitiesNumbered(unsigned bits) {
   return {.backgroundColourErase = (bits & 1) != 0,
           .eraseInLine = (bits & 2) != 0,
           .eraseInDisplay = (bits & 4) != 0,
-          .eraseCharacters = (bits & 8) != 0,
-          .repeatCharacter = (bits & 16) != 0};
+          .eraseCharacters = (bits & 8) != 0};
 }
 
 void play(const std::uint8_t* data, std::size_t size, const TerminalCapabilities& capabilities) {
@@ -55,10 +54,9 @@ void play(const std::uint8_t* data, std::size_t size, const TerminalCapabilities
     FUZZ_CHECK(unpermitted.empty(), "the renderer sent ESC%s", unpermitted.substr(1).c_str());
     FUZZ_CHECK(terminal->write(bytes), "the terminal did not take all of %zu bytes", bytes.size());
     const std::string difference = emulated::firstDifference(*terminal, frame, rows, columns);
-    FUZZ_CHECK(difference.empty(), "%s (capabilities: bce %d, el %d, ed %d, ech %d, rep %d)",
+    FUZZ_CHECK(difference.empty(), "%s (capabilities: bce %d, el %d, ed %d, ech %d)",
                difference.c_str(), capabilities.backgroundColourErase, capabilities.eraseInLine,
-               capabilities.eraseInDisplay, capabilities.eraseCharacters,
-               capabilities.repeatCharacter);
+               capabilities.eraseInDisplay, capabilities.eraseCharacters);
   };
 
   for (std::size_t i = 1; i + 5 <= size; i += 5) {
@@ -123,6 +121,6 @@ void play(const std::uint8_t* data, std::size_t size, const TerminalCapabilities
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  play(data, size, capabilitiesNumbered(data[0] & 31U));
+  play(data, size, capabilitiesNumbered(data[0] & 15U));
   return 0;
 }

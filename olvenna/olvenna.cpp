@@ -62,23 +62,28 @@ void askOutputDevice(Console& console, Channel& channel) {
        [&] { console::waitPrinterReady(console, console::PrinterReady::BoxInCurrentColours); }});
 }
 
+void runMethod(Console& console, Channel& channel, int method) {
+  switch (method) {
+    case 1:
+      return runDecliningBalance(console, channel);
+    case 2:
+      return runSumOfYearsDigits(console, channel);
+    default:
+      return runStraightLine(console, channel);
+  }
+}
+
 }  // namespace
 
 void runOlvenna(Console& console, Channel& channel) {
   console::startProgram(console, channel, kBanner, /*withBorder=*/false);
   for (;;) {
-    switch (showDepreciationMenu(console)) {
-      case 1:
-        runDecliningBalance(console, channel);
-        break;
-      case 2:
-        runSumOfYearsDigits(console, channel);
-        break;
-      case 3:
-        runStraightLine(console, channel);
-        break;
-      default:
-        console::exitProgram(console, kExitColours);
+    const int method = showDepreciationMenu(console);
+    if (method < 1 || method > 3) console::exitProgram(console, kExitColours);
+    try {
+      runMethod(console, channel, method);
+    } catch (const console::GaveUp&) {
+      // The copy given up: back to the menu with nothing more of it sent.
     }
   }
 }

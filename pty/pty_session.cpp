@@ -128,6 +128,7 @@ PtySession::PtySession(const Launch& launch) : rows_(launch.rows), columns_(laun
 
   vterm_ = vterm_new(rows_, columns_);
   latinOne_ = !launch.utf8;
+  performsRepeat_ = launch.performsRepeat;
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, onTerminalOutput, &master_);
   screen_ = vterm_obtain_screen(vterm_);
@@ -209,9 +210,43 @@ void PtySession::closeMaster() {
   master_ = -1;
 }
 
+namespace {
+
+// `bytes` without any repeat (CSI n b); a sequence cut off at their end waits in `held` for the
+// rest of it.
+std::string withoutRepeats(std::string_view bytes, std::string& held) {
+  const std::string in = held + std::string(bytes);
+  held.clear();
+  std::string out;
+  std::size_t at = 0;
+  while (at < in.size()) {
+    if (in[at] != '\x1b' || (at + 1 < in.size() && in[at + 1] != '[')) {
+      out += in[at++];
+      continue;
+    }
+    std::size_t end = at + 2;
+    while (end < in.size() && (in[end] < 0x40 || in[end] > 0x7e)) ++end;
+    if (at + 1 >= in.size() || end >= in.size()) {
+      held = in.substr(at);
+      break;
+    }
+    if (in[end] != 'b') out.append(in, at, end - at + 1);
+    at = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
 void PtySession::feed(const char* bytes, std::size_t size) {
   if (!firstOutput_) firstOutput_ = Clock::now();
   output_.append(bytes, size);
+  std::string kept;
+  if (!performsRepeat_) {
+    kept = withoutRepeats(std::string_view(bytes, size), heldSequence_);
+    bytes = kept.data();
+    size = kept.size();
+  }
   if (latinOne_) {
     // libvterm knows no Latin-1 set: each byte is given to it as the character it stands for.
     std::string text;

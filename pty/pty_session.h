@@ -44,6 +44,9 @@ struct Launch {
   std::string term = "xterm-256color";
   // The terminal reads UTF-8; false: one byte a character, Latin-1 in the upper half.
   bool utf8 = true;
+  // The terminal performs the repeat (CSI n b); false: it drops it and writes nothing, as mosh
+  // does while its entry (xterm-256color) promises it.
+  bool performsRepeat = true;
   std::string directory;  // its working directory; empty: this process's
   // Changes to the environment it gets (programEnvironment): "NAME=value" sets NAME, "NAME"
   // alone removes it.
@@ -137,6 +140,8 @@ class PtySession {
   std::string output_;
   bool latinOne_ = false;  // the terminal reads Latin-1, one byte a character
   std::string home_;       // its HOME, an empty folder of its own, removed at the end
+  bool performsRepeat_ = true;
+  std::string heldSequence_;  // a control sequence cut off at the end of a read
   Clock::time_point started_;
   std::optional<Clock::time_point> firstOutput_;
   bool altScreen_ = false;
@@ -144,6 +149,7 @@ class PtySession {
   int cursorShape_ = 0;
   int bells_ = 0;
 };
+
 
 // A program started without a terminal: standard input from /dev/null, output to pipes.
 struct DetachedRun {

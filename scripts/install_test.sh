@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks that the suite installs as a user gets it: `cmake --install` into a scratch prefix gives
-# exactly the programs that were built, their manual pages (compressed), the README, the copyright
-# file and the changelog; every program tells the one version of the build; every manual page
-# renders without a warning; the Debian package holds the same files, declares its dependencies,
-# carries that version, passes lintian without an error or a warning, and installs and removes
-# cleanly with the programs on the path in between.
+# exactly the programs that were built, their manual pages (compressed) and bash completions, the
+# README, the copyright file, the changelog and the example printers file; bash-completion finds
+# each program's completion; every program tells the one version of the build; every manual page
+# renders without a warning and has the sections a user looks for; the Debian package holds the
+# same files, declares its dependencies, suggests cups-client, carries that version, is built
+# hardened, passes `lintian -I --pedantic` without a tag, and installs and removes cleanly with
+# the programs on the path in between.
 #
 #   bash scripts/install_test.sh [BUILD_DIR]     (default: build, already built)
 #
@@ -23,9 +25,12 @@ fail() {
 
 [ -d "$build/bin" ] || fail "no $build/bin: build the suite first"
 bash scripts/packages.sh install  # what is missing of packages.txt's group install
-for tool in man lexgrog dpkg-deb cpack lintian; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (man-db, dpkg-dev, cmake and lintian provide them)"
+for tool in man lexgrog dpkg-deb cpack lintian readelf; do
+  command -v "$tool" >/dev/null ||
+    fail "$tool is missing (man-db, dpkg-dev, cmake, lintian and binutils provide them)"
 done
+bash_completion=/usr/share/bash-completion/bash_completion
+[ -f "$bash_completion" ] || fail "$bash_completion is missing (bash-completion provides it)"
 
 scratch=$(mktemp -d)
 installed_package=no
@@ -46,10 +51,12 @@ done
   for program in "${built[@]}"; do
     echo "bin/$program"
     echo "share/man/man1/$program.1.gz"
+    echo "share/bash-completion/completions/$program"
   done
   echo "share/doc/$package/README.md"
   echo "share/doc/$package/copyright"
   echo "share/doc/$package/changelog.gz"
+  echo "share/doc/$package/examples/printers"
 } | LC_ALL=C sort >"$scratch/expected"
 echo "install test: programs built: ${built[*]}"
 
@@ -71,6 +78,18 @@ for program in "${built[@]}"; do
   # man finds the page under the prefix's man folder by the program's name.
   found=$(MANPATH="$prefix/share/man" man -w "$program")
   [ "$found" = "$prefix/share/man/man1/$program.1.gz" ] || fail "man -w $program found '$found'"
+done
+# bash-completion finds each program's completion under the prefix, as it looks for one when the
+# program's name is first completed.
+completion_of() {  # completion_of PROGRAM [DATA_DIRS]: what `complete -p` says once it is loaded
+  env -i PATH=/usr/bin:/bin HOME="$scratch" XDG_DATA_DIRS="${2:-/usr/share}" LC_ALL=C.UTF-8 \
+    bash --norc --noprofile -c 'source "$1"; _completion_loader "$2"; complete -p "$2"' \
+    bash "$bash_completion" "$1" 2>&1
+}
+for program in "${built[@]}"; do
+  spec=$(completion_of "$program" "$prefix/share")
+  [ "$spec" = "complete -F _dealer_suite $program" ] ||
+    fail "bash-completion does not find $program's completion under $prefix: '$spec'"
 done
 # One version everywhere: what each program's --version prints, the changelog's latest entry and
 # (below) the package's.
@@ -100,7 +119,16 @@ for page in man/*.1; do
     fail "$page renders with warnings"
   fi
   name=$(basename "$page" .1)
-  grep -q "^NAME" "$scratch/page.txt" || fail "$page has no NAME section"
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT "EXIT STATUS" FILES; do
+    grep -q "^$section\$" "$scratch/page.txt" || fail "$page has no $section section"
+  done
+  # Every option of --help is on the page.
+  if [ -x "$build/bin/$name" ]; then
+    options=$("$build/bin/$name" --help | grep -oE '(^|[ [])--?[a-zA-Z][a-zA-Z=-]*' | sed 's/^[ []//')
+    for option in $options; do
+      grep -qe "$option" "$scratch/page.txt" || fail "$page does not tell the option $option"
+    done
+  fi
   lexgrog "$page" >"$scratch/whatis" || fail "lexgrog cannot read $page"
   grep -q "^$page: \"$name - " "$scratch/whatis" || fail "$page: unexpected whatis line: $(cat "$scratch/whatis")"
 done
@@ -132,13 +160,30 @@ fi
 echo "install test: $(basename "$deb") holds the same files; Depends: $depends"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 
-# lintian: no error and no warning; the informational tags that remain are shown.
-if ! lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1; then
-  cat "$scratch/lintian.log" >&2
-  fail "lintian reports errors or warnings on $(basename "$deb")"
+[ "$(dpkg-deb -f "$deb" Suggests)" = "cups-client" ] || fail "the package does not suggest cups-client"
+
+# The packaged programs are hardened and carry no .comment section.
+dpkg-deb -x "$deb" "$scratch/unpacked"
+for program in "${built[@]}"; do
+  binary=$scratch/unpacked/usr/bin/$program
+  # Read whole first: grep -q ending early would fail the pipe.
+  elf=$(readelf -hdlSW --dyn-syms "$binary")
+  grep -q 'Type: *DYN' <<<"$elf" || fail "$program is not a position-independent executable"
+  grep -q 'BIND_NOW' <<<"$elf" || fail "$program is not linked with -z now"
+  grep -q 'GNU_RELRO' <<<"$elf" || fail "$program is not linked with -z relro"
+  grep -q '__stack_chk_fail' <<<"$elf" || fail "$program has no stack protector"
+  grep -q '__[a-z]*_chk@' <<<"$elf" || fail "$program calls no checked function"
+  ! grep -q '\.comment' <<<"$elf" || fail "$program still has a .comment section"
+done
+echo "install test: the packaged programs are hardened (PIE, relro, now, stack protector, fortify)"
+
+# lintian, every tag shown (informational and pedantic ones too): none may be reported.
+lintian -I --pedantic "$deb" >"$scratch/lintian.log" 2>&1 || true
+if grep -E '^[EWIPXCO]: ' "$scratch/lintian.log" >"$scratch/tags"; then
+  cat "$scratch/tags" >&2
+  fail "lintian -I --pedantic reports tags on $(basename "$deb")"
 fi
-lintian --display-info "$deb" 2>/dev/null | sed 's/^/install test: lintian: /' || true
-echo "install test: lintian reports no error and no warning"
+echo "install test: lintian -I --pedantic reports no tag"
 
 if [ "$(id -u)" -ne 0 ]; then
   [ "${CI:-}" != "true" ] || fail "CI must run as root to install the package"
@@ -180,6 +225,9 @@ for program in "${built[@]}"; do
   if ! excluded man; then
     [ "$(man -w "$program")" = "/usr/share/man/man1/$program.1.gz" ] || fail "man -w $program after dpkg -i"
   fi
+  spec=$(completion_of "$program")
+  [ "$spec" = "complete -F _dealer_suite $program" ] ||
+    fail "bash-completion does not find $program's completion after dpkg -i: '$spec'"
 done
 if ! excluded doc; then
   [ -f "/usr/share/doc/$package/README.md" ] || fail "README missing after dpkg -i"

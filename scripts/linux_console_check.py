@@ -7,7 +7,9 @@ shared libraries, the linux terminfo entry and the C.UTF-8 locale; boots it with
 starts tavrik on tty1; presses the space bar through the QEMU monitor once the banner is up; and
 has the guest print /dev/vcsa1 (the console's characters and their colour attributes) on the
 serial line. The screen read back is checked against what the question screen must show: light
-grey on blue (VGA attribute 0x17), not bright white (0x1F, bold left on from the banner).
+grey on blue (VGA attribute 0x17), not bright white (0x1F, bold left on from the banner). Then
+CTRL+C: the console, which has no alternate screen, must be left blank in its own colours (0x07)
+but for "*Break*" once on row 1, the cursor at the start of row 2.
 
     python3 scripts/linux_console_check.py [path/to/tavrik]
 
@@ -33,6 +35,7 @@ mkdir -p /tmp
 export TERM=linux LC_ALL=C.UTF-8 TERMINFO=/terminfo HOME=/tmp
 cd /tmp
 setsid sh -c 'exec /tavrik </dev/tty1 >/dev/tty1 2>/tmp/err' &
+program=$!
 sleep 3
 echo BANNER-DUMP > /dev/ttyS0
 od -An -v -tx1 /dev/vcsa1 > /dev/ttyS0
@@ -43,6 +46,11 @@ while [ ! -e /tmp/never ] && [ $i -lt 40 ]; do sleep 0.25; i=$((i+1)); done
 echo QUESTION-DUMP > /dev/ttyS0
 od -An -v -tx1 /dev/vcsa1 > /dev/ttyS0
 echo QUESTION-END > /dev/ttyS0
+# The host presses CTRL+C now; the program ends and gives the console back.
+wait $program
+echo EXIT-DUMP > /dev/ttyS0
+od -An -v -tx1 /dev/vcsa1 > /dev/ttyS0
+echo EXIT-END > /dev/ttyS0
 cat /tmp/err > /dev/ttyS0
 poweroff -f
 """
@@ -90,6 +98,13 @@ def screen_between(serial, start, end):
     return rows, columns, cells
 
 
+def cursor_between(serial, start, end):
+    """The cursor's (row, column) from 1, from the header of /dev/vcsa1."""
+    text = serial[serial.index(start) + len(start):serial.index(end)]
+    data = bytes(int(b, 16) for b in text.split()[:4])
+    return data[3] + 1, data[2] + 1
+
+
 def show(rows, columns, cells):
     for row in range(rows):
         line = bytes(cells[(row * columns + c) * 2] for c in range(columns))
@@ -120,6 +135,11 @@ def main():
         monitor.connect(monitor_path)
         monitor.sendall(b"sendkey spc\n")
         time.sleep(0.5)
+        while "QUESTION-END" not in serial and time.time() < deadline:
+            time.sleep(0.2)
+            serial = open(serial_path, errors="replace").read()
+        monitor.sendall(b"sendkey ctrl-c\n")
+        time.sleep(0.5)
         monitor.close()
         qemu.wait(timeout=120)
         serial = open(serial_path, errors="replace").read()
@@ -142,6 +162,18 @@ def main():
     ok = banner_title == 0x4E and corner == 201 and question_text == 0x17 and all(
         attribute(question, r, c) == 0x17 for r in range(1, 26) for c in range(1, 81))
     print("light grey on blue everywhere on the question screen:" if ok else "FAILED:", "yes" if ok else "no")
+    rows, columns, left = screen_between(serial, "EXIT-DUMP", "EXIT-END")
+    cursor = cursor_between(serial, "EXIT-DUMP", "EXIT-END")
+    print("after CTRL+C (cursor at row %d, column %d):" % cursor)
+    show(rows, columns, left)
+    text = lambda row: bytes(left[((row - 1) * columns + c) * 2] for c in range(columns)).decode("cp437")
+    attributes = sorted({attribute(left, r, c) for r in range(1, rows + 1) for c in range(1, columns + 1)})
+    print("attributes left on the console: %s" % ["0x%02x" % a for a in attributes])
+    given_back = (text(1).rstrip() == "*Break*" and all(text(r).strip() == "" for r in range(2, rows + 1))
+                  and attributes == [0x07] and cursor == (2, 1))
+    print("blank in its own colours, *Break* once, cursor at row 2 column 1:",
+          "yes" if given_back else "no")
+    ok = ok and given_back
     shutil.rmtree(work, ignore_errors=True)
     return 0 if ok else 1
 

@@ -28,14 +28,16 @@ struct NameQuestion {
 constexpr NameQuestion kFileNameQuestion{{11, 23, 33, 25}, "Enter File Name: "};
 constexpr NameQuestion kDrivePathQuestion{{11, 5, 69, 7}, "Enter Drive & Path for Data File: "};
 
+// Asks until a name is typed; ESC on an empty answer gives the save or the retrieval up.
 std::string askName(console::Console& console, const NameQuestion& question) {
   for (;;) {
     console.setColours(console::kQuestionColours);
     console.clearScreen();
     console::drawRedQuestionBox(console, question.box);
-    std::string answer = console::askText(console, question.prompt);
+    std::optional<std::string> answer = console::askTextOrGiveUp(console, question.prompt);
     console.setColours(console::kQuestionColours);
-    if (!answer.empty()) return answer;
+    if (!answer) throw console::GaveUp{std::string(question.prompt)};
+    if (!answer->empty()) return *answer;
   }
 }
 

@@ -37,13 +37,16 @@ std::string askDrivePath(console::Console& console);
 // or a write refused on the way is answered like a bad name, so that the deal typed is not lost.
 // After any recovered failure the save starts again whole from a fresh open; the answer typed
 // at any recovery message ("DISK FULL. REPLACE AND PRESS ENTER.", ...) names another place for
-// the file by the rule of takeNewName, and ENTER alone tries the same name again. The records
-// are unchanged.
+// the file by the rule of takeNewName, and ENTER alone tries the same name again. ESC on an
+// empty answer at either name question or at any recovery message gives the save up
+// (console::GaveUp) without touching any file. The records are unchanged.
 void saveCustomerData(console::Console& console, console::Channel& channel,
                       const CustomerRecord& customer, const deal::DealRecord& deal);
 
 // Asks the two names and reads the file into the records (which the main menu has just
-// cleared), derived amounts included, as they stand in the file. A file that ends early, holds
+// cleared), derived amounts included, as they stand in the file. ESC on an empty answer at a
+// name question or a recovery message gives the retrieval up (console::GaveUp), the records
+// untouched. A file that ends early, holds
 // something else where a number belongs, has a line longer than any saved file holds, or is not
 // a regular file (a pipe, a device) ends the program with the fatal error report.
 void retrieveCustomerData(console::Console& console, console::Channel& channel,

@@ -17,8 +17,8 @@
 
 #include "console/binding.h"
 #include "console/numbers.h"
+#include "console/open_file.h"
 #include "console/utf8.h"
-#include "deal/money_column.h"
 #include "sorvane/customer_file_format.h"
 
 namespace sorvane {
@@ -35,20 +35,7 @@ constexpr int kReadAttempts = 3;
 
 // --- reading one file ---
 
-// A file descriptor closed when it goes out of scope.
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+using console::OpenFile;
 
 LeftOut cannotBeRead(int error) {
   return {std::string("left out, cannot be read: ") + std::strerror(error)};
@@ -59,31 +46,47 @@ bool sameVersion(const struct stat& a, const struct stat& b) {
          a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+LeftOut plainlyNotADeal(std::string reason) { return {std::move(reason), true}; }
+
 std::string readingProblem(console::ErrorNumber error) {
   switch (error) {
     case console::ErrorNumber::InputPastEndOfFile:
-      return "left out, not a customer file: it ends before the whole deal";
+      return "it ends before the whole deal";
     case console::ErrorNumber::TypeMismatch:
-      return "left out, not a customer file: text where a number belongs";
+      return "text where a number belongs";
     default:
-      return "left out, not a customer file: a number beyond the single range";
+      return "a number beyond the single range";
   }
+}
+
+// A file that begins as a customer file does but does not read back whole is a deal someone may
+// need: it is named. Anything else that does not read back is plainly not a deal.
+LeftOut notReadBack(const console::DataFileLines& read, std::string problem) {
+  if (!read.lines.empty() && startsCustomerFile(read.lines.front())) {
+    return {"left out, a damaged customer file: " + problem};
+  }
+  return plainlyNotADeal("left out, not a customer file: " + problem);
 }
 
 DealFileReading dealFrom(const std::string& name, const console::DataFileLines& read) {
   if (read.error == console::ErrorNumber::LineTooLong) {
-    return LeftOut{"left out, not a customer file: a line longer than a customer file holds"};
+    return notReadBack(read, "a line longer than a customer file holds");
   }
   if (read.error != console::ErrorNumber::None) {
     return LeftOut{"left out, cannot be read: " + std::string(console::errorText(read.error))};
   }
-  if (read.lines.empty()) return LeftOut{"left out, an empty file"};
+  if (read.lines.empty()) return plainlyNotADeal("left out, an empty file");
+  if (!startsCustomerFile(read.lines.front())) {
+    return plainlyNotADeal(
+        "left out, not a customer file: its first line is not a customer file's");
+  }
   std::size_t next = 0;
   CustomerFileContent deal = readCustomerFile([&]() -> std::optional<std::string> {
     if (next == read.lines.size()) return std::nullopt;
     return read.lines[next++];
   });
-  if (deal.error != console::ErrorNumber::None) return LeftOut{readingProblem(deal.error)};
+  if (deal.error != console::ErrorNumber::None)
+    return notReadBack(read, readingProblem(deal.error));
   return SavedDeal{name, std::move(deal.customer), std::move(deal.deal)};
 }
 
@@ -94,11 +97,12 @@ struct Column {
   bool rightAligned;
 };
 
-constexpr Column kFileNameColumn{11, false};
+constexpr Column kFileNameColumn{10, false};
 constexpr Column kDateColumn{8, false};
-constexpr Column kPurchaserColumn{13, false};
+constexpr Column kPurchaserColumn{12, false};
 constexpr Column kVehicleColumn{12, false};
-constexpr Column kMoneyColumn{9, true};
+// Dollars and cents up to 9999999.99.
+constexpr Column kMoneyColumn{10, true};
 constexpr Column kRateColumn{6, true};
 constexpr Column kYearsColumn{5, true};
 
@@ -130,6 +134,15 @@ std::string plain(float value) {
   return text;
 }
 
+// An amount as the listing shows it: dollars and cents, rounded as the money picture rounds, and
+// whole, never with its overflow mark.
+std::string dollars(float amount) {
+  // The widest numeric field a picture has: every amount below 10^20 in cents.
+  static const std::string kWidePicture = std::string(20, '#') + ".##";
+  const std::string wide = console::formatPicture(kWidePicture, amount);
+  return wide.substr(std::min(wide.size(), wide.find_first_not_of(" %")));
+}
+
 std::string vehicleOf(const deal::DealRecord& deal) {
   std::string vehicle = deal.modelYear != 0.0F ? plain(deal.modelYear) : std::string();
   for (const std::string* part : {&deal.make, &deal.model}) {
@@ -152,6 +165,19 @@ std::string joinedCells(std::initializer_list<std::string> cells) {
 // --- the CSV row ---
 
 std::string csvText(std::string_view text) { return textItem(text); }
+
+// Whether a spreadsheet would take a cell that begins with `text` for a formula.
+bool readAsFormula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+// A text typed into a deal, as its CSV cell: a leading "'" keeps a spreadsheet from computing it.
+std::string csvTypedText(std::string_view text, CsvTexts texts) {
+  if (texts == CsvTexts::SpreadsheetSafe && readAsFormula(text)) {
+    return textItem("'" + std::string(text));
+  }
+  return textItem(text);
+}
 
 using CustomerText = std::string CustomerRecord::*;
 using DealText = std::string deal::DealRecord::*;
@@ -218,12 +244,12 @@ const CsvField kBetweenListsAndPowerEquipment[] = {
 const CsvField kAfterLists[] = {
     {"appraiser", &D::appraiser},
     {"tradeInAllowance", &D::tradeInAllowance},
-    {"salesTaxRate", &D::salesTaxRate},
+    {"salesTaxRateFraction", &D::salesTaxRate},
     {"includeSalesTaxAnswer", &D::includeSalesTaxAnswer},
     {"downPayment", &D::downPayment},
-    {"interestRate", &D::interestRate},
-    {"shortestPeriod", &D::shortestPeriod},
-    {"longestPeriod", &D::longestPeriod},
+    {"interestRatePercent", &D::interestRate},
+    {"shortestPeriodYears", &D::shortestPeriod},
+    {"longestPeriodYears", &D::longestPeriod},
     {"optionsTotal", &D::optionsTotal},
     {"subtotal", &D::subtotal},
     {"salesTax", &D::salesTax},
@@ -238,32 +264,36 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-std::string csvValue(const FieldOf& field, const SavedDeal& saved) {
-  return std::visit(Overloaded{
-                        [&](CustomerText text) { return csvText(saved.customer.*text); },
-                        [&](DealText text) { return csvText(saved.deal.*text); },
-                        [&](DealNumber number) { return numberItem(saved.deal.*number); },
-                    },
-                    field);
+std::string csvValue(const FieldOf& field, const SavedDeal& saved, CsvTexts texts) {
+  return std::visit(
+      Overloaded{
+          [&](CustomerText text) { return csvTypedText(saved.customer.*text, texts); },
+          [&](DealText text) { return csvTypedText(saved.deal.*text, texts); },
+          [&](DealNumber number) { return numberItem(saved.deal.*number); },
+      },
+      field);
 }
 
 // Builds a CSV line field by field.
 class CsvLine {
  public:
+  explicit CsvLine(CsvTexts texts = CsvTexts::AsSaved) : texts_(texts) {}
   void add(std::string_view field) {
     if (!first_) line_ += ',';
     first_ = false;
     line_ += field;
   }
   void addFields(std::span<const CsvField> fields, const SavedDeal& saved) {
-    for (const CsvField& field : fields) add(csvValue(field.field, saved));
+    for (const CsvField& field : fields) add(csvValue(field.field, saved, texts_));
   }
   void addHeaders(std::span<const CsvField> fields) {
     for (const CsvField& field : fields) add(csvText(field.header));
   }
+  void addText(std::string_view text) { add(csvTypedText(text, texts_)); }
   std::string ended() && { return std::move(line_) + "\r\n"; }
 
  private:
+  CsvTexts texts_;
   std::string line_;
   bool first_ = true;
 };
@@ -271,7 +301,7 @@ class CsvLine {
 void addOptions(CsvLine& line, const deal::DealRecord& deal) {
   std::size_t slot = 0;
   deal::forEachOption(deal, [&](const deal::OptionEntry& option) {
-    line.add(csvText(option.description));
+    line.addText(option.description);
     line.add(numberItem(option.cost));
     ++slot;
   });
@@ -284,7 +314,7 @@ void addOptions(CsvLine& line, const deal::DealRecord& deal) {
 void addEquipment(CsvLine& line, const deal::DealRecord& deal) {
   std::size_t slot = 0;
   deal::forEachEquipmentItem(deal, [&](const std::string& item) {
-    line.add(csvText(item));
+    line.addText(item);
     ++slot;
   });
   for (; slot < deal::kEquipmentSlots; ++slot) line.add("");
@@ -297,16 +327,14 @@ struct FolderEntry {
   unsigned char type;
 };
 
-// The entries of the folder that may be deals, sorted by name; errno of a failure.
+// The entries of the folder, sorted by name; errno of a failure.
 int folderEntries(DIR* folder, std::vector<FolderEntry>& entries) {
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(folder);
     if (entry == nullptr) break;
     const std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || entry->d_type == DT_DIR ||
-        console::isSaveTemporaryName(name))
-      continue;
+    if (name == "." || name == "..") continue;
     entries.push_back({std::string(name), entry->d_type});
   }
   if (errno != 0) return errno;
@@ -332,21 +360,39 @@ class FolderStream {
 // A name as a message shows it: one line, nothing a terminal would take as a control.
 std::string shownName(std::string_view name) { return console::encodeUtf8(shownCharacters(name)); }
 
+// Why an entry is left out by its name alone, without reading it: a save's temporary file, a
+// hidden file, a printer's spool file.
+std::optional<LeftOut> leftOutByName(const FolderEntry& entry) {
+  if (entry.type == DT_DIR) return plainlyNotADeal("left out, a folder");
+  if (console::isSaveTemporaryName(entry.name))
+    return plainlyNotADeal("left out, the temporary file of a save");
+  if (entry.name.front() == '.') return plainlyNotADeal("left out, a hidden file");
+  if (console::isSpoolFileName(entry.name))
+    return plainlyNotADeal("left out, a printer's spool file");
+  return std::nullopt;
+}
+
+DealFileReading readEntry(int folderFd, const FolderEntry& entry) {
+  if (std::optional<LeftOut> leftOut = leftOutByName(entry)) return *leftOut;
+  return readDealFile(folderFd, entry.name);
+}
+
 }  // namespace
 
 DealFileReading readDealFile(int folderFd, const std::string& name) {
   for (int attempt = 1;; ++attempt) {
     struct stat status {};
     if (::fstatat(folderFd, name.c_str(), &status, 0) != 0) return cannotBeRead(errno);
-    if (!S_ISREG(status.st_mode)) return std::monostate{};
+    if (S_ISDIR(status.st_mode)) return plainlyNotADeal("left out, a folder");
+    if (!S_ISREG(status.st_mode)) return plainlyNotADeal("left out, not a regular file");
     if (status.st_size > kLargestDealFile)
-      return LeftOut{"left out, far too large for a customer file"};
+      return plainlyNotADeal("left out, far too large for a customer file");
     // Not waiting on a pipe or a device put there meanwhile; read-only, and no terminal taken.
     OpenFile file(::openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd() < 0) return cannotBeRead(errno);
     struct stat before {};
     if (::fstat(file.fd(), &before) != 0) return cannotBeRead(errno);
-    if (!S_ISREG(before.st_mode)) return std::monostate{};
+    if (!S_ISREG(before.st_mode)) return plainlyNotADeal("left out, not a regular file");
     const console::DataFileLines read = console::readDataFileLines(file.fd());
     struct stat after {};
     if (::fstat(file.fd(), &after) != 0) return cannotBeRead(errno);
@@ -367,8 +413,7 @@ std::string dealListLine(const SavedDeal& saved) {
   return joinedCells(
       {cell(kFileNameColumn, saved.fileName), cell(kDateColumn, saved.customer.todaysDate),
        cell(kPurchaserColumn, saved.customer.purchaserName), cell(kVehicleColumn, vehicleOf(deal)),
-       cell(kMoneyColumn, deal::money(deal.balanceDue)),
-       cell(kMoneyColumn, deal::money(deal.loanAmount)),
+       cell(kMoneyColumn, dollars(deal.balanceDue)), cell(kMoneyColumn, dollars(deal.loanAmount)),
        cell(kRateColumn, plain(deal.interestRate) + "%"),
        cell(kYearsColumn, plain(deal.shortestPeriod) + "-" + plain(deal.longestPeriod))});
 }
@@ -391,20 +436,44 @@ std::string dealCsvHeader() {
   return std::move(line).ended();
 }
 
-std::string dealCsvRow(const SavedDeal& saved) {
-  CsvLine line;
-  line.add(csvText(saved.fileName));
+std::string dealCsvRow(const SavedDeal& saved, CsvTexts texts) {
+  CsvLine line(texts);
+  line.addText(saved.fileName);
   line.addFields(kBeforeOptions, saved);
   addOptions(line, saved.deal);
   line.addFields(kBetweenListsAndPowerEquipment, saved);
-  for (const std::string& answer : saved.deal.powerEquipment) line.add(csvText(answer));
+  for (const std::string& answer : saved.deal.powerEquipment) line.addText(answer);
   addEquipment(line, saved.deal);
   line.addFields(kAfterLists, saved);
   return std::move(line).ended();
 }
 
+bool startsCustomerFile(std::string_view line) {
+  static const auto kTexts =
+      static_cast<std::size_t>(std::ranges::count(customerFileLines({}, {}).front(), ',') + 1);
+  std::size_t texts = 0;
+  while (true) {
+    if (line.empty() || line.front() != '"') return false;
+    std::size_t end = 1;
+    for (;; ++end) {
+      if (end == line.size()) return false;
+      if (line[end] != '"') continue;
+      if (end + 1 < line.size() && line[end + 1] == '"') {
+        ++end;
+        continue;
+      }
+      break;
+    }
+    ++texts;
+    line.remove_prefix(end + 1);
+    if (line.empty()) return texts == kTexts;
+    if (line.front() != ',') return false;
+    line.remove_prefix(1);
+  }
+}
+
 console::CommandOutput listDeals(std::string_view program, const std::string& folder,
-                                 ListForm form) {
+                                 const ListChoices& choices) {
   const std::string name(program);
   FolderStream stream(folder);
   if (stream.get() == nullptr) {
@@ -416,36 +485,58 @@ console::CommandOutput listDeals(std::string_view program, const std::string& fo
     return {"", name + ": cannot list '" + shownName(folder) + "': " + std::strerror(error) + "\n",
             kFolderUnreadableStatus};
   }
+  const bool csv = choices.form == ListForm::Csv;
   console::CommandOutput output;
-  output.out = form == ListForm::Csv ? dealCsvHeader() : dealListHeader();
+  output.out = csv ? dealCsvHeader() : dealListHeader();
   const int folderFd = ::dirfd(stream.get());
   for (const FolderEntry& entry : entries) {
-    DealFileReading reading = readDealFile(folderFd, entry.name);
+    DealFileReading reading = readEntry(folderFd, entry);
     if (const auto* saved = std::get_if<SavedDeal>(&reading)) {
-      output.out += form == ListForm::Csv ? dealCsvRow(*saved) : dealListLine(*saved);
-    } else if (const auto* leftOut = std::get_if<LeftOut>(&reading)) {
-      output.err += name + ": " + shownName(entry.name) + ": " + leftOut->reason + "\n";
+      output.out += csv ? dealCsvRow(*saved, choices.texts) : dealListLine(*saved);
+    } else if (const LeftOut& leftOut = std::get<LeftOut>(reading);
+               choices.verbose || !leftOut.plainlyNotADeal) {
+      output.err += name + ": " + shownName(entry.name) + ": " + leftOut.reason + "\n";
     }
   }
   return output;
 }
 
-console::CommandOutput answerListCommand(std::span<const std::string> rest) {
-  ListForm form = ListForm::Columns;
-  std::optional<std::string> folder;
-  bool optionsEnded = false;
-  for (const std::string& argument : rest) {
-    if (!optionsEnded && argument == "--csv") {
-      form = ListForm::Csv;
-    } else if (!optionsEnded && argument == "--") {
-      optionsEnded = true;
-    } else if (!folder && (optionsEnded || argument.size() < 2 || argument.front() != '-')) {
-      folder = argument;
-    } else {
-      return console::usageError(kProgram, console::notTaken(argument));
-    }
+namespace {
+
+constexpr std::string_view kListOption = "--list";
+constexpr std::string_view kCsvOption = "--csv";
+constexpr std::string_view kVerboseOption = "--verbose";
+constexpr std::string_view kRawCsv = "raw";
+
+// "--list": the folder is the option's value or the one operand, the current folder without.
+console::CommandOutput answerList(const console::GivenArguments& given) {
+  std::optional<std::string> folder = given.valueOf(kListOption);
+  std::span<const std::string> operands = given.operands;
+  if (!folder && !operands.empty()) {
+    folder = operands.front();
+    operands = operands.subspan(1);
   }
-  return listDeals(kProgram, folder.value_or("."), form);
+  if (!operands.empty()) return console::usageError(kProgram, console::notTaken(operands.front()));
+  ListChoices choices;
+  if (given.has(kCsvOption)) {
+    choices.form = ListForm::Csv;
+    if (given.valueOf(kCsvOption) == kRawCsv) choices.texts = CsvTexts::AsSaved;
+  }
+  choices.verbose = given.has(kVerboseOption);
+  return listDeals(kProgram, folder.value_or("."), choices);
+}
+
+}  // namespace
+
+std::vector<console::ProgramOption> listOptions() {
+  return {
+      {.name = kListOption,
+       .role = console::OptionRole::Command,
+       .takesValue = true,
+       .run = answerList},
+      {.name = kCsvOption, .takesValue = true, .values = {kRawCsv}, .needs = kListOption},
+      {.name = kVerboseOption, .needs = kListOption},
+  };
 }
 
 }  // namespace sorvane

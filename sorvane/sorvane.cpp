@@ -43,6 +43,25 @@ constexpr console::Menu kAnalysisMenu{.boxTop = 6,
                                       .screen = console::MenuScreen::ClearedBeforeEachDrawing,
                                       .screenColours = console::kQuestionColours};
 
+// A retrieval that the user gives up goes back to the main menu: false then.
+bool retrieveGivingUp(Console& console, Channel& channel, Analysis& analysis) {
+  try {
+    retrieveCustomerData(console, channel, analysis.customer, analysis.deal);
+  } catch (const console::GaveUp&) {
+    return false;
+  }
+  deal::showSummaryAnalysis(console, analysis.deal);
+  return true;
+}
+
+// A save that the user gives up touches no file and goes back to the analysis menu.
+void saveGivingUp(Console& console, Channel& channel, const Analysis& analysis) {
+  try {
+    saveCustomerData(console, channel, analysis.customer, analysis.deal);
+  } catch (const console::GaveUp&) {
+  }
+}
+
 void resetAnalysis(Channel& channel, Analysis& analysis) {
   clearCustomer(analysis.customer);
   deal::clearDeal(analysis.deal);
@@ -57,9 +76,8 @@ void runSorvane(Console& console, Channel& channel) {
   for (;;) {
     if (mainMenu(console, channel, analysis) == MainChoice::NewCustomer) {
       enterNewCustomer(console, analysis);
-    } else {
-      retrieveCustomerData(console, channel, analysis.customer, analysis.deal);
-      deal::showSummaryAnalysis(console, analysis.deal);
+    } else if (!retrieveGivingUp(console, channel, analysis)) {
+      continue;
     }
     awaitAnalysisMenu(console);
     for (AnalysisChoice choice = analysisMenu(console); choice != AnalysisChoice::AnotherAnalysis;
@@ -69,7 +87,7 @@ void runSorvane(Console& console, Channel& channel) {
           printCompleteAnalysis(console, channel, analysis);
           break;
         case AnalysisChoice::Save:
-          saveCustomerData(console, channel, analysis.customer, analysis.deal);
+          saveGivingUp(console, channel, analysis);
           break;
         case AnalysisChoice::Exit:
           resetAnalysis(channel, analysis);

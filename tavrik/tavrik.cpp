@@ -45,23 +45,31 @@ void runLoanAnalysis(Console& console, Channel& channel) {
   for (;;) {
     LoanAnalysis analysis;
     analysis.terms = askLoanTerms(console);
-    analysis.outputChoice = console::askOutputDevice(
-        console, channel,
-        {false, [&] {
-           analysis.printoutChoice = askPrintoutChoice(console, analysis.terms.loanYears);
-           console::waitPrinterReady(console, console::PrinterReady::ReturnBoxBelowCursor);
-         }});
-    analysis.summary = computeLoanSummary(analysis.terms);
-    console.clearScreen();
-    writeLoanSummary(channel, analysis);
-    if (askAmortisationTable(console)) {
-      runAmortisation(console, channel, analysis);
-    } else {
-      channel.endPage();
-      channel.close();
+    try {
+      reportLoanAnalysis(console, channel, analysis);
+    } catch (const console::GaveUp&) {
+      // The copy given up: on to the next question with nothing more of it sent.
     }
     if (!askAnotherLoanAnalysis(console)) console::exitProgram(console, std::nullopt);
     if (channel.isOpen()) channel.close();
+  }
+}
+
+void reportLoanAnalysis(Console& console, Channel& channel, LoanAnalysis& analysis) {
+  analysis.outputChoice = console::askOutputDevice(
+      console, channel,
+      {false, [&] {
+         analysis.printoutChoice = askPrintoutChoice(console, analysis.terms.loanYears);
+         console::waitPrinterReady(console, console::PrinterReady::ReturnBoxBelowCursor);
+       }});
+  analysis.summary = computeLoanSummary(analysis.terms);
+  console.clearScreen();
+  writeLoanSummary(channel, analysis);
+  if (askAmortisationTable(console)) {
+    runAmortisation(console, channel, analysis);
+  } else {
+    channel.endPage();
+    channel.close();
   }
 }
 

@@ -23,6 +23,12 @@ void runTavrik(console::Console& console, console::Channel& channel);
 // outside the bounds of the loan arithmetic.
 LoanTerms askLoanTerms(console::Console& console);
 
+// The output question, then the summary and, on request, the amortisation table on the device
+// chosen; channel 1 is closed at the end. A copy given up at a device message unwinds as
+// console::GaveUp with the channel closed.
+void reportLoanAnalysis(console::Console& console, console::Channel& channel,
+                        LoanAnalysis& analysis);
+
 // The six summary lines on channel 1 (rows 6 to 16 on a cleared screen).
 void writeLoanSummary(console::Channel& channel, const LoanAnalysis& analysis);
 

@@ -122,11 +122,13 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
-ErrorNumber DataFile::write(std::string_view bytes, int timeoutMs) {
+ErrorNumber DataFile::write(std::string_view bytes, int timeoutMs,
+                            const std::function<void()>& watch) {
   if (fd_ < 0) return ErrorNumber::DeviceIoError;
   // A failed write is taken back, so that the retried line is in the file once.
   off_t before = ::lseek(fd_, 0, SEEK_CUR);
-  int error = writeAll(fd_, bytes, timeoutMs);
+  std::size_t done = 0;
+  int error = writeAll(fd_, bytes, timeoutMs, done, watch);
   if (error == 0) {
     if (!temporaryPath_.empty()) written_ += bytes;
     return ErrorNumber::None;

@@ -3,6 +3,7 @@
 // then the old file (or no file) stands under the name, whatever happens to the program.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,7 @@ class DataFile {
   int fd() const { return fd_; }
   // Writes `bytes`, waiting at most `timeoutMs` for a device that accepts nothing. A failed
   // write is taken back, so that the retried line is in the file once.
-  ErrorNumber write(std::string_view bytes, int timeoutMs);
+  ErrorNumber write(std::string_view bytes, int timeoutMs, const std::function<void()>& watch = {});
   // Closes the file; one written is committed under its name. A failure leaves the file open
   // and uncommitted.
   ErrorNumber close(int timeoutMs);

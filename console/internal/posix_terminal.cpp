@@ -17,6 +17,7 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 // The terminfo library; its header defines a macro for every capability name, so it comes last
 // and the two names this file uses otherwise are given back.
@@ -30,6 +31,10 @@ namespace {
 
 // The longest give-back and take-over strings kept: room for what any entry spells.
 constexpr std::size_t kMaxModeString = 160;
+
+// The terminal's own colours and a cleared screen with the cursor at the top left: the start of
+// every give-back, so that the shell finds a blank screen where there is no alternate screen.
+constexpr char kClearInOwnColours[] = "\x1b[0m\x1b[H\x1b[2J";
 
 // Keys decoded while the terminal is too small wait in the decoder; beyond this many, further
 // input waits in the tty.
@@ -310,7 +315,7 @@ std::string linePiecesOf(const std::string& pairs) {
   return pieces;
 }
 
-// The line set of the current entry, for a locale that is not UTF-8.
+// The line set of the current entry, for a locale that is not UTF-8 or boxes asked for in it.
 void readLineSet(TerminalCapabilities& capabilities) {
   const std::optional<std::string> on = stringCapability("smacs");
   const std::optional<std::string> off = stringCapability("rmacs");
@@ -334,8 +339,8 @@ void appendMode(char* buffer, std::size_t& size, const std::string& text) {
 void buildModeStrings(const TerminalCapabilities& capabilities) {
   tty.giveBackSize = 0;
   tty.takeOverSize = 0;
-  appendMode(tty.giveBack, tty.giveBackSize, "\x1b[0m");
-  if (capabilities.eightBit && !capabilities.lineSetOff.empty()) {
+  appendMode(tty.giveBack, tty.giveBackSize, kClearInOwnColours);
+  if (!capabilities.lineSetOff.empty()) {
     appendMode(tty.giveBack, tty.giveBackSize, capabilities.lineSetOff);
   }
   if (capabilities.cursorVisibility) appendMode(tty.giveBack, tty.giveBackSize, "\x1b[?25h");
@@ -358,37 +363,82 @@ bool readEntry(const char* terminalName) {
   return ::setupterm(terminalName, -1, &status) == 0;  // 0: OK, -1: ERR
 }
 
-TerminalCapabilities capabilitiesOfEntry(bool eightBit) {
+bool startsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
+
+// Whether a bright foreground must be bold on an entry of `colours` named `name`: fewer than 16
+// colours, and no terminal that takes SGR 90..97 (xterm, tmux, GNU screen, rxvt, PuTTY under
+// any of their names, or inside tmux or screen, or xterm whatever TERM says).
+bool brightNeedsBold(std::string_view name, int colours, const TerminalSurroundings& surroundings) {
+  if (colours >= 16 || surroundings.tmux || surroundings.gnuScreen || surroundings.xterm)
+    return false;
+  for (std::string_view family : {"xterm", "screen", "tmux", "rxvt", "putty"}) {
+    if (startsWith(name, family)) return false;
+  }
+  return true;
+}
+
+TerminalCapabilities capabilitiesOfEntry(std::string_view name, bool eightBit,
+                                         const TerminalSurroundings& surroundings) {
   TerminalCapabilities capabilities;
-  capabilities.backgroundColourErase = ::tigetflag("bce") > 0;
+  capabilities.backgroundColourErase =
+      ::tigetflag("bce") > 0 &&
+      (!surroundings.gnuScreen || name.find("bce") != std::string_view::npos);
   capabilities.eraseInLine = spelled("el", "\x1b[K");
   capabilities.eraseInDisplay = spelled("ed", "\x1b[J") || spelled("clear", "\x1b[H\x1b[J");
   capabilities.eraseCharacters =
       expands("ech", 1, 0, "\x1b[1X") && expands("ech", 80, 0, "\x1b[80X");
-  // rep writes the character itself, then CSI b repeats it one time fewer.
-  capabilities.repeatCharacter =
-      expands("rep", 'x', 2, "x\x1b[1b") && expands("rep", '=', 80, "=\x1b[79b");
   const int colours = ::tigetnum("colors");
   capabilities.colours = colours > 0 ? colours : 8;
+  capabilities.brightByBold = brightNeedsBold(name, capabilities.colours, surroundings);
   capabilities.cursorShape = expands("Ss", 3, 0, "\x1b[3 q") && expands("Ss", 1, 0, "\x1b[1 q");
   capabilities.cursorVisibility = contains("civis", "\x1b[?25l") && contains("cnorm", "\x1b[?25h");
   // Without rmam a terminal that waits at the last column (xenl) is safe with auto-wrap on; one
   // that wraps at once is still sent CSI ?7 l, the only way to write its last cell.
   capabilities.autoWrapOff = spelled("rmam", "\x1b[?7l") || ::tigetflag("xenl") <= 0;
   capabilities.eightBit = eightBit;
-  if (eightBit) readLineSet(capabilities);
+  capabilities.boxes = surroundings.boxes;
+  if (surroundings.boxes == BoxStyle::LineSet ||
+      (surroundings.boxes == BoxStyle::OfLocale && eightBit))
+    readLineSet(capabilities);
   return capabilities;
+}
+
+// The name of the terminal `terminalName` or, for nullptr, TERM's.
+std::string_view terminalNamed(const char* terminalName) {
+  if (terminalName == nullptr) terminalName = std::getenv("TERM");
+  return terminalName == nullptr ? std::string_view() : std::string_view(terminalName);
 }
 
 }  // namespace
 
-TerminalCapabilities lookUpCapabilities(const char* terminalName, bool eightBit) {
+TerminalSurroundings surroundingsOfProcess() {
+  return TerminalSurroundings{.tmux = std::getenv("TMUX") != nullptr,
+                              .gnuScreen = std::getenv("STY") != nullptr,
+                              .xterm = std::getenv("XTERM_VERSION") != nullptr,
+                              .boxes = boxStyleNamed(std::getenv("DEALER_SUITE_BOXES"))};
+}
+
+BoxStyle boxStyleNamed(const char* value) {
+  const std::string_view name = value == nullptr ? std::string_view() : std::string_view(value);
+  if (name == "unicode") return BoxStyle::Unicode;
+  if (name == "acs") return BoxStyle::LineSet;
+  if (name == "ascii") return BoxStyle::Plain;
+  return BoxStyle::OfLocale;
+}
+
+TerminalCapabilities lookUpCapabilities(const char* terminalName, bool eightBit,
+                                        const TerminalSurroundings& surroundings) {
   if (!readEntry(terminalName)) {
     TerminalCapabilities none{.colours = 8, .cursorShape = false, .cursorVisibility = false};
+    none.brightByBold = brightNeedsBold(terminalNamed(terminalName), 8, surroundings);
     none.eightBit = eightBit;
+    none.boxes = surroundings.boxes;
     return none;
   }
-  TerminalCapabilities capabilities = capabilitiesOfEntry(eightBit);
+  TerminalCapabilities capabilities =
+      capabilitiesOfEntry(terminalNamed(terminalName), eightBit, surroundings);
   ::del_curterm(cur_term);
   return capabilities;
 }
@@ -411,17 +461,20 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd, CharacterSet characterSe
   if (::tcgetattr(inputFd, &saved) != 0)
     throw std::runtime_error("cannot read the terminal's modes");
   const bool eightBit = characterSet == CharacterSet::EightBit;
+  const TerminalSurroundings surroundings = surroundingsOfProcess();
   if (readEntry(nullptr)) {
-    const TerminalCapabilities capabilities = capabilitiesOfEntry(eightBit);
+    const TerminalCapabilities capabilities =
+        capabilitiesOfEntry(terminalNamed(nullptr), eightBit, surroundings);
     buildModeStrings(capabilities);
     ::del_curterm(cur_term);
     renderer_ = Renderer(kRows, kColumns, capabilities);
   } else {
     // No entry: a plain ANSI terminal, asked for nothing beyond colours and cursor movement.
-    renderer_ = Renderer(kRows, kColumns, lookUpCapabilities(nullptr, eightBit));
+    renderer_ = Renderer(kRows, kColumns, lookUpCapabilities(nullptr, eightBit, surroundings));
     tty.giveBackSize = 0;
     tty.takeOverSize = 0;
-    appendMode(tty.giveBack, tty.giveBackSize, "\x1b[0m\x1b[?7h");
+    appendMode(tty.giveBack, tty.giveBackSize, kClearInOwnColours);
+    appendMode(tty.giveBack, tty.giveBackSize, "\x1b[?7h");
   }
   makePipe();
   tty.inputFd = inputFd;

@@ -19,9 +19,11 @@
 // still breaks at once), and the program carries on unchanged once the terminal is large enough.
 //
 // The renderer uses what the terminal's terminfo entry (TERM) says it can do: erasing in the
-// background colour, repeating a character, its colours, the cursor's shape and visibility,
-// auto-wrap, the line set (lookUpCapabilities); the alternate screen is taken with the entry's
-// smcup and given back with its rmcup, where it has them. Nothing else is sent.
+// background colour, its colours, the cursor's shape and visibility, auto-wrap, the line set
+// (lookUpCapabilities); the alternate screen is taken with the entry's smcup and given back with
+// its rmcup, where it has them. Nothing else is sent. The screen is cleared in the terminal's own
+// colours, the cursor at the top left, before the alternate screen is left, so that a terminal
+// without one (or one that ignores it: GNU screen as it comes, mosh) is given back blank too.
 //
 // In a locale whose character set is not UTF-8 (localeIsUtf8), typed bytes are characters of
 // that set, one byte each (taken as Latin-1), and the screen is written in it (no byte above
@@ -43,11 +45,34 @@ namespace console {
 
 inline constexpr int kHangUpStatus = 129;  // as after SIGHUP
 
+// What the environment says of the terminal beyond its terminfo entry.
+struct TerminalSurroundings {
+  // TMUX, STY: tmux or GNU screen reads the program's bytes and draws them on its own terminal,
+  // whatever TERM says.
+  bool tmux = false;
+  bool gnuScreen = false;
+  bool xterm = false;                   // XTERM_VERSION: xterm itself, whatever TERM says
+  BoxStyle boxes = BoxStyle::OfLocale;  // DEALER_SUITE_BOXES
+};
+
+// The surroundings of this process, from its environment.
+TerminalSurroundings surroundingsOfProcess();
+
+// The box style a value of DEALER_SUITE_BOXES names: "unicode", "acs" (the terminal's
+// line-drawing set) or "ascii"; anything else, or no value, leaves the boxes to the locale.
+BoxStyle boxStyleNamed(const char* value);
+
 // What the terminal named `terminalName` (nullptr: the one TERM names) can do for the renderer,
 // from its terminfo entry. A capability counts only when the entry spells it the way the renderer
 // sends it; a terminal without an entry can do none of them, and has 8 colours. `eightBit`: for
-// a locale that is not UTF-8, with the entry's line set.
-TerminalCapabilities lookUpCapabilities(const char* terminalName, bool eightBit = false);
+// a locale that is not UTF-8, with the entry's line set. On fewer than 16 colours, bright
+// foregrounds are bold only on the Linux console's entry (and on entries this suite does not
+// know), not inside tmux or GNU screen, nor in xterm: there bold is struck twice and a double
+// line becomes a bar. Inside GNU screen an erase takes the default colours unless its entry
+// says bce in its name (screen-bce: screen's defbce on), whatever the entry of another terminal
+// promises (screen -T xterm-256color).
+TerminalCapabilities lookUpCapabilities(const char* terminalName, bool eightBit = false,
+                                        const TerminalSurroundings& surroundings = {});
 
 // Takes the character type of the locale from the environment (LC_ALL, LC_CTYPE, LANG) and says
 // whether its character set is UTF-8.

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <optional>
 
 namespace console {
@@ -60,32 +62,6 @@ class PipeSignalBlock {
   sigset_t previous_{};
   bool wasPending_ = false;
 };
-
-enum class Fed { Whole, ReaderGone, TimedOut };
-
-// Writes `input` to the non-blocking pipe `fd`, waiting at most `timeoutMs` each time the
-// command takes nothing.
-Fed feedInput(int fd, std::string_view input, int timeoutMs) {
-  PipeSignalBlock block;
-  while (!input.empty()) {
-    const ssize_t written = ::write(fd, input.data(), input.size());
-    if (written > 0) {
-      input.remove_prefix(static_cast<std::size_t>(written));
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Fed::ReaderGone;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    pollfd ready{fd, POLLOUT, 0};
-    int polled = 0;
-    do {
-      polled = ::poll(&ready, 1, millisecondsUntil(deadline));
-    } while (polled < 0 && errno == EINTR);
-    if (polled == 0) return Fed::TimedOut;
-    if (polled < 0) return Fed::ReaderGone;
-  }
-  return Fed::Whole;
-}
 
 // A descriptor that becomes readable when the process `pid` ends; -1 where there is none.
 int endDescriptorOf(pid_t pid) {
@@ -171,14 +147,14 @@ class SpawnAttributes {
   posix_spawnattr_t attributes_{};
 };
 
-// Standard input from `inputFd`, standard output and error to /dev/null.
+// Standard input from `inputFd`, standard output to /dev/null, standard error to `errorFd`.
 class SpawnStreams {
  public:
-  explicit SpawnStreams(int inputFd) {
+  SpawnStreams(int inputFd, int errorFd) {
     posix_spawn_file_actions_init(&actions_);
     posix_spawn_file_actions_adddup2(&actions_, inputFd, STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions_, errorFd, STDERR_FILENO);
   }
   ~SpawnStreams() { posix_spawn_file_actions_destroy(&actions_); }
   SpawnStreams(const SpawnStreams&) = delete;
@@ -189,56 +165,247 @@ class SpawnStreams {
   posix_spawn_file_actions_t actions_{};
 };
 
-// Starts `words` reading from `inputFd`; the process id, or -1 when it could not be started.
-pid_t startCommand(const std::vector<std::string>& words, int inputFd) {
+// Starts `words` reading from `inputFd`, its errors to `errorFd`; the process id, or -1 with
+// `error` set when it could not be started.
+pid_t startCommand(const std::vector<std::string>& words, int inputFd, int errorFd, int& error) {
   std::vector<char*> arguments;
   for (const std::string& word : words) arguments.push_back(const_cast<char*>(word.c_str()));
   arguments.push_back(nullptr);
   SpawnAttributes attributes;
-  SpawnStreams streams(inputFd);
+  SpawnStreams streams(inputFd, errorFd);
   pid_t pid = -1;
-  if (::posix_spawnp(&pid, arguments[0], streams.get(), attributes.get(), arguments.data(),
-                     environ) != 0) {
-    return -1;
-  }
-  return pid;
+  error = ::posix_spawnp(&pid, arguments[0], streams.get(), attributes.get(), arguments.data(),
+                         environ);
+  return error == 0 ? pid : -1;
 }
 
-ErrorNumber printerErrorOfStatus(int status) {
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ErrorNumber::None
-                                                       : ErrorNumber::DeviceFault;
+// How much of what a command writes on its standard error is kept: its first line is the
+// reason shown, the rest is read and dropped so that the command never waits on it.
+constexpr std::size_t kKeptErrorBytes = 4096;
+// How long the reason's first line may be.
+constexpr std::size_t kReasonLength = 200;
+
+std::string durationText(int milliseconds) {
+  if (milliseconds % 1000 == 0) return std::to_string(milliseconds / 1000) + " s";
+  return std::to_string(milliseconds) + " ms";
+}
+
+// The first line of `text`, without its line end, cut to the reason's length.
+std::string firstLine(const std::string& text) {
+  std::string line = text.substr(0, text.find('\n'));
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  if (line.size() > kReasonLength) line.resize(kReasonLength);
+  return line;
+}
+
+void closeDescriptor(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// One run of a print command with the copy on its standard input.
+class CommandRun {
+ public:
+  CommandRun(const std::vector<std::string>& words, std::string_view input, int timeoutMs,
+             const std::function<void()>& watch)
+      : words_(words), input_(input), timeoutMs_(timeoutMs), watch_(watch) {}
+  // A run left while the command still runs (the watch ended the wait) stops its session.
+  ~CommandRun() {
+    if (pid_ > 0 && !status_) stopCommand(pid_);
+    for (int* fd : {&inputRead_, &inputWrite_, &errorRead_, &endFd_}) closeDescriptor(*fd);
+  }
+  CommandRun(const CommandRun&) = delete;
+  CommandRun& operator=(const CommandRun&) = delete;
+
+  PrintOutcome run() {
+    if (words_.empty() || words_.front().empty())
+      return {ErrorNumber::DeviceTimeout, "the print command has no name"};
+    if (!start()) return startFailure();
+    PipeSignalBlock block;
+    if (!feed()) return stopped("took nothing for " + durationText(timeoutMs_));
+    closeDescriptor(inputWrite_);  // the end of the copy
+    if (!status_ && !awaitEnd(Clock::now() + std::chrono::milliseconds(timeoutMs_)))
+      return stopped("did not end within " + durationText(timeoutMs_));
+    readErrors();
+    return outcome();
+  }
+
+ private:
+  std::string name() const { return words_.front(); }
+
+  bool start() {
+    int inputPipe[2];
+    int errorPipe[2];
+    if (::pipe2(inputPipe, O_CLOEXEC) != 0) {
+      startError_ = errno;
+      return false;
+    }
+    inputRead_ = inputPipe[0];
+    inputWrite_ = inputPipe[1];
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
+      startError_ = errno;
+      return false;
+    }
+    errorRead_ = errorPipe[0];
+    pid_ = startCommand(words_, inputRead_, errorPipe[1], startError_);
+    ::close(errorPipe[1]);
+    if (pid_ < 0) return false;
+    for (int fd : {inputWrite_, errorRead_})
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    endFd_ = endDescriptorOf(pid_);
+    return true;
+  }
+
+  PrintOutcome startFailure() const {
+    if (startError_ == ENOENT) return {ErrorNumber::DeviceTimeout, name() + ": no such command"};
+    return {ErrorNumber::DeviceTimeout, name() + ": " + std::strerror(startError_)};
+  }
+
+  // Whether the command has ended; its status is kept.
+  bool ended() {
+    if (status_) return true;
+    int status = 0;
+    const pid_t got = ::waitpid(pid_, &status, WNOHANG);
+    if (got == pid_) status_ = status;
+    if (got < 0 && errno != EINTR) status_ = W_EXITCODE(1, 0);
+    return status_.has_value();
+  }
+
+  // Waits at most until `deadline` for the input pipe to take more (when `writing`), for errors
+  // to read, or for the command to end.
+  void waitForEvents(Clock::time_point deadline, bool writing) {
+    pollfd fds[3];
+    nfds_t count = 0;
+    if (writing) fds[count++] = {inputWrite_, POLLOUT, 0};
+    if (errorRead_ >= 0) fds[count++] = {errorRead_, POLLIN, 0};
+    if (endFd_ >= 0) fds[count++] = {endFd_, POLLIN, 0};
+    int left = millisecondsUntil(deadline);
+    if (endFd_ < 0) left = std::min(left, kEndPollMs);
+    if (watch_) left = std::min(left, kWatchIntervalMs);
+    ::poll(fds, count, left);
+    readErrors();
+    if (watch_) watch_();
+  }
+
+  // Hands the input over; false when the command took nothing for the time limit. A command
+  // that ends first leaves the rest unsent.
+  bool feed() {
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+    while (sent_ < input_.size()) {
+      if (ended()) return true;
+      const ssize_t written = ::write(inputWrite_, input_.data() + sent_, input_.size() - sent_);
+      if (written > 0) {
+        sent_ += static_cast<std::size_t>(written);
+        deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+        continue;
+      }
+      if (written < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return true;
+      if (millisecondsUntil(deadline) == 0) return false;
+      waitForEvents(deadline, true);
+    }
+    return true;
+  }
+
+  bool awaitEnd(Clock::time_point deadline) {
+    while (!ended()) {
+      if (millisecondsUntil(deadline) == 0) return false;
+      waitForEvents(deadline, false);
+    }
+    return true;
+  }
+
+  void readErrors() {
+    char buffer[4096];
+    while (errorRead_ >= 0) {
+      const ssize_t got = ::read(errorRead_, buffer, sizeof buffer);
+      if (got > 0) {
+        const std::size_t room = kKeptErrorBytes - std::min(kKeptErrorBytes, errors_.size());
+        errors_.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      if (got == 0) closeDescriptor(errorRead_);
+      return;
+    }
+  }
+
+  PrintOutcome stopped(const std::string& what) {
+    stopCommand(pid_);
+    status_ = W_EXITCODE(0, SIGKILL);
+    readErrors();
+    const std::string said = firstLine(errors_);
+    return {ErrorNumber::DeviceTimeout, said.empty() ? name() + ": " + what : said};
+  }
+
+  // The bytes of the copy that the command did not read: those never sent, and those still
+  // in the pipe when it ended.
+  std::size_t unread() const {
+    int inPipe = 0;
+    if (::ioctl(inputRead_, FIONREAD, &inPipe) != 0) inPipe = 0;
+    return input_.size() - sent_ + static_cast<std::size_t>(std::max(inPipe, 0));
+  }
+
+  PrintOutcome outcome() const {
+    const int status = *status_;
+    const std::string said = firstLine(errors_);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::string why = WIFSIGNALED(status)
+                            ? name() + ": ended by signal " + std::to_string(WTERMSIG(status))
+                            : name() + ": ended with status " + std::to_string(WEXITSTATUS(status));
+      return {ErrorNumber::DeviceFault, said.empty() ? why : said};
+    }
+    if (const std::size_t left = unread(); left > 0) {
+      const std::size_t taken = input_.size() - left;
+      return {ErrorNumber::DeviceFault, said.empty() ? name() + ": took " + std::to_string(taken) +
+                                                           " of " + std::to_string(input_.size()) +
+                                                           " bytes of the copy"
+                                                     : said};
+    }
+    return {ErrorNumber::None, {}};
+  }
+
+  const std::vector<std::string>& words_;
+  std::string_view input_;
+  int timeoutMs_;
+  const std::function<void()>& watch_;
+  int inputRead_ = -1;  // kept open to tell what the command left unread
+  int inputWrite_ = -1;
+  int errorRead_ = -1;
+  int endFd_ = -1;
+  int startError_ = 0;
+  pid_t pid_ = -1;
+  std::size_t sent_ = 0;
+  std::optional<int> status_;
+  std::string errors_;
+};
+
+// The copy as a print command gets it: ending at its last form feed, the line ends after it
+// left out (a print system would make a blank page of them).
+std::string_view handedCopy(std::string_view copy) {
+  const std::size_t lastPage = copy.find_last_of('\f');
+  if (lastPage == std::string_view::npos) return copy;
+  if (copy.find_first_not_of("\r\n", lastPage + 1) != std::string_view::npos) return copy;
+  return copy.substr(0, lastPage + 1);
 }
 
 }  // namespace
 
+PrintOutcome runPrintCommandTelling(const std::vector<std::string>& words, std::string_view input,
+                                    int timeoutMs, const std::function<void()>& watch) {
+  return CommandRun(words, input, timeoutMs, watch).run();
+}
+
 ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input,
                             int timeoutMs) {
-  if (words.empty() || words.front().empty()) return ErrorNumber::DeviceTimeout;
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return ErrorNumber::DeviceTimeout;
-  const pid_t pid = startCommand(words, pipeFds[0]);
-  ::close(pipeFds[0]);
-  if (pid < 0) {
-    ::close(pipeFds[1]);
-    return ErrorNumber::DeviceTimeout;
-  }
-  ::fcntl(pipeFds[1], F_SETFL, ::fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
-  const Fed fed = feedInput(pipeFds[1], input, timeoutMs);
-  ::close(pipeFds[1]);  // the end of the copy
-  std::optional<int> status;
-  if (fed != Fed::TimedOut) status = waitForEnd(pid, timeoutMs);
-  if (!status) {
-    stopCommand(pid);
-    return ErrorNumber::DeviceTimeout;
-  }
-  return printerErrorOfStatus(*status);
+  return runPrintCommandTelling(words, input, timeoutMs).error;
 }
 
 ErrorNumber CommandPrinter::handCopy() {
   if (copy_.empty()) return ErrorNumber::None;
-  const ErrorNumber error = runPrintCommand(words_, copy_, timeoutMs_);
-  if (error == ErrorNumber::None) copy_.clear();
-  return error;
+  PrintOutcome outcome = runPrintCommandTelling(words_, handedCopy(copy_), timeoutMs_, watch_);
+  reason_ = std::move(outcome.reason);
+  if (outcome.error == ErrorNumber::None) copy_.clear();
+  return outcome.error;
 }
 
 }  // namespace console

@@ -3,12 +3,16 @@
 //
 // The command is started from its words, never through a shell, in a session of its own (no
 // controlling terminal, so it can neither read the keyboard nor draw on the screen); the copy is
-// its standard input, its standard output and error go to /dev/null. A run that cannot be
-// started, or does not end in time, is DeviceTimeout (24); one that ends with a failing status
-// or is killed by a signal is DeviceFault (25). After a failure the copy stays, to be handed
-// again whole; after a success it is gone, so it is never handed twice.
+// its standard input, ending at its last form feed (line ends after it are not sent, as a print
+// system would make a blank page of them); its standard output goes to /dev/null, and the first
+// line of its standard error (read, bounded) is the reason shown when it fails. A run that
+// cannot be started, or does not end in time, is DeviceTimeout (24); one that ends with a
+// failing status, is killed by a signal, or ends without reading the whole copy is DeviceFault
+// (25). After a failure the copy stays, to be handed again whole; after a success it is gone, so
+// it is never handed twice.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,22 +27,39 @@ namespace console {
 // run that is too slow is stopped (its whole session: SIGTERM, then SIGKILL) before this returns.
 ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input,
                             int timeoutMs);
+// `watch`, when given, runs at least every kWatchIntervalMs while the command is waited on; when
+// it throws, the command's session is stopped before the exception goes on.
+// The same, with the reason in words when it fails: the command's first line on standard
+// error, or else what became of it ("lpp: no such command", "lp: ended with status 1").
+struct PrintOutcome {
+  ErrorNumber error = ErrorNumber::None;
+  std::string reason;
+};
+PrintOutcome runPrintCommandTelling(const std::vector<std::string>& words, std::string_view input,
+                                    int timeoutMs, const std::function<void()>& watch = {});
 
 // One printer's copy on its way to the print command.
 class CommandPrinter {
  public:
-  CommandPrinter(std::vector<std::string> words, int timeoutMs)
-      : words_(std::move(words)), timeoutMs_(timeoutMs) {}
+  CommandPrinter(std::vector<std::string> words, int timeoutMs, std::function<void()> watch = {})
+      : words_(std::move(words)), timeoutMs_(timeoutMs), watch_(std::move(watch)) {}
 
   // Adds bytes to the copy; the command sees nothing yet.
   void gather(std::string_view bytes) { copy_ += bytes; }
   // Hands the whole copy to a run of the command. 0: printed, the copy is gone. Otherwise the
   // error number, and the copy is kept for the next attempt. An empty copy runs nothing.
   ErrorNumber handCopy();
+  // Why the last hand-over failed.
+  const std::string& reason() const { return reason_; }
+  // The copy gathered and not yet printed, moved out (for a printer bound elsewhere now).
+  std::string takeCopy() { return std::move(copy_); }
+  void setCopy(std::string copy) { copy_ = std::move(copy); }
 
  private:
+  std::string reason_;
   std::vector<std::string> words_;
   int timeoutMs_;
+  std::function<void()> watch_;
   std::string copy_;
 };
 

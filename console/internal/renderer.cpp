@@ -237,9 +237,6 @@ Renderer::Run Renderer::cheapestRun(const Cell& cell, int from, int to, bool toR
       cost = runCost;
     }
   };
-  if (capabilities_.repeatCharacter && repeatable(cell.ch)) {
-    consider({from, to, RunForm::Repeated}, text.size() + csi(count - 1, 'b').size());
-  }
   if (cell.ch != U' ') return best;
   // Erasing to the line end reaches the area around the screen on a wider terminal.
   if (canErase(capabilities_.eraseInLine) && toRowEnd &&
@@ -272,11 +269,6 @@ void Renderer::drawRun(std::string& out, const Frame& next, int row, const Run& 
   moveTo(out, next, row, run.from);
   setColours(out, cell.foreground, cell.background);
   switch (run.form) {
-    case RunForm::Repeated:
-      writeGlyph(out, cell.ch);
-      out += csi(run.to - run.from - 1, 'b');
-      advancePast(run.to - 1);
-      break;
     case RunForm::ErasedToLineEnd:
       out += "\x1b[K";  // the cursor stays
       break;
@@ -319,14 +311,7 @@ void Renderer::paintBorderRow(std::string& out, int row, int column, std::uint8_
     out += "\x1b[K";
     return;
   }
-  const int count = columns_ - column + 1;
-  std::string blanks(static_cast<std::size_t>(count), ' ');
-  if (capabilities_.repeatCharacter && count > 1) {
-    std::string repeated = " ";
-    repeated += csi(count - 1, 'b');
-    if (repeated.size() < blanks.size()) blanks = repeated;
-  }
-  out += blanks;
+  out += std::string(static_cast<std::size_t>(columns_ - column + 1), ' ');
   columnKnown_ = false;  // the terminal's last column was written
 }
 
@@ -465,7 +450,8 @@ void Renderer::setColours(std::string& out, std::uint8_t foreground, std::uint8_
 
 std::string Renderer::foregroundCode(std::uint8_t foreground) const {
   const std::string base = std::to_string(ansiColour(foreground));
-  if (capabilities_.colours >= 16) return (foreground >= 8 ? "9" : "3") + base;
+  if (capabilities_.colours >= 16 || !capabilities_.brightByBold)
+    return (foreground >= 8 ? "9" : "3") + base;
   // Bright is bold here (the Linux console): set for a bright colour, ended for a normal one
   // after a bright one, so that no colour is left bold by the one before it.
   const bool boldOn = coloursKnown_ && foreground_ >= 8;
@@ -480,18 +466,25 @@ std::string Renderer::backgroundCode(std::uint8_t background) const {
 
 std::string Renderer::glyph(char32_t ch, bool& lineSet) const {
   lineSet = false;
+  if (const int piece = linePiece(ch); piece >= 0) return boxGlyph(ch, piece, lineSet);
   if (!capabilities_.eightBit) return cellText(ch);
-  if (const int piece = linePiece(ch); piece >= 0) {
-    if (capabilities_.lineSetOn.empty() || capabilities_.linePieces.size() != 6) {
-      return std::string(1, kPlainPieces[piece]);
-    }
-    lineSet = true;
-    return std::string(1, capabilities_.linePieces[static_cast<std::size_t>(piece)]);
-  }
   // One byte a character: ASCII and Latin-1 as themselves, everything else unknown.
   if ((ch >= U' ' && ch < 0x7f) || (ch >= 0xa0 && ch <= 0xff))
     return std::string(1, static_cast<char>(ch));
   return "?";
+}
+
+std::string Renderer::boxGlyph(char32_t ch, int piece, bool& lineSet) const {
+  BoxStyle style = capabilities_.boxes;
+  if (style == BoxStyle::OfLocale)
+    style = capabilities_.eightBit ? BoxStyle::LineSet : BoxStyle::Unicode;
+  if (style == BoxStyle::Unicode) return cellText(ch);
+  if (style == BoxStyle::Plain || capabilities_.lineSetOn.empty() ||
+      capabilities_.linePieces.size() != 6) {
+    return std::string(1, kPlainPieces[piece]);
+  }
+  lineSet = true;
+  return std::string(1, capabilities_.linePieces[static_cast<std::size_t>(piece)]);
 }
 
 std::string Renderer::glyph(char32_t ch) const {
@@ -517,8 +510,6 @@ void Renderer::endLineSet(std::string& out) {
   if (lineSetActive_) out += capabilities_.lineSetOff;
   lineSetActive_ = false;
 }
-
-bool Renderer::repeatable(char32_t ch) const { return ch >= U' ' && ch < 0x7f; }
 
 std::string smallTerminalNotice(int rows, int columns) {
   std::string out = "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";

@@ -6,10 +6,11 @@
 // CUP or reprinting the cells between) and colour changes only where the colour differs. Echoing
 // one typed character at the cursor costs a single byte.
 //
-// Where the terminal has them (TerminalCapabilities), a run of one character costs a handful of
-// bytes: written once and repeated (REP), or, for blanks on a terminal that erases in the
-// current background colour, erased (ECH, EL); a screen that changes nearly everywhere is
-// cleared first (ED) when that comes out shorter. Without them every cell is written.
+// Where the terminal has them (TerminalCapabilities), a run of blanks on a terminal that erases
+// in the current background colour costs a handful of bytes, erased (ECH, EL); a screen that
+// changes nearly everywhere is cleared first (ED) when that comes out shorter. Without them
+// every cell is written. A character is never repeated with REP: terminals whose entry promises
+// it (mosh, GNU screen under another terminal's name) leave the cells it should fill as they were.
 //
 // It assumes the terminal's output processing is off (raw mode: "\n" moves down without a
 // carriage return) and draws the 80x25 screen at the top left of a terminal at least that large,
@@ -18,7 +19,8 @@
 //
 // In a locale that is not UTF-8 (TerminalCapabilities::eightBit) it writes no byte above 127 of
 // its own: boxes come from the terminal's line set, switched on and off around them and always
-// off at the end of an update.
+// off at the end of an update. The user may choose the boxes instead (BoxStyle), in either
+// locale.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +35,16 @@ namespace console {
 // palette counts blue as 1 and red as 4, ANSI the other way round.
 int ansiColour(int paletteColour);
 
+// How the box characters are sent: as the locale has them (UTF-8 double lines, or in a locale that
+// is not UTF-8 the terminal's line set), or as the user chose: UTF-8 double lines, the line set
+// (single lines), or "+", "-" and "|".
+enum class BoxStyle { OfLocale, Unicode, LineSet, Plain };
+
 // What the terminal does beyond the ANSI basics that the renderer always uses (cursor movement,
 // SGR colours, clearing the screen once before a full redraw), as its terminfo entry gives it.
-// The erases and the repeat only save bytes: a frame is shown right without any of them.
-// Erasing is used only with background colour erase: elsewhere an erased cell takes the
-// terminal's own default colours, which the renderer does not know. A repeat follows only a
-// 7-bit printable character: some terminals (tmux) repeat nothing else.
+// The erases only save bytes: a frame is shown right without any of them. Erasing is used only
+// with background colour erase: elsewhere an erased cell takes the terminal's own default
+// colours, which the renderer does not know.
 //
 // The defaults of the rest are an ANSI terminal with 16 colours, as the renderer has always
 // assumed; the entry of the terminal turns off what it does not have.
@@ -47,16 +53,19 @@ struct TerminalCapabilities {
   bool eraseInLine = false;            // el: CSI K erases to the end of the line
   bool eraseInDisplay = false;         // ed: CSI J erases to the end of the screen
   bool eraseCharacters = false;        // ech: CSI n X erases n cells from the cursor on
-  bool repeatCharacter = false;  // rep: CSI n b writes the character just written n times more
-  // colors: with fewer than 16 a bright foreground is drawn bold in its base colour (SGR 1 and
-  // 30..37, SGR 22 back to normal), and a bright background in its base colour.
+  // colors: with fewer than 16 a bright background is drawn in its base colour, and a bright
+  // foreground as SGR 90..97 still (the terminals that say 8 colours and draw bold by striking
+  // each glyph twice take those), or, with brightByBold, bold in its base colour (SGR 1 and
+  // 30..37, SGR 22 back to normal): the Linux console.
   int colours = 16;
+  bool brightByBold = false;
   bool cursorShape = true;       // Ss: CSI n SP q sets the cursor's shape
   bool cursorVisibility = true;  // civis, cnorm: CSI ?25 l and h hide and show the cursor
   bool autoWrapOff = true;       // rmam: CSI ?7 l turns auto-wrap off
   // Characters are written one byte each (a locale whose character set is not UTF-8): the box
   // characters through the alternate character set below, Latin-1 as its bytes, others as "?".
   bool eightBit = false;
+  BoxStyle boxes = BoxStyle::OfLocale;
   std::string lineSetOn{};      // smacs; empty: no line set, boxes are drawn in "+", "-" and "|"
   std::string lineSetOff{};     // rmacs
   std::string lineSetEnable{};  // enacs: sent once before the line set is first used
@@ -84,7 +93,7 @@ class Renderer {
 
  private:
   // How a run of equal cells is sent.
-  enum class RunForm { OneCell, Repeated, ErasedToLineEnd, ErasedCharacters };
+  enum class RunForm { OneCell, ErasedToLineEnd, ErasedCharacters };
   // Cells [from, to) of a row, all equal, sent in one form.
   struct Run {
     int from;
@@ -129,12 +138,12 @@ class Renderer {
   std::string backgroundCode(std::uint8_t background) const;
   // A cell's character as this terminal is sent it; `lineSet`: a piece of its line set.
   std::string glyph(char32_t ch, bool& lineSet) const;
+  // A box character, line piece `piece`, in the box style of this terminal.
+  std::string boxGlyph(char32_t ch, int piece, bool& lineSet) const;
   std::string glyph(char32_t ch) const;
   // Writes a cell's character, switching the line set on or off as it needs.
   void writeGlyph(std::string& out, char32_t ch);
   void endLineSet(std::string& out);
-  // Whether `ch` may be repeated with CSI b: a 7-bit printable character written as itself.
-  bool repeatable(char32_t ch) const;
   bool reprintable(const Frame& next, int row, int from, int to) const;
 
   int rows_;

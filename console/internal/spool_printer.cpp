@@ -13,9 +13,13 @@ namespace console::system {
 ErrorNumber SpoolPrinter::open(const std::string& path) {
   // Non-blocking, so that a printer device that takes nothing cannot hang the program; no
   // controlling terminal, should the name lead to one.
+  heldElsewhere_ = false;
   int fd =
       ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) return printerError(errno);
+  if (fd < 0) {
+    lastError_ = errno;
+    return printerError(lastError_);
+  }
   if (ErrorNumber error = hold(fd); error != ErrorNumber::None) {
     ::close(fd);
     return error;
@@ -24,9 +28,12 @@ ErrorNumber SpoolPrinter::open(const std::string& path) {
   return ErrorNumber::None;
 }
 
-ErrorNumber SpoolPrinter::write(std::string_view bytes, int timeoutMs, std::size_t& taken) {
-  int error = writeAll(fd_, bytes, timeoutMs, taken);
+ErrorNumber SpoolPrinter::write(std::string_view bytes, int timeoutMs, std::size_t& taken,
+                                const std::function<void()>& watch) {
+  int error = writeAll(fd_, bytes, timeoutMs, taken, watch);
   if (error == 0) return ErrorNumber::None;
+  lastError_ = error;
+  heldElsewhere_ = false;
   ::close(fd_);
   fd_ = -1;
   return printerError(error);
@@ -45,9 +52,16 @@ void SpoolPrinter::close() {
 // held. Another program's lock is a busy printer: EWOULDBLOCK, a device timeout.
 ErrorNumber SpoolPrinter::hold(int fd) {
   if (lockFd_ >= 0 && sameFile(fd, lockFd_)) return ErrorNumber::None;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return printerError(errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    lastError_ = errno;
+    heldElsewhere_ = lastError_ == EWOULDBLOCK;
+    return printerError(lastError_);
+  }
   int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (lockFd < 0) return printerError(errno);
+  if (lockFd < 0) {
+    lastError_ = errno;
+    return printerError(lastError_);
+  }
   release();
   lockFd_ = lockFd;
   return ErrorNumber::None;

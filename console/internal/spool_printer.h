@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,14 @@ class SpoolPrinter {
   bool isOpen() const { return fd_ >= 0; }
   // Appends `bytes`, waiting at most `timeoutMs` for a device that accepts nothing; `taken` is
   // how many went out. A failure closes the device (a retry opens it afresh) and keeps the hold.
-  ErrorNumber write(std::string_view bytes, int timeoutMs, std::size_t& taken);
+  ErrorNumber write(std::string_view bytes, int timeoutMs, std::size_t& taken,
+                    const std::function<void()>& watch = {});
   // Closes the device and lets the spool go.
   void close();
+  // Why the last open or write failed: the system's error number, and whether another program
+  // holds the spool.
+  int lastError() const { return lastError_; }
+  bool heldElsewhere() const { return heldElsewhere_; }
 
  private:
   ErrorNumber hold(int fd);
@@ -33,6 +39,8 @@ class SpoolPrinter {
 
   int fd_ = -1;
   int lockFd_ = -1;  // holds the lock on the open spool (shares its open file)
+  int lastError_ = 0;
+  bool heldElsewhere_ = false;
 };
 
 }  // namespace console::system

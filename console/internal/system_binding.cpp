@@ -6,6 +6,9 @@
 // DeviceTimeout, DeviceFault or OutOfPaper, which every program recovers from, so a printer
 // problem never ends a program.
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -23,11 +26,12 @@ namespace {
 class SystemBinding final : public DeviceBinding {
  public:
   SystemBinding(std::string directory, int printerTimeoutMs, PrinterCommands commands,
-                int commandTimeoutMs)
+                int commandTimeoutMs, PrinterReload reload)
       : directory_(std::move(directory)),
         printerTimeoutMs_(printerTimeoutMs),
         commands_(std::move(commands)),
-        commandTimeoutMs_(commandTimeoutMs) {}
+        commandTimeoutMs_(commandTimeoutMs),
+        reload_(std::move(reload)) {}
   ~SystemBinding() override {
     closePrinter();
     abandonFile();
@@ -39,10 +43,10 @@ class SystemBinding final : public DeviceBinding {
     closePrinter();
     printer_ = printer;
     if (commands_.hasCommand(printer)) {
-      command_.emplace(commands_.commandOf(printer), commandTimeoutMs_);
+      command_.emplace(commands_.commandOf(printer), commandTimeoutMs_, watch_);
       return ErrorNumber::None;
     }
-    return openSpool();
+    return spoolFailure(openSpool());
   }
 
   ErrorNumber writePrinter(std::string_view bytes, std::size_t& taken) override {
@@ -55,42 +59,70 @@ class SystemBinding final : public DeviceBinding {
     if (!spool_.isOpen()) {
       // The last write failed and closed the device: the user may have fixed it or pointed the
       // spool name elsewhere, so the retry opens it afresh.
-      if (ErrorNumber error = openSpool(); error != ErrorNumber::None) return error;
+      if (ErrorNumber error = openSpool(); error != ErrorNumber::None) return spoolFailure(error);
     }
-    return spool_.write(bytes, printerTimeoutMs_, taken);
+    return spoolFailure(spool_.write(bytes, printerTimeoutMs_, taken, watch_));
   }
 
   ErrorNumber finishPrinter() override {
-    return command_ ? command_->handCopy() : ErrorNumber::None;
+    if (command_) {
+      const ErrorNumber error = command_->handCopy();
+      reason_ = command_->reason();
+      return error;
+    }
+    return finishMovedCopy();
   }
 
   void closePrinter() override {
     command_.reset();
+    movedCopy_.clear();
     spool_.close();
     printer_ = 0;
   }
 
+  std::optional<std::string> reloadPrinters() override {
+    if (!reload_) return std::nullopt;
+    PrinterCommands fresh;
+    if (std::optional<PrinterConfigError> error = reload_(fresh)) return error->message();
+    commands_ = std::move(fresh);
+    rebindCopy();
+    return std::nullopt;
+  }
+
+  std::string failureReason() const override { return reason_; }
+
+  void watchWhileWaiting(std::function<void()> check) override { watch_ = std::move(check); }
+
   ErrorNumber openFile(const std::string& name, FileMode mode) override {
     abandonFile();
-    if (name.empty() || name.find('\0') != std::string::npos) return ErrorNumber::BadFileName;
+    if (name.empty() || name.find('\0') != std::string::npos) {
+      reason_ = name.empty() ? "no file name" : "a name may not hold a zero byte";
+      return ErrorNumber::BadFileName;
+    }
     std::string path = pathOf(name);
-    return mode == FileMode::Write ? file_.openForWriting(path) : file_.openForReading(path);
+    errno = 0;
+    const ErrorNumber error =
+        mode == FileMode::Write ? file_.openForWriting(path) : file_.openForReading(path);
+    return fileFailure(error, name, path);
   }
 
   ErrorNumber writeFile(std::string_view bytes) override {
-    return file_.write(bytes, printerTimeoutMs_);
+    errno = 0;
+    return fileFailure(file_.write(bytes, printerTimeoutMs_, watch_), fileName_, {});
   }
 
   ErrorNumber readFileLine(std::string& line) override {
     if (!file_.isOpen()) return ErrorNumber::DeviceIoError;
-    return reader_.readLine(file_.fd(), line);
+    errno = 0;
+    return fileFailure(reader_.readLine(file_.fd(), line), fileName_, {});
   }
 
   bool atEndOfFile() override { return !file_.isOpen() || reader_.atEnd(file_.fd()); }
 
   ErrorNumber closeFile() override {
+    errno = 0;
     if (ErrorNumber error = file_.close(printerTimeoutMs_); error != ErrorNumber::None)
-      return error;
+      return fileFailure(error, fileName_, {});
     reader_.clear();
     return ErrorNumber::None;
   }
@@ -106,13 +138,85 @@ class SystemBinding final : public DeviceBinding {
     return directory_ + "/" + name;
   }
 
-  ErrorNumber openSpool() { return spool_.open(pathOf("LPT" + std::to_string(printer_) + ".PRN")); }
+  ErrorNumber openSpool() { return spool_.open(pathOf(spoolFileName(printer_))); }
+
+  // Keeps the reason of a spool's failure.
+  ErrorNumber spoolFailure(ErrorNumber error) {
+    if (error == ErrorNumber::None) return error;
+    reason_ = spool_.heldElsewhere()
+                  ? "another desk is printing on LPT" + std::to_string(printer_)
+                  : spoolFileName(printer_) + ": " + system::errorWords(spool_.lastError());
+    return error;
+  }
+
+  // Keeps the reason of a data file's failure: the name as the user gave it and the system's
+  // error in words, a folder that is not there said so.
+  ErrorNumber fileFailure(ErrorNumber error, const std::string& name, const std::string& path) {
+    if (!path.empty()) fileName_ = name;
+    if (error == ErrorNumber::None) return error;
+    const int cause = errno;
+    std::string words = system::errorWords(cause);
+    if (!path.empty() && (cause == ENOENT || error == ErrorNumber::PathNotFound) &&
+        !isFolder(system::parentOf(path))) {
+      words = "no such folder";
+    } else if (cause == 0) {
+      words = std::string(errorText(error));
+      if (!words.empty() && words.front() >= 'A' && words.front() <= 'Z')
+        words.front() = static_cast<char>(words.front() - 'A' + 'a');
+    }
+    reason_ = name + ": " + words;
+    return error;
+  }
+
+  static bool isFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  }
+
+  // After the printers were read again: a copy waiting for its print command goes whole to what
+  // the printer is now, another command or the spool file.
+  void rebindCopy() {
+    std::string copy;
+    if (command_) {
+      copy = command_->takeCopy();
+    } else if (!movedCopy_.empty()) {
+      copy = std::move(movedCopy_);
+    } else {
+      return;
+    }
+    command_.reset();
+    movedCopy_.clear();
+    if (commands_.hasCommand(printer_)) {
+      command_.emplace(commands_.commandOf(printer_), commandTimeoutMs_, watch_);
+      command_->setCopy(std::move(copy));
+    } else {
+      movedCopy_ = std::move(copy);
+    }
+  }
+
+  // A copy gathered for a print command whose printer is now its spool file: appended there,
+  // only what the spool did not take yet kept for a retry.
+  ErrorNumber finishMovedCopy() {
+    if (movedCopy_.empty()) return ErrorNumber::None;
+    std::size_t taken = 0;
+    ErrorNumber error = ErrorNumber::None;
+    if (!spool_.isOpen()) error = openSpool();
+    if (error == ErrorNumber::None)
+      error = spool_.write(movedCopy_, printerTimeoutMs_, taken, watch_);
+    movedCopy_.erase(0, std::min(taken, movedCopy_.size()));
+    return spoolFailure(error);
+  }
 
   std::string directory_;
   int printerTimeoutMs_;
   PrinterCommands commands_;
   int commandTimeoutMs_;
+  PrinterReload reload_;
+  std::function<void()> watch_;
   int printer_ = 0;
+  std::string reason_;     // why the last failure failed
+  std::string fileName_;   // the data file open, as the user named it
+  std::string movedCopy_;  // a command's copy to be appended to the spool file instead
   std::optional<CommandPrinter> command_;  // the open printer's copy, when it is a print command
   system::SpoolPrinter spool_;
   system::DataFile file_;
@@ -127,6 +231,12 @@ std::unique_ptr<DeviceBinding> makeSystemBinding(const PrinterCommands& commands
   return makeSystemBinding(std::string(), commands);
 }
 
+std::unique_ptr<DeviceBinding> makeSystemBinding(const PrinterCommands& commands,
+                                                 PrinterReload reload) {
+  return makeSystemBinding(std::string(), commands, kPrinterTimeoutMs, kPrintCommandTimeoutMs,
+                           std::move(reload));
+}
+
 std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
                                                  int printerTimeoutMs) {
   return makeSystemBinding(directory, PrinterCommands{}, printerTimeoutMs);
@@ -134,8 +244,19 @@ std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
 
 std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
                                                  const PrinterCommands& commands,
-                                                 int printerTimeoutMs, int commandTimeoutMs) {
-  return std::make_unique<SystemBinding>(directory, printerTimeoutMs, commands, commandTimeoutMs);
+                                                 int printerTimeoutMs, int commandTimeoutMs,
+                                                 PrinterReload reload) {
+  return std::make_unique<SystemBinding>(directory, printerTimeoutMs, commands, commandTimeoutMs,
+                                         std::move(reload));
+}
+
+std::string spoolFileName(int printer) { return "LPT" + std::to_string(printer) + ".PRN"; }
+
+bool isSpoolFileName(std::string_view name) {
+  for (int printer = 1; printer <= Device::kPrinters; ++printer) {
+    if (name == spoolFileName(printer)) return true;
+  }
+  return false;
 }
 
 }  // namespace console

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace console::system {
 
@@ -49,12 +51,63 @@ class WriteSignalGuard {
   sigset_t oldMask_{};
 };
 
+// How long a write that made no progress waits before it is tried again.
+constexpr int kStallMs = 10;
+
 bool isDirectory(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace
+
+std::string errorWords(int error) {
+  switch (error) {
+    case ENOENT:
+      return "no such file";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case ENOSPC:
+      return "disk full";
+    case EDQUOT:
+      return "disk quota used up";
+    case EFBIG:
+      return "file too large";
+    case EROFS:
+      return "read-only disk";
+    case EISDIR:
+      return "is a folder";
+    case ENOTDIR:
+      return "a part of the path is not a folder";
+    case ENAMETOOLONG:
+      return "name too long";
+    case ELOOP:
+      return "too many links";
+    case EIO:
+      return "input/output error";
+    case EMFILE:
+    case ENFILE:
+      return "too many open files";
+    case ENXIO:
+      return "no device or reader there";
+    case ETIMEDOUT:
+      return "took nothing in time";
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+      return "busy";
+    case 0:
+      return "failed";
+    default:
+      break;
+  }
+  std::string words = std::strerror(error);
+  if (!words.empty() && words.front() >= 'A' && words.front() <= 'Z')
+    words.front() = static_cast<char>(words.front() - 'A' + 'a');
+  return words;
+}
 
 ErrorNumber printerError(int error) {
   switch (error) {
@@ -72,30 +125,43 @@ ErrorNumber printerError(int error) {
   }
 }
 
-int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done) {
+int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done,
+             const std::function<void()>& watch) {
+  using Clock = std::chrono::steady_clock;
   WriteSignalGuard guard;
   done = 0;
+  // The time limit runs from the last progress: a write interrupted, or refused by a device
+  // that says it is ready, is tried again, in short steps, until then and never for ever.
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  bool refusedAgain = false;
   while (done < bytes.size()) {
     ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (written > 0) {
       done += static_cast<std::size_t>(written);
+      deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+      refusedAgain = false;
       continue;
     }
     if (written == 0) return EIO;
-    int error = errno;
+    const int error = errno;
+    if (error != EINTR && error != EAGAIN && error != EWOULDBLOCK) return error;
+    const Clock::duration remaining = deadline - Clock::now();
+    if (remaining <= Clock::duration::zero()) return kTimedOut;
+    // Rounded up, so that the limit is never cut short by a fraction of a millisecond.
+    const long long left = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
+    if (watch) watch();
+    if (refusedAgain) ::poll(nullptr, 0, static_cast<int>(std::min<long long>(left, kStallMs)));
+    refusedAgain = true;
     if (error == EINTR) continue;
-    if (error != EAGAIN && error != EWOULDBLOCK) return error;
     pollfd ready{fd, POLLOUT, 0};
-    int polled = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return kTimedOut;
-      polled = ::poll(&ready, 1, static_cast<int>(left.count()));
-      if (polled >= 0 || errno != EINTR) break;
-    }
+    const long long slice = watch ? std::min<long long>(left, kWatchIntervalMs) : left;
+    const int polled = ::poll(&ready, 1, static_cast<int>(slice));
+    if (polled < 0 && errno == EINTR) continue;
     if (polled < 0) return errno;
+    if (polled == 0 && slice < left) {
+      refusedAgain = false;
+      continue;
+    }
     if (polled == 0) return kTimedOut;
     if ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (ready.revents & POLLOUT) == 0)
       return EIO;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,13 +22,19 @@ ErrorNumber printerError(int error);
 // Writes all of `bytes` to `fd`, through interrupted and short writes. On a descriptor that
 // would block, waits for it at most `timeoutMs` without progress. Returns 0 or an errno value
 // (kTimedOut when the device accepted nothing in time); `done` is how many bytes went out.
-int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done);
+// `watch`, when given, runs at least every kWatchIntervalMs while the write waits (it may
+// throw to end the wait).
+int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done,
+             const std::function<void()>& watch = {});
 int writeAll(int fd, std::string_view bytes, int timeoutMs);
 
 // Whether two descriptors lead to the same file or device.
 bool sameFile(int one, int other);
 // The folder that holds `path`: "." for a bare name.
 std::string parentOf(const std::string& path);
+
+// A system error number in a few words for the user ("permission denied", "disk full").
+std::string errorWords(int error);
 
 ErrorNumber fileOpenError(int error, const std::string& path, DeviceBinding::FileMode mode);
 ErrorNumber fileWriteError(int error);

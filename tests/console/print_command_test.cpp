@@ -112,7 +112,7 @@ TEST_F(PrintCommandTest, TheCommandGetsItsWordsAsTheyAreThePipeAndNoTerminal) {
       script("show",
              "#!/bin/sh\n"
              "out=\"$1/shown\"\n"
-             "o1=$(readlink /proc/$$/fd/1); o2=$(readlink /proc/$$/fd/2)\n"
+             "o1=$(readlink /proc/$$/fd/1); o2=$(readlink /proc/$$/fd/2 | cut -c1-5)\n"
              "i=$(readlink /proc/$$/fd/0 | cut -c1-5)\n"
              "printf '%s|' \"$#\" \"$2\" \"$3\" \"$o1\" \"$o2\" \"$i\" > \"$out\"\n"
              "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = \"$$\" ] && echo own-session >> \"$out\"\n"
@@ -125,7 +125,7 @@ TEST_F(PrintCommandTest, TheCommandGetsItsWordsAsTheyAreThePipeAndNoTerminal) {
   channel->close();
 
   EXPECT_EQ(contentOf(dir / "shown"),
-            "3|Deal analysis|$HOME;`rm -rf x`|*|/dev/null|/dev/null|pipe:|own-session\n");
+            "3|Deal analysis|$HOME;`rm -rf x`|*|/dev/null|pipe:|pipe:|own-session\n");
 }
 
 struct FirstRunFailure {
@@ -310,27 +310,58 @@ TEST_F(PrintCommandTest, ReopeningWhileACopyIsOpenEndsThatCopyFirst) {
   EXPECT_EQ(paper(), "first\r\nsecond\r\n");
 }
 
-TEST(RunPrintCommand, ItsOutcomeIsAPrinterErrorNumber) {
+TEST(RunPrintCommand, ItsOutcomeIsAPrinterErrorNumberWithTheReasonInWords) {
   struct Outcome {
     Words words;
     ErrorNumber error;
+    std::string reason;
   };
   const std::vector<Outcome> cases = {
-      {{"true"}, ErrorNumber::None},
-      {{"cat"}, ErrorNumber::None},
-      {{"false"}, ErrorNumber::DeviceFault},
-      {{"sh", "-c", "exit 7"}, ErrorNumber::DeviceFault},
-      {{"sh", "-c", "kill -KILL $$"}, ErrorNumber::DeviceFault},
-      {{"/nonexistent/print-job"}, ErrorNumber::DeviceTimeout},
-      {{"no-such-print-command-anywhere"}, ErrorNumber::DeviceTimeout},
-      {{""}, ErrorNumber::DeviceTimeout},
-      {{}, ErrorNumber::DeviceTimeout},
-      {{"sleep", "30"}, ErrorNumber::DeviceTimeout},
+      {{"cat"}, ErrorNumber::None, ""},
+      // A command that ends without reading the whole copy did not print it.
+      {{"true"}, ErrorNumber::DeviceFault, "true: took 0 of 16 bytes of the copy"},
+      {{"dd", "bs=5", "count=1", "status=none"},
+       ErrorNumber::DeviceFault,
+       "dd: took 5 of 16 bytes of the copy"},
+      {{"false"}, ErrorNumber::DeviceFault, "false: ended with status 1"},
+      {{"sh", "-c", "exit 7"}, ErrorNumber::DeviceFault, "sh: ended with status 7"},
+      // Its own first line on standard error says why, whatever follows.
+      {{"sh", "-c",
+        "cat >/dev/null; printf 'lp: desk is not accepting jobs\r\nmore\n' >&2; exit 1"},
+       ErrorNumber::DeviceFault,
+       "lp: desk is not accepting jobs"},
+      {{"sh", "-c", "kill -KILL $$"}, ErrorNumber::DeviceFault, "sh: ended by signal 9"},
+      {{"/nonexistent/print-job"},
+       ErrorNumber::DeviceTimeout,
+       "/nonexistent/print-job: no such command"},
+      {{"no-such-print-command-anywhere"},
+       ErrorNumber::DeviceTimeout,
+       "no-such-print-command-anywhere: no such command"},
+      {{""}, ErrorNumber::DeviceTimeout, "the print command has no name"},
+      {{}, ErrorNumber::DeviceTimeout, "the print command has no name"},
+      {{"sleep", "30"}, ErrorNumber::DeviceTimeout, "sleep: did not end within 300 ms"},
   };
   for (const Outcome& c : cases) {
-    EXPECT_EQ(runPrintCommand(c.words, "Deal Analysis\r\n\f", 300), c.error)
-        << (c.words.empty() ? "" : c.words[0]);
+    SCOPED_TRACE(c.words.empty() ? "" : c.words.back());
+    const PrintOutcome outcome = runPrintCommandTelling(c.words, "Deal Analysis\r\n\f", 300);
+    EXPECT_EQ(outcome.error, c.error);
+    EXPECT_EQ(outcome.reason, c.reason);
+    EXPECT_EQ(runPrintCommand(c.words, "Deal Analysis\r\n\f", 300), c.error);
   }
+}
+
+TEST(RunPrintCommand, AReaderThatTakesNothingForTheLimitIsStoppedWithItsReason) {
+  // More than a pipe holds, to a command that never reads.
+  const std::string copy(1 << 20, 'x');
+  const PrintOutcome outcome = runPrintCommandTelling({"sleep", "30"}, copy, 300);
+  EXPECT_EQ(outcome.error, ErrorNumber::DeviceTimeout);
+  EXPECT_EQ(outcome.reason, "sleep: took nothing for 300 ms");
+  // A reader that stops half way and ends well has not printed the copy.
+  const PrintOutcome half = runPrintCommandTelling(
+      {"dd", "bs=4096", "count=1", "status=none", "of=/dev/null"}, copy, 3000);
+  EXPECT_EQ(half.error, ErrorNumber::DeviceFault);
+  EXPECT_EQ(half.reason.rfind("dd: took ", 0), 0U) << half.reason;
+  EXPECT_NE(half.reason.find(" of 1048576 bytes of the copy"), std::string::npos) << half.reason;
 }
 
 }  // namespace

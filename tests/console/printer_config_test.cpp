@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/environment_variable.h"
+#include "support/odd_files.h"
 #include "support/scratch_directory.h"
 
 namespace console {
@@ -61,12 +63,16 @@ TEST(PrinterConfig, LinesGivePrintersTheirCommands) {
       {"carriage return line ends",
        "LPT1 = lp -d front\r\nLPT2 = lp\r\n",
        {{"lp", "-d", "front"}, {"lp"}, {}, {}}},
-      {"a later line wins",
-       "LPT1 = lp -d first\nLPT1 = lp -d second\n",
-       {{"lp", "-d", "second"}, {}, {}, {}}},
-      {"nothing after = gives the spool file back",
-       "LPT1 = lp -d front\nLPT1 =\n",
-       {{}, {}, {}, {}}},
+      {"nothing after = is the spool file", "LPT1 =\nLPT2 = lp\n", {{}, {"lp"}, {}, {}}},
+      {"a byte-order mark at the start is skipped",
+       "\xEF\xBB\xBFLPT1 = lp -d front\n",
+       {{"lp", "-d", "front"}, {}, {}, {}}},
+      {"a byte-order mark before a comment",
+       "\xEF\xBB\xBF# desk\nLPT2 = lp\n",
+       {{}, {"lp"}, {}, {}}},
+      {"a line of 4096 bytes",
+       "LPT1 = lp -t " + std::string(4083, 'x') + "\n",
+       {{"lp", "-t", std::string(4083, 'x')}, {}, {}, {}}},
       {"an = in the command is a word's",
        "LPT1 = lp -o sides=two-sided-long-edge\n",
        {{"lp", "-o", "sides=two-sided-long-edge"}, {}, {}, {}}},
@@ -109,6 +115,38 @@ TEST(PrinterConfig, ALineThatCannotBeUsedIsNamedByFileAndLine) {
        "/etc/dealer-suite/printers, line 2: a double quote is not closed"},
       {"a NUL character", std::string("LPT1 = lp\0x\n", 12),
        "/etc/dealer-suite/printers, line 1: the line holds a NUL character"},
+      {"a printer given twice", "LPT1 = lp -d first\n# again\nlpt1: = lp -d second\n",
+       "/etc/dealer-suite/printers, line 3: LPT1 is given twice, on lines 1 and 3"},
+      {"a printer given twice, once as its spool file", "LPT2 = lp\nLPT3 = lp\nLPT2 =\n",
+       "/etc/dealer-suite/printers, line 3: LPT2 is given twice, on lines 1 and 3"},
+      {"an empty command name", "LPT1 = \"\"\n",
+       "/etc/dealer-suite/printers, line 1: the command's name is empty"},
+      {"an empty command name before words", "LPT4 = \"\" -d front\n",
+       "/etc/dealer-suite/printers, line 1: the command's name is empty"},
+      {"a leading zero", "LPT01 = lp\n",
+       "/etc/dealer-suite/printers, line 1: \"LPT01\" is not a printer; the printers are LPT1 to "
+       "LPT4"},
+      {"a number far too large", "LPT99999999999999999999 = lp\n",
+       "/etc/dealer-suite/printers, line 1: printer number 99999999999999999999 is outside 1 to 4"},
+      {"a sign", "LPT+1 = lp\n",
+       "/etc/dealer-suite/printers, line 1: \"LPT+1\" is not a printer; the printers are LPT1 to "
+       "LPT4"},
+      {"two colons", "LPT1:: = lp\n",
+       "/etc/dealer-suite/printers, line 1: \"LPT1::\" is not a printer; the printers are LPT1 to "
+       "LPT4"},
+      {"a line of 4097 bytes", "LPT1 = lp -t " + std::string(4084, 'x') + "\n",
+       "/etc/dealer-suite/printers, line 1: the line is longer than 4096 bytes"},
+      {"a long comment line", "LPT1 = lp\n#" + std::string(5000, '-') + "\n",
+       "/etc/dealer-suite/printers, line 2: the line is longer than 4096 bytes"},
+      {"a byte-order mark after the start", "LPT1 = lp\n\xEF\xBB\xBFLPT2 = lp\n",
+       "/etc/dealer-suite/printers, line 2: \"?LPT2\" is not a printer; the printers are LPT1 to "
+       "LPT4"},
+      {"escape sequences in the line", "\x1B]0;owned\x07\x1B[2J = lp\n",
+       "/etc/dealer-suite/printers, line 1: \"?]0;owned??[2J\" is not a printer; the printers are "
+       "LPT1 to LPT4"},
+      {"control characters in a line without =", "LPT1 lp \x9B\xC2\x9B\x7F\r\x1B[31m\n",
+       "/etc/dealer-suite/printers, line 1: expected \"LPTn = command\", found \"LPT1 lp ????"
+       "?[31m\""},
   };
   for (const BadConfig& c : cases) {
     PrinterCommands commands;
@@ -250,6 +288,96 @@ TEST_F(ConfigFiles, AFileThatIsThereButCannotBeReadIsAnError) {
   const std::optional<PrinterConfigError> error = loadPrinterConfig(files, commands);
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->message(), user + ": Is a directory");
+}
+
+TEST_F(ConfigFiles, EachPrinterKnowsTheFileAndLineThatGaveItItsCommand) {
+  writeContent(machine, "LPT1 = lp -d frontdesk\n\nLPT2 = lp -d backoffice\nLPT3 = lp\n");
+  writeContent(user, "# mine\nLPT3 =\nLPT2 = lp -d pdf\n");
+  PrinterCommands commands;
+  ASSERT_FALSE(loadPrinterConfig(files, commands).has_value());
+  struct Origin {
+    std::string file;
+    int line;
+  };
+  const std::vector<Origin> expected = {{machine, 1}, {user, 3}, {user, 2}, {"", 0}};
+  for (int printer = 1; printer <= 4; ++printer) {
+    SCOPED_TRACE(printer);
+    const PrinterOrigin& origin = commands.originOf(printer);
+    EXPECT_EQ(origin.file, expected[static_cast<std::size_t>(printer - 1)].file);
+    EXPECT_EQ(origin.line, expected[static_cast<std::size_t>(printer - 1)].line);
+    EXPECT_EQ(origin.isDefault(), printer == 4);
+  }
+}
+
+TEST_F(ConfigFiles, APrinterMayBeGivenOnceInEachFile) {
+  writeContent(machine, "LPT1 = lp -d frontdesk\n");
+  writeContent(user, "LPT1 = lp -d pdf\n");
+  PrinterCommands commands;
+  ASSERT_FALSE(loadPrinterConfig(files, commands).has_value());
+  EXPECT_EQ(commands.commandOf(1), (Words{"lp", "-d", "pdf"}));
+}
+
+// A printers file that is no regular file of at most 64 KiB is refused as a whole, without
+// waiting on it and without reading more of it than that.
+TEST_F(ConfigFiles, WhatIsNoRegularFileOfAtMost64KiBIsAnError) {
+  struct Kind {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+  };
+  const std::vector<Kind> kinds = {
+      {"a named pipe with no writer", makeNamedPipe, "not a regular file but a named pipe"},
+      {"a link to /dev/zero", makeLinkToDevZero, "not a regular file but a character device"},
+      {"one byte more than 64 KiB",
+       [](const std::string& path) { writeContent(path, std::string(65537, '#')); },
+       "the file is larger than 65536 bytes"},
+      {"200 MB", [](const std::string& path) { makeSparseFile(path, "LPT1 = lp\n", 200u << 20); },
+       "the file is larger than 65536 bytes"},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    fs::remove(user);
+    kind.make(user);
+    PrinterCommands commands;
+    const std::optional<PrinterConfigError> error = loadPrinterConfig(files, commands);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message(), user + ": " + kind.reason);
+  }
+}
+
+TEST_F(ConfigFiles, AFileOfExactly64KiBIsRead) {
+  std::string text = "LPT2 = lp -d back\n";
+  while (text.size() + 2 <= 65536) text += "#\n";
+  text.resize(65536, '#');
+  ASSERT_EQ(text.size(), 65536u);
+  writeContent(user, text);
+  PrinterCommands commands;
+  const std::optional<PrinterConfigError> error = loadPrinterConfig(files, commands);
+  EXPECT_FALSE(error.has_value()) << error->message();
+  EXPECT_EQ(commands.commandOf(2), (Words{"lp", "-d", "back"}));
+}
+
+TEST_F(ConfigFiles, AFileNameWithControlCharactersIsShownWithQuestionMarks) {
+  const std::string odd = dir / "a\x1B[2Jb";
+  writeContent(odd, "LPT7 = lp\n");
+  PrinterCommands commands;
+  const std::optional<PrinterConfigError> error = loadPrinterConfig({odd}, commands);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->message(), dir / "a?[2Jb" + ", line 1: printer number 7 is outside 1 to 4");
+  EXPECT_EQ(printerConfigErrorLine("kelbrit", *error),
+            "kelbrit: " + (dir / "a?[2Jb") + ", line 1: printer number 7 is outside 1 to 4\n");
+}
+
+TEST(PrinterConfig, TheShippedExampleIsAFileThatCanBeUsed) {
+  PrinterCommands commands;
+  commands.setCommand(4, {"lp"});
+  const std::optional<PrinterConfigError> error =
+      loadPrinterConfig({std::string(SUITE_SOURCE_DIR) + "/examples/printers"}, commands);
+  ASSERT_FALSE(error.has_value()) << error->message();
+  EXPECT_EQ(allCommands(commands), (std::vector<Words>{{"lp", "-d", "frontdesk"},
+                                                       {"lp", "-d", "backoffice", "-o", "raw"},
+                                                       {"lp", "-d", "PDF", "-t", "Deal analysis"},
+                                                       {}}));
 }
 
 }  // namespace

@@ -30,12 +30,11 @@ std::string repeat(std::string_view text, int times) {
 const std::string kBlankRow(80, ' ');
 
 // A terminal that erases in the current background colour, to the end of a line or the screen,
-// and a number of cells, and repeats a character: xterm's terminfo entry.
+// and a number of cells: xterm's terminfo entry.
 const TerminalCapabilities kEverything{.backgroundColourErase = true,
                                        .eraseInLine = true,
                                        .eraseInDisplay = true,
-                                       .eraseCharacters = true,
-                                       .repeatCharacter = true};
+                                       .eraseCharacters = true};
 const TerminalCapabilities kErasing{
     .backgroundColourErase = true, .eraseInLine = true, .eraseInDisplay = true};
 
@@ -284,15 +283,6 @@ TEST(Renderer, BorderWithoutBackgroundColourEraseIsWrittenInBlanks) {
                                         repeat("\r\n" + std::string(90, ' '), 2));
 }
 
-TEST(Renderer, BorderWithoutBackgroundColourEraseIsRepeatedBlanksWhereTheTerminalRepeats) {
-  Renderer renderer(27, 90, TerminalCapabilities{.repeatCharacter = true});
-  Frame frame = blankFrame();
-  renderer.update(frame);  // ends after column 80 of row 25
-  frame.border = 1;
-  EXPECT_EQ(renderer.update(frame), "\x1b[1d\x1b[44m \x1b[9b" + repeat("\x1b[81G\n \x1b[9b", 24) +
-                                        repeat("\r\n \x1b[89b", 2));
-}
-
 TEST(Renderer, NewBorderColourOnAnExactTerminalSendsNothing) {
   Renderer renderer;
   Frame frame = blankFrame();
@@ -353,9 +343,6 @@ const ClearCase kClears[] = {
     {"erase_without_bce",
      {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true},
      kBlankRedraw},
-    {"repeat",
-     {.repeatCharacter = true},
-     kStart + "\x1b[0;37;40m\x1b[2J\x1b[H \x1b[79b" + repeat("\r\n \x1b[79b", 24)},
     // The clear sent before every full redraw leaves blanks in the colours it was sent in.
     {"bce", {.backgroundColourErase = true}, kStart + "\x1b[0;37;40m\x1b[2J"},
     {"bce_erase_in_display",
@@ -422,39 +409,37 @@ TEST_P(BoxLine, CostsWhatTheTerminalAllows) {
 const RunCase kBoxLines[] = {
     {"written", {}, "\x1b[3;11H" + repeat(kHorizontal, 20)},
     {"erasing_does_not_help", kErasing, "\x1b[3;11H" + repeat(kHorizontal, 20)},
-    // tmux repeats no character outside ASCII: a box line is written out everywhere.
-    {"not_repeated", {.repeatCharacter = true}, "\x1b[3;11H" + repeat(kHorizontal, 20)},
 };
 INSTANTIATE_TEST_SUITE_P(Capabilities, BoxLine, ::testing::ValuesIn(kBoxLines),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
-TEST(Renderer, RepeatStopsWhereTheColourChanges) {
+TEST(Renderer, RunsOfACharacterAreWrittenOutInEachColour) {
   Renderer renderer(kRows, kColumns, kEverything);
   Frame frame = blankFrame();
   renderer.update(frame);
   put(frame, 3, 11, std::u32string(10, U'-'), 7, 0);
   put(frame, 3, 21, std::u32string(10, U'-'), 14, 0);
-  EXPECT_EQ(renderer.update(frame), "\x1b[3;11H-\x1b[9b\x1b[93m-\x1b[9b");
+  EXPECT_EQ(renderer.update(frame), "\x1b[3;11H----------\x1b[93m----------");
 }
 
-TEST(Renderer, RepeatIntoTheLastColumnLeavesOnlyAbsoluteColumnMoves) {
+TEST(Renderer, WritingIntoTheLastColumnLeavesOnlyAbsoluteColumnMoves) {
   Renderer renderer(kRows, kColumns, kEverything);
   Frame frame = blankFrame();
   renderer.update(frame);
   put(frame, 3, 71, std::u32string(10, U'='), 7, 0);
   frame.at(4, 79).ch = U'y';
-  EXPECT_EQ(renderer.update(frame), "\x1b[3;71H=\x1b[9b\x1b[79G\ny");
+  EXPECT_EQ(renderer.update(frame), "\x1b[3;71H==========\x1b[79G\ny");
 }
 
-TEST(Renderer, ShortRunsAreWrittenWhenThatIsShorter) {
+TEST(Renderer, RunsOnSeveralRowsAreReachedByTheShortestMoves) {
   Renderer renderer(kRows, kColumns, kEverything);
   Frame frame = blankFrame();
   renderer.update(frame);
-  put(frame, 3, 11, U"xxxx", 7, 0);                       // 4 bytes written, 5 repeated
-  put(frame, 4, 11, U"xxxxxx", 7, 0);                     // 6 bytes written, 5 repeated
-  put(frame, 5, 11, std::u32string(2, U'\u2550'), 7, 0);  // 6 bytes either way
+  put(frame, 3, 11, U"xxxx", 7, 0);
+  put(frame, 4, 11, U"xxxxxx", 7, 0);
+  put(frame, 5, 11, std::u32string(2, U'\u2550'), 7, 0);
   EXPECT_EQ(renderer.update(frame),
-            "\x1b[3;11Hxxxx\b\b\b\b\nx\x1b[5b\x1b[6D\n" + repeat(kHorizontal, 2));
+            "\x1b[3;11Hxxxx\b\b\b\b\nxxxxxx\x1b[6D\n" + repeat(kHorizontal, 2));
 }
 
 // A line of text on blue: "Name: Smith" at row 4, column 11; the rest of the screen is blank.
@@ -480,7 +465,6 @@ const RunCase kBlankRuns[] = {
     {"erase_without_bce",
      {.eraseInLine = true, .eraseCharacters = true},
      "\x1b[4;11H" + std::string(11, ' ')},
-    {"repeated", {.repeatCharacter = true}, "\x1b[4;11H \x1b[10b"},
     {"erased_characters",
      {.backgroundColourErase = true, .eraseCharacters = true},
      "\x1b[4;11H\x1b[11X"},
@@ -605,21 +589,16 @@ TEST(EmulatedTerminal, ErasesInForeignColoursWithoutBackgroundColourErase) {
 
 TEST(EmulatedTerminal, FindsTheSequencesATerminalLacks) {
   const std::string bytes = "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[J\x1b[5X\x1b[K=\x1b[4b";
-  EXPECT_EQ(emulated::unpermittedSequence(bytes, kEverything), "");
+  EXPECT_EQ(emulated::unpermittedSequence(bytes.substr(0, bytes.size() - 5), kEverything), "");
   EXPECT_EQ(emulated::unpermittedSequence(bytes, {}), "\x1b[J");
-  EXPECT_EQ(emulated::unpermittedSequence(bytes, {.eraseInLine = true,
-                                                  .eraseInDisplay = true,
-                                                  .eraseCharacters = true,
-                                                  .repeatCharacter = true}),
+  EXPECT_EQ(emulated::unpermittedSequence(
+                bytes, {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true}),
             "\x1b[J");
   EXPECT_EQ(
       emulated::unpermittedSequence(bytes, {.backgroundColourErase = true, .eraseInDisplay = true}),
       "\x1b[5X");
-  EXPECT_EQ(emulated::unpermittedSequence(bytes, {.backgroundColourErase = true,
-                                                  .eraseInLine = true,
-                                                  .eraseInDisplay = true,
-                                                  .eraseCharacters = true}),
-            "\x1b[4b");
+  // A repeat is refused on every terminal, after any character.
+  EXPECT_EQ(emulated::unpermittedSequence(bytes, kEverything), "\x1b[4b");
   EXPECT_EQ(emulated::unpermittedSequence("\xe2\x95\x90\x1b[4b", kEverything), "\x1b[4b");
   EXPECT_EQ(emulated::unpermittedSequence("\xe9\x1b[4b", kEverything), "\x1b[4b");
   EXPECT_EQ(emulated::unpermittedSequence("\x1b[H\x1b[4b", kEverything), "\x1b[4b");
@@ -706,8 +685,7 @@ TEST_P(OnATerminal, EveryScreenOfASessionIsShownExactly) {
   const TerminalCapabilities capabilities{.backgroundColourErase = (bits & 1) != 0,
                                           .eraseInLine = (bits & 2) != 0,
                                           .eraseInDisplay = (bits & 4) != 0,
-                                          .eraseCharacters = (bits & 8) != 0,
-                                          .repeatCharacter = (bits & 16) != 0};
+                                          .eraseCharacters = (bits & 8) != 0};
   Renderer renderer(kRows, kColumns, capabilities);
   emulated::EmulatedTerminal terminal(kRows, kColumns, capabilities.backgroundColourErase);
   int rows = kRows;
@@ -728,17 +706,17 @@ TEST_P(OnATerminal, EveryScreenOfASessionIsShownExactly) {
   }
 }
 
-// "bce_el_rep" and the like; "none" for a terminal without any of them.
+// "bce_el_ed" and the like; "none" for a terminal without any of them.
 std::string capabilityNames(const ::testing::TestParamInfo<unsigned>& instance) {
-  const char* const names[] = {"bce", "el", "ed", "ech", "rep"};
+  const char* const names[] = {"bce", "el", "ed", "ech"};
   std::string name;
-  for (unsigned bit = 0; bit < 5; ++bit) {
+  for (unsigned bit = 0; bit < 4; ++bit) {
     if ((instance.param & (1U << bit)) != 0)
       name += std::string(name.empty() ? "" : "_") + names[bit];
   }
   return name.empty() ? std::string("none") : name;
 }
-INSTANTIATE_TEST_SUITE_P(EveryCombination, OnATerminal, ::testing::Range(0U, 32U), capabilityNames);
+INSTANTIATE_TEST_SUITE_P(EveryCombination, OnATerminal, ::testing::Range(0U, 16U), capabilityNames);
 
 TEST(Renderer, CellsAreSentAsUtf8AndUnprintablesAsQuestionMarks) {
   Renderer renderer;
@@ -789,10 +767,12 @@ struct RepeatCase {
   std::string bytes;  // ten of the character at row 3, column 11
 };
 
-class RepeatAfter : public ::testing::TestWithParam<RepeatCase> {};
+// Terminals whose entry promises a repeat (CSI n b) do not all perform it (mosh, GNU screen
+// under another terminal's name): no character is ever sent repeated.
+class NoRepeat : public ::testing::TestWithParam<RepeatCase> {};
 
-TEST_P(RepeatAfter, OnlyASevenBitPrintableCharacter) {
-  Renderer renderer(kRows, kColumns, TerminalCapabilities{.repeatCharacter = true});
+TEST_P(NoRepeat, EveryCellIsWritten) {
+  Renderer renderer(kRows, kColumns, kEverything);
   Frame frame = blankFrame();
   renderer.update(frame);
   put(frame, 3, 11, std::u32string(10, GetParam().ch), 7, 0);
@@ -800,14 +780,14 @@ TEST_P(RepeatAfter, OnlyASevenBitPrintableCharacter) {
 }
 
 const RepeatCase kRepeats[] = {
-    {"dash", U'-', "\x1b[3;11H-\x1b[9b"},
-    {"tilde", U'~', "\x1b[3;11H~\x1b[9b"},
+    {"dash", U'-', "\x1b[3;11H" + std::string(10, '-')},
+    {"tilde", U'~', "\x1b[3;11H" + std::string(10, '~')},
     {"e_acute", U'\u00e9', "\x1b[3;11H" + repeat("\xc3\xa9", 10)},
     {"double_line", U'\u2550', "\x1b[3;11H" + repeat("\xe2\x95\x90", 10)},
     // A control is sent as "?", which is not repeated either.
     {"control", U'\x07', "\x1b[3;11H" + std::string(10, '?')},
 };
-INSTANTIATE_TEST_SUITE_P(Characters, RepeatAfter, ::testing::ValuesIn(kRepeats),
+INSTANTIATE_TEST_SUITE_P(Characters, NoRepeat, ::testing::ValuesIn(kRepeats),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 // The Linux console: 8 colours, bright as bold, background colour erase.
@@ -816,6 +796,7 @@ const TerminalCapabilities kLinux{.backgroundColourErase = true,
                                   .eraseInDisplay = true,
                                   .eraseCharacters = true,
                                   .colours = 8,
+                                  .brightByBold = true,
                                   .cursorShape = false};
 
 TEST(Renderer, OnEightColoursBrightYellowOnRedToLightGreyOnBlueEndsTheBold) {
@@ -829,35 +810,64 @@ TEST(Renderer, OnEightColoursBrightYellowOnRedToLightGreyOnBlueEndsTheBold) {
 
 struct BoldCase {
   const char* name;
+  bool brightByBold;
   std::uint8_t from;  // the screen's foreground, on black
   std::uint8_t foreground;
   std::uint8_t background;
   std::string bytes;  // the first cell written in the new colours
 };
 
+// On 8 colours a bright foreground is bold in its base colour on the Linux console; xterm as it
+// starts (TERM=xterm) draws bold by striking each glyph twice, so there it is SGR 90..97 and no
+// bold is ever sent.
 class EightColours : public ::testing::TestWithParam<BoldCase> {};
 
-TEST_P(EightColours, BrightIsBoldInTheBaseColour) {
+TEST_P(EightColours, BrightIsBoldOnlyWhereTheTerminalNeedsIt) {
   const BoldCase& c = GetParam();
-  Renderer renderer(kRows, kColumns, TerminalCapabilities{.colours = 8});
+  Renderer renderer(kRows, kColumns,
+                    TerminalCapabilities{.colours = 8, .brightByBold = c.brightByBold});
   Frame frame = blankFrame(c.from, 0);
-  renderer.update(frame);
+  const std::string first = renderer.update(frame);
+  if (!c.brightByBold) {
+    EXPECT_EQ(first.find("\x1b[0;1;"), std::string::npos) << first;
+  }
   frame.at(1, 1) = Cell{U'#', c.foreground, c.background};
   EXPECT_EQ(renderer.update(frame), "\x1b[H" + c.bytes + "#");
 }
 
 const BoldCase kBolds[] = {
-    {"grey_to_yellow", 7, 14, 0, "\x1b[1;33m"},
-    {"grey_to_brown", 7, 6, 0, "\x1b[33m"},
-    {"grey_to_white", 7, 15, 0, "\x1b[1;37m"},
-    {"white_to_grey", 15, 7, 0, "\x1b[22;37m"},
-    {"white_to_yellow", 15, 14, 0, "\x1b[33m"},  // still bold
-    {"white_to_red_on_blue", 15, 4, 1, "\x1b[22;31;44m"},
+    {"linux_grey_to_yellow", true, 7, 14, 0, "\x1b[1;33m"},
+    {"linux_grey_to_brown", true, 7, 6, 0, "\x1b[33m"},
+    {"linux_grey_to_white", true, 7, 15, 0, "\x1b[1;37m"},
+    {"linux_white_to_grey", true, 15, 7, 0, "\x1b[22;37m"},
+    {"linux_white_to_yellow", true, 15, 14, 0, "\x1b[33m"},  // still bold
+    {"linux_white_to_red_on_blue", true, 15, 4, 1, "\x1b[22;31;44m"},
     // No bright background on 8 colours: its base colour.
-    {"bright_red_background", 7, 7, 12, "\x1b[41m"},
+    {"linux_bright_red_background", true, 7, 7, 12, "\x1b[41m"},
+    {"xterm_grey_to_yellow", false, 7, 14, 0, "\x1b[93m"},
+    {"xterm_grey_to_brown", false, 7, 6, 0, "\x1b[33m"},
+    {"xterm_grey_to_white", false, 7, 15, 0, "\x1b[97m"},
+    {"xterm_white_to_grey", false, 15, 7, 0, "\x1b[37m"},
+    {"xterm_white_to_yellow", false, 15, 14, 0, "\x1b[93m"},
+    {"xterm_white_to_red_on_blue", false, 15, 4, 1, "\x1b[31;44m"},
+    {"xterm_bright_red_background", false, 7, 7, 12, "\x1b[41m"},
 };
 INSTANTIATE_TEST_SUITE_P(Colours, EightColours, ::testing::ValuesIn(kBolds),
                          [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST(Renderer, BannerOnXtermWithItsOwnEntryIsBrightYellowWithoutBold) {
+  // TERM=xterm: bce, the erases, 8 colours.
+  Renderer renderer(kRows, kColumns,
+                    TerminalCapabilities{.backgroundColourErase = true,
+                                         .eraseInLine = true,
+                                         .eraseInDisplay = true,
+                                         .eraseCharacters = true,
+                                         .colours = 8});
+  EXPECT_EQ(renderer.update(bannerFrame()),
+            kStart + "\x1b[H\x1b[0;93;41m\x1b[J\x1b[5;12H" + kTopLeft + repeat(kHorizontal, 54) +
+                kTopRight + "\b\n" + kVertical + "\x1b[12G" + kVertical + "\b\n" + kBottomLeft +
+                repeat(kHorizontal, 54) + kBottomRight);
+}
 
 TEST(Renderer, WithoutCursorShapeHidingOrAutoWrapControlNoneIsSent) {
   Renderer renderer(
@@ -921,7 +931,6 @@ const LineSetCase kLineSets[] = {
       .eraseInLine = true,
       .eraseInDisplay = true,
       .eraseCharacters = true,
-      .repeatCharacter = true,
       .eightBit = true,
       .lineSetOn = "\x1b(0",
       .lineSetOff = "\x1b(B",
@@ -943,6 +952,59 @@ const LineSetCase kLineSets[] = {
      "\x1b[3;11H+--+\b\n|\b\b\b\b|\b\n+--+"},
 };
 INSTANTIATE_TEST_SUITE_P(Terminals, EightBitBox, ::testing::ValuesIn(kLineSets),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// The boxes the user chose (DEALER_SUITE_BOXES), in a UTF-8 locale and in one that is not, on
+// xterm with its line set; a box with an e acute inside, to show the locale's own text.
+struct BoxStyleCase {
+  const char* name;
+  BoxStyle boxes;
+  bool eightBit;
+  std::string bytes;
+};
+
+class ChosenBoxes : public ::testing::TestWithParam<BoxStyleCase> {};
+
+TEST_P(ChosenBoxes, AreDrawnAsChosenInEitherLocale) {
+  const BoxStyleCase& c = GetParam();
+  Renderer renderer(kRows, kColumns,
+                    TerminalCapabilities{.backgroundColourErase = true,
+                                         .eraseInDisplay = true,
+                                         .eightBit = c.eightBit,
+                                         .boxes = c.boxes,
+                                         .lineSetOn = "\x1b(0",
+                                         .lineSetOff = "\x1b(B",
+                                         .linePieces = "lqkxmj"});
+  renderer.update(blankFrame());
+  Frame frame = smallBoxFrame();
+  frame.at(4, 12).ch = U'\u00e9';
+  EXPECT_EQ(renderer.update(frame), c.bytes);
+}
+
+// Row 4 is written straight through: its side, the e acute, a blank and its other side.
+std::string utf8Box(const std::string& eAcute) {
+  return "\x1b[3;11H" + kTopLeft + repeat(kHorizontal, 2) + kTopRight + "\b\b\b\b\n" + kVertical +
+         eAcute + " " + kVertical + "\b\b\b\b\n" + kBottomLeft + repeat(kHorizontal, 2) +
+         kBottomRight;
+}
+std::string lineSetBox(const std::string& eAcute) {
+  return "\x1b[3;11H\x1b(0lqqk\b\b\b\b\nx\x1b(B" + eAcute + " \x1b(0x\b\b\b\b\nmqqj\x1b(B";
+}
+std::string plainBox(const std::string& eAcute) {
+  return "\x1b[3;11H+--+\b\b\b\b\n|" + eAcute + " |\b\b\b\b\n+--+";
+}
+const BoxStyleCase kBoxStyles[] = {
+    {"locale_utf8", BoxStyle::OfLocale, false, utf8Box("\xc3\xa9")},
+    {"locale_eight_bit", BoxStyle::OfLocale, true, lineSetBox("\xe9")},
+    {"unicode_utf8", BoxStyle::Unicode, false, utf8Box("\xc3\xa9")},
+    // Only the boxes leave the locale's one byte a character.
+    {"unicode_eight_bit", BoxStyle::Unicode, true, utf8Box("\xe9")},
+    {"line_set_utf8", BoxStyle::LineSet, false, lineSetBox("\xc3\xa9")},
+    {"line_set_eight_bit", BoxStyle::LineSet, true, lineSetBox("\xe9")},
+    {"plain_utf8", BoxStyle::Plain, false, plainBox("\xc3\xa9")},
+    {"plain_eight_bit", BoxStyle::Plain, true, plainBox("\xe9")},
+};
+INSTANTIATE_TEST_SUITE_P(Styles, ChosenBoxes, ::testing::ValuesIn(kBoxStyles),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Renderer, EightBitLineSetIsEnabledOnlyOnceAndEndsEveryUpdate) {

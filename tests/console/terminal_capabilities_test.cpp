@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/internal/posix_terminal.h"
 #include "support/environment_variable.h"
@@ -27,7 +28,6 @@ TEST_P(TerminfoEntry, GivesTheCapabilitiesSpelledAsTheRendererSendsThem) {
   EXPECT_EQ(found.eraseInLine, expected.eraseInLine) << "el";
   EXPECT_EQ(found.eraseInDisplay, expected.eraseInDisplay) << "ed";
   EXPECT_EQ(found.eraseCharacters, expected.eraseCharacters) << "ech";
-  EXPECT_EQ(found.repeatCharacter, expected.repeatCharacter) << "rep";
 }
 
 const EntryCase kEntries[] = {
@@ -36,8 +36,7 @@ const EntryCase kEntries[] = {
      {.backgroundColourErase = true,
       .eraseInLine = true,
       .eraseInDisplay = true,
-      .eraseCharacters = true,
-      .repeatCharacter = true}},
+      .eraseCharacters = true}},
     {"linux_console",
      "linux",
      {.backgroundColourErase = true,
@@ -53,12 +52,7 @@ const EntryCase kEntries[] = {
     // vt100's erases carry padding ("\E[K$<3>"), which is not sent.
     {"vt100", "vt100", {.eraseInLine = true, .eraseInDisplay = true}},
     {"vt220", "vt220", {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true}},
-    {"ansi",
-     "ansi",
-     {.eraseInLine = true,
-      .eraseInDisplay = true,
-      .eraseCharacters = true,
-      .repeatCharacter = true}},
+    {"ansi", "ansi", {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true}},
     // VT52 erases with "\EK" and "\EJ", not the ANSI forms the renderer sends.
     {"vt52", "vt52", {}},
     {"dumb", "dumb", {}},
@@ -132,8 +126,119 @@ TEST(TerminalCapabilities, WithoutANameTheEntryOfTermIsRead) {
     EnvironmentVariable term("TERM", nullptr);
     EXPECT_EQ(
         lookUpCapabilities(nullptr),
-        (TerminalCapabilities{.colours = 8, .cursorShape = false, .cursorVisibility = false}));
+        (TerminalCapabilities{
+            .colours = 8, .brightByBold = true, .cursorShape = false, .cursorVisibility = false}));
   }
+}
+
+// Bright foregrounds on an entry of fewer than 16 colours: bold where the terminal needs it for
+// brightness (the Linux console), SGR 90..97 where bold is struck twice (xterm, and tmux or GNU
+// screen drawing on an xterm).
+struct BrightCase {
+  const char* name;
+  const char* terminal;
+  TerminalSurroundings surroundings;
+  int colours;
+  bool bold;
+};
+
+class BrightForeground : public ::testing::TestWithParam<BrightCase> {};
+
+TEST_P(BrightForeground, IsBoldOnlyWhereTheTerminalNeedsIt) {
+  const BrightCase& c = GetParam();
+  const TerminalCapabilities found = lookUpCapabilities(c.terminal, false, c.surroundings);
+  EXPECT_EQ(found.colours, c.colours);
+  EXPECT_EQ(found.brightByBold, c.bold);
+}
+
+const BrightCase kBrights[] = {
+    {"linux_console", "linux", {}, 8, true},
+    {"linux_inside_tmux", "linux", {.tmux = true}, 8, false},
+    {"linux_inside_screen", "linux", {.gnuScreen = true}, 8, false},
+    {"linux_in_xterm", "linux", {.xterm = true}, 8, false},
+    {"xterm", "xterm", {}, 8, false},
+    {"xterm_inside_screen", "xterm", {.gnuScreen = true}, 8, false},
+    {"screen", "screen", {}, 8, false},
+    {"screen_bce", "screen-bce", {}, 8, false},
+    {"rxvt", "rxvt", {}, 8, false},
+    {"xterm_256color", "xterm-256color", {}, 256, false},
+    {"tmux_256color", "tmux-256color", {}, 256, false},
+    // Entries this suite does not know keep bold, the ANSI way of 8 colours.
+    {"vt100", "vt100", {}, 8, true},
+    {"ansi", "ansi", {}, 8, true},
+    {"no_entry", "no-such-terminal-anywhere", {}, 8, true},
+    {"no_entry_named_xterm", "xterm-no-such-entry", {}, 8, false},
+};
+INSTANTIATE_TEST_SUITE_P(Terminals, BrightForeground, ::testing::ValuesIn(kBrights),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// GNU screen erases in its default colours unless told otherwise (defbce on, with the
+// screen-bce entry): another terminal's entry inside it does not count for bce.
+struct EraseCase {
+  const char* name;
+  const char* terminal;
+  TerminalSurroundings surroundings;
+  bool backgroundColourErase;
+};
+
+class ColourErase : public ::testing::TestWithParam<EraseCase> {};
+
+TEST_P(ColourErase, IsTakenFromTheEntryOnlyWhereTheTerminalDoesIt) {
+  const EraseCase& c = GetParam();
+  const TerminalCapabilities found = lookUpCapabilities(c.terminal, false, c.surroundings);
+  EXPECT_EQ(found.backgroundColourErase, c.backgroundColourErase);
+  EXPECT_TRUE(found.eraseInLine);
+}
+
+const EraseCase kErases[] = {
+    {"xterm", "xterm-256color", {}, true},
+    {"xterm_entry_inside_tmux", "xterm-256color", {.tmux = true}, true},
+    {"xterm_entry_inside_screen", "xterm-256color", {.gnuScreen = true}, false},
+    {"linux_entry_inside_screen", "linux", {.gnuScreen = true}, false},
+    {"screen_bce_inside_screen", "screen-bce", {.gnuScreen = true}, true},
+    {"screen_inside_screen", "screen", {.gnuScreen = true}, false},
+};
+INSTANTIATE_TEST_SUITE_P(Terminals, ColourErase, ::testing::ValuesIn(kErases),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// The first bytes of a yellow-on-red screen as each entry's renderer sends them.
+TEST(TerminalCapabilities, XtermAndTheLinuxConsoleEachGetTheirBrightYellow) {
+  Frame frame;
+  for (Cell& cell : frame.cells) cell = Cell{U'\u2551', colour::kYellow, colour::kRed};
+  for (const auto& [terminal, colours] :
+       {std::pair{"xterm", "\x1b[0;93;41m"}, std::pair{"linux", "\x1b[0;1;33;41m"}}) {
+    Renderer renderer(kRows, kColumns, lookUpCapabilities(terminal));
+    const std::string bytes = renderer.update(frame);
+    EXPECT_NE(bytes.find(colours), std::string::npos) << terminal;
+    const bool bold = bytes.find("\x1b[0;1;") != std::string::npos;
+    EXPECT_EQ(bold, std::string(terminal) == "linux") << terminal;
+  }
+}
+
+TEST(TerminalCapabilities, TheBoxVariableNamesThreeStyles) {
+  EXPECT_EQ(boxStyleNamed("unicode"), BoxStyle::Unicode);
+  EXPECT_EQ(boxStyleNamed("acs"), BoxStyle::LineSet);
+  EXPECT_EQ(boxStyleNamed("ascii"), BoxStyle::Plain);
+  for (const char* other : {"", "ACS", "Unicode", "acs ", "lines"}) {
+    EXPECT_EQ(boxStyleNamed(other), BoxStyle::OfLocale) << other;
+  }
+  EXPECT_EQ(boxStyleNamed(nullptr), BoxStyle::OfLocale);
+}
+
+TEST(TerminalCapabilities, LineSetBoxesReadTheLineSetInAUtf8Locale) {
+  const TerminalCapabilities found =
+      lookUpCapabilities("xterm-256color", false, {.boxes = BoxStyle::LineSet});
+  EXPECT_FALSE(found.eightBit);
+  EXPECT_EQ(found.boxes, BoxStyle::LineSet);
+  EXPECT_EQ(found.lineSetOn, "\x1b(0");
+  EXPECT_EQ(found.lineSetOff, "\x1b(B");
+  EXPECT_EQ(found.linePieces, "lqkxmj");
+  // Unicode boxes in a locale that is not UTF-8 need no line set.
+  const TerminalCapabilities unicode =
+      lookUpCapabilities("xterm-256color", true, {.boxes = BoxStyle::Unicode});
+  EXPECT_TRUE(unicode.eightBit);
+  EXPECT_EQ(unicode.boxes, BoxStyle::Unicode);
+  EXPECT_EQ(unicode.lineSetOn, "");
 }
 
 TEST(TerminalCapabilities, LookingUpAgainGivesTheSame) {

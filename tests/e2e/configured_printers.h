@@ -41,6 +41,14 @@ inline std::string kelbritShortDealCopy() {
          shortDealPrintoutBody();
 }
 
+// The same copy as a print command gets it: it ends at its last form feed, without the line end
+// a spool file keeps after it.
+inline std::string kelbritShortDealCommandCopy() {
+  const std::string copy = kelbritShortDealCopy();
+  EXPECT_EQ(copy.substr(copy.size() - 3), "\f\r\n");
+  return copy.substr(0, copy.size() - 2);
+}
+
 // Kelbrit in `folder` with the user's configuration in `configHome`, from the banner to the summary
 // of the short deal.
 inline pty::Launch kelbritIn(const std::filesystem::path& folder,

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -106,6 +107,36 @@ constexpr const char* kPassThroughDriver = R"ppd(*PPD-Adobe: "4.3"
 *PaperDimension Letter: "612 792"
 )ppd";
 
+// A driver whose printer takes PDF: CUPS turns the text into pages with its text filter, as an
+// office's PDF or laser queue does, and the file device receives the PDF.
+constexpr const char* kPdfDriver = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "PDF.PPD"
+*Manufacturer: "Dealer suite tests"
+*Product: "(PDF file)"
+*ModelName: "PDF file"
+*ShortNickName: "PDF file"
+*NickName: "PDF file"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*cupsFilter2: "application/pdf application/vnd.cups-pdf 0 -"
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: Letter
+*PageSize Letter: ""
+*CloseUI: *PageSize
+*DefaultImageableArea: Letter
+*ImageableArea Letter: "0 0 612 792"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter: "612 792"
+)ppd";
+
 // A CUPS scheduler of the test's own in `folder`, with the queue "desk" printing to `output()`.
 class PrivateCups {
  public:
@@ -126,6 +157,7 @@ class PrivateCups {
                   "/log/access_log\nErrorLog " + f + "/log/error_log\nPageLog " + f +
                   "/log/page_log\nFileDevice Yes\n");
     writeFile(folder_ / "pass.ppd", kPassThroughDriver);
+    writeFile(folder_ / "pdf.ppd", kPdfDriver);
     pid_ = ::fork();
     if (pid_ == 0) {
       const int devNull = ::open("/dev/null", O_RDWR);
@@ -176,17 +208,28 @@ class PrivateCups {
     return ::testing::AssertionSuccess();
   }
 
-  // The jobs of "desk" that CUPS has completed, one line each.
-  int completedJobs() const {
+  // The queue "pdf", whose PDF pages go to `pdfOutput()`.
+  ::testing::AssertionResult addPdfQueue() {
+    const CommandRun added =
+        runCommand({"/usr/sbin/lpadmin", "-h", socket(), "-p", "pdf", "-v",
+                    "file://" + pdfOutput().string(), "-E", "-P", (folder_ / "pdf.ppd").string()});
+    if (!succeeded(added))
+      return ::testing::AssertionFailure() << "lpadmin could not add the PDF queue";
+    return ::testing::AssertionSuccess();
+  }
+  fs::path pdfOutput() const { return folder_ / "pdf.out"; }
+
+  // The jobs of `queue` that CUPS has completed, one line each.
+  int completedJobs(const std::string& queue = "desk") const {
     const std::string out =
-        runCommand({"/usr/bin/lpstat", "-h", socket(), "-W", "completed", "-o", "desk"}).out;
+        runCommand({"/usr/bin/lpstat", "-h", socket(), "-W", "completed", "-o", queue}).out;
     int lines = 0;
     for (char c : out) lines += c == '\n' ? 1 : 0;
     return lines;
   }
-  bool waitForCompletedJobs(int jobs) const {
+  bool waitForCompletedJobs(int jobs, const std::string& queue = "desk") const {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCupsWaitMs);
-    while (completedJobs() < jobs) {
+    while (completedJobs(queue) < jobs) {
       if (Clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -198,19 +241,28 @@ class PrivateCups {
   pid_t pid_ = -1;
 };
 
-TEST(KelbritThroughCups, AnAnalysisAndAnotherCopyAreTwoJobsEachTheCopyOfTheSpoolFile) {
-  const std::string missing = whatIsMissing();
-  if (!missing.empty()) {
-    if (ciRun()) FAIL() << "CI=true, but " << missing;
-    GTEST_SKIP() << "skipped: " << missing;
-  }
-  ScratchDirectory scratch;
-  // The scheduler's filters run as its own user, who must reach the spool and temporary folders.
+// Skips the test, saying why, when `missing` names something (fails it under CI=true).
+#define SKIP_WHEN_MISSING(missing)                    \
+  do {                                                \
+    const std::string what = (missing);               \
+    if (!what.empty()) {                              \
+      if (ciRun()) FAIL() << "CI=true, but " << what; \
+      GTEST_SKIP() << "skipped: " << what;            \
+    }                                                 \
+  } while (false)
+
+// A scratch folder that the scheduler's filters, which run as its own user, can reach.
+void openToTheScheduler(const ScratchDirectory& scratch) {
   fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read |
                                       fs::perms::group_exec | fs::perms::others_read |
                                       fs::perms::others_exec);
-  const fs::path cupsFolder = scratch.path() / "cups";
-  PrivateCups cups(cupsFolder);
+}
+
+TEST(KelbritThroughCups, AnAnalysisAndAnotherCopyAreTwoJobsEachTheCopyOfTheSpoolFile) {
+  SKIP_WHEN_MISSING(whatIsMissing());
+  ScratchDirectory scratch;
+  openToTheScheduler(scratch);
+  PrivateCups cups(scratch.path() / "cups");
   ASSERT_TRUE(cups.start());
 
   // The same deal printed twice on a spool file, as Kelbrit prints without a command.
@@ -237,18 +289,64 @@ TEST(KelbritThroughCups, AnAnalysisAndAnotherCopyAreTwoJobsEachTheCopyOfTheSpool
   printTheFirstCopy(kelbrit, "2", kCupsWaitMs);
   ASSERT_TRUE(cups.waitForCompletedJobs(1)) << "CUPS did not complete the first copy";
   EXPECT_EQ(cups.completedJobs(), 1);
-  EXPECT_EQ(fileText(cups.output()), copy);
+  const std::string handed = kelbritShortDealCommandCopy();
+  EXPECT_EQ(fileText(cups.output()), handed);
 
   printAnotherCopy(kelbrit, kCupsWaitMs);
   ASSERT_TRUE(cups.waitForCompletedJobs(2)) << "CUPS did not complete the second copy";
   EXPECT_EQ(cups.completedJobs(), 2);
-  EXPECT_EQ(fileText(cups.output()), copy);  // the device file holds the last job alone
+  EXPECT_EQ(fileText(cups.output()), handed);  // the device file holds the last job alone
 
   // lp's "request id is ..." went nowhere near the screen, and no spool file was made.
   EXPECT_EQ(kelbrit.output().find("request id"), std::string::npos);
   EXPECT_FALSE(fs::exists(scratch.path() / "cups-desk/LPT2.PRN"));
   endKelbrit(kelbrit);
   EXPECT_EQ(cups.completedJobs(), 2);
+}
+
+// What the PDF queue needs besides the scheduler: the text filter and a page counter.
+std::string whatIsMissingForPdf() {
+  if (std::string missing = whatIsMissing(); !missing.empty()) return missing;
+  if (::access("/usr/lib/cups/filter/texttopdf", X_OK) != 0)
+    return "/usr/lib/cups/filter/texttopdf is not installed (Debian's cups-filters)";
+  if (::access("/usr/bin/pdfinfo", X_OK) != 0)
+    return "/usr/bin/pdfinfo is not installed (Debian's poppler-utils)";
+  return "";
+}
+
+// The pages of the PDF at `path`, as pdfinfo counts them; nothing when it cannot tell.
+std::optional<int> pdfPages(const fs::path& path) {
+  const CommandRun info = runCommand({"/usr/bin/pdfinfo", path.string()});
+  const std::size_t at = info.out.find("\nPages:");
+  if (!succeeded(info) || at == std::string::npos) return std::nullopt;
+  return std::stoi(info.out.substr(at + 8));
+}
+
+TEST(KelbritThroughCups, EachCopyOnAPdfQueueHasExactlyThePagesOfThePrintout) {
+  SKIP_WHEN_MISSING(whatIsMissingForPdf());
+  ScratchDirectory scratch;
+  openToTheScheduler(scratch);
+  PrivateCups cups(scratch.path() / "cups");
+  ASSERT_TRUE(cups.start());
+  ASSERT_TRUE(cups.addPdfQueue());
+  // The short deal's printout has two pages, each ended by a form feed.
+  const std::string copy = kelbritShortDealCopy();
+  ASSERT_EQ(std::count(copy.begin(), copy.end(), '\f'), 2);
+
+  fs::create_directories(scratch.path() / "config/dealer-suite");
+  writeFile(scratch.path() / "config/dealer-suite/printers",
+            "LPT3 = lp -h " + cups.socket() + " -d pdf\n");
+  fs::create_directories(scratch.path() / "desk");
+  PtySession kelbrit(kelbritIn(scratch.path() / "desk", scratch.path() / "config"));
+  throughTheBannerAndTheDeal(kelbrit);
+  printTheFirstCopy(kelbrit, "3", kCupsWaitMs);
+  ASSERT_TRUE(cups.waitForCompletedJobs(1, "pdf")) << "CUPS did not complete the first copy";
+  EXPECT_EQ(pdfPages(cups.pdfOutput()), 2);
+  printAnotherCopy(kelbrit, kCupsWaitMs);
+  ASSERT_TRUE(cups.waitForCompletedJobs(2, "pdf")) << "CUPS did not complete the second copy";
+  EXPECT_EQ(pdfPages(cups.pdfOutput()), 2);  // the device file holds the last job alone
+  endKelbrit(kelbrit);
+  EXPECT_EQ(cups.completedJobs("pdf"), 2);
 }
 
 }  // namespace

@@ -31,8 +31,6 @@ namespace e2e {
 namespace {
 
 const std::string kSorvane = std::string(SUITE_BIN_DIR) + "/sorvane";
-const std::string kPrlimit = "/usr/bin/prlimit";
-constexpr long kMemoryCap = 256L * 1024 * 1024;
 // Ending after a key is prompt, however slow the build.
 constexpr int kEndDeadlineMs = 1500;
 
@@ -71,19 +69,6 @@ void endWith(PtySession& sorvane, const std::string& key) {
   EXPECT_EQ(WEXITSTATUS(*status), 1);
   EXPECT_FALSE(showsRuntimeReport(sorvane.output())) << sorvane.output();
   expectTerminalGivenBack(sorvane);
-}
-
-bool canCapMemory(std::string& why) {
-#ifdef SUITE_E2E_ASAN
-  why = "AddressSanitizer reserves far more address space than a 256 MB cap allows";
-  return false;
-#else
-  if (::access(kPrlimit.c_str(), X_OK) != 0) {
-    why = kPrlimit + " is not there";
-    return false;
-  }
-  return true;
-#endif
 }
 
 TEST(SorvaneRetrieving, APipeWhoseWriterSendsNothingIsRefusedAndCtrlCEndsAtOnce) {

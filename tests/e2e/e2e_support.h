@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "pty/pty_session.h"
 
@@ -24,7 +26,36 @@
 #endif
 #endif
 
+extern char** environ;
+
 namespace e2e {
+
+inline const std::string kPrlimit = "/usr/bin/prlimit";
+inline constexpr long kMemoryCap = 256L * 1024 * 1024;
+
+// Whether a program can be run under a memory cap of kMemoryCap; `why` not when it cannot.
+inline bool canCapMemory(std::string& why) {
+#ifdef SUITE_E2E_ASAN
+  why = "AddressSanitizer reserves far more address space than a 256 MB cap allows";
+  return false;
+#else
+  if (::access(kPrlimit.c_str(), X_OK) != 0) {
+    why = kPrlimit + " is not there";
+    return false;
+  }
+  return true;
+#endif
+}
+
+// What a terminal receives for `text`: each line end as carriage return and line feed.
+inline std::string onTerminal(const std::string& text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  return bytes;
+}
 
 using pty::DetachedRun;
 using pty::PtySession;
@@ -54,6 +85,15 @@ class ScratchDirectory {
   std::filesystem::path previous_;
   std::filesystem::path path_;
 };
+
+// The changes to a program's environment (pty::Launch::environment) for LC_ALL=`locale`, with
+// `more` after it.
+inline std::vector<std::string> environmentFor(const std::string& locale,
+                                               const std::vector<std::string>& more = {}) {
+  std::vector<std::string> environment{"LC_ALL=" + locale};
+  environment.insert(environment.end(), more.begin(), more.end());
+  return environment;
+}
 
 // The cell at (row, column) shows `text` in the palette colours `foreground` on `background`.
 inline void expectCell(const PtySession& session, int row, int column, const std::string& text,

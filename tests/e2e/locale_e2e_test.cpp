@@ -33,7 +33,7 @@ pty::Launch launchIn(const std::string& program, const std::string& term, const 
                      .term = term,
                      .utf8 = utf8,
                      .directory = {},
-                     .environment = {"LC_ALL=" + locale}};
+                     .environment = environmentFor(locale)};
 }
 
 // The first byte above 127 in `bytes` and its place, or "" when there is none.

@@ -27,56 +27,70 @@ struct OptionCase {
 
 const std::string kSorvaneHelp =
     "Usage: sorvane\n"
-    "       sorvane --list [--csv] [FOLDER]\n"
+    "       sorvane --list [--csv[=raw]] [--verbose] [FOLDER]\n"
+    "       sorvane --printers\n"
     "The dealership deal worksheet: sale and customer, vehicle, options and costs,\n"
     "trade-in, tax and financing, a summary of the payment for every loan period, a\n"
     "printed analysis, and customer files to save a deal and read it back. It runs\n"
     "full screen on a terminal of at least 80x25.\n"
     "\n"
     "Options:\n"
-    "  --list [FOLDER]        list the deals saved in FOLDER (default: the current\n"
-    "                         folder), one line each, sorted by file name, and end\n"
-    "  --list --csv [FOLDER]  the same deals as CSV for a spreadsheet, every field\n"
-    "  --help                 show this help and end\n"
-    "  --version              show the program's version and end\n"
+    "  --list [FOLDER], --list=FOLDER\n"
+    "                 list the deals saved in FOLDER (default: the current folder),\n"
+    "                 one line each, sorted by file name, and end\n"
+    "  --csv          with --list: the deals as CSV for a spreadsheet, every field;\n"
+    "                 a text a spreadsheet would take for a formula begins with '\n"
+    "  --csv=raw      with --list: the CSV with every text as it was saved\n"
+    "  --verbose      with --list: name every file left out, and why\n"
+    "  --printers     show where each printer prints and whether it can now, and end\n"
+    "  -h, --help     show this help and end\n"
+    "  -V, --version  show the program's version and end\n"
+    "  --             end the options: what follows is the folder\n"
     "\n"
     "The manual page tells the keys, the printers, the customer files, the listing\n"
     "and the exit statuses: man sorvane\n";
 
 const std::string kKelbritHelp =
     "Usage: kelbrit\n"
+    "       kelbrit --printers\n"
     "The vehicle deal worksheet without customer data or files: vehicle, options and\n"
-    "costs, trade-in, tax and financing, a summary of the payment for every loan period,\n"
-    "and a printed analysis. It runs full screen on a terminal of at least 80x25.\n"
+    "costs, trade-in, tax and financing, a summary of the payment for every loan\n"
+    "period, and a printed analysis. It runs full screen on a terminal of at least\n"
+    "80x25.\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and end\n"
-    "  --version  show the program's version and end\n"
+    "  --printers     show where each printer prints and whether it can now, and end\n"
+    "  -h, --help     show this help and end\n"
+    "  -V, --version  show the program's version and end\n"
     "\n"
     "The manual page tells the keys, the printers and the exit statuses: man kelbrit\n";
 
 const std::string kTavrikHelp =
     "Usage: tavrik\n"
+    "       tavrik --printers\n"
     "The loan calculator: amount, yearly rate and term give the monthly payment, the\n"
     "number of payments, the total repayment and the total cost, on the screen or the\n"
     "printer, and an amortisation table grouped by years. It runs full screen on a\n"
     "terminal of at least 80x25.\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and end\n"
-    "  --version  show the program's version and end\n"
+    "  --printers     show where each printer prints and whether it can now, and end\n"
+    "  -h, --help     show this help and end\n"
+    "  -V, --version  show the program's version and end\n"
     "\n"
     "The manual page tells the keys, the printers and the exit statuses: man tavrik\n";
 
 const std::string kOlvennaHelp =
     "Usage: olvenna\n"
-    "Depreciation schedules of an asset by double declining balance, sum of the years'\n"
-    "digits or straight line, on the screen or the printer. It runs full screen on a\n"
-    "terminal of at least 80x25.\n"
+    "       olvenna --printers\n"
+    "Depreciation schedules of an asset by double declining balance, sum of the\n"
+    "years' digits or straight line, on the screen or the printer. It runs full\n"
+    "screen on a terminal of at least 80x25.\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and end\n"
-    "  --version  show the program's version and end\n"
+    "  --printers     show where each printer prints and whether it can now, and end\n"
+    "  -h, --help     show this help and end\n"
+    "  -V, --version  show the program's version and end\n"
     "\n"
     "The manual page tells the keys, the printers and the exit statuses: man olvenna\n";
 
@@ -90,28 +104,74 @@ const std::vector<OptionCase>& optionCases() {
        "",
        "sorvane: unexpected argument 'DEAL07'; see 'sorvane --help'\n",
        2},
+      {"sorvane", {"-h"}, kSorvaneHelp, "", 0},
+      {"sorvane", {"-V"}, "sorvane (dealer-suite) 0.1.0\n", "", 0},
       {"sorvane",
        {"--version", "now"},
        "",
-       "sorvane: unexpected argument 'now'; see 'sorvane --help'\n",
+       "sorvane: '--version' stands alone, not with 'now'; see 'sorvane --help'\n",
+       2},
+      {"sorvane",
+       {"--version", "--help"},
+       "",
+       "sorvane: '--version' stands alone, not with '--help'; see 'sorvane --help'\n",
        2},
       {"sorvane",
        {"--list", "a", "b"},
        "",
        "sorvane: unexpected argument 'b'; see 'sorvane --help'\n",
        2},
+      {"sorvane",
+       {"--list=a", "b"},
+       "",
+       "sorvane: unexpected argument 'b'; see 'sorvane --help'\n",
+       2},
+      {"sorvane", {"--csv"}, "", "sorvane: '--csv' needs '--list'; see 'sorvane --help'\n", 2},
+      {"sorvane",
+       {"--verbose", "deals"},
+       "",
+       "sorvane: '--verbose' needs '--list'; see 'sorvane --help'\n",
+       2},
+      {"sorvane",
+       {"--list", "--csv", "--csv"},
+       "",
+       "sorvane: '--csv' is given twice; see 'sorvane --help'\n",
+       2},
+      {"sorvane",
+       {"--list", "--csv=xml"},
+       "",
+       "sorvane: '--csv' takes 'raw', not 'xml'; see 'sorvane --help'\n",
+       2},
+      {"sorvane",
+       {"--list", "--help"},
+       "",
+       "sorvane: '--help' stands alone, not with '--list'; see 'sorvane --help'\n",
+       2},
       {"kelbrit", {"--help"}, kKelbritHelp, "", 0},
       {"kelbrit", {"--version"}, "kelbrit (dealer-suite) 0.1.0\n", "", 0},
       {"kelbrit", {"--list"}, "", "kelbrit: unknown option '--list'; see 'kelbrit --help'\n", 2},
       {"kelbrit", {"deal"}, "", "kelbrit: unexpected argument 'deal'; see 'kelbrit --help'\n", 2},
+      {"kelbrit",
+       {"--printers", "LPT1"},
+       "",
+       "kelbrit: '--printers' stands alone, not with 'LPT1'; see 'kelbrit --help'\n",
+       2},
+      {"kelbrit",
+       {"\x1B[2J\x1B]0;title\x07"},
+       "",
+       "kelbrit: unexpected argument '?[2J?]0;title?'; see 'kelbrit --help'\n",
+       2},
+      {"kelbrit", {"-h"}, kKelbritHelp, "", 0},
+      {"kelbrit", {"--", "-h"}, "", "kelbrit: unexpected argument '-h'; see 'kelbrit --help'\n", 2},
       {"tavrik", {"--help"}, kTavrikHelp, "", 0},
       {"tavrik", {"--version"}, "tavrik (dealer-suite) 0.1.0\n", "", 0},
       {"tavrik", {"-v"}, "", "tavrik: unknown option '-v'; see 'tavrik --help'\n", 2},
       {"tavrik",
        {"--help", "1000"},
        "",
-       "tavrik: unexpected argument '1000'; see 'tavrik --help'\n",
+       "tavrik: '--help' stands alone, not with '1000'; see 'tavrik --help'\n",
        2},
+      {"tavrik", {"-V"}, "tavrik (dealer-suite) 0.1.0\n", "", 0},
       {"olvenna", {"--help"}, kOlvennaHelp, "", 0},
       {"olvenna", {"--version"}, "olvenna (dealer-suite) 0.1.0\n", "", 0},
       {"olvenna",
@@ -120,6 +180,11 @@ const std::vector<OptionCase>& optionCases() {
        "olvenna: unknown option '--schedule'; see 'olvenna --help'\n",
        2},
       {"olvenna", {"asset"}, "", "olvenna: unexpected argument 'asset'; see 'olvenna --help'\n", 2},
+      {"olvenna",
+       {"-hV"},
+       "",
+       "olvenna: '--help' stands alone, not with '-V'; see 'olvenna --help'\n",
+       2},
   };
   return cases;
 }
@@ -132,16 +197,6 @@ std::string described(const OptionCase& c) {
   std::string text = c.program;
   for (const std::string& arg : c.args) text += " '" + arg + "'";
   return text;
-}
-
-// What a terminal receives for `text`: each line end as carriage return and line feed.
-std::string onTerminal(const std::string& text) {
-  std::string bytes;
-  for (char c : text) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
-  return bytes;
 }
 
 void expectAnswerWithoutTerminal(const OptionCase& c, const std::string& directory = "") {
@@ -184,6 +239,23 @@ TEST(ProgramOptions, AreAnsweredInATerminalWithoutTakingIt) {
   for (const OptionCase& c : optionCases()) expectAnswerInTerminal(c);
 }
 
+TEST(ProgramOptions, EveryLineOfTheHelpFits80Columns) {
+  for (const char* program : {"sorvane", "kelbrit", "tavrik", "olvenna"}) {
+    SCOPED_TRACE(program);
+    const DetachedRun run = runWithoutTerminal(programPath(program), {"--help"});
+    ASSERT_TRUE(run.status.has_value());
+    ASSERT_FALSE(run.out.empty());
+    std::size_t start = 0;
+    while (start < run.out.size()) {
+      const std::size_t end = run.out.find('\n', start);
+      ASSERT_NE(end, std::string::npos) << "the help does not end with a line end";
+      const std::string line = run.out.substr(start, end - start);
+      EXPECT_LE(line.size(), 80U) << line;
+      start = end + 1;
+    }
+  }
+}
+
 TEST(ProgramOptions, AnAnswerThatCannotBeWrittenIsReportedWithStatus1) {
   ScratchDirectory scratch;
   for (const char* program : {"sorvane", "kelbrit", "tavrik", "olvenna"}) {
@@ -220,21 +292,29 @@ const std::string kNoTradeInFile =
     "0,8500,425,8925,8925\r\n";
 
 const std::string kListHeader =
-    "File name   Date     Purchaser     Vehicle        Balance      Loan   Rate Years\n";
+    "File name  Date     Purchaser    Vehicle         Balance       Loan   Rate Years\n";
 
 TEST(SorvaneListing, ListsTheCurrentFolderOrTheOneNamedWithAndWithoutATerminal) {
   ScratchDirectory scratch;
   std::filesystem::create_directory(scratch.path() / "deals");
   std::ofstream(scratch.path() / "deals/DEAL07", std::ios::binary) << kNoTradeInFile;
   std::ofstream(scratch.path() / "deals/README", std::ios::binary) << "Deals of March\n";
+  std::ofstream(scratch.path() / "deals/.profile", std::ios::binary) << "umask 022\n";
+  std::ofstream(scratch.path() / "deals/LPT1.PRN", std::ios::binary) << "ANALYSIS\r\n";
   const std::string deal07 =
-      "DEAL07      04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n";
-  const std::string readme =
-      "sorvane: README: left out, not a customer file: it ends before the whole deal\n";
+      "DEAL07     04/02/91 Ann Ng       1990 Wren C~    8925.00    8925.00  12.5%   1-3\n";
+  const std::string leftOut =
+      "sorvane: .profile: left out, a hidden file\n"
+      "sorvane: LPT1.PRN: left out, a printer's spool file\n"
+      "sorvane: README: left out, not a customer file: its first line is not a customer "
+      "file's\n";
   const std::string folder = (scratch.path() / "deals").string();
   const OptionCase cases[] = {
-      {"sorvane", {"--list", "deals"}, kListHeader + deal07, readme, 0},
-      {"sorvane", {"--list", folder}, kListHeader + deal07, readme, 0},
+      {"sorvane", {"--list", "deals"}, kListHeader + deal07, "", 0},
+      {"sorvane", {"deals", "--list"}, kListHeader + deal07, "", 0},
+      {"sorvane", {"--list=deals"}, kListHeader + deal07, "", 0},
+      {"sorvane", {"--list", folder}, kListHeader + deal07, "", 0},
+      {"sorvane", {"--verbose", "--list", "deals"}, kListHeader + deal07, leftOut, 0},
       {"sorvane", {"--list"}, kListHeader, "", 0},
       {"sorvane",
        {"--list", "nowhere"},

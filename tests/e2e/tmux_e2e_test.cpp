@@ -1,8 +1,9 @@
 // Kelbrit and Tavrik inside a real tmux whose panes say TERM=xterm-256color (a common setting) or
 // tmux-256color: the banner and the first worksheet screen, read back with `tmux capture-pane`,
 // equal cell for cell the same screens of the same program in a pseudo-terminal read through
-// libvterm. tmux repeats no character outside ASCII, so a box line sent as one "═" and a repeat
-// would show up here as empty cells and a misplaced corner.
+// libvterm. The same for each program under a real mosh on 127.0.0.1, its client in a tmux pane.
+// tmux repeats no character outside ASCII, so a box line sent as one "═" and a repeat would show up
+// here as empty cells and a misplaced corner.
 //
 // Each test runs its own tmux server (its own socket and configuration in the test's scratch
 // folder) and kills it at the end; every wait is bounded.
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -248,6 +251,101 @@ const TmuxCase kTmuxCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Terminals, InTmux, ::testing::ValuesIn(kTmuxCases),
                          [](const auto& instance) { return std::string(instance.param.name); });
+
+// A mosh session on 127.0.0.1: mosh-server runs `command` (TERM=xterm-256color, whose entry
+// promises a repeat that mosh does not perform) and ends with it; the client runs in a tmux pane.
+class MoshServer {
+ public:
+  explicit MoshServer(const std::string& command) {
+    const CommandResult started = runCommand(
+        "LC_ALL=C.UTF-8 XDG_CONFIG_HOME=/dev/null/no-configuration mosh-server new -i 127.0.0.1 "
+        "-- " +
+        command + " 2>&1");
+    const std::size_t connect = started.out.find("MOSH CONNECT ");
+    const std::size_t detached = started.out.find("detached, pid = ");
+    if (connect == std::string::npos || detached == std::string::npos) return;
+    char key[64] = {};
+    if (std::sscanf(started.out.c_str() + connect, "MOSH CONNECT %d %63s", &port_, key) != 2)
+      return;
+    key_ = key;
+    pid_ = std::atoi(started.out.c_str() + detached + 16);
+  }
+  ~MoshServer() {
+    if (pid_ > 0) ::kill(pid_, SIGTERM);  // ended already when its command has
+  }
+  MoshServer(const MoshServer&) = delete;
+  MoshServer& operator=(const MoshServer&) = delete;
+
+  bool started() const { return pid_ > 0 && port_ > 0 && !key_.empty(); }
+  std::string client() const {
+    return "env LC_ALL=C.UTF-8 MOSH_KEY=" + key_ + " mosh-client 127.0.0.1 " +
+           std::to_string(port_);
+  }
+
+ private:
+  int port_ = 0;
+  std::string key_;
+  pid_t pid_ = -1;
+};
+
+struct MoshCase {
+  const char* program;
+  int row;
+  int column;
+  const char* question;
+};
+
+class UnderMosh : public ::testing::TestWithParam<MoshCase> {};
+
+// Read back through the tmux pane around the client, against the same program in a pseudo-
+// terminal read through libvterm: the banner, the first screen, and what CTRL+C leaves (mosh has
+// no alternate screen): "*Break*" once on a blank screen, the shell's next line below it.
+TEST_P(UnderMosh, ScreensEqualThePseudoTerminalsCellForCellAndTheExitIsBlank) {
+  const MoshCase& c = GetParam();
+  ASSERT_TRUE(runCommand("tmux -V").ok) << "tmux is not installed";
+  ASSERT_TRUE(runCommand("mosh-server --version >/dev/null 2>&1").ok) << "mosh is not installed";
+  ScratchDirectory directory;
+  const std::string program = kBin + "/" + c.program;
+  MoshServer server("sh -c '" + program + "; echo \"[shell]\"; sleep 10'");
+  ASSERT_TRUE(server.started());
+  TmuxSession tmux(server.client(), "tmux-256color", directory.path());
+  ASSERT_TRUE(tmux.started());
+  PtySession session(program, 25, 80);
+
+  ASSERT_TRUE(tmux.waitForTextAt(22, 27, "Press SpaceBar to continue")) << tmux.capture();
+  ASSERT_TRUE(session.waitForTextAt(22, 27, "Press SpaceBar to continue")) << session.screenText();
+  session.pump(200);
+  EXPECT_EQ(firstDifference(CapturedScreen(tmux.capture()), session, false), "");
+
+  tmux.send(" ");
+  session.send(" ");
+  ASSERT_TRUE(tmux.waitForTextAt(c.row, c.column, c.question)) << tmux.capture();
+  ASSERT_TRUE(session.waitForTextAt(c.row, c.column, c.question)) << session.screenText();
+  session.pump(200);
+  EXPECT_EQ(firstDifference(CapturedScreen(tmux.capture()), session, false), "");
+
+  tmux.send("\x03");
+  ASSERT_TRUE(tmux.waitForTextAt(2, 1, "[shell]")) << tmux.capture();
+  const std::string rows = tmux.run("capture-pane -p -N -t suite").out;
+  EXPECT_EQ(rows.substr(0, rows.find('\n')), "*Break*" + std::string(73, ' ')) << rows;
+  const CapturedScreen left(tmux.capture());
+  for (int row = 3; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const ScreenCell cell = left.cell(row, column);
+      ASSERT_EQ(cell.text, " ") << row << "," << column << "\n" << rows;
+      ASSERT_EQ(cell.background, -1) << row << "," << column;
+    }
+  }
+}
+
+const MoshCase kMoshCases[] = {
+    {"kelbrit", 5, 28, "Model year: "},
+    {"sorvane", 15, 32, "Enter selection:"},
+    {"tavrik", 8, 20, "Total Amount of your loan: $"},
+    {"olvenna", 21, 32, "Enter selection:"},
+};
+INSTANTIATE_TEST_SUITE_P(Programs, UnderMosh, ::testing::ValuesIn(kMoshCases),
+                         [](const auto& instance) { return std::string(instance.param.program); });
 
 }  // namespace
 }  // namespace e2e

@@ -235,7 +235,8 @@ TEST(OlvennaWithAPrintCommand, TheTableIsOneJob) {
 
   EXPECT_EQ(console::runFlow(console, [&] { runOlvenna(console, channel); }).status, 0);
   EXPECT_EQ(console::contentOf(dir / "runs"), "run\n");
-  EXPECT_EQ(console::contentOf(dir / "paper"), kStraightLine10000Over4Years);
+  // The print command gets the copy up to its last form feed, the line end after it left out.
+  EXPECT_EQ(console::contentOf(dir / "paper") + "\r\n", kStraightLine10000Over4Years);
   EXPECT_FALSE(std::filesystem::exists(dir / "LPT1.PRN"));
 }
 

@@ -328,6 +328,40 @@ TEST_F(RealFiles, AMissingFolderAtASaveIsAnsweredLikeABadNameAndTheFileWrittenWh
   EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL08"});
 }
 
+TEST_F(RealFiles, AMissingFolderAtASaveSaysSoAndOnceMadeEnterAloneSavesThereWhole) {
+  desk.terminal.beforeKey = [&] {
+    if (desk.terminal.keysLeft() == 1) fs::create_directory(dir / "nodir");
+  };
+  EXPECT_EQ(
+      save("DEAL07\rnodir/\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status,
+      0);
+  const console::Frame& asked = desk.terminal.framesAtWaits().back();
+  EXPECT_EQ(console::trimmedRow(asked, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? "));
+  EXPECT_EQ(console::trimmedRow(asked, 14), "nodir/DEAL07: no such folder. ESC gives up the save");
+  // Answered: the row under the message shows again what it covered.
+  EXPECT_EQ(desk.row(14), "");
+  EXPECT_EQ(contentOf(dir / "nodir/DEAL07"), testing::kThreeOptionFile);
+}
+
+TEST_F(RealFiles, EscAtBadFileNameGivesTheSaveUpWithNoFileTouched) {
+  desk.terminal.type("DEAL07\rnodir/\r");
+  desk.terminal.press(console::keys::kEscape);
+  bool gaveUp = false;
+  const console::ProgramEnd end = console::runFlow(desk.console, [&] {
+    try {
+      saveCustomerData(desk.console, desk.channel, testing::threeOptionCustomer(),
+                       testing::threeOptionDeal());
+    } catch (const console::GaveUp&) {
+      gaveUp = true;
+    }
+  });
+  EXPECT_EQ(end.status, 0);
+  EXPECT_TRUE(gaveUp);
+  EXPECT_FALSE(desk.channel.isOpen());
+  EXPECT_FALSE(fs::exists(dir / "nodir"));
+  EXPECT_EQ(entriesOf(dir.path()), Names{"deals"});
+}
+
 TEST_F(RealFiles, ANameThatIsAFolderAtASaveIsAnsweredLikeABadName) {
   EXPECT_EQ(save("deals\r./\rDEAL07\r", testing::threeOptionCustomer(), testing::threeOptionDeal())
                 .status,

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,12 @@ namespace {
 namespace fs = std::filesystem;
 using console::contentOf;
 using console::writeContent;
+
+// Sorvane's command line with "--list" and `rest` after it.
+console::CommandOutput answerListCommand(std::vector<std::string> rest) {
+  rest.insert(rest.begin(), "--list");
+  return *console::answerArguments({"sorvane", "", listOptions()}, rest);
+}
 
 // --- the deals saved ---
 
@@ -55,14 +62,14 @@ deal::DealRecord oharaDeal() {
 }
 
 constexpr const char* kHeader =
-    "File name   Date     Purchaser     Vehicle        Balance      Loan   Rate Years\n";
+    "File name  Date     Purchaser    Vehicle         Balance       Loan   Rate Years\n";
 constexpr const char* kAshbyLine =
-    "ASHBY       03/14/91 Smith, John   1991 Falcon~ $21966.18 $20740.95     9%   2-5\n";
+    "ASHBY      03/14/91 Smith, John  1991 Falcon~   21966.18   20740.95     9%   2-5\n";
 constexpr const char* kNgLine =
-    "DEAL07      04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n";
-// The amount wider than its picture pushes the rest of its line to the right.
+    "DEAL07     04/02/91 Ann Ng       1990 Wren C~    8925.00    8925.00  12.5%   1-3\n";
+// The amount wider than its column pushes the rest of its line to the right.
 constexpr const char* kOharaLine =
-    "OHARA       03/14/91 O'Hara, \"Red~ 1991 Falcon~ $%12345680.00 $20740.95     9%   2-5\n";
+    "OHARA      03/14/91 O'Hara, \"Re~ 1991 Falcon~ 12345680.00   20740.95     9%   2-5\n";
 
 // The option slots after the three options of the three-option deal: 97 slots of two empty
 // fields each.
@@ -131,9 +138,10 @@ std::string csvHeader() {
       "\"powerEquipmentTilt\",\"powerEquipmentCC\",\"powerEquipmentPT\",\"powerEquipmentPA\","
       "\"powerEquipmentRWD\",\"miscEquipment1\",\"miscEquipment2\",\"miscEquipment3\","
       "\"miscEquipment4\","
-      "\"miscEquipment5\",\"appraiser\",\"tradeInAllowance\",\"salesTaxRate\","
+      "\"miscEquipment5\",\"appraiser\",\"tradeInAllowance\",\"salesTaxRateFraction\","
       "\"includeSalesTaxAnswer\","
-      "\"downPayment\",\"interestRate\",\"shortestPeriod\",\"longestPeriod\",\"optionsTotal\","
+      "\"downPayment\",\"interestRatePercent\",\"shortestPeriodYears\",\"longestPeriodYears\","
+      "\"optionsTotal\","
       "\"subtotal\","
       "\"salesTax\",\"balanceDue\",\"loanAmount\"\r\n";
   return header;
@@ -168,15 +176,46 @@ struct SavedDeals : testing::DeskOnDisk {
   }
 };
 
+// What is named by default: the file that begins as a customer file but does not read whole.
 const char* const kLeftOut =
-    "sorvane: DEAL09: left out, not a customer file: it ends before the whole deal\n"
-    "sorvane: EMPTY: left out, an empty file\n"
-    "sorvane: notes.txt: left out, not a customer file: it ends before the whole deal\n"
-    "sorvane: prices.csv: left out, not a customer file: text where a number belongs\n";
+    "sorvane: DEAL09: left out, a damaged customer file: it ends before the whole deal\n";
 
-TEST_F(SavedDeals, AreListedOneLineEachSortedByFileNameAndTheOtherFilesNamedWithTheirReasons) {
+// What --verbose names besides: every file left out, and why.
+const char* const kEveryFileLeftOut =
+    "sorvane: .OHARA.4242-1.tmp: left out, the temporary file of a save\n"
+    "sorvane: DEAL09: left out, a damaged customer file: it ends before the whole deal\n"
+    "sorvane: EMPTY: left out, an empty file\n"
+    "sorvane: archive: left out, a folder\n"
+    "sorvane: notes.txt: left out, not a customer file: its first line is not a customer "
+    "file's\n"
+    "sorvane: prices.csv: left out, not a customer file: its first line is not a customer "
+    "file's\n";
+
+TEST_F(SavedDeals, AreListedOneLineEachSortedByFileNameAndADamagedOneNamedWithItsReason) {
   const console::CommandOutput listed = answerListCommand(std::vector<std::string>{deals()});
   EXPECT_EQ(listed.out, std::string(kHeader) + kAshbyLine + kNgLine + kOharaLine);
+  EXPECT_EQ(listed.err, kLeftOut);
+  EXPECT_EQ(listed.status, 0);
+}
+
+TEST_F(SavedDeals, VerboseNamesEveryFileLeftOutAndWhy) {
+  for (const std::vector<std::string>& rest :
+       {std::vector<std::string>{"--verbose", deals()}, {deals(), "--verbose"}}) {
+    const console::CommandOutput listed = answerListCommand(rest);
+    EXPECT_EQ(listed.out, std::string(kHeader) + kAshbyLine + kNgLine + kOharaLine);
+    EXPECT_EQ(listed.err, kEveryFileLeftOut);
+    EXPECT_EQ(listed.status, 0);
+  }
+  const console::CommandOutput csv =
+      answerListCommand(std::vector<std::string>{"--csv", "--verbose", deals()});
+  EXPECT_EQ(csv.out, csvHeader() + kAshbyRow + kNgRow + kOharaRow);
+  EXPECT_EQ(csv.err, kEveryFileLeftOut);
+}
+
+TEST_F(SavedDeals, TheFolderMayBeTheListOptionsValue) {
+  const console::CommandOutput listed = *console::answerArguments(
+      {"sorvane", "", listOptions()}, std::vector<std::string>{"--csv", "--list=" + deals()});
+  EXPECT_EQ(listed.out, csvHeader() + kAshbyRow + kNgRow + kOharaRow);
   EXPECT_EQ(listed.err, kLeftOut);
   EXPECT_EQ(listed.status, 0);
 }
@@ -211,7 +250,7 @@ TEST_F(SavedDeals, AreReadBackByPythonsCsvModuleFieldForField) {
       "repr(d['tradeMileage']),\n"
       "          repr(d['option1Description']), repr(d['option4Description']), "
       "repr(d['miscEquipment2']),\n"
-      "          repr(d['balanceDue']), repr(d['loanAmount']), repr(d['salesTaxRate']))\n";
+      "          repr(d['balanceDue']), repr(d['loanAmount']), repr(d['salesTaxRateFraction']))\n";
   writeContent(dir / "read.py", script);
   const std::string command =
       "python3 '" + (dir / "read.py") + "' '" + (dir / "deals.csv") + "' 2>&1";
@@ -295,26 +334,41 @@ TEST_F(SavedDeals, AFileReplacedByAConcurrentSaveIsListedWholeAsItWasOrAsItIs) {
   RecordProperty("listingsOfTheNewDeal", seenNew);
 }
 
-TEST_F(SavedDeals, ATemporaryFileOfASaveThatWasCutOffIsNotListedButOtherHiddenFilesAre) {
+TEST_F(SavedDeals, TemporaryFilesOfSavesHiddenFilesAndSpoolFilesAreLeftOutByTheirNames) {
   // What a save that is still writing, or was killed, leaves beside the file it replaces.
   writeContent(dir / "deals/.ASHBY.99-7.tmp", testing::kThreeOptionFile);
   writeContent(dir / "deals/.ASHBY.desk-2.example.4242-1.tmp", testing::kThreeOptionFile);
-  // Names that only look like it are files like any other.
+  // Hidden files, a deal among them, and the printers' spool files; a name that only looks like
+  // one of those is a file like any other.
   writeContent(dir / "deals/.KEEP", testing::kNoTradeInFile);
-  writeContent(dir / "deals/.notes.tmp", "x\n");
-  writeContent(dir / "deals/.ASHBY.99-x.tmp", "");
+  writeContent(dir / "deals/.bashrc", "alias ll='ls -l'\n");
+  writeContent(dir / "deals/LPT1.PRN", "ANALYSIS OF DEAL\r\n");
+  writeContent(dir / "deals/LPT2.PRN", testing::kNoTradeInFile);
+  writeContent(dir / "deals/LPT5.PRN", testing::kNoTradeInFile);
+  const std::string lpt5 =
+      "LPT5.PRN                         1990 Wren C~    8925.00    8925.00  12.5%   1-3\n";
+  const std::string listing = std::string(kHeader) + kAshbyLine + kNgLine + lpt5 + kOharaLine;
   const console::CommandOutput listed = answerListCommand(std::vector<std::string>{deals()});
-  EXPECT_EQ(
-      listed.out,
-      std::string(kHeader) +
-          ".KEEP                              1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n" +
-          kAshbyLine + kNgLine + kOharaLine);
-  EXPECT_EQ(
-      listed.err,
-      std::string(
-          "sorvane: .ASHBY.99-x.tmp: left out, an empty file\n"
-          "sorvane: .notes.tmp: left out, not a customer file: it ends before the whole deal\n") +
-          kLeftOut);
+  EXPECT_EQ(listed.out, listing);
+  EXPECT_EQ(listed.err, kLeftOut);
+  const console::CommandOutput verbose =
+      answerListCommand(std::vector<std::string>{"--verbose", deals()});
+  EXPECT_EQ(verbose.out, listing);
+  EXPECT_EQ(verbose.err,
+            "sorvane: .ASHBY.99-7.tmp: left out, the temporary file of a save\n"
+            "sorvane: .ASHBY.desk-2.example.4242-1.tmp: left out, the temporary file of a save\n"
+            "sorvane: .KEEP: left out, a hidden file\n"
+            "sorvane: .OHARA.4242-1.tmp: left out, the temporary file of a save\n"
+            "sorvane: .bashrc: left out, a hidden file\n"
+            "sorvane: DEAL09: left out, a damaged customer file: it ends before the whole deal\n"
+            "sorvane: EMPTY: left out, an empty file\n"
+            "sorvane: LPT1.PRN: left out, a printer's spool file\n"
+            "sorvane: LPT2.PRN: left out, a printer's spool file\n"
+            "sorvane: archive: left out, a folder\n"
+            "sorvane: notes.txt: left out, not a customer file: its first line is not a customer "
+            "file's\n"
+            "sorvane: prices.csv: left out, not a customer file: its first line is not a customer "
+            "file's\n");
 }
 
 // --- folders and arguments ---
@@ -381,11 +435,11 @@ TEST(DealList, AFolderWhoseNameBeginsWithADashFollowsTheEndOfOptions) {
   EXPECT_EQ(
       listed.out,
       std::string(kHeader) +
-          "DEAL07                             1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n");
+          "DEAL07                           1990 Wren C~    8925.00    8925.00  12.5%   1-3\n");
   EXPECT_EQ(listed.status, 0);
 }
 
-TEST(DealList, FilesThatAreNotRegularFilesAreLeftOutWithoutAWord) {
+TEST(DealList, FilesThatAreNotRegularFilesAreNamedOnlyWhenVerbose) {
   console::ScratchDirectory dir;
   ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0644), 0);
   ASSERT_EQ(::symlink("nowhere", (dir / "GONE").c_str()), 0);
@@ -394,14 +448,22 @@ TEST(DealList, FilesThatAreNotRegularFilesAreLeftOutWithoutAWord) {
   writeContent(dir / "inner/DEAL07", testing::kNoTradeInFile);
   writeContent(dir / "REAL", testing::kNoTradeInFile);
   ASSERT_EQ(::symlink("REAL", (dir / "ALIAS").c_str()), 0);
-  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{dir.string()});
   // A link to a deal is listed under its own name; a link that leads nowhere cannot be read.
-  EXPECT_EQ(
-      listed.out,
+  const std::string listing =
       std::string(kHeader) +
-          "ALIAS                              1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"
-          "REAL                               1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n");
+      "ALIAS                            1990 Wren C~    8925.00    8925.00  12.5%   1-3\n"
+      "REAL                             1990 Wren C~    8925.00    8925.00  12.5%   1-3\n";
+  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{dir.string()});
+  EXPECT_EQ(listed.out, listing);
   EXPECT_EQ(listed.err, "sorvane: GONE: left out, cannot be read: No such file or directory\n");
+  const console::CommandOutput verbose =
+      answerListCommand(std::vector<std::string>{dir.string(), "--verbose"});
+  EXPECT_EQ(verbose.out, listing);
+  EXPECT_EQ(verbose.err,
+            "sorvane: GONE: left out, cannot be read: No such file or directory\n"
+            "sorvane: LINKED: left out, a folder\n"
+            "sorvane: PIPE: left out, not a regular file\n"
+            "sorvane: inner: left out, a folder\n");
 }
 
 TEST(DealList, AFileFarLargerThanAnySaveIsNotReadIntoMemory) {
@@ -413,24 +475,59 @@ TEST(DealList, AFileFarLargerThanAnySaveIsNotReadIntoMemory) {
   ::close(fd);
   const console::CommandOutput listed = answerListCommand(std::vector<std::string>{dir.string()});
   EXPECT_EQ(listed.out, kHeader);
-  EXPECT_EQ(listed.err, "sorvane: IMAGE: left out, far too large for a customer file\n");
+  EXPECT_EQ(listed.err, "");
   EXPECT_EQ(listed.status, 0);
+  const console::CommandOutput verbose =
+      answerListCommand(std::vector<std::string>{"--verbose", dir.string()});
+  EXPECT_EQ(verbose.err, "sorvane: IMAGE: left out, far too large for a customer file\n");
 }
 
 TEST(DealList, AFileWithALineLongerThanRetrievalReadsIsLeftOut) {
   // A deal whose purchaser's name fills a line of 70,000 characters: retrieval stops at it, so
-  // the listing shows no deal that could not be retrieved.
+  // the listing shows no deal that could not be retrieved. It is named, as it begins as a
+  // customer file does; a file whose first line is that long is plainly no deal.
   console::ScratchDirectory dir;
   std::string file = testing::kThreeOptionFile;
   const std::size_t nameStart = file.find('\n') + 1;
   file.insert(nameStart + 1, std::string(70000, 'A'));
   writeContent(dir / "LONG", file);
+  writeContent(dir / "WIDE", "\"" + std::string(70000, 'A') + "\"\r\n");
   const console::CommandOutput listed = answerListCommand(std::vector<std::string>{dir.string()});
   EXPECT_EQ(listed.out, kHeader);
   EXPECT_EQ(listed.err,
-            "sorvane: LONG: left out, not a customer file: a line longer than a customer file "
-            "holds\n");
+            "sorvane: LONG: left out, a damaged customer file: a line longer than a customer "
+            "file holds\n");
   EXPECT_EQ(listed.status, 0);
+  const console::CommandOutput verbose =
+      answerListCommand(std::vector<std::string>{"--verbose", dir.string()});
+  EXPECT_EQ(verbose.err,
+            "sorvane: LONG: left out, a damaged customer file: a line longer than a customer "
+            "file holds\n"
+            "sorvane: WIDE: left out, not a customer file: a line longer than a customer file "
+            "holds\n");
+}
+
+TEST(DealList, AFileIsADamagedCustomerFileWhenItsFirstLineIsTheSalesSixTexts) {
+  struct Case {
+    const char* firstLine;
+    bool start;
+  };
+  const Case cases[] = {
+      {"\"03/14/91\",\"S1234\",\"Walk-in\",\"C-88\",\"03/14/91\",\"03/21/91\"", true},
+      {"\"\",\"\",\"\",\"\",\"\",\"\"", true},
+      {"\"a,b\",\"say \"\"hi\"\"\",\"\",\"\",\"\",\"\"", true},
+      {"\"\",\"\",\"\",\"\",\"\"", false},
+      {"\"\",\"\",\"\",\"\",\"\",\"\",\"\"", false},
+      {"\"\",\"\",\"\",\"\",\"\",\"\",", false},
+      {"\"\",\"\",\"\",\"\",\"\",1", false},
+      {"\"\",\"\",\"\",\"\",\"\",\"", false},
+      {"\"\",\"\",\"\",\"\",\"\",\"\" ", false},
+      {"a,b,c,d,e,f", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(startsCustomerFile(c.firstLine), c.start) << c.firstLine;
+  }
 }
 
 // --- one line ---
@@ -444,29 +541,28 @@ TEST(DealListLine, TextsAreCutToTheirColumnsAndNumbersKeptWhole) {
   };
   const Case cases[] = {
       {"texts that fit", "DEAL07", [](CustomerRecord&, deal::DealRecord&) {},
-       "DEAL07      04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"},
-      {"a file name one character too long", "DEAL-2024-1",
+       "DEAL07     04/02/91 Ann Ng       1990 Wren C~    8925.00    8925.00  12.5%   1-3\n"},
+      {"a file name as wide as its column", "DEAL-2024A", [](CustomerRecord&, deal::DealRecord&) {},
+       "DEAL-2024A 04/02/91 Ann Ng       1990 Wren C~    8925.00    8925.00  12.5%   1-3\n"},
+      {"a file name longer than its column", "DEAL-2024-1",
        [](CustomerRecord&, deal::DealRecord&) {},
-       "DEAL-2024-1 04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"},
-      {"a file name longer than its column", "DEAL-2024-17",
-       [](CustomerRecord&, deal::DealRecord&) {},
-       "DEAL-2024-~ 04/02/91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"},
+       "DEAL-2024~ 04/02/91 Ann Ng       1990 Wren C~    8925.00    8925.00  12.5%   1-3\n"},
       {"characters counted, not bytes", "Zoë",
        [](CustomerRecord& c, deal::DealRecord& d) {
          c.purchaserName = "Zoë Brandt-Åberg";
          d.make = "Škoda";
          d.model = "";
        },
-       "Zoë         04/02/91 Zoë Brandt-Å~ 1990 Škoda   $ 8925.00 $ 8925.00  12.5%   1-3\n"},
+       "Zoë        04/02/91 Zoë Brandt-~ 1990 Škoda      8925.00    8925.00  12.5%   1-3\n"},
       {"controls shown as question marks", "A\x1b[2JB",
        [](CustomerRecord& c, deal::DealRecord&) { c.todaysDate = "04\t02\r91"; },
-       "A?[2JB      04?02?91 Ann Ng        1990 Wren C~ $ 8925.00 $ 8925.00  12.5%   1-3\n"},
+       "A?[2JB     04?02?91 Ann Ng       1990 Wren C~    8925.00    8925.00  12.5%   1-3\n"},
       {"no year, no make", "DEAL07",
        [](CustomerRecord&, deal::DealRecord& d) {
          d.modelYear = 0.0F;
          d.make = "";
        },
-       "DEAL07      04/02/91 Ann Ng        Coupe        $ 8925.00 $ 8925.00  12.5%   1-3\n"},
+       "DEAL07     04/02/91 Ann Ng       Coupe           8925.00    8925.00  12.5%   1-3\n"},
       {"negative amounts and long rates", "DEAL07",
        [](CustomerRecord&, deal::DealRecord& d) {
          d.balanceDue = -1234.5F;
@@ -475,13 +571,38 @@ TEST(DealListLine, TextsAreCutToTheirColumnsAndNumbersKeptWhole) {
          d.shortestPeriod = 10.0F;
          d.longestPeriod = 30.0F;
        },
-       "DEAL07      04/02/91 Ann Ng        1990 Wren C~ $-1234.50 $   -0.00 10.875% 10-30\n"},
+       "DEAL07     04/02/91 Ann Ng       1990 Wren C~   -1234.50      -0.00 10.875% 10-30\n"},
+      {"an amount beyond the money picture", "DEAL07",
+       [](CustomerRecord&, deal::DealRecord& d) {
+         d.balanceDue = 133051.5F;
+         d.loanAmount = 125000.0F;
+       },
+       "DEAL07     04/02/91 Ann Ng       1990 Wren C~  133051.50  125000.00  12.5%   1-3\n"},
+      {"the largest amounts that fit", "DEAL07",
+       [](CustomerRecord&, deal::DealRecord& d) {
+         d.balanceDue = 9999999.0F;
+         d.loanAmount = -999999.0F;
+       },
+       "DEAL07     04/02/91 Ann Ng       1990 Wren C~ 9999999.00 -999999.00  12.5%   1-3\n"},
+      {"wider amounts widen the line", "DEAL07",
+       [](CustomerRecord&, deal::DealRecord& d) {
+         d.balanceDue = 10000000.0F;
+         d.loanAmount = -1.0e21F;
+       },
+       "DEAL07     04/02/91 Ann Ng       1990 Wren C~ 10000000.00 -1000000020040877342720.00  "
+       "12.5%   1-3\n"},
+      {"amounts beyond the single range", "DEAL07",
+       [](CustomerRecord&, deal::DealRecord& d) {
+         d.balanceDue = std::numeric_limits<float>::infinity();
+         d.loanAmount = -std::numeric_limits<float>::infinity();
+       },
+       "DEAL07     04/02/91 Ann Ng       1990 Wren C~        INF       -INF  12.5%   1-3\n"},
       {"an empty record", "X",
        [](CustomerRecord& c, deal::DealRecord& d) {
          c = CustomerRecord{};
          d = deal::DealRecord{};
        },
-       "X                                               $    0.00 $    0.00     0%   0-0\n"},
+       "X                                                   0.00       0.00     0%   0-0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -507,6 +628,100 @@ TEST(DealCsvRow, TextsAreQuotedWithTheirQuotesDoubledAndKeptWhole) {
             std::string::npos)
       << row;
   EXPECT_NE(row.find(",\"A\",\"B\",\"C\",\"D\",\"E\",\"\",0,.05,"), std::string::npos) << row;
+}
+
+// Texts typed into a deal that a spreadsheet would take for formulas, each in a text field of its
+// own, and the same deal with its numbers negative.
+SavedDeal formulaDeal() {
+  SavedDeal saved{"-DEAL", ngCustomer(), testing::noTradeInDeal()};
+  saved.customer.purchaserName = "=1+1";
+  saved.customer.stockNumber = "@SUM(1+1)";
+  saved.customer.customerSource = "+1";
+  saved.customer.controlNumber = "-2";
+  saved.customer.salesmanName = "=HYPERLINK(\"http://x.example\",\"click\")";
+  saved.customer.streetAddress = "\t=1";
+  saved.customer.cityOrTown = "\r=1";
+  saved.customer.homePhone = "555 = 1";
+  saved.deal.make = "=Wren";
+  saved.deal.options[0] = {"-Mats", -99.5F};
+  saved.deal.options[1] = {"EXIT", 0.0F};
+  saved.deal.miscEquipment[0] = "@home";
+  saved.deal.downPayment = -250.0F;
+  return saved;
+}
+
+TEST(DealCsvRow, TextsThatASpreadsheetWouldComputeBeginWithAnApostropheUnlessRaw) {
+  const SavedDeal saved = formulaDeal();
+  const std::string safe = dealCsvRow(saved);
+  const std::string raw = dealCsvRow(saved, CsvTexts::AsSaved);
+  const std::string safeHead =
+      "\"'-DEAL\",\"04/02/91\",\"'@SUM(1+1)\",\"'+1\",\"'-2\",\"\",\"\","
+      "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"click\"\")\",\"'=1+1\",\"'\t=1\",\"'\r=1\","
+      "\"\",\"\",\"555 = 1\",\"\",1990,\"'=Wren\",";
+  const std::string rawHead =
+      "\"-DEAL\",\"04/02/91\",\"@SUM(1+1)\",\"+1\",\"-2\",\"\",\"\","
+      "\"=HYPERLINK(\"\"http://x.example\"\",\"\"click\"\")\",\"=1+1\",\"\t=1\",\"\r=1\","
+      "\"\",\"\",\"555 = 1\",\"\",1990,\"=Wren\",";
+  EXPECT_EQ(safe.substr(0, safeHead.size()), safeHead);
+  EXPECT_EQ(raw.substr(0, rawHead.size()), rawHead);
+  // Numbers stay numbers, negative ones too.
+  EXPECT_NE(safe.find(",8500,\"'-Mats\",-99.5,,"), std::string::npos) << safe;
+  EXPECT_NE(raw.find(",8500,\"-Mats\",-99.5,,"), std::string::npos) << raw;
+  EXPECT_NE(safe.find(",\"'@home\",\"\",\"\",\"\",\"\",\"\",0,.05,\"y\",-250,"), std::string::npos)
+      << safe;
+  EXPECT_NE(raw.find(",\"@home\",\"\",\"\",\"\",\"\",\"\",0,.05,\"y\",-250,"), std::string::npos)
+      << raw;
+}
+
+// What a spreadsheet shows in the cells of the CSV: the CSV converted by Gnumeric's ssconvert to
+// a CSV of the cells' shown values, read back by Python's csv module; the fields `names` of the
+// first row, one a line.
+std::string spreadsheetCells(const console::ScratchDirectory& dir, const std::string& csv,
+                             const std::vector<std::string>& names) {
+  writeContent(dir / "deals.csv", csv);
+  std::string script =
+      "import csv, sys\n"
+      "with open(sys.argv[1], newline='') as f:\n"
+      "    rows = list(csv.reader(f))\n"
+      "d = dict(zip(rows[0], rows[1]))\n";
+  for (const std::string& name : names) script += "print(repr(d['" + name + "']))\n";
+  writeContent(dir / "read.py", script);
+  fs::create_directory(dir.path() / "config");
+  // ssconvert and Python in an environment of their own.
+  const std::string command = "cd '" + dir.string() + "' && env -i PATH=/usr/bin:/bin HOME='" +
+                              dir.string() + "' XDG_CONFIG_HOME='" + (dir / "config") +
+                              "' LC_ALL=C.UTF-8 TERM=dumb sh -c "
+                              "'ssconvert deals.csv shown.csv && python3 read.py shown.csv' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return "cannot start a shell";
+  std::string printed;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) printed += buffer;
+  const int status = ::pclose(pipe);
+  if (status != 0) printed += "ended with status " + std::to_string(status) + "\n";
+  return printed;
+}
+
+TEST(DealCsv, ASpreadsheetShowsTheTypedTextsNotWhatTheyWouldCompute) {
+  console::ScratchDirectory dir;
+  const std::string csv = dealCsvHeader() + dealCsvRow(formulaDeal());
+  EXPECT_EQ(
+      spreadsheetCells(dir, csv,
+                       {"fileName", "stockNumber", "customerSource", "controlNumber",
+                        "salesmanName", "purchaserName", "homePhone", "make", "option1Description",
+                        "option1Cost", "miscEquipment1", "downPayment"}),
+      "'-DEAL'\n"
+      "'@SUM(1+1)'\n"
+      "'+1'\n"
+      "'-2'\n"
+      "'=HYPERLINK(\"http://x.example\",\"click\")'\n"
+      "'=1+1'\n"
+      "'555 = 1'\n"
+      "'=Wren'\n"
+      "'-Mats'\n"
+      "'-99.5'\n"
+      "'@home'\n"
+      "'-250'\n");
 }
 
 }  // namespace

@@ -561,6 +561,39 @@ TEST(SorvanePrinting, APrinterOutOfPaperInTheMiddleIsRecoveredWithNothingLostOrD
   EXPECT_TRUE(showsAnalysisMenu(recovered.screen()));
 }
 
+TEST(SorvanePrinting, EscAtADeviceMessageGivesUpTheCopyAndTheAnalysisPrintsAfterwards) {
+  Sorvane sorvane;
+  // The printer will not open: ESC at the message goes back to the analysis menu with nothing
+  // printed; the next print from the menu prints the whole copy once.
+  sorvane.run.binding.failPrinterOpen(1, console::ErrorNumber::DeviceTimeout);
+  sorvane.run.terminal.type(kEnteredAnalysis + kToTheAnalysisMenu + "1\r1\r\r");
+  sorvane.run.terminal.press(console::keys::kEscape);
+  sorvane.runUntilTheScriptEnds("1\r1\r\rn");
+  EXPECT_EQ(sorvane.run.binding.printed(1), kAnnLeeHead + kWorkedBody);
+  EXPECT_EQ(sorvane.framesThat(asksAnotherCopy), 1);
+  EXPECT_EQ(sorvane.framesThat(asksPrinterNumber), 2);
+  EXPECT_TRUE(showsAnalysisMenu(sorvane.screen()));
+  EXPECT_FALSE(sorvane.run.binding.printerIsOpen());
+}
+
+TEST(SorvanePrinting, EscAtADeviceMessageDuringAnotherCopyGoesBackToAnotherCopy) {
+  Sorvane oneCopy;
+  oneCopy.runUntilTheScriptEnds(kEnteredAnalysis + kToTheAnalysisMenu + "1\r2\r\rn");
+  const auto writesOfACopy = static_cast<int>(oneCopy.run.binding.attempts().size());
+  Sorvane sorvane;
+  // The second copy runs out of paper at its 30th write: ESC gives it up and "Another Copy" is
+  // asked again; "n" goes back to the analysis menu. The printer kept what it took.
+  sorvane.run.binding.failPrinterWrite(writesOfACopy + 30, console::ErrorNumber::OutOfPaper);
+  sorvane.run.terminal.type(kEnteredAnalysis + kToTheAnalysisMenu + "1\r2\r\ry\r");
+  sorvane.run.terminal.press(console::keys::kEscape);
+  sorvane.runUntilTheScriptEnds("n");
+  const std::string printed = sorvane.run.binding.printed(2);
+  EXPECT_EQ(printed.substr(0, (kAnnLeeHead + kWorkedBody).size()), kAnnLeeHead + kWorkedBody);
+  EXPECT_LT(printed.size(), 2 * (kAnnLeeHead + kWorkedBody).size());
+  EXPECT_EQ(sorvane.framesThat(asksAnotherCopy), 2);
+  EXPECT_TRUE(showsAnalysisMenu(sorvane.screen()));
+}
+
 // --- saving ---
 
 TEST(SorvaneSaving, WritesTheAnalysisAndGoesBackToTheAnalysisMenuWithTheAnalysisUnchanged) {
@@ -581,6 +614,34 @@ TEST(SorvaneSaving, WritesTheAnalysisAndGoesBackToTheAnalysisMenuWithTheAnalysis
   EXPECT_TRUE(sorvane.screen() == firstMenu);
   // Saving left the analysis as it was.
   EXPECT_EQ(sorvane.run.binding.printed(2), kAnnLeeHead + kWorkedBody);
+}
+
+TEST(SorvaneSaving, EscGivesUpTheSaveAtEveryQuestionAndTheAnalysisStillPrints) {
+  struct Case {
+    const char* name;
+    std::string before;  // typed before ESC
+    int failOpens;       // the save's opens that fail, each with a bad name
+  };
+  const std::vector<Case> cases = {
+      {"at the file name", "", 0},
+      {"at the drive and path", "DEAL08\r", 0},
+      {"at BAD FILE NAME", "DEAL08\rC:\\DEALS\\\r", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sorvane sorvane;
+    if (c.failOpens > 0)
+      sorvane.run.binding.failFileOpen(1, console::ErrorNumber::BadFileName, c.failOpens);
+    sorvane.run.terminal.type(kEnteredAnalysis + kToTheAnalysisMenu + "2\r" + c.before);
+    sorvane.run.terminal.press(console::keys::kEscape);
+    // Back at the analysis menu: print, then a save elsewhere.
+    sorvane.runUntilTheScriptEnds("1\r2\r\rn2\rDEAL09\rB:\r");
+    EXPECT_EQ(sorvane.run.binding.printed(2), kAnnLeeHead + kWorkedBody);
+    EXPECT_FALSE(sorvane.run.binding.file("C:\\DEALS\\DEAL08").has_value());
+    EXPECT_TRUE(sorvane.run.binding.file("B:DEAL09").has_value());
+    EXPECT_FALSE(sorvane.run.binding.fileIsOpen());
+    EXPECT_TRUE(showsAnalysisMenu(sorvane.screen()));
+  }
 }
 
 // --- a retrieved deal ---

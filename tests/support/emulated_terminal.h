@@ -54,16 +54,12 @@ inline bool isErase(const Sequence& sequence) {
 }
 
 // The first sequence in `bytes` that the terminal was not said to have, or "" when there is none.
-// Clearing the whole screen (CSI 2 J) before a full redraw is always allowed; a repeat is allowed
-// only right after a 7-bit printable character.
+// Clearing the whole screen (CSI 2 J) before a full redraw is always allowed; a repeat (CSI n b)
+// never is: terminals whose entry promises it do not all perform it.
 inline std::string unpermittedSequence(std::string_view bytes,
                                        const console::TerminalCapabilities& can) {
-  std::size_t previousEnd = std::string_view::npos;
   for (const Sequence& sequence : csiSequences(bytes)) {
     bool allowed = true;
-    const bool afterSequence = sequence.start == previousEnd ||
-                               (sequence.start >= 2 && bytes[sequence.start - 2] == '\x1b');
-    previousEnd = sequence.end;
     switch (sequence.final) {
       case 'J':
         allowed = sequence.parameters == "2" ||
@@ -75,13 +71,9 @@ inline std::string unpermittedSequence(std::string_view bytes,
       case 'X':
         allowed = can.backgroundColourErase && can.eraseCharacters;
         break;
-      case 'b': {
-        // A repeat only after a 7-bit printable character: tmux repeats nothing else.
-        const unsigned char before =
-            sequence.start > 0 ? static_cast<unsigned char>(bytes[sequence.start - 1]) : 0;
-        allowed = can.repeatCharacter && !afterSequence && before >= 0x20 && before < 0x7f;
+      case 'b':
+        allowed = false;
         break;
-      }
       default:
         break;
     }

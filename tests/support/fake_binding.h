@@ -81,8 +81,20 @@ class FakeBinding final : public DeviceBinding {
   bool atEndOfFile() override;
   ErrorNumber closeFile() override;
   void abandonFile() override;
+  // The reason given for every failure, and what a reload of the printers answers (nothing: it
+  // went through); each reload is counted.
+  void giveReason(std::string reason) { reason_ = std::move(reason); }
+  std::string failureReason() const override { return reason_; }
+  std::function<std::optional<std::string>()> onReload;
+  std::optional<std::string> reloadPrinters() override {
+    ++reloads_;
+    return onReload ? onReload() : std::nullopt;
+  }
+  int reloads() const { return reloads_; }
 
  private:
+  std::string reason_;
+  int reloads_ = 0;
   using Failures =
       std::map<int, std::deque<ErrorNumber>>;  // success number -> errors still to give
   static void add(Failures& failures, int n, ErrorNumber error, int times);

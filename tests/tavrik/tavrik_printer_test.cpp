@@ -215,7 +215,7 @@ TEST(TavrikWithAPrintCommand, TheSummaryAndTheTableAreOneJobHandedWhenTheTableEn
   EXPECT_EQ(console::contentOf(dir / "paper"), kShortLoanSummary +                        //
                                                    kHeadings + kRow1 + kYear1 + "\r\n" +  //
                                                    kHeadings + kRow2 + kRow3 + kYear2 + "\r\n" +
-                                                   "\f\r\n");
+                                                   "\f");
   EXPECT_FALSE(std::filesystem::exists(dir / "LPT1.PRN"));
 }
 

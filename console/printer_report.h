@@ -1,0 +1,45 @@
+// What `PROGRAM --printers` answers: one line a printer number, where its copies go (the spool
+// file's full path, or the print command's words as they are run), which line of which printers
+// file said so (or that it is the default), and whether it can print now.
+//
+//   LPT1 ready: spool file /home/ann/deals/LPT1.PRN (default)
+//   LPT2 ready: command lp -d frontdesk (/etc/dealer-suite/printers, line 3)
+//   LPT3 not ready: command lpp -d frontdesk (/etc/dealer-suite/printers, line 4); lpp: no such
+//   command
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/command_line.h"
+#include "console/printer_config.h"
+
+namespace console {
+
+// What a printer's readiness depends on besides its configuration: the folder its spool file is
+// in (the working folder) and the PATH its print command is looked up in (nothing: unset).
+struct PrinterSurroundings {
+  std::string folder;
+  std::optional<std::string> path;
+};
+
+// The surroundings of this process: its working folder and its PATH.
+PrinterSurroundings processSurroundings();
+
+// Why printer `printer` cannot print now, or nothing when it can: a print command that is not
+// found on the PATH or is not executable, a spool file that cannot be written or created.
+std::optional<std::string> printerProblem(const PrinterCommands& commands, int printer,
+                                          const PrinterSurroundings& surroundings);
+
+// The answer to --printers with the configuration `files`: the four lines and status 0 when all
+// four can print, 1 otherwise; a configuration that cannot be used gives its error and 78.
+CommandOutput answerPrinters(std::string_view program, const std::vector<std::string>& files,
+                             const PrinterSurroundings& surroundings);
+
+// --printers as an option of program `program`, for this process's configuration and
+// surroundings; it stands alone.
+ProgramOption printersOption(std::string_view program);
+
+}  // namespace console
