@@ -209,19 +209,17 @@ class Session {
   }
 
  private:
-  // The programs see the same small environment wherever the benchmark is started.
+  // The programs see the same small environment wherever the benchmark is started (the session's
+  // own, with the system's PATH).
   static pty::Launch launchOf(const std::vector<std::string>& argv, const std::string& directory,
                               const std::string& term) {
-    std::vector<std::string> environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                            "PATH=/usr/local/bin:/usr/bin:/bin"};
-    if (const char* home = std::getenv("HOME")) environment.push_back(std::string("HOME=") + home);
     return pty::Launch{.path = argv.at(0),
                        .args = {argv.begin() + 1, argv.end()},
                        .rows = kRows,
                        .columns = kColumns,
                        .term = term,
                        .directory = directory,
-                       .environment = environment};
+                       .environment = {"PATH=/usr/local/bin:/usr/bin:/bin"}};
   }
 
   static double secondsBetween(pty::PtySession::Clock::time_point from,

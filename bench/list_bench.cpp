@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "deal/deal_record.h"
+#include "pty/pty_session.h"
 #include "sorvane/customer.h"
 #include "sorvane/customer_file_format.h"
 
@@ -94,17 +95,23 @@ struct Run {
 };
 
 // One listing, its output to /dev/null; the process must end with status 0.
-Run listOnce(const std::string& sorvane, const std::vector<std::string>& args) {
+// Sorvane gets the environment the pseudo-terminal sessions give their programs, with `home`.
+Run listOnce(const std::string& sorvane, const std::vector<std::string>& args,
+             const std::string& home) {
   std::vector<char*> argv{const_cast<char*>(sorvane.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> environment = pty::programEnvironment("dumb", home, {});
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   const double start = nowSeconds();
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
     ::dup2(null, 2);
-    ::execv(sorvane.c_str(), argv.data());
+    ::execve(sorvane.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   int status = 0;
@@ -151,11 +158,11 @@ int main(int argc, char** argv) {
       const std::vector<std::string> args =
           csv ? std::vector<std::string>{"--list", "--csv", folder}
               : std::vector<std::string>{"--list", folder};
-      listOnce(sorvane, args);  // the page cache filled
+      listOnce(sorvane, args, directory);  // the page cache filled
       std::vector<double> wall;
       std::vector<double> cpu;
       for (int run = 0; run < runs; ++run) {
-        const Run measured = listOnce(sorvane, args);
+        const Run measured = listOnce(sorvane, args, directory);
         wall.push_back(measured.wall);
         cpu.push_back(measured.cpu);
       }

@@ -14,19 +14,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench}
 
-# dialog is the ncurses program measured side by side; libvterm reads the screen back; the console
-# reads the terminal's terminfo entry through libtinfo (libncurses-dev).
-need=()
-command -v dialog >/dev/null || need+=(dialog)
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-command -v pkg-config >/dev/null || need+=(pkg-config)
-if ! command -v pkg-config >/dev/null || ! pkg-config --exists vterm; then need+=(libvterm-dev); fi
-if ! command -v pkg-config >/dev/null || ! pkg-config --exists tinfo; then need+=(libncurses-dev); fi
-if ((${#need[@]})); then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
-fi
+# What the benchmark needs that is missing (packages.txt's groups run and bench): dialog is the
+# ncurses program measured side by side, libvterm reads the screen back.
+bash "$root/scripts/packages.sh" run bench
 
 echo "building the programs and the benchmark (Release) in $build" >&2
 mkdir -p "$build"

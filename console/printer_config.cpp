@@ -246,7 +246,13 @@ std::vector<std::string> printerConfigFiles(const char* xdgConfigHome, const cha
 }
 
 std::vector<std::string> printerConfigFiles() {
-  return printerConfigFiles(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  std::vector<std::string> files =
+      printerConfigFiles(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  // DEALER_SUITE_MACHINE_PRINTERS names another file in place of the machine's, so that a test
+  // can run where the machine has a printer configuration of its own.
+  const char* machine = std::getenv("DEALER_SUITE_MACHINE_PRINTERS");
+  if (machine != nullptr && machine[0] != '\0') files.front() = machine;
+  return files;
 }
 
 std::optional<PrinterConfigError> loadPrinterConfig(const std::vector<std::string>& files,

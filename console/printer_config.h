@@ -77,7 +77,8 @@ std::optional<PrinterConfigError> readPrinterConfig(std::string_view text, const
 // absolute path) or else in `home`/.config. Either may be null or empty.
 inline constexpr std::string_view kMachinePrinterConfig = "/etc/dealer-suite/printers";
 std::vector<std::string> printerConfigFiles(const char* xdgConfigHome, const char* home);
-// The same for this process's environment.
+// The same for this process's environment; DEALER_SUITE_MACHINE_PRINTERS, when set, names the
+// file read in place of the machine's.
 std::vector<std::string> printerConfigFiles();
 
 // Reads `files` in order into `commands`; a file that does not exist is skipped. Returns the

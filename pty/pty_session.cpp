@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
 #include <thread>
@@ -75,6 +76,26 @@ const VTermScreenCallbacks kScreenCallbacks = {
     nullptr,         // sb_popline
 };
 
+// An empty folder of its own in the temporary folder, for a program's HOME.
+std::string makeHome() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "suite-home-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a HOME folder");
+  return pattern;
+}
+
+void removeHome(const std::string& home) {
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+}
+
+// `entries` as execve takes them; they must outlive the result.
+std::vector<char*> pointersTo(std::vector<std::string>& entries) {
+  std::vector<char*> pointers;
+  for (std::string& entry : entries) pointers.push_back(entry.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 void setSize(int fd, int rows, int columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -92,7 +113,7 @@ PtySession::PtySession(const std::string& path, int rows, int columns,
                         .columns = columns,
                         .term = term,
                         .directory = {},
-                        .environment = std::nullopt}) {}
+                        .environment = {}}) {}
 
 PtySession::PtySession(const Launch& launch) : rows_(launch.rows), columns_(launch.columns) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -121,29 +142,10 @@ PtySession::PtySession(const Launch& launch) : rows_(launch.rows), columns_(laun
   // Everything the child needs is made before the fork, so that it only has to exec.
   std::vector<std::string> argv{launch.path};
   argv.insert(argv.end(), launch.args.begin(), launch.args.end());
-  std::vector<char*> cargv;
-  for (std::string& arg : argv) cargv.push_back(arg.data());
-  cargv.push_back(nullptr);
-  std::vector<std::string> environment;
-  if (launch.environment) {
-    for (const std::string& entry : *launch.environment) {
-      if (!entry.starts_with("TERM=")) environment.push_back(entry);
-    }
-  } else {
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      if (!describesTheTestersTerminal(*entry) &&
-          std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0) {
-        environment.emplace_back(*entry);
-      }
-    }
-    // Never the tester's own printer configuration (a real print queue); a run that wants one
-    // passes its whole environment.
-    environment.emplace_back("XDG_CONFIG_HOME=/dev/null/no-configuration");
-  }
-  environment.push_back("TERM=" + launch.term);
-  std::vector<char*> cenvironment;
-  for (std::string& entry : environment) cenvironment.push_back(entry.data());
-  cenvironment.push_back(nullptr);
+  std::vector<char*> cargv = pointersTo(argv);
+  home_ = makeHome();
+  std::vector<std::string> environment = programEnvironment(launch.term, home_, launch.environment);
+  std::vector<char*> cenvironment = pointersTo(environment);
   const std::string cannotStart = "cannot start " + launch.path + ": ";
 
   started_ = Clock::now();
@@ -180,6 +182,7 @@ PtySession::~PtySession() {
   if (master_ >= 0) ::close(master_);
   if (slave_ >= 0) ::close(slave_);
   if (vterm_ != nullptr) vterm_free(vterm_);
+  if (!home_.empty()) removeHome(home_);
 }
 
 void PtySession::send(std::string_view bytes) {
@@ -419,31 +422,26 @@ std::optional<termios> PtySession::modes() const {
   return modes;
 }
 
-bool describesTheTestersTerminal(std::string_view entry) {
-  for (std::string_view name : {"TERM=", "TMUX=", "TMUX_PANE=", "STY=", "WINDOW=", "XTERM_VERSION=",
-                                "DEALER_SUITE_BOXES="}) {
-    if (entry.starts_with(name)) return true;
-  }
-  return false;
-}
-
 DetachedRun runWithoutTerminal(const std::string& path, int timeoutMs) {
   return runWithoutTerminal(path, {}, timeoutMs);
 }
 
 DetachedRun runWithoutTerminal(const std::string& path, const std::vector<std::string>& args,
-                               int timeoutMs, const std::string& directory,
-                               const std::optional<std::vector<std::string>>& environment) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(path.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  if (environment) {
-    for (const std::string& variable : *environment)
-      envp.push_back(const_cast<char*>(variable.c_str()));
-    envp.push_back(nullptr);
-  }
+                               int timeoutMs, const std::string& directory) {
+  Launch launch;
+  launch.path = path;
+  launch.args = args;
+  launch.directory = directory;
+  return runWithoutTerminal(launch, timeoutMs);
+}
+
+DetachedRun runWithoutTerminal(const Launch& launch, int timeoutMs) {
+  std::vector<std::string> argv{launch.path};
+  argv.insert(argv.end(), launch.args.begin(), launch.args.end());
+  std::vector<char*> cargv = pointersTo(argv);
+  const std::string home = makeHome();
+  std::vector<std::string> environment = programEnvironment(launch.term, home, launch.environment);
+  std::vector<char*> cenvironment = pointersTo(environment);
   DetachedRun run;
   int out[2];
   int err[2];
@@ -457,12 +455,8 @@ DetachedRun runWithoutTerminal(const std::string& path, const std::vector<std::s
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     ::closefrom(3);
-    if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(127);
-    if (environment) {
-      ::execve(path.c_str(), argv.data(), envp.data());
-    } else {
-      ::execv(path.c_str(), argv.data());
-    }
+    if (!launch.directory.empty() && ::chdir(launch.directory.c_str()) != 0) ::_exit(127);
+    ::execve(launch.path.c_str(), cargv.data(), cenvironment.data());
     ::_exit(127);
   }
   ::close(out[1]);
@@ -502,7 +496,30 @@ DetachedRun runWithoutTerminal(const std::string& path, const std::vector<std::s
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  removeHome(home);
   return run;
+}
+
+std::vector<std::string> programEnvironment(const std::string& term, const std::string& home,
+                                            const std::vector<std::string>& changes) {
+  const char* path = std::getenv("PATH");
+  std::vector<std::string> environment{
+      std::string("PATH=") + (path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin"),
+      "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "TERM=" + term, "HOME=" + home,
+      "XDG_CONFIG_HOME=" + home + "/.config",
+      // A file that cannot exist: the machine's printer configuration is not read.
+      "DEALER_SUITE_MACHINE_PRINTERS=/dev/null/no-machine-printers"};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name))
+      environment.push_back(std::string(name) + "=" + value);
+  }
+  for (const std::string& change : changes) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(environment,
+                  [&](const std::string& entry) { return entry.starts_with(name + "="); });
+    if (change.find('=') != std::string::npos) environment.push_back(change);
+  }
+  return environment;
 }
 
 }  // namespace pty

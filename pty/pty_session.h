@@ -48,10 +48,17 @@ struct Launch {
   // does while its entry (xterm-256color) promises it.
   bool performsRepeat = true;
   std::string directory;  // its working directory; empty: this process's
-  // Its whole environment ("NAME=value"), TERM then set from `term`; nothing: this process's,
-  // with XDG_CONFIG_HOME set where no configuration can be (the user's printers are not read).
-  std::optional<std::vector<std::string>> environment;
+  // Changes to the environment it gets (programEnvironment): "NAME=value" sets NAME, "NAME"
+  // alone removes it.
+  std::vector<std::string> environment;
 };
+
+// The environment a program is started with here, the same whatever this process's is: PATH as
+// this process has it, the sanitizers' options, the UTF-8 locale every system has (LANG and
+// LC_ALL C.UTF-8), TERM `term`, HOME `home` with XDG_CONFIG_HOME in it, and the machine's
+// printer configuration named where there is none; then `changes` as in Launch.
+std::vector<std::string> programEnvironment(const std::string& term, const std::string& home,
+                                            const std::vector<std::string>& changes);
 
 class PtySession {
  public:
@@ -132,6 +139,7 @@ class PtySession {
   termios initialModes_{};
   std::string output_;
   bool latinOne_ = false;  // the terminal reads Latin-1, one byte a character
+  std::string home_;       // its HOME, an empty folder of its own, removed at the end
   bool performsRepeat_ = true;
   std::string heldSequence_;  // a control sequence cut off at the end of a read
   Clock::time_point started_;
@@ -142,10 +150,6 @@ class PtySession {
   int bells_ = 0;
 };
 
-// Whether an environment entry ("NAME=value") tells a program about the tester's own terminal
-// rather than the session's: TERM, TMUX and STY (inside tmux or GNU screen), XTERM_VERSION, and
-// the box style the tester may have chosen. A program in a session never inherits them.
-bool describesTheTestersTerminal(std::string_view entry);
 
 // A program started without a terminal: standard input from /dev/null, output to pipes.
 struct DetachedRun {
@@ -154,10 +158,11 @@ struct DetachedRun {
   std::string err;
 };
 DetachedRun runWithoutTerminal(const std::string& path, int timeoutMs = kDefaultWaitMs);
-// The same with arguments, in the working directory `directory` (empty: this process's), with
-// the whole environment `environment` ("NAME=value"; nothing: this process's).
+// The same with arguments, in the working directory `directory` (empty: this process's).
 DetachedRun runWithoutTerminal(const std::string& path, const std::vector<std::string>& args,
-                               int timeoutMs = kDefaultWaitMs, const std::string& directory = "",
-                               const std::optional<std::vector<std::string>>& environment = {});
+                               int timeoutMs = kDefaultWaitMs, const std::string& directory = "");
+// The same as `launch` says (its path, arguments, working directory and environment; TERM from
+// `term`, though it has no terminal).
+DetachedRun runWithoutTerminal(const Launch& launch, int timeoutMs = kDefaultWaitMs);
 
 }  // namespace pty

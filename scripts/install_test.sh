@@ -24,6 +24,7 @@ fail() {
 }
 
 [ -d "$build/bin" ] || fail "no $build/bin: build the suite first"
+bash scripts/packages.sh install  # what is missing of packages.txt's group install
 for tool in man lexgrog dpkg-deb cpack lintian readelf; do
   command -v "$tool" >/dev/null ||
     fail "$tool is missing (man-db, dpkg-dev, cmake, lintian and binutils provide them)"

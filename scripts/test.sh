@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every test twice: a plain build, then one with AddressSanitizer and
-# UndefinedBehaviorSanitizer (the presets build and build-sanitize in CMakePresets.json; with CI
-# set, ci and ci-sanitize, where warnings are errors). Then it fuzzes every fuzz target.
+# Installs what the tests need that is missing (packages.txt's groups run, test and install; see
+# scripts/packages.sh), builds the suite and runs every test twice: a plain build, then one with
+# AddressSanitizer and UndefinedBehaviorSanitizer (the presets build and build-sanitize in
+# CMakePresets.json; with CI set, ci and ci-sanitize, where warnings are errors). Then it fuzzes
+# every fuzz target.
 #
-# First it checks that every tracked .cpp and .h file follows the
+# First it checks that every .cpp and .h file of the tree (build folders left out) follows the
 # tree's .clang-format: a file that clang-format would change is a failure.
 #
 # Environment: CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL (default: the number of cores),
@@ -21,8 +23,13 @@ if [ "${CI:-}" = "true" ]; then
   sanitize=ci-sanitize
 fi
 
+bash scripts/packages.sh run test install
+
 if [ "${SUITE_FORMAT_CHECK:-1}" = "1" ]; then
-  git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+  # The tree's own files, found without version control: every folder but .git and the build
+  # folders (build*, and any folder CMake has configured).
+  find . -type d \( -name .git -o -name 'build*' -o -exec test -e '{}/CMakeCache.txt' ';' \) -prune -o \
+    -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
   echo "format check: every .cpp and .h file follows .clang-format"
 fi
 
@@ -31,7 +38,7 @@ run() {  # run PRESET BUILD_DIR
   local preset=$1 dir=$2
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$build_jobs"
-  ctest --preset "$preset" -j "$test_jobs" | tee "$dir/ctest.log"
+  ctest --preset "$preset" -j "$test_jobs" --no-tests=error | tee "$dir/ctest.log"
   local count
   count=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$dir/ctest.log")
   passed=$((passed + ${count:-0}))

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/environment_variable.h"
 #include "support/odd_files.h"
 #include "support/scratch_directory.h"
 
@@ -203,6 +204,33 @@ TEST(PrinterConfig, TheUsersFileIsInTheConfigurationHomeOrElseUnderHome) {
   for (const Place& c : cases) {
     EXPECT_EQ(printerConfigFiles(c.xdgConfigHome, c.home), c.files)
         << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
+}
+
+TEST(PrinterConfig, TheEnvironmentNamesTheFilesAndMayNameAnotherMachinesFile) {
+  struct Environment {
+    const char* machine;  // DEALER_SUITE_MACHINE_PRINTERS
+    const char* xdgConfigHome;
+    const char* home;
+    std::vector<std::string> files;
+  };
+  const std::vector<Environment> cases = {
+      {nullptr,
+       nullptr,
+       "/home/ann",
+       {"/etc/dealer-suite/printers", "/home/ann/.config/dealer-suite/printers"}},
+      {"", "/cfg", nullptr, {"/etc/dealer-suite/printers", "/cfg/dealer-suite/printers"}},
+      {"/tmp/test/printers",
+       "/cfg",
+       "/home/ann",
+       {"/tmp/test/printers", "/cfg/dealer-suite/printers"}},
+      {"/nowhere/printers", nullptr, nullptr, {"/nowhere/printers"}},
+  };
+  for (const Environment& c : cases) {
+    const EnvironmentVariable machine("DEALER_SUITE_MACHINE_PRINTERS", c.machine);
+    const EnvironmentVariable xdgConfigHome("XDG_CONFIG_HOME", c.xdgConfigHome);
+    const EnvironmentVariable home("HOME", c.home);
+    EXPECT_EQ(printerConfigFiles(), c.files) << (c.machine ? c.machine : "(unset)");
   }
 }
 

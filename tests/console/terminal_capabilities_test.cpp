@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "console/internal/posix_terminal.h"
+#include "support/environment_variable.h"
 
 namespace console {
 namespace {
@@ -110,34 +111,9 @@ TEST(TerminalCapabilities, AUtf8LocaleReadsNoLineSet) {
   EXPECT_EQ(found.linePieces, "");
 }
 
-// Sets TERM (or unsets it, for nullptr) while it lives.
-class TermVariable {
- public:
-  explicit TermVariable(const char* value) {
-    if (const char* old = std::getenv("TERM")) saved_ = old;
-    if (value == nullptr) {
-      ::unsetenv("TERM");
-    } else {
-      ::setenv("TERM", value, 1);
-    }
-  }
-  ~TermVariable() {
-    if (saved_) {
-      ::setenv("TERM", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("TERM");
-    }
-  }
-  TermVariable(const TermVariable&) = delete;
-  TermVariable& operator=(const TermVariable&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
-
 TEST(TerminalCapabilities, WithoutANameTheEntryOfTermIsRead) {
   {
-    TermVariable term("screen-bce");
+    EnvironmentVariable term("TERM", "screen-bce");
     // screen-bce: 8 colours, no cursor shape, auto-wrap left on (it waits at the last column).
     EXPECT_EQ(lookUpCapabilities(nullptr), (TerminalCapabilities{.backgroundColourErase = true,
                                                                  .eraseInLine = true,
@@ -147,7 +123,7 @@ TEST(TerminalCapabilities, WithoutANameTheEntryOfTermIsRead) {
                                                                  .autoWrapOff = false}));
   }
   {
-    TermVariable term(nullptr);
+    EnvironmentVariable term("TERM", nullptr);
     EXPECT_EQ(
         lookUpCapabilities(nullptr),
         (TerminalCapabilities{

@@ -21,8 +21,6 @@
 #error "SUITE_BIN_DIR names the folder of the built programs"
 #endif
 
-extern char** environ;
-
 namespace e2e {
 
 inline const std::string kKelbrit = std::string(SUITE_BIN_DIR) + "/kelbrit";
@@ -51,18 +49,6 @@ inline std::string kelbritShortDealCommandCopy() {
   return copy.substr(0, copy.size() - 2);
 }
 
-// This process's environment with XDG_CONFIG_HOME set to `configHome`.
-inline std::vector<std::string> environmentWithConfigHome(const std::filesystem::path& configHome) {
-  std::vector<std::string> environment;
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (std::string(*variable).rfind("XDG_CONFIG_HOME=", 0) != 0 &&
-        !pty::describesTheTestersTerminal(*variable))
-      environment.emplace_back(*variable);
-  }
-  environment.push_back("XDG_CONFIG_HOME=" + configHome.string());
-  return environment;
-}
-
 // Kelbrit in `folder` with the user's configuration in `configHome`, from the banner to the summary
 // of the short deal.
 inline pty::Launch kelbritIn(const std::filesystem::path& folder,
@@ -70,7 +56,7 @@ inline pty::Launch kelbritIn(const std::filesystem::path& folder,
   pty::Launch launch;
   launch.path = kKelbrit;
   launch.directory = folder.string();
-  launch.environment = environmentWithConfigHome(configHome);
+  launch.environment = {"XDG_CONFIG_HOME=" + configHome.string()};
   return launch;
 }
 

@@ -61,56 +61,15 @@ std::string whatIsMissing() {
   return "";
 }
 
-// A program run with `arguments` (its path first), standard input from /dev/null; its standard
-// output, and its wait status (nothing when it did not end within `timeoutMs`; then it is killed).
-struct CommandRun {
-  std::optional<int> status;
-  std::string out;
-};
+// A program run with `arguments` (its path first), standard input from /dev/null; its output,
+// and its wait status (nothing when it did not end within `timeoutMs`; then it is killed).
+using CommandRun = pty::DetachedRun;
 
 CommandRun runCommand(const std::vector<std::string>& arguments, int timeoutMs = kCupsWaitMs) {
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int devNull = ::open("/dev/null", O_RDWR);
-    ::dup2(devNull, STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(devNull, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  CommandRun run;
-  ::fcntl(out[0], F_SETFL, O_NONBLOCK);
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    char block[4096];
-    const ssize_t got = ::read(out[0], block, sizeof block);
-    if (got > 0) {
-      run.out.append(block, static_cast<std::size_t>(got));
-      continue;
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      while (::read(out[0], block, sizeof block) > 0) {
-      }
-      run.status = status;
-      break;
-    }
-    if (Clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ::close(out[0]);
-  return run;
+  pty::Launch launch;
+  launch.path = arguments.at(0);
+  launch.args.assign(arguments.begin() + 1, arguments.end());
+  return pty::runWithoutTerminal(launch, timeoutMs);
 }
 
 bool succeeded(const CommandRun& run) {

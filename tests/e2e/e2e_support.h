@@ -86,20 +86,11 @@ class ScratchDirectory {
   std::filesystem::path path_;
 };
 
-// This process's environment without the tester's terminal, locale or printer configuration,
-// with LC_ALL=`locale` and `more` added.
+// The changes to a program's environment (pty::Launch::environment) for LC_ALL=`locale`, with
+// `more` after it.
 inline std::vector<std::string> environmentFor(const std::string& locale,
                                                const std::vector<std::string>& more = {}) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    if (text.starts_with("LANG=") || text.starts_with("LC_") || text.starts_with("LANGUAGE=") ||
-        text.starts_with("XDG_CONFIG_HOME=") || pty::describesTheTestersTerminal(text))
-      continue;
-    environment.push_back(text);
-  }
-  environment.push_back("LC_ALL=" + locale);
-  environment.push_back("XDG_CONFIG_HOME=/dev/null/no-configuration");
+  std::vector<std::string> environment{"LC_ALL=" + locale};
   environment.insert(environment.end(), more.begin(), more.end());
   return environment;
 }

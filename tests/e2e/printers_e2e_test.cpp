@@ -54,6 +54,7 @@ class Desk {
   fs::path folder() const { return scratch_.path() / "desk"; }
   std::string printersFile() const { return (configHome() / "dealer-suite/printers").string(); }
 
+  // Changes to the environment the programs get here (pty::Launch::environment).
   std::vector<std::string> environment() const {
     return {"LANG=C.UTF-8",
             "LC_ALL=C.UTF-8",
@@ -74,12 +75,13 @@ class Desk {
 
   DetachedRun runWithoutTerminal(const std::string& program, const std::vector<std::string>& args,
                                  int timeoutMs = pty::kDefaultWaitMs) const {
-    const auto [path, all] = command(program, args);
-    return pty::runWithoutTerminal(path, all, timeoutMs, folder().string(), environment());
+    return pty::runWithoutTerminal(inTerminal(program, args), timeoutMs);
   }
 
-  pty::Launch inTerminal(const std::string& program) const {
-    const auto [path, args] = command(program, {});
+  // `program` with `args` as it is started here, in a terminal or without one.
+  pty::Launch inTerminal(const std::string& program,
+                         const std::vector<std::string>& programArgs = {}) const {
+    const auto [path, args] = command(program, programArgs);
     pty::Launch launch;
     launch.path = path;
     launch.args = args;
@@ -91,14 +93,6 @@ class Desk {
  private:
   ScratchDirectory scratch_;
 };
-
-// The machine's printers file is outside any test's reach; a machine that has one answers
-// differently.
-bool machineHasPrinters(std::string& why) {
-  if (!fs::exists(std::string(console::kMachinePrinterConfig))) return false;
-  why = std::string(console::kMachinePrinterConfig) + " exists on this machine";
-  return true;
-}
 
 void expectEnded(const DetachedRun& run, int status) {
   ASSERT_TRUE(run.status.has_value()) << "still running";
@@ -115,8 +109,6 @@ struct Listing {
 };
 
 TEST(PrintersOption, ShowsEachPrinterFromTheUsersFileOrTheDefault) {
-  std::string why;
-  if (machineHasPrinters(why)) GTEST_SKIP() << why;
   const auto spool = [](const Desk& desk, int printer) {
     return "spool file " + (desk.folder() / ("LPT" + std::to_string(printer) + ".PRN")).string() +
            " (default)\n";
@@ -163,8 +155,6 @@ TEST(PrintersOption, ShowsEachPrinterFromTheUsersFileOrTheDefault) {
 }
 
 TEST(PrintersOption, EveryProgramAnswersItInATerminalWithoutTakingIt) {
-  std::string why;
-  if (machineHasPrinters(why)) GTEST_SKIP() << why;
   for (const char* program : {"sorvane", "kelbrit", "tavrik", "olvenna"}) {
     SCOPED_TRACE(program);
     Desk desk;

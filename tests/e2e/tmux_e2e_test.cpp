@@ -96,7 +96,7 @@ class TmuxSession {
                        .term = "xterm-256color",
                        .utf8 = true,
                        .directory = {},
-                       .environment = std::nullopt};
+                       .environment = {}};
   }
   static std::string tmuxPath() {
     for (const char* path : {"/usr/bin/tmux", "/bin/tmux", "/usr/local/bin/tmux"}) {

@@ -30,54 +30,14 @@ namespace {
 const std::string kStrace = "/usr/bin/strace";
 constexpr int kRunDeadlineMs = 20000;
 
-struct TracedRun {
-  std::optional<int> status;
-  std::string out;
-};
+using TracedRun = pty::DetachedRun;
 
-// Runs `argv` with standard output to a pipe, at most kRunDeadlineMs (then it is killed).
+// Runs `argv` without a terminal, at most kRunDeadlineMs (then it is killed).
 TracedRun runCapturingOutput(const std::vector<std::string>& argv) {
-  TracedRun run;
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return run;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], STDOUT_FILENO);
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunDeadlineMs);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd ready{fds[0], POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
-    char buffer[4096];
-    const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    run.out.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fds[0]);
-  int status = 0;
-  for (int waited = 0; waited < 200; ++waited) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      run.status = status;
-      return run;
-    }
-    ::usleep(10000);
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  return run;
+  pty::Launch launch;
+  launch.path = argv.at(0);
+  launch.args.assign(argv.begin() + 1, argv.end());
+  return pty::runWithoutTerminal(launch, kRunDeadlineMs);
 }
 
 std::string fileText(const std::filesystem::path& path) {
