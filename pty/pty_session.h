@@ -150,7 +150,6 @@ class PtySession {
   int bells_ = 0;
 };
 
-
 // A program started without a terminal: standard input from /dev/null, output to pipes.
 struct DetachedRun {
   std::optional<int> status;  // the wait status; nothing when it did not end in time

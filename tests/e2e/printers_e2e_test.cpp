@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "console/printer_config.h"
 #include "e2e/e2e_support.h"
 #include "e2e/program_run.h"
 #include "pty/pty_session.h"
