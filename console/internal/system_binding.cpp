@@ -74,7 +74,8 @@ class SystemBinding final : public DeviceBinding {
     abandonFile();
     if (name.empty() || name.find('\0') != std::string::npos) return ErrorNumber::BadFileName;
     std::string path = pathOf(name);
-    return mode == FileMode::Write ? file_.openForWriting(path) : file_.openForReading(path);
+    return mode == FileMode::Write ? file_.openForWriting(path)
+                                   : file_.openForReading(path, reader_);
   }
 
   ErrorNumber writeFile(std::string_view bytes) override {

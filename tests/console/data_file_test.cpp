@@ -1,8 +1,10 @@
 // Data files written through the system's binding and channel 1: a file is replaced only when
 // its new content is whole (a temporary file beside it, flushed and renamed over it), never
 // lost to a failure, a killed process or a second writer, and no temporary file stays behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -211,9 +213,11 @@ TEST(DataFileWrite, AWriterKilledHalfWayLeavesTheOldFile) {
   EXPECT_EQ(contentOf(dir / "DEAL07"), kOldFile);
 }
 
-// What a killed save leaves beside the file goes with the next save in that folder; a running
-// writer's temporary file, another machine's, and files of other forms stay.
-TEST(DataFileWrite, TemporaryFilesOfKilledWritersOnThisMachineGoWithTheNextSave) {
+// What a killed save leaves beside the file goes with the next save in that folder, and so
+// does every temporary file whose lock no one holds, whatever machine and process its name
+// gives (two machines or containers of one name have processes of the same numbers). One whose
+// lock is held stays, and so do files of other forms and what is not a plain file.
+TEST(DataFileWrite, TemporaryFilesNoSaveHoldsGoWithTheNextSaveWhateverTheirNamesSay) {
   ScratchDirectory dir;
   writeContent(dir / "DEAL07", kOldFile);
   pid_t pid = ::fork();
@@ -239,16 +243,71 @@ TEST(DataFileWrite, TemporaryFilesOfKilledWritersOnThisMachineGoWithTheNextSave)
       ".DEAL09." + std::string(host) + "." + std::to_string(::getppid()) + "-3.tmp";
   const std::string elsewhere = ".DEAL07.desk-two." + dead + "-1.tmp";
   const std::string otherForm = ".DEAL07." + dead + "-1.tmp";
-  for (const std::string& name : {live, elsewhere, otherForm, std::string("notes.tmp")})
+  const std::string held = ".DEAL08." + std::string(host) + "." + dead + "-2.tmp";
+  const std::string aFolder = ".DEAL10." + std::string(host) + "." + dead + "-1.tmp";
+  const std::string aLink = ".DEAL11." + std::string(host) + "." + dead + "-1.tmp";
+  for (const std::string& name : {live, elsewhere, otherForm, held, std::string("notes.tmp")})
     writeContent(dir / name, "x");
+  fs::create_directory(dir / aFolder);
+  fs::create_symlink("DEAL07", dir / aLink);
+  const int holder = ::open((dir / held).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
   auto binding = makeSystemBinding(dir.string());
   ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
   ASSERT_EQ(binding->writeFile("\"whole\"\r\n"), ErrorNumber::None);
   ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
   EXPECT_EQ(contentOf(dir / "DEAL07"), "\"whole\"\r\n");
-  Names expected{live, elsewhere, otherForm, "DEAL07", "notes.tmp"};
+  Names expected{held, aFolder, aLink, "DEAL07", "notes.tmp"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entriesOf(dir.path()), expected);
+  EXPECT_EQ(contentOf(dir / held), "x");
+
+  // Once its lock is let go, the next save removes it too.
+  ::close(holder);
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
+  expected.erase(std::find(expected.begin(), expected.end(), held));
+  EXPECT_EQ(entriesOf(dir.path()), expected);
+}
+
+// A save under way in another process holds its temporary file: a save of the same name
+// meanwhile leaves it alone, and the first save then completes whole.
+TEST(DataFileWrite, ASaveUnderWayElsewhereKeepsItsTemporaryFileAndCompletes) {
+  ScratchDirectory dir;
+  writeContent(dir / "DEAL07", kOldFile);
+  int toParent[2];
+  int toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  const std::string first = linesOf('a', 20, 40);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto binding = makeSystemBinding(dir.string());
+    if (binding->openFile("DEAL07", FileMode::Write) != ErrorNumber::None) ::_exit(2);
+    if (binding->writeFile(first.substr(0, 100)) != ErrorNumber::None) ::_exit(3);
+    char go = 0;
+    if (::write(toParent[1], "w", 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(4);
+    if (binding->writeFile(first.substr(100)) != ErrorNumber::None) ::_exit(5);
+    ::_exit(binding->closeFile() == ErrorNumber::None ? 0 : 6);
+  }
+  char ready = 0;
+  ASSERT_EQ(::read(toParent[0], &ready, 1), 1);
+  auto binding = makeSystemBinding(dir.string());
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile("\"second\"\r\n"), ErrorNumber::None);
+  ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
+  EXPECT_EQ(contentOf(dir / "DEAL07"), "\"second\"\r\n");
+  EXPECT_EQ(entriesOf(dir.path()).size(), 2U);  // the first save's temporary file stays
+  ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(contentOf(dir / "DEAL07"), first);
+  EXPECT_EQ(entriesOf(dir.path()), Names{"DEAL07"});
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
 }
 
 TEST(DataFileWrite, ALinkedNameIsReplacedWhereItLeadsAndStaysALink) {
