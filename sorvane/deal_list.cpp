@@ -30,7 +30,7 @@ constexpr int kFolderUnreadableStatus = 1;
 // Far more than a save ever writes (some 200 texts of at most 255 characters): a larger file is
 // not read, so that a stray disk image in the folder cannot fill the memory.
 constexpr off_t kLargestDealFile = 16 * 1024 * 1024;
-// A file that keeps changing in place while it is read is tried this often.
+// A file that keeps changing in place, or being replaced, while it is read is tried this often.
 constexpr int kReadAttempts = 3;
 
 // --- reading one file ---
@@ -334,24 +334,37 @@ std::string shownName(std::string_view name) { return console::encodeUtf8(shownC
 
 }  // namespace
 
+// A file replaced while it is read is read again: in place (its size or time changed), or by a
+// save on another machine sharing the folder, which a network file system answers with ESTALE.
 DealFileReading readDealFile(int folderFd, const std::string& name) {
   for (int attempt = 1;; ++attempt) {
+    const bool lastAttempt = attempt == kReadAttempts;
+    const auto failed = [&](int error) { return error != ESTALE || lastAttempt; };
     struct stat status {};
-    if (::fstatat(folderFd, name.c_str(), &status, 0) != 0) return cannotBeRead(errno);
+    if (::fstatat(folderFd, name.c_str(), &status, 0) != 0) {
+      if (failed(errno)) return cannotBeRead(errno);
+      continue;
+    }
     if (!S_ISREG(status.st_mode)) return std::monostate{};
     if (status.st_size > kLargestDealFile)
       return LeftOut{"left out, far too large for a customer file"};
     // Not waiting on a pipe or a device put there meanwhile; read-only, and no terminal taken.
     OpenFile file(::openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd() < 0) return cannotBeRead(errno);
     struct stat before {};
-    if (::fstat(file.fd(), &before) != 0) return cannotBeRead(errno);
+    if (file.fd() < 0 || ::fstat(file.fd(), &before) != 0) {
+      if (failed(errno)) return cannotBeRead(errno);
+      continue;
+    }
     if (!S_ISREG(before.st_mode)) return std::monostate{};
     const console::DataFileLines read = console::readDataFileLines(file.fd());
+    if (read.stale && !lastAttempt) continue;
     struct stat after {};
-    if (::fstat(file.fd(), &after) != 0) return cannotBeRead(errno);
+    if (::fstat(file.fd(), &after) != 0) {
+      if (failed(errno)) return cannotBeRead(errno);
+      continue;
+    }
     if (sameVersion(before, after)) return dealFrom(name, read);
-    if (attempt == kReadAttempts) return LeftOut{"left out, it changed while it was read"};
+    if (lastAttempt) return LeftOut{"left out, it changed while it was read"};
   }
 }
 

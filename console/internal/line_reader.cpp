@@ -92,6 +92,7 @@ namespace console {
 DataFileLines readDataFileLines(int fd) {
   DataFileLines read;
   system::LineReader reader;
+  read.stale = reader.readAhead(fd, system::kReadAheadBytes) == ESTALE;
   for (std::string line;;) {
     const ErrorNumber error = reader.readLine(fd, line);
     if (error == ErrorNumber::InputPastEndOfFile) return read;
