@@ -44,7 +44,7 @@ DEADLINE_S = 1500
 
 MODULES = ["nfsd", "nfsv4", "nfsv3", "virtio_net", "virtio_pci"]
 BINARIES = ["/usr/sbin/rpc.nfsd", "/usr/sbin/rpc.mountd", "/usr/sbin/exportfs", "/usr/sbin/rpcbind",
-            "/usr/sbin/rpc.statd", "/usr/sbin/sm-notify", "/usr/sbin/mount.nfs"]
+            "/usr/sbin/rpc.statd", "/usr/sbin/sm-notify", "/usr/sbin/mount.nfs", "/usr/bin/strace"]
 
 INIT = r"""#!/bin/busybox sh
 /bin/busybox --install -s /bin
@@ -117,10 +117,15 @@ rounds() {
   if [ $n = 3 ]; then
     check $D save $M/$V/deals DEAL07 1 1
     touch $M/sync/$V-go-save
-    check $D watch $M/$V/deals DEAL07 1 2 300 $S $M/sync/$V-stop-watch &
+    # The failed system calls of the retrievals and listings, counted by call and error.
+    strace -f -qq --seccomp-bpf -e trace=openat,read,fstat,newfstatat -e status=failed \
+      -o /tmp/watch.trace $D watch $M/$V/deals DEAL07 1 2 300 $S $M/sync/$V-stop-watch \
+      2>&1 | sed "s|^|CHECK desk$n $phase: |" &
     waitfor $M/sync/$V-saved-1 300; waitfor $M/sync/$V-saved-2 300
     touch $M/sync/$V-stop-watch; wait
-    check ls $M/$V/deals
+    sed -n 's/^[0-9]* *\([a-z]*\)(.*= -1 \([A-Z]*\).*/\1 \2/p' /tmp/watch.trace | sort | uniq -c \
+      | sed "s|^|CHECK desk$n $phase: failed calls: |"
+    check ls -a $M/$V/deals
   else
     waitfor $M/sync/$V-go-save 120
     check $D save $M/$V/deals DEAL07 $n 100
@@ -133,10 +138,15 @@ rounds() {
     if [ $n = 3 ]; then
       mkdir -p $M/$V/$P; touch $M/sync/$V-print-ready-$P
       waitfor $M/sync/$V-printed-1-$P 120; waitfor $M/sync/$V-printed-2-$P 120
-      check $D spool $M/$V/$P/LPT1.PRN 40 D1 D2
+      if [ $P = print ]; then
+        check $D spool $M/$V/$P/LPT1.PRN 40 D1 D2
+      else
+        [ -s $M/$V/$P/LPT1.PRN ] && r=FAIL || r=ok
+        echo "CHECK desk$n $phase: $r nothing was printed where the locks stay on each desk"
+      fi
     else
       waitfor $M/sync/$V-print-ready-$P 120
-      check $D print $W D$n 40
+      if [ $P = print ]; then check $D print $W D$n 40; else check $D refused $W; fi
       touch $M/sync/$V-printed-$n-$P
     fi
   done

@@ -63,7 +63,10 @@ bool locksStayOnThisMachine(std::string_view mountInfo, unsigned major, unsigned
     if (fields.size() < 10 || fields[2] != device) continue;
     std::size_t dash = 6;
     while (dash < fields.size() && fields[dash] != "-") ++dash;
-    if (dash + 3 >= fields.size() || !fields[dash + 1].starts_with("nfs")) continue;
+    if (dash + 3 >= fields.size()) continue;
+    // SSH's file system keeps every lock on the machine that takes it.
+    if (fields[dash + 1] == "fuse.sshfs") return true;
+    if (!fields[dash + 1].starts_with("nfs")) continue;
     const std::string_view options = fields[dash + 3];
     if (hasOption(options, "local_lock=all") || hasOption(options, "local_lock=flock") ||
         hasOption(options, "nolock")) {

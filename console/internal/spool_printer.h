@@ -13,8 +13,8 @@ namespace console::system {
 // Whether, by the mount table `mountInfo` (as /proc/self/mountinfo gives it), the locks on a
 // file of the device `major`:`minor` are kept by this machine alone though the file is on a
 // network file system that other machines share: an NFS mount whose locks are local
-// (local_lock=all or local_lock=flock, or nolock). Another machine's program would not see
-// this program's hold on a spool there.
+// (local_lock=all or local_lock=flock, or nolock), or SSH's file system (sshfs). Another
+// machine's program would not see this program's hold on a spool there.
 bool locksStayOnThisMachine(std::string_view mountInfo, unsigned major, unsigned minor);
 
 class SpoolPrinter {

@@ -361,12 +361,14 @@ TEST(SpoolLocks, AreKeptByThisMachineAloneOnNetworkMountsWithLocalLocks) {
       "33 1 0:43 / /mnt/old rw - nfs files:/export rw,vers=3,nolock,local_lock=all\n"
       "34 1 0:44 / /mnt/posix rw - nfs files:/export rw,vers=3,local_lock=posix\n"
       "35 1 0:45 / /mnt/tmp rw - tmpfs tmpfs rw,local_lock=all\n"
-      "36 1 0:46 / /mnt/v3 rw - nfs files:/export rw,vers=3,hard,lock\n";
+      "36 1 0:46 / /mnt/v3 rw - nfs files:/export rw,vers=3,hard,lock\n"
+      "37 1 0:47 / /mnt/ssh rw,nosuid - fuse.sshfs desk@files:/export rw,user_id=0\n"
+      "38 1 0:48 / /mnt/fuse rw,nosuid - fuse.other x rw,user_id=0\n";
   const struct {
     unsigned minor;
     bool local;
-  } cases[] = {{21, false}, {40, false}, {41, true},  {42, true}, {43, true},
-               {44, false}, {45, false}, {46, false}, {99, false}};
+  } cases[] = {{21, false}, {40, false}, {41, true}, {42, true},  {43, true}, {44, false},
+               {45, false}, {46, false}, {47, true}, {48, false}, {99, false}};
   for (const auto& c : cases)
     EXPECT_EQ(system::locksStayOnThisMachine(table, 0, c.minor), c.local) << "0:" << c.minor;
   EXPECT_FALSE(system::locksStayOnThisMachine("31 1 0:41 / /mnt/all rw - nfs4", 0, 41));
