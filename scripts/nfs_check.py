@@ -108,6 +108,7 @@ mountshare() {  # mountshare POINT OPTIONS
     || echo "CHECK desk$n mount: FAIL $1 $2 $(cat /tmp/mount.err)"
 }
 tmpcount() { ls -a $1 | grep -c '\.tmp$'; }
+ms() { awk '{ printf "%d", $1 * 1000 }' /proc/uptime; }
 
 # --- saves and retrievals, printing, temporary files, on the share mounted at $M ---
 rounds() {
@@ -200,7 +201,10 @@ elif [ $n = 2 ]; then
   mkdir -p /mnt/soft/v4/away-soft
   echo "PAUSE-SERVER"
   sleep 3
-  check $D save /mnt/soft/v4/away-soft DEAL11 11 1
+  # A soft mount may fail the save with a disk error (57, "BAD DISK") or wait it out.
+  out=$($D save /mnt/soft/v4/away-soft DEAL11 11 1)
+  case "$out" in ok*|*"failed 1 57 "*) r=ok ;; *) r=FAIL ;; esac
+  echo "CHECK desk$n $phase: $r soft mount: $out"
   sleep 40
   check $D save /mnt/soft/v4/away-soft DEAL12 12 1
   touch /mnt/v4/sync/away-soft
@@ -214,15 +218,15 @@ if [ $n = 1 ]; then
   check $D fill /mnt/v4/v4/big 10000
   check $D fill /tmp/big 10000
   for where in /tmp/big /mnt/v4/v4/big /mnt/v4/v4/big; do
-    s=$(date +%s%N); $S --list $where > /tmp/list.out; st=$?; e=$(date +%s%N)
-    echo "CHECK desk$n $phase: ok sorvane --list $where: status $st, $(wc -l < /tmp/list.out) lines, $(( (e - s) / 1000000 )) ms"
+    s=$(ms); $S --list $where > /tmp/list.out; st=$?; e=$(ms)
+    echo "CHECK desk$n $phase: ok sorvane --list $where: status $st, $(wc -l < /tmp/list.out) lines, $((e - s)) ms"
   done
   touch /mnt/v4/sync/listed
 fi
 waitfor /mnt/v4/sync/listed 600
 if [ $n = 2 ]; then
-  s=$(date +%s%N); $S --list /mnt/v4/v4/big > /tmp/list.out; st=$?; e=$(date +%s%N)
-  echo "CHECK desk$n $phase: ok sorvane --list on another desk: status $st, $(wc -l < /tmp/list.out) lines, $(( (e - s) / 1000000 )) ms"
+  s=$(ms); $S --list /mnt/v4/v4/big > /tmp/list.out; st=$?; e=$(ms)
+  echo "CHECK desk$n $phase: ok sorvane --list on another desk: status $st, $(wc -l < /tmp/list.out) lines, $((e - s)) ms"
 fi
 
 # --- NFS 3 with its lock daemon ---

@@ -109,6 +109,22 @@ bool tracerWorks(std::string& why) {
 
 const std::string kOldFile = "\"an older file\"\r\n1500\r\n";
 
+// The short deal as the save fixture saves it.
+const std::string kSavedDeal =
+    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\",\"\",0,\"Kelvo\",\"\",\"\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",20000\r\n"
+    "\"Sunroof\",1000\r\n"
+    "\"EXIT\",0\r\n"
+    "0,0,0,\"\",\"\",0,\"\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",0,\"\",0\r\n"
+    "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"EXIT\"\r\n"
+    "\"\",0,0,\"\",0,0,0,0\r\n"
+    "0,0,0,0,0\r\n";
+
 TEST(SavingThroughTheSystem, AWriteRefusedMidSaveAsksANewNameAndTheWholeDealIsSavedThere) {
   std::string why;
   if (!tracerWorks(why)) GTEST_SKIP() << why;
@@ -135,20 +151,7 @@ TEST(SavingThroughTheSystem, AWriteRefusedMidSaveAsksANewNameAndTheWholeDealIsSa
       "\u2550"
       "\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u255d\n\n\n\n");
   EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL07"), kOldFile);
-  EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL08"),
-            "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-            "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-            "\"\",\"\",0,\"Kelvo\",\"\",\"\",\"\"\r\n"
-            "\"\",\"\",\"\",\"\",20000\r\n"
-            "\"Sunroof\",1000\r\n"
-            "\"EXIT\",0\r\n"
-            "0,0,0,\"\",\"\",0,\"\",\"\"\r\n"
-            "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-            "\"\",\"\",\"\",\"\",0,\"\",0\r\n"
-            "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-            "\"EXIT\"\r\n"
-            "\"\",0,0,\"\",0,0,0,0\r\n"
-            "0,0,0,0,0\r\n");
+  EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL08"), kSavedDeal);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory.path() / "deals")) {
     names.push_back(entry.path().filename().string());
@@ -156,21 +159,6 @@ TEST(SavingThroughTheSystem, AWriteRefusedMidSaveAsksANewNameAndTheWholeDealIsSa
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"DEAL07", "DEAL08"}));
 }
-
-const std::string kSavedDeal =
-    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-    "\"\",\"\",0,\"Kelvo\",\"\",\"\",\"\"\r\n"
-    "\"\",\"\",\"\",\"\",20000\r\n"
-    "\"Sunroof\",1000\r\n"
-    "\"EXIT\",0\r\n"
-    "0,0,0,\"\",\"\",0,\"\",\"\"\r\n"
-    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-    "\"\",\"\",\"\",\"\",0,\"\",0\r\n"
-    "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-    "\"EXIT\"\r\n"
-    "\"\",0,0,\"\",0,0,0,0\r\n"
-    "0,0,0,0,0\r\n";
 
 // The file is read again, a few times at most; a file that stays stale is left out as a file
 // that cannot be read.
