@@ -56,7 +56,7 @@ chown statd /var/lib/nfs/sm /var/lib/nfs/sm.bak
 chown _rpc /run/rpcbind
 touch /var/lib/nfs/etab /var/lib/nfs/rmtab /etc/fstab
 while read module; do insmod "$module"; done < /modules.order
-export LC_ALL=C.UTF-8 HOME=/tmp PATH=/bin:/usr/sbin
+export LC_ALL=C.UTF-8 HOME=/tmp PATH=/bin:/usr/sbin:/usr/bin
 role=$(sed -n 's/.* role=\([a-z0-9]*\).*/\1/p' /proc/cmdline)
 ip link set lo up
 . /roles/$role.sh
