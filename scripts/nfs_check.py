@@ -126,6 +126,7 @@ rounds() {
     touch $M/sync/$V-stop-watch; wait
     sed -n 's/^[0-9]* *\([a-z]*\)(.*= -1 \([A-Z]*\).*/\1 \2/p' /tmp/watch.trace | sort | uniq -c \
       | sed "s|^|CHECK desk$n $phase: failed calls: |"
+    grep -m1 -B3 -A6 ESTALE /tmp/watch.trace | cut -c1-150 | sed "s|^|CHECK desk$n $phase: trace: |"
     check ls -a $M/$V/deals
   else
     waitfor $M/sync/$V-go-save 120

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -181,7 +182,18 @@ ErrorNumber DataFile::openForReading(const std::string& path, LineReader& reader
     if (error == ErrorNumber::None) stale = reader.readAhead(fd_, kReadAheadBytes) == ESTALE;
     if (!stale || attempt == kStaleAttempts) return error;
     release();
+    forgetStaleName(path, attempt);
   }
+}
+
+// Has the system look the name `path` up afresh (a lookup by name that meets a stale file asks
+// the server again) after a pause that grows with each attempt: by then the save that replaced
+// the file has ended.
+void DataFile::forgetStaleName(const std::string& path, int attempt) {
+  struct stat ignored {};
+  ::stat(path.c_str(), &ignored);
+  const timespec pause{0, 10'000'000L * attempt};
+  ::nanosleep(&pause, nullptr);
 }
 
 // Only a regular file is read: a pipe or a device (a FIFO whose writer sends nothing,

@@ -39,6 +39,7 @@ class DataFile {
   static std::string besideLink(const std::string& link, const std::string& leadsTo);
   static ErrorNumber linkText(const std::string& path, std::string& text);
   ErrorNumber openRegularFile(const std::string& path, bool& stale);
+  static void forgetStaleName(const std::string& path, int attempt);
   ErrorNumber openDeviceForWriting(const std::string& target);
   ErrorNumber createTemporaryBeside(const std::string& target);
   void keepOwnersAndMode(const struct stat& replaced);
