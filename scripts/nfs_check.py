@@ -185,7 +185,12 @@ rounds() {
 $D deal 6 > /tmp/deal6
 mountshare /mnt/v4 vers=4.2,hard
 LL=print-local-locks
-[ $n != 3 ] && mountshare /mnt/local-locks vers=4.2,hard,local_lock=all
+# A second mount of the same folder, with the locks kept on each desk: a superblock of its own
+# (nosharecache), or it would share the first mount's options.
+if [ $n != 3 ]; then
+  mountshare /mnt/local-locks vers=4.2,hard,local_lock=all,nosharecache
+  grep " /mnt/local-locks " /proc/self/mountinfo | cut -c1-200 | sed "s|^|CHECK desk$n mount: |"
+fi
 rounds /mnt/v4 v4
 
 # --- the server away for a while ---
