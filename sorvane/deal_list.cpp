@@ -33,6 +33,18 @@ constexpr off_t kLargestDealFile = 16 * 1024 * 1024;
 // A file that keeps changing in place, or being replaced, while it is read is tried this often.
 constexpr int kReadAttempts = 3;
 
+// Whether `name` is what a network file system keeps of a file deleted while a program still
+// had it open, ".nfs" or ".fuse_hidden" and hexadecimal digits: gone once that program closes
+// it, never a deal.
+bool isDeletedButOpen(std::string_view name) {
+  for (std::string_view prefix : {std::string_view(".nfs"), std::string_view(".fuse_hidden")}) {
+    if (name.size() > prefix.size() && name.starts_with(prefix) &&
+        name.find_first_not_of("0123456789abcdefABCDEF", prefix.size()) == std::string_view::npos)
+      return true;
+  }
+  return false;
+}
+
 // --- reading one file ---
 
 // A file descriptor closed when it goes out of scope.
@@ -305,7 +317,7 @@ int folderEntries(DIR* folder, std::vector<FolderEntry>& entries) {
     if (entry == nullptr) break;
     const std::string_view name = entry->d_name;
     if (name == "." || name == ".." || entry->d_type == DT_DIR ||
-        console::isSaveTemporaryName(name))
+        console::isSaveTemporaryName(name) || isDeletedButOpen(name))
       continue;
     entries.push_back({std::string(name), entry->d_type});
   }

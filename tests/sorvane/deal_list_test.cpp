@@ -317,6 +317,23 @@ TEST_F(SavedDeals, ATemporaryFileOfASaveThatWasCutOffIsNotListedButOtherHiddenFi
           kLeftOut);
 }
 
+// What NFS and FUSE keep of a file deleted while a program on that machine had it open: no
+// deal, gone once it is closed.
+TEST_F(SavedDeals, WhatANetworkFileSystemKeepsOfADeletedFileIsNotListed) {
+  writeContent(dir / "deals/.nfs000000000000001500000001", testing::kThreeOptionFile);
+  writeContent(dir / "deals/.nfs00000000000000150000000a", "");
+  writeContent(dir / "deals/.fuse_hidden0000005700000016", "");
+  writeContent(dir / "deals/.nfs-notes", "x\n");
+  writeContent(dir / "deals/.nfs", "");
+  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{deals()});
+  EXPECT_EQ(listed.out, std::string(kHeader) + kAshbyLine + kNgLine + kOharaLine);
+  EXPECT_EQ(listed.err,
+            std::string("sorvane: .nfs: left out, an empty file\n"
+                        "sorvane: .nfs-notes: left out, not a customer file: it ends before the "
+                        "whole deal\n") +
+                kLeftOut);
+}
+
 // --- folders and arguments ---
 
 TEST(DealList, AnEmptyFolderGivesTheHeaderAlone) {
