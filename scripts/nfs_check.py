@@ -12,8 +12,8 @@ where a check asks for it, collects the reports, and ends every guest it started
 What is checked, over NFS 4.2 (hard mount, locks on), then again over NFS 3 with its lock daemon:
   - two desks save one deal name 100 times each at once while a third retrieves it and lists
     the folder: every retrieval and listing sees one whole deal;
-  - two desks print to one LPT1.PRN at once: each report whole, one after the other; and the same
-    through a mount whose locks are local to each machine (local_lock=all);
+  - two desks print to one LPT1.PRN at once: each report whole, one after the other; and (NFS 3)
+    a mount whose locks stay on each machine (nolock) refuses the printer before it prints;
   - a save under way on one desk keeps its temporary file while another desk of the same host
     name saves the same name; a killed save's temporary file goes with the next save;
   - (NFS 4.2) the server stopped for 30 s in the middle of saves: a hard mount waits and the save
@@ -184,13 +184,8 @@ rounds() {
 
 $D deal 6 > /tmp/deal6
 mountshare /mnt/v4 vers=4.2,hard
-LL=print-local-locks
-# A second mount of the same folder, with the locks kept on each desk: a superblock of its own
-# (nosharecache), or it would share the first mount's options.
-if [ $n != 3 ]; then
-  mountshare /mnt/local-locks vers=4.2,hard,local_lock=all,nosharecache
-  grep " /mnt/local-locks " /proc/self/mountinfo | cut -c1-200 | sed "s|^|CHECK desk$n mount: |"
-fi
+# NFS 4 takes no local_lock: its locks always go through the server.
+LL=""
 rounds /mnt/v4 v4
 
 # --- the server away for a while ---
@@ -240,7 +235,12 @@ rpcbind -w
 rpc.statd
 mountshare /mnt/v3 vers=3,hard
 mkdir -p /mnt/v3/sync
-LL=""
+# A second mount of the same folder whose locks stay on each desk (its own superblock).
+LL=print-local-locks
+if [ $n != 3 ]; then
+  mountshare /mnt/local-locks vers=3,hard,nolock,nosharecache
+  grep " /mnt/local-locks " /proc/self/mountinfo | sed "s|^|CHECK desk$n mount: |"
+fi
 rounds /mnt/v3 v3
 touch /mnt/v3/sync/done-$n
 [ $n = 3 ] && { waitfor /mnt/v3/sync/done-1 300; waitfor /mnt/v3/sync/done-2 300; touch /mnt/v3/sync/all-done; }
