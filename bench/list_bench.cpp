@@ -19,10 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "deal/deal_record.h"
 #include "pty/pty_session.h"
-#include "sorvane/customer.h"
-#include "sorvane/customer_file_format.h"
+#include "support/numbered_deal_file.h"
 
 namespace {
 
@@ -36,42 +34,6 @@ double seconds(const timeval& tv) {
   return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
 }
 
-// The deal of file `index`: a purchaser, a vehicle with three options and a trade-in, terms.
-std::string dealFile(int index) {
-  sorvane::CustomerRecord c;
-  c.todaysDate = "03/" + std::to_string(1 + index % 28) + "/91";
-  c.stockNumber = "S" + std::to_string(10000 + index);
-  c.salesmanName = "Ted Brill";
-  c.purchaserName = "Customer " + std::to_string(index) + ", Jo";
-  c.streetAddress = std::to_string(index % 900) + " Elm St";
-  c.cityOrTown = "Harwick";
-  c.state = "OH";
-  deal::DealRecord d;
-  d.modelYear = 1991.0F;
-  d.make = "Falcon";
-  d.model = "Ranger XL";
-  d.newOrUsed = "New";
-  d.basePrice = 15000.0F + static_cast<float>(index % 1000);
-  d.options[0] = {"Air conditioning", 850.0F};
-  d.options[1] = {"AM/FM stereo", 249.95F};
-  d.options[2] = {"Tow package", 375.0F};
-  d.options[3] = {"EXIT", 0.0F};
-  d.tradeInAnswer = "y";
-  d.tradeModelYear = 1985.0F;
-  d.tradeMake = "Kestrel";
-  d.tradeMileage = "78,500";
-  d.miscEquipment = {"Roof rack", "EXIT", "", "", ""};
-  d.salesTaxRate = 0.06F;
-  d.interestRate = 9.0F;
-  d.shortestPeriod = 2.0F;
-  d.longestPeriod = 5.0F;
-  d.balanceDue = d.basePrice * 1.06F;
-  d.loanAmount = d.balanceDue - 1500.0F;
-  std::string text;
-  for (const std::string& line : sorvane::customerFileLines(c, d)) text += line + "\r\n";
-  return text;
-}
-
 void makeFolder(const std::string& folder, int files) {
   if (::mkdir(folder.c_str(), 0755) != 0) {
     std::perror(folder.c_str());
@@ -79,7 +41,7 @@ void makeFolder(const std::string& folder, int files) {
   }
   for (int index = 0; index < files; ++index) {
     const std::string path = folder + "/DEAL" + std::to_string(100000 + index);
-    const std::string text = dealFile(index);
+    const std::string text = sorvane::numberedDealFile(index);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
       std::perror(path.c_str());

@@ -28,9 +28,11 @@ bool isSpoolFileName(std::string_view name);
 // The lines of the file open for reading as `fd`, read to its end as channel 1 reads a data file
 // when it is retrieved: each ends at "\r\n", "\r" or "\n", the last one may end with the file,
 // and none is longer than a customer file can hold. `error` is None, LineTooLong or the error of
-// a read that failed; the lines are those read before it.
+// a read that failed; the lines are those read before it. `stale` tells a read that failed with
+// ESTALE: on a network file system, another machine's save renamed a new file over this one.
 struct DataFileLines {
   ErrorNumber error = ErrorNumber::None;
+  bool stale = false;
   std::vector<std::string> lines;
 };
 DataFileLines readDataFileLines(int fd);

@@ -30,8 +30,20 @@ constexpr int kFolderUnreadableStatus = 1;
 // Far more than a save ever writes (some 200 texts of at most 255 characters): a larger file is
 // not read, so that a stray disk image in the folder cannot fill the memory.
 constexpr off_t kLargestDealFile = 16 * 1024 * 1024;
-// A file that keeps changing in place while it is read is tried this often.
+// A file that keeps changing in place, or being replaced, while it is read is tried this often.
 constexpr int kReadAttempts = 3;
+
+// Whether `name` is what a network file system keeps of a file deleted while a program still
+// had it open, ".nfs" or ".fuse_hidden" and hexadecimal digits: gone once that program closes
+// it, never a deal.
+bool isDeletedButOpen(std::string_view name) {
+  for (std::string_view prefix : {std::string_view(".nfs"), std::string_view(".fuse_hidden")}) {
+    if (name.size() > prefix.size() && name.starts_with(prefix) &&
+        name.find_first_not_of("0123456789abcdefABCDEF", prefix.size()) == std::string_view::npos)
+      return true;
+  }
+  return false;
+}
 
 // --- reading one file ---
 
@@ -366,6 +378,8 @@ std::optional<LeftOut> leftOutByName(const FolderEntry& entry) {
   if (entry.type == DT_DIR) return plainlyNotADeal("left out, a folder");
   if (console::isSaveTemporaryName(entry.name))
     return plainlyNotADeal("left out, the temporary file of a save");
+  if (isDeletedButOpen(entry.name))
+    return plainlyNotADeal("left out, what the file system keeps of a file deleted while open");
   if (entry.name.front() == '.') return plainlyNotADeal("left out, a hidden file");
   if (console::isSpoolFileName(entry.name))
     return plainlyNotADeal("left out, a printer's spool file");
@@ -379,25 +393,38 @@ DealFileReading readEntry(int folderFd, const FolderEntry& entry) {
 
 }  // namespace
 
+// A file replaced while it is read is read again: in place (its size or time changed), or by a
+// save on another machine sharing the folder, which a network file system answers with ESTALE.
 DealFileReading readDealFile(int folderFd, const std::string& name) {
   for (int attempt = 1;; ++attempt) {
+    const bool lastAttempt = attempt == kReadAttempts;
+    const auto failed = [&](int error) { return error != ESTALE || lastAttempt; };
     struct stat status {};
-    if (::fstatat(folderFd, name.c_str(), &status, 0) != 0) return cannotBeRead(errno);
+    if (::fstatat(folderFd, name.c_str(), &status, 0) != 0) {
+      if (failed(errno)) return cannotBeRead(errno);
+      continue;
+    }
     if (S_ISDIR(status.st_mode)) return plainlyNotADeal("left out, a folder");
     if (!S_ISREG(status.st_mode)) return plainlyNotADeal("left out, not a regular file");
     if (status.st_size > kLargestDealFile)
       return plainlyNotADeal("left out, far too large for a customer file");
     // Not waiting on a pipe or a device put there meanwhile; read-only, and no terminal taken.
     OpenFile file(::openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd() < 0) return cannotBeRead(errno);
     struct stat before {};
-    if (::fstat(file.fd(), &before) != 0) return cannotBeRead(errno);
+    if (file.fd() < 0 || ::fstat(file.fd(), &before) != 0) {
+      if (failed(errno)) return cannotBeRead(errno);
+      continue;
+    }
     if (!S_ISREG(before.st_mode)) return plainlyNotADeal("left out, not a regular file");
     const console::DataFileLines read = console::readDataFileLines(file.fd());
+    if (read.stale && !lastAttempt) continue;
     struct stat after {};
-    if (::fstat(file.fd(), &after) != 0) return cannotBeRead(errno);
+    if (::fstat(file.fd(), &after) != 0) {
+      if (failed(errno)) return cannotBeRead(errno);
+      continue;
+    }
     if (sameVersion(before, after)) return dealFrom(name, read);
-    if (attempt == kReadAttempts) return LeftOut{"left out, it changed while it was read"};
+    if (lastAttempt) return LeftOut{"left out, it changed while it was read"};
   }
 }
 

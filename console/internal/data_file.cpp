@@ -2,8 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,37 +80,58 @@ std::optional<TemporaryName> temporaryNameParts(std::string_view name) {
   return TemporaryName{name.substr(0, dot), name.substr(dot + 1, dash - dot - 1)};
 }
 
-// The process that made the temporary file `name` on the machine `host`; 0 when the name is not
-// such a file of that machine.
-pid_t temporaryFileMaker(std::string_view name, const std::string& host) {
-  const std::optional<TemporaryName> parts = temporaryNameParts(name);
-  if (!parts) return 0;
-  const std::string hostPart = "." + host;
-  if (parts->stem.size() <= hostPart.size() || !parts->stem.ends_with(hostPart)) return 0;
-  if (parts->process.size() > 9) return 0;
-  return static_cast<pid_t>(std::stol(std::string(parts->process)));
+// Opens the leftover temporary file `path` to take its lock: for writing where the user may (a
+// lock over a network file system needs it), else for reading. Never follows a link, never
+// waits on a pipe.
+int openLeftover(const std::string& path) {
+  constexpr int kFlags = O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+  const int fd = ::open(path.c_str(), O_RDWR | kFlags);
+  return fd >= 0 ? fd : ::open(path.c_str(), O_RDONLY | kFlags);
 }
 
-// Removes from `folder` the temporary files that saves on this machine left when they were
-// killed: those whose process is gone. Another machine's (on a shared folder) and a running
-// process's are kept.
+// Whether the descriptor `fd` still stands under the name `path`.
+bool stillNamed(int fd, const std::string& path) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Removes the temporary file `path` when no save holds its lock: a save that was killed or
+// ended without cleaning up. Its lock is held while it goes, so that a save starting on it
+// meanwhile sees it gone and takes another name.
+void removeIfUnheld(const std::string& path) {
+  const int fd = openLeftover(path);
+  if (fd < 0) return;
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      stillNamed(fd, path)) {
+    ::unlink(path.c_str());
+  }
+  ::close(fd);
+}
+
+// Removes from `folder` the temporary files that saves left when they were killed: those whose
+// lock no one holds, on this machine or another sharing the folder, whatever their names say.
 void removeStaleTemporaries(const std::string& folder) {
   DIR* directory = ::opendir(folder.c_str());
   if (directory == nullptr) return;
-  const std::string host = hostName();
-  const pid_t self = ::getpid();
-  std::vector<std::string> stale;
+  std::vector<std::string> leftovers;
   while (const dirent* entry = ::readdir(directory)) {
-    const pid_t maker = temporaryFileMaker(entry->d_name, host);
-    if (maker <= 0 || maker == self) continue;
-    if (::kill(maker, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+    if (temporaryNameParts(entry->d_name)) leftovers.emplace_back(entry->d_name);
   }
   ::closedir(directory);
-  for (const std::string& name : stale) {
-    const std::string path = folder == "/" ? "/" + name : folder + "/" + name;
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) ::unlink(path.c_str());
-  }
+  for (const std::string& name : leftovers)
+    removeIfUnheld(folder == "/" ? "/" + name : folder + "/" + name);
+}
+
+// Takes the lock that marks the new temporary file `fd` as a save under way, held until the
+// descriptor is closed. False when the file was removed as a leftover before the lock was
+// taken, or is about to be. Where the system has no locks, the file is kept unlocked: no save
+// can then take its lock to remove it.
+bool holdNewTemporary(int fd, const std::string& path) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+  return stillNamed(fd, path);
 }
 
 // Makes a rename in `folder` last: best effort, as the file itself is already on the disk.
@@ -150,13 +172,42 @@ void DataFile::abandon() {
   release();
 }
 
+// A retrieval reads the file whole as soon as it is open. A network file system answers ESTALE
+// when another machine's save renamed a new file over the one being read: the name is opened
+// again and the new file read, a few times at most, before the failure is reported as any other.
+ErrorNumber DataFile::openForReading(const std::string& path, LineReader& reader) {
+  constexpr int kStaleAttempts = 4;
+  for (int attempt = 1;; ++attempt) {
+    reader.clear();
+    bool stale = false;
+    ErrorNumber error = openRegularFile(path, stale);
+    if (error == ErrorNumber::None) stale = reader.readAhead(fd_, kReadAheadBytes) == ESTALE;
+    if (!stale || attempt == kStaleAttempts) return error;
+    release();
+    forgetStaleName(path, attempt);
+  }
+}
+
+// Has the system look the name `path` up afresh (a lookup by name that meets a stale file asks
+// the server again) after a pause that grows with each attempt: by then the save that replaced
+// the file has ended.
+void DataFile::forgetStaleName(const std::string& path, int attempt) {
+  struct stat ignored {};
+  ::stat(path.c_str(), &ignored);
+  const timespec pause{0, 10'000'000L * attempt};
+  ::nanosleep(&pause, nullptr);
+}
+
 // Only a regular file is read: a pipe or a device (a FIFO whose writer sends nothing,
 // /dev/zero) could keep the program waiting or reading for ever, so it is refused like a
 // folder. Opened without waiting, so that a pipe without a writer is refused at once too; no
-// controlling terminal, should the name lead to one.
-ErrorNumber DataFile::openForReading(const std::string& path) {
+// controlling terminal, should the name lead to one. `stale` tells a failure that was ESTALE.
+ErrorNumber DataFile::openRegularFile(const std::string& path, bool& stale) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return fileOpenError(errno, path, FileMode::Read);
+  if (fd < 0) {
+    stale = errno == ESTALE;
+    return fileOpenError(errno, path, FileMode::Read);
+  }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const int error = errno;
@@ -164,7 +215,9 @@ ErrorNumber DataFile::openForReading(const std::string& path) {
     return fileOpenError(error, path, FileMode::Read);
   }
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  const bool statFailed = ::fstat(fd, &status) != 0;
+  if (statFailed || !S_ISREG(status.st_mode)) {
+    stale = statFailed && errno == ESTALE;
     ::close(fd);
     return ErrorNumber::PathFileAccessError;
   }
@@ -189,9 +242,24 @@ ErrorNumber DataFile::openForWriting(const std::string& path) {
     ::close(probe);
   }
   if (ErrorNumber error = createTemporaryBeside(target); error != ErrorNumber::None) return error;
-  if (exists) ::fchmod(fd_, status.st_mode & 07777);
+  if (exists) keepOwnersAndMode(status);
   targetPath_ = target;
   return ErrorNumber::None;
+}
+
+// Gives the temporary file the group and mode of the file it replaces, as far as the system
+// lets this user: a file of a group's shared folder stays the group's, for the next desk to
+// save. The group goes first, as changing it may clear the mode's set-id bits. The owner
+// becomes the user who saved, which only the system's administrator could keep.
+// Either step may be refused (a group the user is not in); the save goes on with what the
+// system gave, as a new file would have.
+void DataFile::keepOwnersAndMode(const struct stat& replaced) {
+  if (::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+    // the group stays the user's own
+  }
+  if (::fchmod(fd_, replaced.st_mode & 07777) != 0) {
+    // the mode stays the one the file was created with
+  }
 }
 
 // The file a write to `path` replaces: `path` itself, or where it leads when it is a link
@@ -239,7 +307,7 @@ ErrorNumber DataFile::openDeviceForWriting(const std::string& target) {
 }
 
 // A new file ".<name>.<host>.<process>-<count>.tmp" in the folder of `target`, made by this
-// open alone. Those that a save on this machine left when it was killed go first.
+// open alone and locked while the save lasts. Those that killed saves left go first.
 ErrorNumber DataFile::createTemporaryBeside(const std::string& target) {
   const std::string folder = parentOf(target);
   const std::string base = baseNameOf(target);
@@ -251,12 +319,15 @@ ErrorNumber DataFile::createTemporaryBeside(const std::string& target) {
     const std::string name = "." + utf8Prefix(base, room) + suffix;
     const std::string path = target.find('/') == std::string::npos ? name : folder + "/" + name;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      fd_ = fd;
-      temporaryPath_ = path;
-      return ErrorNumber::None;
+    if (fd < 0 && errno != EEXIST) return fileOpenError(errno, target, FileMode::Write);
+    if (fd < 0) continue;
+    if (!holdNewTemporary(fd, path)) {
+      ::close(fd);
+      continue;
     }
-    if (errno != EEXIST) return fileOpenError(errno, target, FileMode::Write);
+    fd_ = fd;
+    temporaryPath_ = path;
+    return ErrorNumber::None;
   }
   return ErrorNumber::TooManyFiles;
 }

@@ -3,11 +3,14 @@
 // then the old file (or no file) stands under the name, whatever happens to the program.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "console/errors.h"
+#include "console/internal/line_reader.h"
 
 namespace console::system {
 
@@ -18,7 +21,8 @@ class DataFile {
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 
-  ErrorNumber openForReading(const std::string& path);
+  // Opens `path` for reading by `reader`, which holds all of a customer file once it is open.
+  ErrorNumber openForReading(const std::string& path, LineReader& reader);
   ErrorNumber openForWriting(const std::string& path);
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
@@ -35,8 +39,11 @@ class DataFile {
   static ErrorNumber replacedPath(const std::string& path, std::string& target);
   static std::string besideLink(const std::string& link, const std::string& leadsTo);
   static ErrorNumber linkText(const std::string& path, std::string& text);
+  ErrorNumber openRegularFile(const std::string& path, bool& stale);
+  static void forgetStaleName(const std::string& path, int attempt);
   ErrorNumber openDeviceForWriting(const std::string& target);
   ErrorNumber createTemporaryBeside(const std::string& target);
+  void keepOwnersAndMode(const struct stat& replaced);
   ErrorNumber commit(int timeoutMs);
   void release();
 

@@ -48,20 +48,33 @@ void LineReader::clear() {
   crPending_ = false;
 }
 
+int LineReader::readAhead(int fd, std::size_t bytes) {
+  while (buffer_.size() < bytes && !ended_) {
+    if (int error = readBlock(fd); error != 0) return error;
+  }
+  return 0;
+}
+
 // Reads on until the buffer holds the byte at `index` or the file has ended. Returns 0 or an
 // error number.
 ErrorNumber LineReader::ensure(int fd, std::size_t index) {
   while (buffer_.size() <= index && !ended_) {
-    char block[4096];
-    ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return fileReadError(errno);
-    }
-    if (got == 0) ended_ = true;
-    buffer_.append(block, static_cast<std::size_t>(got));
+    if (int error = readBlock(fd); error != 0) return fileReadError(error);
   }
   return ErrorNumber::None;
+}
+
+// Appends the next block of the file to the buffer: 0, or the errno value of a failed read.
+int LineReader::readBlock(int fd) {
+  char block[4096];
+  ssize_t got = -1;
+  do {
+    got = read_(fd, block, sizeof block);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return errno;
+  if (got == 0) ended_ = true;
+  buffer_.append(block, static_cast<std::size_t>(got));
+  return 0;
 }
 
 // A line ended by "\r\n" ends at the "\r"; its "\n" is skipped before the next line.
@@ -79,6 +92,7 @@ namespace console {
 DataFileLines readDataFileLines(int fd) {
   DataFileLines read;
   system::LineReader reader;
+  read.stale = reader.readAhead(fd, system::kReadAheadBytes) == ESTALE;
   for (std::string line;;) {
     const ErrorNumber error = reader.readLine(fd, line);
     if (error == ErrorNumber::InputPastEndOfFile) return read;

@@ -2,23 +2,98 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/internal/system_errors.h"
 
 namespace console::system {
 
+namespace {
+
+std::vector<std::string_view> fieldsOf(std::string_view line) {
+  std::vector<std::string_view> fields;
+  while (!line.empty()) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string_view::npos) break;
+    line.remove_prefix(start);
+    const std::size_t end = std::min(line.find(' '), line.size());
+    fields.push_back(line.substr(0, end));
+    line.remove_prefix(end);
+  }
+  return fields;
+}
+
+bool hasOption(std::string_view options, std::string_view option) {
+  for (std::size_t at = 0; at <= options.size();) {
+    const std::size_t end = std::min(options.find(',', at), options.size());
+    if (options.substr(at, end - at) == option) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// Whether the spool `fd` is on a shared folder whose locks this machine keeps to itself.
+bool locksOfFileStayOnThisMachine(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  std::ifstream table("/proc/self/mountinfo");
+  std::ostringstream text;
+  text << table.rdbuf();
+  return locksStayOnThisMachine(text.str(), major(status.st_dev), minor(status.st_dev));
+}
+
+}  // namespace
+
+// A line of the table: ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS.
+bool locksStayOnThisMachine(std::string_view mountInfo, unsigned major, unsigned minor) {
+  const std::string device = std::to_string(major) + ":" + std::to_string(minor);
+  for (std::size_t at = 0; at < mountInfo.size();) {
+    const std::size_t end = std::min(mountInfo.find('\n', at), mountInfo.size());
+    const std::vector<std::string_view> fields = fieldsOf(mountInfo.substr(at, end - at));
+    at = end + 1;
+    if (fields.size() < 10 || fields[2] != device) continue;
+    std::size_t dash = 6;
+    while (dash < fields.size() && fields[dash] != "-") ++dash;
+    if (dash + 3 >= fields.size()) continue;
+    // SSH's file system keeps every lock on the machine that takes it.
+    if (fields[dash + 1] == "fuse.sshfs") return true;
+    if (!fields[dash + 1].starts_with("nfs")) continue;
+    const std::string_view options = fields[dash + 3];
+    if (hasOption(options, "local_lock=all") || hasOption(options, "local_lock=flock") ||
+        hasOption(options, "nolock")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 ErrorNumber SpoolPrinter::open(const std::string& path) {
   // Non-blocking, so that a printer device that takes nothing cannot hang the program; no
   // controlling terminal, should the name lead to one.
   heldElsewhere_ = false;
+  locksNotShared_ = false;
   int fd =
       ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     lastError_ = errno;
     return printerError(lastError_);
+  }
+  // Two desks would print into one another's reports there: the printer is refused before
+  // anything is written.
+  locksNotShared_ = locksOfFileStayOnThisMachine(fd);
+  if (locksNotShared_) {
+    ::close(fd);
+    lastError_ = 0;
+    return ErrorNumber::DeviceFault;
   }
   if (ErrorNumber error = hold(fd); error != ErrorNumber::None) {
     ::close(fd);

@@ -11,6 +11,13 @@
 
 namespace console::system {
 
+// Whether, by the mount table `mountInfo` (as /proc/self/mountinfo gives it), the locks on a
+// file of the device `major`:`minor` are kept by this machine alone though the file is on a
+// network file system that other machines share: an NFS mount whose locks are local
+// (local_lock=all or local_lock=flock, or nolock), or SSH's file system (sshfs). Another
+// machine's program would not see this program's hold on a spool there.
+bool locksStayOnThisMachine(std::string_view mountInfo, unsigned major, unsigned minor);
+
 class SpoolPrinter {
  public:
   SpoolPrinter() = default;
@@ -28,10 +35,11 @@ class SpoolPrinter {
                     const std::function<void()>& watch = {});
   // Closes the device and lets the spool go.
   void close();
-  // Why the last open or write failed: the system's error number, and whether another program
-  // holds the spool.
+  // Why the last open or write failed: the system's error number, whether another program
+  // holds the spool, and whether the spool was refused because its locks stay on this machine.
   int lastError() const { return lastError_; }
   bool heldElsewhere() const { return heldElsewhere_; }
+  bool locksNotShared() const { return locksNotShared_; }
 
  private:
   ErrorNumber hold(int fd);
@@ -41,6 +49,7 @@ class SpoolPrinter {
   int lockFd_ = -1;  // holds the lock on the open spool (shares its open file)
   int lastError_ = 0;
   bool heldElsewhere_ = false;
+  bool locksNotShared_ = false;
 };
 
 }  // namespace console::system

@@ -102,7 +102,7 @@ class SystemBinding final : public DeviceBinding {
     std::string path = pathOf(name);
     errno = 0;
     const ErrorNumber error =
-        mode == FileMode::Write ? file_.openForWriting(path) : file_.openForReading(path);
+        mode == FileMode::Write ? file_.openForWriting(path) : file_.openForReading(path, reader_);
     return fileFailure(error, name, path);
   }
 
@@ -143,9 +143,13 @@ class SystemBinding final : public DeviceBinding {
   // Keeps the reason of a spool's failure.
   ErrorNumber spoolFailure(ErrorNumber error) {
     if (error == ErrorNumber::None) return error;
-    reason_ = spool_.heldElsewhere()
-                  ? "another desk is printing on LPT" + std::to_string(printer_)
-                  : spoolFileName(printer_) + ": " + system::errorWords(spool_.lastError());
+    if (spool_.heldElsewhere()) {
+      reason_ = "another desk is printing on LPT" + std::to_string(printer_);
+    } else if (spool_.locksNotShared()) {
+      reason_ = spoolFileName(printer_) + ": its folder's locks are not shared with other desks";
+    } else {
+      reason_ = spoolFileName(printer_) + ": " + system::errorWords(spool_.lastError());
+    }
     return error;
   }
 

@@ -1,8 +1,13 @@
 // Data files written through the system's binding and channel 1: a file is replaced only when
 // its new content is whole (a temporary file beside it, flushed and renamed over it), never
 // lost to a failure, a killed process or a second writer, and no temporary file stays behind.
+#include "console/internal/data_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "console/devices.h"
+#include "console/internal/line_reader.h"
 #include "console/program.h"
 #include "support/fake_binding.h"
 #include "support/scratch_directory.h"
@@ -211,9 +217,11 @@ TEST(DataFileWrite, AWriterKilledHalfWayLeavesTheOldFile) {
   EXPECT_EQ(contentOf(dir / "DEAL07"), kOldFile);
 }
 
-// What a killed save leaves beside the file goes with the next save in that folder; a running
-// writer's temporary file, another machine's, and files of other forms stay.
-TEST(DataFileWrite, TemporaryFilesOfKilledWritersOnThisMachineGoWithTheNextSave) {
+// What a killed save leaves beside the file goes with the next save in that folder, and so
+// does every temporary file whose lock no one holds, whatever machine and process its name
+// gives (two machines or containers of one name have processes of the same numbers). One whose
+// lock is held stays, and so do files of other forms and what is not a plain file.
+TEST(DataFileWrite, TemporaryFilesNoSaveHoldsGoWithTheNextSaveWhateverTheirNamesSay) {
   ScratchDirectory dir;
   writeContent(dir / "DEAL07", kOldFile);
   pid_t pid = ::fork();
@@ -239,16 +247,71 @@ TEST(DataFileWrite, TemporaryFilesOfKilledWritersOnThisMachineGoWithTheNextSave)
       ".DEAL09." + std::string(host) + "." + std::to_string(::getppid()) + "-3.tmp";
   const std::string elsewhere = ".DEAL07.desk-two." + dead + "-1.tmp";
   const std::string otherForm = ".DEAL07." + dead + "-1.tmp";
-  for (const std::string& name : {live, elsewhere, otherForm, std::string("notes.tmp")})
+  const std::string held = ".DEAL08." + std::string(host) + "." + dead + "-2.tmp";
+  const std::string aFolder = ".DEAL10." + std::string(host) + "." + dead + "-1.tmp";
+  const std::string aLink = ".DEAL11." + std::string(host) + "." + dead + "-1.tmp";
+  for (const std::string& name : {live, elsewhere, otherForm, held, std::string("notes.tmp")})
     writeContent(dir / name, "x");
+  fs::create_directory(dir / aFolder);
+  fs::create_symlink("DEAL07", dir / aLink);
+  const int holder = ::open((dir / held).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
   auto binding = makeSystemBinding(dir.string());
   ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
   ASSERT_EQ(binding->writeFile("\"whole\"\r\n"), ErrorNumber::None);
   ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
   EXPECT_EQ(contentOf(dir / "DEAL07"), "\"whole\"\r\n");
-  Names expected{live, elsewhere, otherForm, "DEAL07", "notes.tmp"};
+  Names expected{held, aFolder, aLink, "DEAL07", "notes.tmp"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entriesOf(dir.path()), expected);
+  EXPECT_EQ(contentOf(dir / held), "x");
+
+  // Once its lock is let go, the next save removes it too.
+  ::close(holder);
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
+  expected.erase(std::find(expected.begin(), expected.end(), held));
+  EXPECT_EQ(entriesOf(dir.path()), expected);
+}
+
+// A save under way in another process holds its temporary file: a save of the same name
+// meanwhile leaves it alone, and the first save then completes whole.
+TEST(DataFileWrite, ASaveUnderWayElsewhereKeepsItsTemporaryFileAndCompletes) {
+  ScratchDirectory dir;
+  writeContent(dir / "DEAL07", kOldFile);
+  int toParent[2];
+  int toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  const std::string first = linesOf('a', 20, 40);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto binding = makeSystemBinding(dir.string());
+    if (binding->openFile("DEAL07", FileMode::Write) != ErrorNumber::None) ::_exit(2);
+    if (binding->writeFile(first.substr(0, 100)) != ErrorNumber::None) ::_exit(3);
+    char go = 0;
+    if (::write(toParent[1], "w", 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(4);
+    if (binding->writeFile(first.substr(100)) != ErrorNumber::None) ::_exit(5);
+    ::_exit(binding->closeFile() == ErrorNumber::None ? 0 : 6);
+  }
+  char ready = 0;
+  ASSERT_EQ(::read(toParent[0], &ready, 1), 1);
+  auto binding = makeSystemBinding(dir.string());
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile("\"second\"\r\n"), ErrorNumber::None);
+  ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
+  EXPECT_EQ(contentOf(dir / "DEAL07"), "\"second\"\r\n");
+  EXPECT_EQ(entriesOf(dir.path()).size(), 2U);  // the first save's temporary file stays
+  ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(contentOf(dir / "DEAL07"), first);
+  EXPECT_EQ(entriesOf(dir.path()), Names{"DEAL07"});
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
 }
 
 TEST(DataFileWrite, ALinkedNameIsReplacedWhereItLeadsAndStaysALink) {
@@ -294,6 +357,154 @@ TEST(DataFileWrite, AReplacedFileKeepsItsPermissions) {
   struct stat status {};
   ASSERT_EQ(::stat((dir / "DEAL07").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640U);
+}
+
+// A retrieval through reads that fail as a network file system's do when another machine's
+// save renames a new file over the one being read.
+TEST(DataFileRead, AFileReplacedWhileItIsReadIsOpenedAgainAndReadWholeAFewTimesAtMost) {
+  const std::string older = linesOf('o', 30, 40);
+  const std::string newer = linesOf('n', 20, 50);
+  struct Case {
+    const char* how;
+    int failingReads;  // the reads from the second on that fail, counted from the first
+    int error;
+    std::vector<std::string> expectedLines;
+    ErrorNumber after;  // the read past the lines
+    int reads;
+  };
+  std::vector<std::string> newerLines;
+  for (int i = 0; i < 20; ++i) newerLines.push_back(std::to_string(i) + std::string(50, 'n'));
+  const Case cases[] = {
+      {"replaced once", 1, ESTALE, newerLines, ErrorNumber::InputPastEndOfFile, 0},
+      {"replaced three times", 3, ESTALE, newerLines, ErrorNumber::InputPastEndOfFile, 0},
+      {"stale for ever", 1000, ESTALE, {}, ErrorNumber::DeviceIoError, 6},
+      // Not retried: the lines read before it, then the failure, as from any file.
+      {"another failure",
+       1000,
+       EIO,
+       {"0" + std::string(40, 'o'), "1" + std::string(40, 'o')},
+       ErrorNumber::DeviceIoError,
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ScratchDirectory dir;
+    const std::string path = dir / "DEAL07";
+    writeContent(path, older);
+    // The first read takes 100 bytes of the older file; then the newer one is renamed over it
+    // and the reads that follow fail, then read as the system does.
+    int reads = 0;
+    system::LineReader reader([&](int fd, void* into, std::size_t bytes) -> ssize_t {
+      ++reads;
+      if (reads == 1) {
+        const ssize_t got = ::read(fd, into, std::min<std::size_t>(bytes, 100));
+        writeContent(dir / "DEAL07.new", newer);
+        ::rename((dir / "DEAL07.new").c_str(), path.c_str());
+        return got;
+      }
+      if (reads <= 1 + c.failingReads) {
+        errno = c.error;
+        return -1;
+      }
+      return ::read(fd, into, bytes);
+    });
+    system::DataFile file;
+    ASSERT_EQ(file.openForReading(path, reader), ErrorNumber::None);
+    std::vector<std::string> lines;
+    std::string line;
+    ErrorNumber error = ErrorNumber::None;
+    for (int i = 0; i < 100 && (error = reader.readLine(file.fd(), line)) == ErrorNumber::None; ++i)
+      lines.push_back(line);
+    EXPECT_EQ(lines, c.expectedLines);
+    EXPECT_EQ(error, c.after);
+    if (c.reads > 0) {
+      EXPECT_EQ(reads, c.reads);
+    }
+  }
+}
+
+// Two desks' users of one group (and a group they are not in), by number: the system needs no
+// entries in its user lists for them.
+constexpr uid_t kDesk1 = 47001;
+constexpr uid_t kDesk2 = 47002;
+constexpr gid_t kDealers = 47010;
+constexpr gid_t kOthers = 47011;
+
+// Saves `content` as `name` in `folder` in a process of the user `user` (whose own group has
+// the same number), a member of `dealers` too: the save's error number, or -1 when the process
+// could not become that user.
+int saveAs(uid_t user, const std::string& folder, const std::string& name,
+           const std::string& content) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const gid_t groups[] = {kDealers};
+    if (::setgroups(1, groups) != 0 || ::setresgid(user, user, user) != 0 ||
+        ::setresuid(user, user, user) != 0) {
+      ::_exit(255);
+    }
+    auto binding = makeSystemBinding(folder);
+    ErrorNumber error = binding->openFile(name, FileMode::Write);
+    if (error == ErrorNumber::None) error = binding->writeFile(content);
+    if (error == ErrorNumber::None) error = binding->closeFile();
+    ::_exit(static_cast<int>(error));
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+    return -1;
+  return WEXITSTATUS(status);
+}
+
+struct Owners {
+  uid_t user;
+  gid_t group;
+  unsigned mode;
+  bool operator==(const Owners&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Owners& owners) {
+  return out << owners.user << ':' << owners.group << ' ' << std::oct << owners.mode << std::dec;
+}
+
+Owners ownersOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {0, 0, 0};
+  return {status.st_uid, status.st_gid, status.st_mode & 07777U};
+}
+
+// Desks of one group save each other's deals in the group's folder: a save keeps the replaced
+// file's group and mode, so the next desk may save it again. The owner becomes who saved; a
+// group the saver is not in cannot be kept; another hard link keeps the old deal.
+TEST(DataFileWrite, ASaveByAnotherUserKeepsTheGroupAndModeOfTheReplacedFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "changing to other users needs root";
+  ScratchDirectory dir;
+  const std::string folder = dir / "deals";
+  ASSERT_EQ(::chmod(dir.string().c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(folder.c_str(), 0, kDealers), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);  // not set-group: the save keeps the group
+  const std::string deal = folder + "/DEAL07";
+  writeContent(deal, kOldFile);
+  ASSERT_EQ(::chown(deal.c_str(), kDesk1, kDealers), 0);
+  ASSERT_EQ(::chmod(deal.c_str(), 0664), 0);
+  ASSERT_EQ(::link(deal.c_str(), (folder + "/DEAL07.link").c_str()), 0);
+
+  ASSERT_EQ(saveAs(kDesk2, folder, "DEAL07", "\"by desk 2\"\r\n"), 0);
+  EXPECT_EQ(ownersOf(deal), (Owners{kDesk2, kDealers, 0664}));
+  EXPECT_EQ(contentOf(deal), "\"by desk 2\"\r\n");
+  EXPECT_EQ(contentOf(folder + "/DEAL07.link"), kOldFile);
+  ASSERT_EQ(saveAs(kDesk1, folder, "DEAL07", "\"by desk 1\"\r\n"), 0);
+  EXPECT_EQ(ownersOf(deal), (Owners{kDesk1, kDealers, 0664}));
+  EXPECT_EQ(contentOf(deal), "\"by desk 1\"\r\n");
+
+  // A file of a group the saver is not in: it takes the saver's own group, keeping its mode.
+  const std::string other = folder + "/DEAL08";
+  writeContent(other, kOldFile);
+  ASSERT_EQ(::chown(other.c_str(), kDesk1, kOthers), 0);
+  ASSERT_EQ(::chmod(other.c_str(), 0666), 0);
+  ASSERT_EQ(saveAs(kDesk2, folder, "DEAL08", "\"by desk 2\"\r\n"), 0);
+  EXPECT_EQ(ownersOf(other), (Owners{kDesk2, kDesk2, 0666}));
+  EXPECT_EQ(entriesOf(folder), (Names{"DEAL07", "DEAL07.link", "DEAL08"}));
 }
 
 TEST(DataFileWrite, ANameAsLongAsTheSystemAllowsIsStillSaved) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "console/devices.h"
+#include "console/internal/spool_printer.h"
 #include "console/numbers.h"
 #include "console/program.h"
 #include "support/devices_fixture.h"
@@ -345,6 +346,34 @@ TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
 }
 
 // --- the spool: what a printer took stays, and one report at a time ---
+
+// A spool on a shared folder whose locks stay on this machine cannot be held against another
+// machine's desks: found in the mount table by the spool's device.
+TEST(SpoolLocks, AreKeptByThisMachineAloneOnNetworkMountsWithLocalLocks) {
+  const std::string table =
+      "22 1 0:21 / /proc rw,nosuid - proc proc rw\n"
+      "30 1 0:40 / /mnt/deals rw,relatime shared:12 - nfs4 files:/export "
+      "rw,vers=4.2,hard,proto=tcp,local_lock=none,addr=10.0.0.1\n"
+      "31 1 0:41 / /mnt/all rw,relatime - nfs4 files:/export "
+      "rw,vers=4.2,hard,local_lock=all,addr=10.0.0.1\n"
+      "32 1 0:42 / /mnt/flock rw,relatime master:3 - nfs4 files:/export "
+      "rw,vers=4.2,local_lock=flock,addr=10.0.0.1\n"
+      "33 1 0:43 / /mnt/old rw - nfs files:/export rw,vers=3,nolock,local_lock=all\n"
+      "34 1 0:44 / /mnt/posix rw - nfs files:/export rw,vers=3,local_lock=posix\n"
+      "35 1 0:45 / /mnt/tmp rw - tmpfs tmpfs rw,local_lock=all\n"
+      "36 1 0:46 / /mnt/v3 rw - nfs files:/export rw,vers=3,hard,lock\n"
+      "37 1 0:47 / /mnt/ssh rw,nosuid - fuse.sshfs desk@files:/export rw,user_id=0\n"
+      "38 1 0:48 / /mnt/fuse rw,nosuid - fuse.other x rw,user_id=0\n";
+  const struct {
+    unsigned minor;
+    bool local;
+  } cases[] = {{21, false}, {40, false}, {41, true}, {42, true},  {43, true}, {44, false},
+               {45, false}, {46, false}, {47, true}, {48, false}, {99, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(system::locksStayOnThisMachine(table, 0, c.minor), c.local) << "0:" << c.minor;
+  EXPECT_FALSE(system::locksStayOnThisMachine("31 1 0:41 / /mnt/all rw - nfs4", 0, 41));
+  EXPECT_FALSE(system::locksStayOnThisMachine("", 0, 41));
+}
 
 TEST(SystemBinding, APrinterWriteThatStopsPartWayReportsWhatThePrinterTook) {
   TemporaryDirectory dir;

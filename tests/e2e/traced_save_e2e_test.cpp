@@ -1,7 +1,8 @@
 // A save through the system's binding whose writes the system refuses half-way (EACCES, as when
 // a network file system revokes access or the temporary file is made immutable), injected by a
 // tracer into the fixture program's write calls: the save asks for a new name and writes the
-// whole file there, the old file untouched.
+// whole file there, the old file untouched. And a listing whose reads of a deal fail with
+// ESTALE, as a network file system answers when another machine's save replaces the file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -68,6 +69,22 @@ bool tracerWorks(std::string& why) {
 
 const std::string kOldFile = "\"an older file\"\r\n1500\r\n";
 
+// The short deal as the save fixture saves it.
+const std::string kSavedDeal =
+    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\",\"\",0,\"Kelvo\",\"\",\"\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",20000\r\n"
+    "\"Sunroof\",1000\r\n"
+    "\"EXIT\",0\r\n"
+    "0,0,0,\"\",\"\",0,\"\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",0,\"\",0\r\n"
+    "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+    "\"EXIT\"\r\n"
+    "\"\",0,0,\"\",0,0,0,0\r\n"
+    "0,0,0,0,0\r\n";
+
 TEST(SavingThroughTheSystem, AWriteRefusedMidSaveAsksANewNameAndTheWholeDealIsSavedThere) {
   std::string why;
   if (!tracerWorks(why)) GTEST_SKIP() << why;
@@ -94,26 +111,44 @@ TEST(SavingThroughTheSystem, AWriteRefusedMidSaveAsksANewNameAndTheWholeDealIsSa
       "\u2550"
       "\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u255d\n\n\n\n");
   EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL07"), kOldFile);
-  EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL08"),
-            "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-            "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-            "\"\",\"\",0,\"Kelvo\",\"\",\"\",\"\"\r\n"
-            "\"\",\"\",\"\",\"\",20000\r\n"
-            "\"Sunroof\",1000\r\n"
-            "\"EXIT\",0\r\n"
-            "0,0,0,\"\",\"\",0,\"\",\"\"\r\n"
-            "\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-            "\"\",\"\",\"\",\"\",0,\"\",0\r\n"
-            "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-            "\"EXIT\"\r\n"
-            "\"\",0,0,\"\",0,0,0,0\r\n"
-            "0,0,0,0,0\r\n");
+  EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL08"), kSavedDeal);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory.path() / "deals")) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"DEAL07", "DEAL08"}));
+}
+
+// The file is read again, a few times at most; a file that stays stale is left out as a file
+// that cannot be read.
+TEST(ListingThroughTheSystem, AStaleReadOfADealReadsItAgainAFewTimesAtMost) {
+  std::string why;
+  if (!tracerWorks(why)) GTEST_SKIP() << why;
+  ScratchDirectory directory;
+  const std::filesystem::path deal = directory.path() / "DEAL07";
+  {
+    std::ofstream out(deal, std::ios::binary);
+    out << kSavedDeal;
+  }
+  const std::string header =
+      "File name  Date     Purchaser    Vehicle         Balance       Loan   Rate Years\n";
+  const std::string listed =
+      header + "DEAL07                           Kelvo              0.00       0.00     0%   0-0\n";
+  const struct {
+    const char* failingReads;
+    std::string out;
+  } cases[] = {{"1", listed}, {"1..2", listed}, {"1+", header}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failingReads);
+    const TracedRun run = runCapturingOutput(
+        {kStrace, "-qq", "-o", "/dev/null", "-P", deal.string(), "-e", "trace=read", "-e",
+         std::string("inject=read:error=ESTALE:when=") + c.failingReads,
+         std::string(SUITE_BIN_DIR) + "/sorvane", "--list", directory.path().string()});
+    ASSERT_TRUE(run.status.has_value()) << "the traced listing did not end";
+    EXPECT_TRUE(WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0) << *run.status;
+    EXPECT_EQ(run.out, c.out);
+  }
 }
 
 }  // namespace

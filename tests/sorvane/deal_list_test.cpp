@@ -371,6 +371,32 @@ TEST_F(SavedDeals, TemporaryFilesOfSavesHiddenFilesAndSpoolFilesAreLeftOutByThei
             "file's\n");
 }
 
+// What NFS and FUSE keep of a file deleted while a program on that machine had it open: no
+// deal, gone once it is closed; --verbose says what it is.
+TEST_F(SavedDeals, WhatANetworkFileSystemKeepsOfADeletedFileIsNotListed) {
+  writeContent(dir / "deals/.nfs000000000000001500000001", testing::kThreeOptionFile);
+  writeContent(dir / "deals/.nfs00000000000000150000000a", "");
+  writeContent(dir / "deals/.fuse_hidden0000005700000016", "");
+  writeContent(dir / "deals/.nfs-notes", "x\n");
+  writeContent(dir / "deals/.nfs", "");
+  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{deals()});
+  EXPECT_EQ(listed.out, std::string(kHeader) + kAshbyLine + kNgLine + kOharaLine);
+  EXPECT_EQ(listed.err, kLeftOut);
+  const console::CommandOutput verbose =
+      answerListCommand(std::vector<std::string>{"--verbose", deals()});
+  EXPECT_EQ(verbose.out, listed.out);
+  const std::string kept = ": left out, what the file system keeps of a file deleted while open\n";
+  EXPECT_EQ(
+      verbose.err,
+      std::string("sorvane: .OHARA.4242-1.tmp: left out, the temporary file of a save\n") +
+          "sorvane: .fuse_hidden0000005700000016" + kept +
+          "sorvane: .nfs: left out, a hidden file\n"
+          "sorvane: .nfs-notes: left out, a hidden file\n"
+          "sorvane: .nfs000000000000001500000001" +
+          kept + "sorvane: .nfs00000000000000150000000a" + kept +
+          std::string(kEveryFileLeftOut).substr(std::string(kEveryFileLeftOut).find('\n') + 1));
+}
+
 // --- folders and arguments ---
 
 TEST(DealList, AnEmptyFolderGivesTheHeaderAlone) {

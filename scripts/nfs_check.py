@@ -1,0 +1,453 @@
+#!/usr/bin/env python3
+"""Desks on several machines: one deal folder and one printer spool shared over NFS.
+
+Boots four small Linux guests under QEMU with Debian's own kernel (/boot/vmlinuz-*, its modules
+from /lib/modules) and busybox: a file server running the kernel's NFS server, and three desks
+that mount its folder and run the built sorvane and the desk driver (tests/fixture) on it. The
+guests talk over QEMU's socket networking on 127.0.0.1 only: each desk has a private link of its
+own to the server. Each guest runs its part of the checks from its init script and reports on
+its serial line; the host stops and restarts the server's machine (through the QEMU monitor)
+where a check asks for it, collects the reports, and ends every guest it started.
+
+What is checked, over NFS 4.2 (hard mount, locks on), then again over NFS 3 with its lock daemon:
+  - two desks save one deal name 100 times each at once while a third retrieves it and lists
+    the folder: every retrieval and listing sees one whole deal;
+  - two desks print to one LPT1.PRN at once: each report whole, one after the other; and (NFS 3)
+    a mount whose locks stay on each machine (nolock) refuses the printer before it prints;
+  - a save under way on one desk keeps its temporary file while another desk of the same host
+    name saves the same name; a killed save's temporary file goes with the next save;
+  - (NFS 4.2) the server stopped for 30 s in the middle of saves: a hard mount waits and the save
+    completes; a soft mount fails with a disk error and a save elsewhere then works;
+  - (NFS 4.2) `sorvane --list` over 10,000 deal files on the share and on a local disk: figures.
+
+    python3 scripts/nfs_check.py [BUILD_DIR]      (default: build; NFS_CHECK_KVM=1 for KVM)
+
+Prints every report line and a summary; exits 0 when every check holds. Not part of CI.
+"""
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
+SORVANE = os.path.join(BUILD, "bin", "sorvane")
+DRIVER = os.path.join(BUILD, "tests", "desk_driver")
+DESKS = 3
+SERVER_PAUSE_S = 30
+DEADLINE_S = 1500
+
+MODULES = ["nfsd", "nfsv4", "nfsv3", "virtio_net", "virtio_pci"]
+BINARIES = ["/usr/sbin/rpc.nfsd", "/usr/sbin/rpc.mountd", "/usr/sbin/exportfs", "/usr/sbin/rpcbind",
+            "/usr/sbin/rpc.statd", "/usr/sbin/sm-notify", "/usr/sbin/mount.nfs", "/usr/bin/strace"]
+
+INIT = r"""#!/bin/busybox sh
+/bin/busybox --install -s /bin
+mount -t proc proc /proc
+mount -t sysfs sys /sys
+mount -t devtmpfs dev /dev
+mkdir -p /tmp /run/rpcbind /var/lib/nfs/sm /var/lib/nfs/sm.bak /var/lib/nfs/v4recovery /mnt
+chown statd /var/lib/nfs/sm /var/lib/nfs/sm.bak
+chown _rpc /run/rpcbind
+touch /var/lib/nfs/etab /var/lib/nfs/rmtab /etc/fstab
+while read module; do insmod "$module"; done < /modules.order
+export LC_ALL=C.UTF-8 HOME=/tmp PATH=/bin:/usr/sbin:/usr/bin
+role=$(sed -n 's/.* role=\([a-z0-9]*\).*/\1/p' /proc/cmdline)
+ip link set lo up
+. /roles/$role.sh
+echo GUEST-DONE
+poweroff -f
+"""
+
+SERVER = r"""
+hostname files
+for i in 1 2 3; do
+  ip addr add 10.37.$i.1/24 dev eth$((i-1)); ip link set eth$((i-1)) up
+done
+mkdir -p /export
+mount -t tmpfs -o size=300m tmpfs /export
+mkdir -p /export/sync && chmod 1777 /export /export/sync
+echo '/export 10.37.0.0/16(rw,sync,no_subtree_check,no_root_squash,fsid=1)' > /etc/exports
+echo 10 > /proc/sys/fs/nfs/nlm_grace_period
+mount -t nfsd nfsd /proc/fs/nfsd
+echo 10 > /proc/fs/nfsd/nfsv4leasetime
+echo 10 > /proc/fs/nfsd/nfsv4gracetime
+rpcbind -w
+rpc.statd
+exportfs -ra
+rpc.mountd
+rpc.nfsd -V 3 -V 4.2 8
+echo SERVER-READY
+i=0
+while [ ! -e /export/sync/all-done ] && [ $i -lt 6000 ]; do sleep 0.2; i=$((i+1)); done
+"""
+
+DESK = r"""
+n=$(sed -n 's/.* desk=\([0-9]*\).*/\1/p' /proc/cmdline)
+# Every desk has the same host name: two machines named alike. Their NFS 4 client identities
+# must differ all the same, or the server takes them for one client and mixes up their state.
+hostname desk
+echo desk$n > /sys/module/nfs/parameters/nfs4_unique_id
+ip addr add 10.37.$n.2/24 dev eth0; ip link set eth0 up
+D=/desk_driver
+S=/sorvane
+check() { "$@" 2>&1 | sed "s|^|CHECK desk$n $phase: |"; }
+waitfor() {
+  i=0; while [ ! -e "$1" ] && [ $i -lt $(($2 * 5)) ]; do sleep 0.2; i=$((i+1)); done
+  [ -e "$1" ] || echo "CHECK desk$n $phase: FAIL no $1 after $2 s"
+}
+mountshare() {  # mountshare POINT OPTIONS
+  mkdir -p $1; i=0
+  until mount.nfs 10.37.$n.1:/export $1 -o $2 2>/tmp/mount.err || [ $i -ge 60 ]; do sleep 1; i=$((i+1)); done
+  grep -q " $1 " /proc/mounts && echo "CHECK desk$n mount: ok $1 $2" \
+    || echo "CHECK desk$n mount: FAIL $1 $2 $(cat /tmp/mount.err)"
+}
+tmpcount() { ls -a $1 | grep -c '\.tmp$'; }
+ms() { awk '{ printf "%d", $1 * 1000 }' /proc/uptime; }
+
+# --- saves and retrievals, printing, temporary files, on the share mounted at $M ---
+rounds() {
+  M=$1; V=$2
+  phase="$V saves"
+  mkdir -p $M/$V/deals $M/$V/print $M/$V/held
+  if [ $n = 3 ]; then
+    check $D save $M/$V/deals DEAL07 1 1
+    touch $M/sync/$V-go-save
+    # The failed system calls of the retrievals and listings, counted by call and error.
+    strace -f -qq --seccomp-bpf -e trace=openat,read,fstat,newfstatat -e status=failed \
+      -o /tmp/watch.trace $D watch $M/$V/deals DEAL07 1 2 300 $S $M/sync/$V-stop-watch \
+      2>&1 | sed "s|^|CHECK desk$n $phase: |" &
+    waitfor $M/sync/$V-saved-1 300; waitfor $M/sync/$V-saved-2 300
+    touch $M/sync/$V-stop-watch; wait
+    sed -n 's/^[0-9]* *\([a-z]*\)(.*= -1 \([A-Z]*\).*/\1 \2/p' /tmp/watch.trace | sort | uniq -c \
+      | sed "s|^|CHECK desk$n $phase: failed calls: |"
+    grep -m1 -B3 -A6 ESTALE /tmp/watch.trace | cut -c1-150 | sed "s|^|CHECK desk$n $phase: trace: |"
+    check ls -a $M/$V/deals
+  else
+    waitfor $M/sync/$V-go-save 120
+    check $D save $M/$V/deals DEAL07 $n 100
+    touch $M/sync/$V-saved-$n
+  fi
+  phase="$V printer"
+  for P in print $LL; do
+    W=$M/$V/$P
+    [ $P = print-local-locks ] && W=/mnt/local-locks/$V/$P
+    if [ $n = 3 ]; then
+      mkdir -p $M/$V/$P; touch $M/sync/$V-print-ready-$P
+      waitfor $M/sync/$V-printed-1-$P 120; waitfor $M/sync/$V-printed-2-$P 120
+      if [ $P = print ]; then
+        check $D spool $M/$V/$P/LPT1.PRN 40 D1 D2
+      else
+        [ -s $M/$V/$P/LPT1.PRN ] && r=FAIL || r=ok
+        echo "CHECK desk$n $phase: $r nothing was printed where the locks stay on each desk"
+      fi
+    else
+      waitfor $M/sync/$V-print-ready-$P 120
+      if [ $P = print ]; then check $D print $W D$n 40; else check $D refused $W; fi
+      touch $M/sync/$V-printed-$n-$P
+    fi
+  done
+  phase="$V temporary files"
+  if [ $n = 1 ]; then
+    check $D hold $M/$V/held DEAL09 3 $M/sync/$V-held &
+    waitfor $M/sync/$V-held 60
+    waitfor $M/sync/$V-saved-over-hold 120
+    rm -f $M/sync/$V-held; wait
+    check $D hold $M/$V/held DEAL09 5 $M/sync/$V-held-killed &
+    waitfor $M/sync/$V-held-killed 60
+    kill -9 $(pidof desk_driver); wait
+    echo "CHECK desk$n $phase: ok killed a save; temporary files: $(tmpcount $M/$V/held)"
+    touch $M/sync/$V-killed
+  elif [ $n = 2 ]; then
+    waitfor $M/sync/$V-held 60
+    check $D save $M/$V/held DEAL09 4 1
+    c=$(tmpcount $M/$V/held)
+    [ $c = 1 ] && r=ok || r=FAIL
+    echo "CHECK desk$n $phase: $r a save under way on desk 1 kept its temporary file ($c)"
+    touch $M/sync/$V-saved-over-hold
+    waitfor $M/sync/$V-killed 120
+    check $D save $M/$V/held DEAL09 6 1
+    c=$(tmpcount $M/$V/held)
+    [ $c = 0 ] && r=ok || r=FAIL
+    echo "CHECK desk$n $phase: $r the killed save's temporary file went with the next save ($c left)"
+    cmp -s $M/$V/held/DEAL09 /tmp/deal6 && r=ok || r=FAIL
+    echo "CHECK desk$n $phase: $r DEAL09 holds the last save whole"
+  fi
+  touch $M/sync/$V-round-$n
+  waitfor $M/sync/$V-round-1 300; waitfor $M/sync/$V-round-2 300; waitfor $M/sync/$V-round-3 300
+}
+
+$D deal 6 > /tmp/deal6
+mountshare /mnt/v4 vers=4.2,hard
+# NFS 4 takes no local_lock: its locks always go through the server.
+LL=""
+rounds /mnt/v4 v4
+
+# --- the server away for a while ---
+phase="v4 server away"
+if [ $n = 1 ]; then
+  mkdir -p /mnt/v4/v4/away
+  echo "PAUSE-SERVER"
+  sleep 3
+  check $D save /mnt/v4/v4/away DEAL10 10 20
+  touch /mnt/v4/sync/away-hard
+elif [ $n = 2 ]; then
+  mountshare /mnt/soft vers=4.2,soft,timeo=20,retrans=1
+  waitfor /mnt/v4/sync/away-hard 200
+  mkdir -p /mnt/soft/v4/away-soft
+  echo "PAUSE-SERVER"
+  sleep 3
+  # A soft mount may fail the save with a disk error (57, "BAD DISK") or wait it out.
+  out=$($D save /mnt/soft/v4/away-soft DEAL11 11 1)
+  case "$out" in ok*|*"failed 1 57 "*) r=ok ;; *) r=FAIL ;; esac
+  echo "CHECK desk$n $phase: $r soft mount: $out"
+  sleep 40
+  check $D save /mnt/soft/v4/away-soft DEAL12 12 1
+  touch /mnt/v4/sync/away-soft
+fi
+waitfor /mnt/v4/sync/away-soft 300
+
+# --- listing at scale ---
+phase="v4 listing"
+if [ $n = 1 ]; then
+  mkdir -p /mnt/v4/v4/big /tmp/big
+  check $D fill /mnt/v4/v4/big 10000
+  check $D fill /tmp/big 10000
+  for where in /tmp/big /mnt/v4/v4/big /mnt/v4/v4/big; do
+    s=$(ms); $S --list $where > /tmp/list.out; st=$?; e=$(ms)
+    echo "CHECK desk$n $phase: ok sorvane --list $where: status $st, $(wc -l < /tmp/list.out) lines, $((e - s)) ms"
+  done
+  touch /mnt/v4/sync/listed
+fi
+waitfor /mnt/v4/sync/listed 600
+if [ $n = 2 ]; then
+  s=$(ms); $S --list /mnt/v4/v4/big > /tmp/list.out; st=$?; e=$(ms)
+  echo "CHECK desk$n $phase: ok sorvane --list on another desk: status $st, $(wc -l < /tmp/list.out) lines, $((e - s)) ms"
+fi
+
+# --- NFS 3 with its lock daemon ---
+rpcbind -w
+rpc.statd
+mountshare /mnt/v3 vers=3,hard
+mkdir -p /mnt/v3/sync
+# A second mount of the same folder whose locks stay on each desk (its own superblock).
+LL=print-local-locks
+if [ $n != 3 ]; then
+  mountshare /mnt/local-locks vers=3,hard,nolock,nosharecache
+  grep " /mnt/local-locks " /proc/self/mountinfo | sed "s|^|CHECK desk$n mount: |"
+fi
+rounds /mnt/v3 v3
+touch /mnt/v3/sync/done-$n
+[ $n = 3 ] && { waitfor /mnt/v3/sync/done-1 300; waitfor /mnt/v3/sync/done-2 300; touch /mnt/v3/sync/all-done; }
+umount -f /mnt/v3 /mnt/v4 /mnt/local-locks /mnt/soft 2>/dev/null
+"""
+
+
+def copy_with_libraries(path, root, into=None):
+    target = os.path.join(root, (into or path).lstrip("/"))
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    shutil.copy(os.path.realpath(path), target)
+    listed = subprocess.run(["ldd", path], capture_output=True, text=True).stdout
+    for line in listed.splitlines():
+        parts = line.split()
+        library = parts[2] if "=>" in parts and len(parts) > 2 else parts[0] if parts else ""
+        if library.startswith("/"):
+            copied = os.path.join(root, library.lstrip("/"))
+            if not os.path.exists(copied):
+                os.makedirs(os.path.dirname(copied), exist_ok=True)
+                shutil.copy(os.path.realpath(library), copied)
+
+
+def kernel():
+    kernels = sorted(f for f in os.listdir("/boot") if f.startswith("vmlinuz-"))
+    if not kernels:
+        sys.exit("no kernel in /boot (apt-get install linux-image-amd64)")
+    return os.path.join("/boot", kernels[-1]), kernels[-1][len("vmlinuz-"):]
+
+
+def build_initramfs(work, version):
+    root = os.path.join(work, "root")
+    for folder in ("bin", "proc", "sys", "dev", "etc", "roles", "usr/lib/locale", "usr/sbin"):
+        os.makedirs(os.path.join(root, folder), exist_ok=True)
+    shutil.copy("/bin/busybox", os.path.join(root, "bin", "busybox"))
+    for binary in BINARIES:
+        copy_with_libraries(binary, root)
+    copy_with_libraries(SORVANE, root, "/sorvane")
+    copy_with_libraries(DRIVER, root, "/desk_driver")
+    shutil.copytree("/usr/lib/locale/C.utf8", os.path.join(root, "usr/lib/locale/C.utf8"))
+    for name in ("netconfig", "protocols", "services"):
+        shutil.copy("/etc/" + name, os.path.join(root, "etc", name))
+    with open(os.path.join(root, "etc", "passwd"), "w") as out:
+        out.write("root:x:0:0::/tmp:/bin/sh\n_rpc:x:105:65534::/run/rpcbind:/bin/false\n"
+                  "statd:x:107:65534::/var/lib/nfs:/bin/false\nnobody:x:65534:65534::/:/bin/false\n")
+    with open(os.path.join(root, "etc", "group"), "w") as out:
+        out.write("root:x:0:\nnogroup:x:65534:\n")
+    order = []
+    for module in MODULES:
+        shown = subprocess.run(["modprobe", "-S", version, "--show-depends", module],
+                               capture_output=True, text=True, check=True).stdout
+        for line in shown.splitlines():
+            parts = line.split()
+            if parts and parts[0] == "insmod" and parts[1] not in order:
+                order.append(parts[1])
+    for path in order:
+        target = os.path.join(root, path.lstrip("/"))
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copy(path, target)
+    with open(os.path.join(root, "modules.order"), "w") as out:
+        out.write("\n".join(order) + "\n")
+    for name, text in (("init", INIT), ("roles/server.sh", SERVER), ("roles/desk.sh", DESK)):
+        with open(os.path.join(root, name), "w") as out:
+            out.write(text)
+    os.chmod(os.path.join(root, "init"), 0o755)
+    image = os.path.join(work, "initramfs.cpio")
+    files = subprocess.run(["find", "."], cwd=root, capture_output=True, check=True).stdout
+    with open(image, "wb") as out:
+        subprocess.run(["cpio", "-o", "-H", "newc", "--quiet"], cwd=root, input=files, stdout=out,
+                       check=True)
+    return image
+
+
+def free_ports(count):
+    sockets = [socket.socket() for _ in range(count)]
+    for s in sockets:
+        s.bind(("127.0.0.1", 0))
+    ports = [s.getsockname()[1] for s in sockets]
+    for s in sockets:
+        s.close()
+    return ports
+
+
+def kvm_usable():
+    try:
+        os.close(os.open("/dev/kvm", os.O_RDWR))
+        return True
+    except OSError:
+        return False
+
+
+class Guest:
+    def __init__(self, work, name, kernel_path, image, append, netdevs, memory, accel):
+        self.name = name
+        self.serial = os.path.join(work, name + ".serial")
+        self.monitor = os.path.join(work, name + ".monitor")
+        command = ["qemu-system-x86_64", *accel, "-m", str(memory), "-smp", "1",
+                   "-kernel", kernel_path, "-initrd", image,
+                   "-append", "console=ttyS0 rdinit=/init quiet panic=-1 " + append,
+                   "-display", "none", "-serial", "file:" + self.serial,
+                   "-monitor", "unix:" + self.monitor + ",server,nowait", "-no-reboot"]
+        for index, (kind, port, mac) in enumerate(netdevs):
+            command += ["-netdev", "socket,id=n%d,%s=127.0.0.1:%d" % (index, kind, port),
+                        "-device", "virtio-net-pci,netdev=n%d,mac=%s" % (index, mac)]
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL)
+
+    def output(self):
+        try:
+            with open(self.serial, errors="replace") as serial:
+                return serial.read()
+        except FileNotFoundError:
+            return ""
+
+    def monitor_command(self, command):
+        with socket.socket(socket.AF_UNIX) as monitor:
+            monitor.settimeout(5)
+            monitor.connect(self.monitor)
+            monitor.sendall(command.encode() + b"\n")
+            time.sleep(0.3)
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(timeout=30)
+
+
+def wait_listening(port, seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        with socket.socket() as probe:
+            if probe.connect_ex(("127.0.0.1", port)) == 0:
+                return True
+        time.sleep(0.2)
+    return False
+
+
+def stop_on_signal(signo, frame):
+    raise KeyboardInterrupt("signal %d" % signo)
+
+
+def main():
+    signal.signal(signal.SIGTERM, stop_on_signal)
+    for path in (SORVANE, DRIVER):
+        if not os.path.exists(path):
+            sys.exit("%s is not built (cmake --build --preset build)" % path)
+    started = time.time()
+    work = tempfile.mkdtemp(prefix="nfs-check-")
+    guests = []
+    try:
+        kernel_path, version = kernel()
+        image = build_initramfs(work, version)
+        # Plain emulation unless asked for KVM: KVM hangs these guests in some nested machines
+        # that have /dev/kvm.
+        wanted = os.environ.get("NFS_CHECK_KVM") == "1" and kvm_usable()
+        accel = ["-enable-kvm", "-cpu", "host"] if wanted else ["-accel", "tcg"]
+        print("kernel %s, %s, initramfs %d MB" % (version, "KVM" if len(accel) > 2 else "TCG",
+                                                  os.path.getsize(image) // 1000000), flush=True)
+        ports = free_ports(DESKS)
+        server = Guest(work, "server", kernel_path, image, "role=server",
+                       [("listen", port, "52:54:00:37:00:%02x" % (i + 1)) for i, port in enumerate(ports)],
+                       512, accel)
+        guests.append(server)
+        # A socket link's listening side is up once QEMU runs; a desk connects to its own.
+        time.sleep(1)
+        desks = []
+        for i in range(DESKS):
+            desk = Guest(work, "desk%d" % (i + 1), kernel_path, image,
+                         "role=desk desk=%d" % (i + 1),
+                         [("connect", ports[i], "52:54:00:37:01:%02x" % (i + 1))], 384, accel)
+            desks.append(desk)
+            guests.append(desk)
+        pauses_done = 0
+        while time.time() - started < DEADLINE_S:
+            outputs = [desk.output() for desk in desks]
+            if all("GUEST-DONE" in out or desk.process.poll() is not None
+                   for out, desk in zip(outputs, desks)):
+                break
+            pauses = sum(out.count("PAUSE-SERVER") for out in outputs)
+            if pauses > pauses_done:
+                pauses_done += 1
+                server.monitor_command("stop")
+                print("server stopped for %d s" % SERVER_PAUSE_S, flush=True)
+                time.sleep(SERVER_PAUSE_S)
+                server.monitor_command("cont")
+                print("server running again", flush=True)
+            time.sleep(0.5)
+        elapsed = time.time() - started
+        outputs = {guest.name: guest.output() for guest in guests}
+    finally:
+        for guest in guests:
+            guest.end()
+        shutil.rmtree(work, ignore_errors=True)
+    checks = []
+    for name, out in outputs.items():
+        for line in out.splitlines():
+            if line.startswith("CHECK "):
+                checks.append(line)
+                print(line)
+    failed = [line for line in checks if re.search(r": FAIL", line)]
+    complete = all("GUEST-DONE" in outputs[name] for name in outputs if name != "server")
+    if not complete:
+        for name, out in outputs.items():
+            print("---- %s (last lines)" % name)
+            print("\n".join(out.splitlines()[-40:]))
+    print("%d checks, %d failed, guests %s, %.0f s" %
+          (len(checks), len(failed), "done" if complete else "NOT DONE", elapsed))
+    return 0 if checks and not failed and complete else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
