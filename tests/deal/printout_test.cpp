@@ -477,6 +477,8 @@ TEST(DealPrintout, OutOfPaperInTheTradeInSectionIsRecoveredWithNothingLostOrDoub
   const int mileage = writeNumberOf(deal, "Mileage: ");
   Desk desk;
   desk.binding.failPrinterWrite(mileage, console::ErrorNumber::OutOfPaper);
+  const console::Frame before = desk.console.frame();
+  desk.terminal.recordEnters();
   desk.terminal.type("\r");
   desk.print(deal);
   EXPECT_EQ(desk.binding.printed(1), kWholeKelbritCopy);
@@ -488,7 +490,10 @@ TEST(DealPrintout, OutOfPaperInTheTradeInSectionIsRecoveredWithNothingLostOrDoub
     EXPECT_EQ(attempt.bytes, "Mileage: ");
   }
   EXPECT_EQ(failures, 1);
-  EXPECT_EQ(trimmedRow(desk.console, 1), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  ASSERT_EQ(desk.terminal.framesAtEnters().size(), 1U);
+  EXPECT_EQ(trimmedRow(desk.terminal.framesAtEnters()[0], 1),
+            "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_TRUE(desk.console.frame().cells == before.cells);  // the message put away once answered
   EXPECT_EQ(desk.terminal.keysLeft(), 0U);
   EXPECT_EQ(desk.binding.printerOpens(), 1);
   EXPECT_EQ(desk.binding.printerCloses(), 1);

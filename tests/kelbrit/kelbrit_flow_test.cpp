@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "kelbrit/kelbrit.h"
 #include "support/screen_checks.h"
+#include "support/screen_compare.h"
 #include "support/screen_text.h"
 #include "support/scripted_run.h"
 
@@ -17,6 +18,7 @@ namespace kelbrit {
 namespace {
 
 using console::expectColours;
+using console::expectSameScreen;
 using console::ProgramEnd;
 using console::rowText;
 using console::ScriptExhausted;
@@ -209,13 +211,28 @@ TEST_F(KelbritFlowTest, OutOfPaperWhileACopyPrintsIsRecoveredWithNothingLostOrDo
   ASSERT_FALSE(clean.binding.printed(1).empty());
 
   // Twice out of paper in the middle of the copy: the message under "Please wait......Printing",
-  // ENTER, the message again on the next row.
+  // ENTER, the message again at the same place.
   KelbritRun waiting;
   waiting.binding.failPrinterWrite(40, console::ErrorNumber::OutOfPaper, 2);
   waiting.runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r\r");
   EXPECT_EQ(waiting.console.rowText(12).substr(27, 25), "Please wait......Printing");
   EXPECT_EQ(waiting.console.rowText(13).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
-  EXPECT_EQ(waiting.console.rowText(14).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(trimmedRow(waiting.console, 14), "ESC gives up this copy");
+  EXPECT_EQ(trimmedRow(waiting.console, 15), "");
+
+  // Once answered, the copy goes on under the screen of a printer that never failed: the
+  // printing notice alone up to the last write of the copy.
+  KelbritRun answered;
+  answered.binding.failPrinterWrite(40, console::ErrorNumber::OutOfPaper, 2);
+  answered.recordPrinterWrites();
+  answered.runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r\r\r");
+  KelbritRun neverFailed;
+  neverFailed.recordPrinterWrites();
+  neverFailed.runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r");
+  const console::Frame& goingOn = answered.screenAtTheLastPrinterWrite();
+  const console::Frame& printing = neverFailed.screenAtTheLastPrinterWrite();
+  EXPECT_EQ(trimmedRow(printing, 12), console::placed({{28, "Please wait......Printing"}}));
+  expectSameScreen(goingOn, printing);
 
   binding.failPrinterWrite(40, console::ErrorNumber::OutOfPaper, 2);
   runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r\r\rn");
