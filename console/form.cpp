@@ -111,7 +111,7 @@ void walk(Console& console, const Question& question, const std::function<void()
     const int columnAfter = console.column();
     if (!taken(rule, answer)) {
       hint = {};
-      if (rule.wipesRefused && wipeAnswer(console, question, rowAfter)) hintShown = false;
+      if (wipeAnswer(console, question, rowAfter)) hintShown = false;
       continue;
     }
     const std::string_view refusal = rule.bound ? rule.bound(answer.number) : std::string_view{};

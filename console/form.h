@@ -17,7 +17,8 @@ namespace console {
 using Field = std::variant<float*, std::string*>;
 
 // When an answer that the entry accepted is not taken. An answer that is not taken leaves the
-// field as it was before the question, and the question is asked again at its place.
+// field as it was before the question, is wiped from the row (and from the rows a long one ran
+// onto), and the question is asked again at its place: the screen shows only the taken answer.
 struct AnswerRule {
   // Text: taken only when the whole answer is one of these.
   std::span<const std::string_view> exactAnswers = {};
@@ -33,9 +34,6 @@ struct AnswerRule {
   std::function<std::string_view(float value)> bound = {};
   // Every asking starts from a cleared screen.
   bool clearsScreen = false;
-  // An answer not taken by exactAnswers, firstCharacters or inRange is wiped from the row
-  // before the question is asked again.
-  bool wipesRefused = false;
 };
 
 struct Question {
@@ -68,13 +66,11 @@ void askQuestions(Console& console, std::span<const Question> questions);
 inline AnswerRule wipedUntilOneOf(std::span<const std::string_view> answers) {
   AnswerRule rule;
   rule.exactAnswers = answers;
-  rule.wipesRefused = true;
   return rule;
 }
 inline AnswerRule wipedUntilFirstCharacterIn(std::string_view letters) {
   AnswerRule rule;
   rule.firstCharacters = letters;
-  rule.wipesRefused = true;
   return rule;
 }
 
