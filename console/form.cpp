@@ -32,7 +32,8 @@ Answer readAnswer(Console& console, const Question& question) {
   console.placeCursor(question.row, question.column);
   Answer answer;
   if (std::holds_alternative<float*>(question.field)) {
-    const NumberEntry entry = enterNumber(console, question.prompt, question.questionMark);
+    const NumberEntry entry =
+        enterNumber(console, question.prompt, question.questionMark, question.rule.overflows);
     answer.number = entry.value;
     if (entry.redone) showTakenAtPlace(console, question, before, entry.line);
   } else {

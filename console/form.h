@@ -32,6 +32,10 @@ struct AnswerRule {
   // row below. The reason's text must outlive the question (a literal, as a rule); the bound may
   // read other answers of its screen, which it then holds by reference.
   std::function<std::string_view(float value)> bound = {};
+  // Number: whether taking the value would make a value derived from it (a total) no longer
+  // finite. Such an answer is refused as one beyond the single range is: "Overflow" and the
+  // entry's redo path, then, once an answer is taken, the question at its place with it alone.
+  std::function<bool(float value)> overflows = {};
   // Every asking starts from a cleared screen.
   bool clearsScreen = false;
 };

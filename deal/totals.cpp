@@ -89,6 +89,16 @@ void computeDealTotals(DealRecord& deal) {
   deal.loanAmount = loanAmountOf(deal);
 }
 
+bool totalsStayFinite(DealRecord entered) {
+  computeDealTotals(entered);
+  const std::optional<NotIncludedLine> left = notIncludedLine(entered);
+  for (float total : {entered.optionsTotal, entered.subtotal, entered.salesTax, entered.balanceDue,
+                      entered.loanAmount, left ? left->amount : 0.0F}) {
+    if (!std::isfinite(total)) return false;
+  }
+  return true;
+}
+
 bool tableShown(const DealRecord& deal) {
   return deal.loanAmount > 0.0F && deal.interestRate != 0.0F && deal.shortestPeriod != 0.0F &&
          deal.longestPeriod != 0.0F;

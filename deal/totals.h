@@ -27,6 +27,12 @@ std::optional<NotIncludedLine> notIncludedLine(const DealRecord& deal);
 // balance due and loan amount, each stored as a single, in that order. Once per entered deal.
 void computeDealTotals(DealRecord& deal);
 
+// Whether every total the summary and the printout show stays finite once the totals are
+// computed from `entered`'s amounts: the options total, subtotal, sales tax, balance due, loan
+// amount and the amount the loan leaves out. The loan table's rows stand apart: a row whose
+// payment goes beyond the single range is one without a payment.
+bool totalsStayFinite(DealRecord entered);
+
 // The options total: the costs of the options before the end marker, added one by one.
 float addUpOptions(const DealRecord& deal);
 
