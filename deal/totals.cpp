@@ -162,4 +162,13 @@ std::vector<LoanRow> computeLoanTable(const DealRecord& deal) {
   return rows;
 }
 
+std::optional<PeriodsNotShown> periodsNotShown(const DealRecord& deal,
+                                               const std::vector<LoanRow>& rows) {
+  if (static_cast<int>(rows.size()) < kMostLoanRows) return std::nullopt;
+  const float first = single(extended(rows.back().period) + 1.0L);
+  if (!(first <= deal.longestPeriod) || first == rows.back().period) return std::nullopt;
+  const Extended more = std::floor(extended(deal.longestPeriod) - extended(first));
+  return PeriodsNotShown{single(more + 1.0L), first, single(extended(first) + more)};
+}
+
 }  // namespace deal

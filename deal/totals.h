@@ -52,6 +52,17 @@ struct LoanRow {
 // The most rows one table has; a range reaching further stops there, so every range ends.
 inline constexpr int kMostLoanRows = 40;
 
+// The periods of a range that reaches past the table's last row: how many, the first and the
+// last, each in years.
+struct PeriodsNotShown {
+  float count = 0.0F;
+  float first = 0.0F;
+  float last = 0.0F;
+};
+// Empty when `rows` (the deal's loan table) hold the whole range.
+std::optional<PeriodsNotShown> periodsNotShown(const DealRecord& deal,
+                                               const std::vector<LoanRow>& rows);
+
 // The rows from the shortest to the longest period in steps of one year (none when the shortest
 // is above the longest), each computed from its own period. Only meaningful when tableShown.
 std::vector<LoanRow> computeLoanTable(const DealRecord& deal);

@@ -397,6 +397,38 @@ const LayoutCase kLayoutCases[] = {
       "\r\n"
       "Payments based on an interest rate of:-1200 percent\r\n"},
      {}},
+    {"a stored range longer than the table: a line in words after the fortieth row",
+     [](DealRecord& d) {
+       d.interestRate = -1200.0F;
+       d.shortestPeriod = 1.0F;
+       d.longestPeriod = 50.0F;
+     },
+     {" 40                No payment can be computed for this period\r\n"
+      "10 more loan periods (41 to 50 years) are not shown\r\n"
+      "\r\n"
+      "\r\n"
+      "Payments based on an interest rate of:-1200 percent\r\n"},
+     {" 41 "}},
+    {"one period past the table is one period in words",
+     [](DealRecord& d) {
+       d.interestRate = -1200.0F;
+       d.shortestPeriod = 1.5F;
+       d.longestPeriod = 41.5F;
+     },
+     {" 40.5              No payment can be computed for this period\r\n"
+      "1 more loan period (41.5 years) is not shown\r\n"},
+     {}},
+    {"a range the table holds whole has no such line",
+     [](DealRecord& d) {
+       d.interestRate = -1200.0F;
+       d.shortestPeriod = 1.0F;
+       d.longestPeriod = 40.0F;
+     },
+     {" 40                No payment can be computed for this period\r\n"
+      "\r\n"
+      "\r\n"
+      "Payments based on an interest rate of:-1200 percent\r\n"},
+     {"not shown"}},
 };
 
 TEST(DealPrintout, LayoutCases) {
