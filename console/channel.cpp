@@ -97,7 +97,8 @@ void Channel::sendToPrinter(std::string_view bytes) {
 }
 
 std::string Channel::recover(ErrorNumber error, const std::string& place) {
-  return recoverWith(error, place, {binding_.failureReason(), state_->givesUp});
+  return recoverWith(error, place,
+                     {decodeFrom(characterSet_, binding_.failureReason()), state_->givesUp});
 }
 
 std::string Channel::recoverWith(ErrorNumber error, const std::string& place,
@@ -111,7 +112,7 @@ std::string Channel::recoverWith(ErrorNumber error, const std::string& place,
 }
 
 void Channel::recoverPrinter(ErrorNumber error) {
-  FailureReason reason{binding_.failureReason(), kGivesUpCopy};
+  FailureReason reason{decodeFrom(characterSet_, binding_.failureReason()), kGivesUpCopy};
   for (;;) {
     recoverWith(error, state_->place, reason);
     std::optional<std::string> problem = binding_.reloadPrinters();
@@ -184,7 +185,8 @@ std::string Channel::openFile(const std::string& name, DeviceBinding::FileMode m
 void Channel::openNamedFile(const std::string& name, DeviceBinding::FileMode mode) {
   std::string current = name;
   for (;;) {
-    ErrorNumber error = binding_.openFile(current, mode);
+    // The name the user typed, as the bytes the locale's set gives it.
+    ErrorNumber error = binding_.openFile(encodeIn(characterSet_, current), mode);
     if (error == ErrorNumber::None) break;
     if (state_->retry == Retry::FreshOpen) {
       current = recoverAtSave(error, current);

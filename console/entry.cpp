@@ -393,10 +393,13 @@ TextEntry enterText(Console& console, std::string_view question, bool questionMa
   }
 }
 
-NumberEntry enterNumber(Console& console, std::string_view question, bool questionMark) {
+NumberEntry enterNumber(Console& console, std::string_view question, bool questionMark,
+                        const std::function<bool(float value)>& overflows) {
   for (bool redone = false;; redone = true) {
     std::string line = readAnswer(console, question, questionMark);
-    const NumberAnswer number = convertNumber(line);
+    NumberAnswer number = convertNumber(line);
+    if (number.accepted && overflows && overflows(number.value))
+      number = {.accepted = false, .refusal = ErrorNumber::Overflow};
     if (number.accepted) return NumberEntry{number.value, std::move(line), redone};
     redoFromStart(console, number.message());
   }

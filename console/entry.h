@@ -65,7 +65,10 @@ struct NumberEntry {
   bool redone = false;
 };
 TextEntry enterText(Console& console, std::string_view question, bool questionMark = false);
-NumberEntry enterNumber(Console& console, std::string_view question, bool questionMark = false);
+// A number the answer gives is refused as one beyond the single range is ("Overflow", then the
+// redo path) also when `overflows` says that taking it would make a derived value infinite.
+NumberEntry enterNumber(Console& console, std::string_view question, bool questionMark = false,
+                        const std::function<bool(float value)>& overflows = {});
 
 // Writes at the cursor a question with an answer line as the entry shows a first answer: the
 // question, "? " when `questionMark`, the line, and the line end.

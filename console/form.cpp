@@ -32,7 +32,8 @@ Answer readAnswer(Console& console, const Question& question) {
   console.placeCursor(question.row, question.column);
   Answer answer;
   if (std::holds_alternative<float*>(question.field)) {
-    const NumberEntry entry = enterNumber(console, question.prompt, question.questionMark);
+    const NumberEntry entry =
+        enterNumber(console, question.prompt, question.questionMark, question.rule.overflows);
     answer.number = entry.value;
     if (entry.redone) showTakenAtPlace(console, question, before, entry.line);
   } else {
@@ -111,7 +112,7 @@ void walk(Console& console, const Question& question, const std::function<void()
     const int columnAfter = console.column();
     if (!taken(rule, answer)) {
       hint = {};
-      if (rule.wipesRefused && wipeAnswer(console, question, rowAfter)) hintShown = false;
+      if (wipeAnswer(console, question, rowAfter)) hintShown = false;
       continue;
     }
     const std::string_view refusal = rule.bound ? rule.bound(answer.number) : std::string_view{};

@@ -17,7 +17,8 @@ namespace console {
 using Field = std::variant<float*, std::string*>;
 
 // When an answer that the entry accepted is not taken. An answer that is not taken leaves the
-// field as it was before the question, and the question is asked again at its place.
+// field as it was before the question, is wiped from the row (and from the rows a long one ran
+// onto), and the question is asked again at its place: the screen shows only the taken answer.
 struct AnswerRule {
   // Text: taken only when the whole answer is one of these.
   std::span<const std::string_view> exactAnswers = {};
@@ -31,11 +32,12 @@ struct AnswerRule {
   // row below. The reason's text must outlive the question (a literal, as a rule); the bound may
   // read other answers of its screen, which it then holds by reference.
   std::function<std::string_view(float value)> bound = {};
+  // Number: whether taking the value would make a value derived from it (a total) no longer
+  // finite. Such an answer is refused as one beyond the single range is: "Overflow" and the
+  // entry's redo path, then, once an answer is taken, the question at its place with it alone.
+  std::function<bool(float value)> overflows = {};
   // Every asking starts from a cleared screen.
   bool clearsScreen = false;
-  // An answer not taken by exactAnswers, firstCharacters or inRange is wiped from the row
-  // before the question is asked again.
-  bool wipesRefused = false;
 };
 
 struct Question {
@@ -68,13 +70,11 @@ void askQuestions(Console& console, std::span<const Question> questions);
 inline AnswerRule wipedUntilOneOf(std::span<const std::string_view> answers) {
   AnswerRule rule;
   rule.exactAnswers = answers;
-  rule.wipesRefused = true;
   return rule;
 }
 inline AnswerRule wipedUntilFirstCharacterIn(std::string_view letters) {
   AnswerRule rule;
   rule.firstCharacters = letters;
-  rule.wipesRefused = true;
   return rule;
 }
 

@@ -14,6 +14,10 @@
 
 namespace console {
 
+CharacterSet localeCharacterSet() {
+  return localeIsUtf8() ? CharacterSet::Utf8 : CharacterSet::EightBit;
+}
+
 namespace {
 
 constexpr int kNoTerminalStatus = 1;
@@ -22,7 +26,7 @@ constexpr int kInternalErrorStatus = 70;  // EX_SOFTWARE
 // Runs the flow on the real terminal; the terminal is given back when this returns or throws.
 ProgramEnd runOnTerminal(TreatedErrors treated, const PrinterCommands& printers,
                          const std::function<void(Console&, Channel&)>& flow) {
-  const CharacterSet characterSet = localeIsUtf8() ? CharacterSet::Utf8 : CharacterSet::EightBit;
+  const CharacterSet characterSet = localeCharacterSet();
   PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO, characterSet);
   Console console(terminal);
   std::unique_ptr<DeviceBinding> binding = makeSystemBinding(

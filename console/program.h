@@ -7,6 +7,7 @@
 
 #include "console/devices.h"
 #include "console/screen.h"
+#include "console/utf8.h"
 
 namespace console {
 
@@ -18,6 +19,11 @@ void startProgram(Console& console, Channel& channel, const Banner& banner, bool
 // Runs a program's flow: a final error gives the fatal error report (the error's text, its
 // place, "Hit any key to return to system", a key). Returns how the program ended.
 ProgramEnd runFlow(Console& console, const std::function<void()>& flow);
+
+// How the user's locale writes characters: UTF-8 when its character set is UTF-8, one byte a
+// character otherwise. What a program reads from or writes to the system (file names, a file's
+// lines, a listing) is in this set; the program holds text as UTF-8.
+CharacterSet localeCharacterSet();
 
 // What the runner needs to know of a program: its name for messages on standard error, and the
 // errors its recovery treats.

@@ -66,38 +66,35 @@ std::vector<char32_t> shownCharacters(std::string_view text) {
   return shown;
 }
 
-// The row under a message, shown while the message waits and put back once it is answered.
-class ReasonRow {
- public:
-  ReasonRow(Console& console, const FailureReason& reason)
-      : console_(console), row_(console.row() < kRows ? console.row() + 1 : console.row() - 1) {
-    for (int column = 1; column <= kColumns; ++column) saved_.push_back(console.cell(row_, column));
-    const std::vector<char32_t> shown = decodeUtf8(reasonRowText(reason));
-    for (std::size_t i = 0; i < shown.size(); ++i)
-      console.putCell(row_, static_cast<int>(i) + 1, shown[i]);
-  }
+// Shows the reason on the row under the cursor (the row above on the last row).
+void showReasonRow(Console& console, const FailureReason& reason) {
+  const int row = console.row() < kRows ? console.row() + 1 : console.row() - 1;
+  const std::vector<char32_t> shown = decodeUtf8(reasonRowText(reason));
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    console.putCell(row, static_cast<int>(i) + 1, shown[i]);
+}
 
-  // Puts the row back, except where the answer has grown into it: from the cursor on when the
-  // answer ends on it, not at all when the answer went past it.
-  void putBack() {
-    const int from = console_.row() == row_  ? console_.column()
-                     : console_.row() > row_ ? kColumns + 1
-                                             : 1;
-    const int foreground = console_.foreground();
-    const int background = console_.background();
-    for (int column = from; column <= kColumns; ++column) {
-      const Cell& cell = saved_[static_cast<std::size_t>(column - 1)];
-      console_.setColours(cell.foreground, cell.background);
-      console_.putCell(row_, column, cell.ch);
-    }
-    console_.setColours(foreground, background);
-  }
-
- private:
-  Console& console_;
-  int row_;
-  std::vector<Cell> saved_;
+// The screen, the cursor and the colours as they stood before a message was shown.
+struct ScreenBefore {
+  Frame frame;
+  int row;
+  int column;
+  int foreground;
+  int background;
 };
+
+ScreenBefore screenBefore(const Console& console) {
+  return {console.frame(), console.row(), console.column(), console.foreground(),
+          console.background()};
+}
+
+// Puts the screen back as it stood, so the step that runs again meets the screen it would have
+// met had nothing failed.
+void putBackScreen(Console& console, const ScreenBefore& before) {
+  console.restoreCells(before.frame);
+  console.setColours(before.foreground, before.background);
+  console.placeCursor(before.row, before.column);
+}
 
 }  // namespace
 
@@ -128,19 +125,16 @@ void installRecovery(Recovery& recovery) { recovery.install(); }
 
 namespace {
 
-// The message at the cursor with the reason row under it, and the answer; after it the
-// reason row shows again what it covered, and the message and the answer stay as the entry
-// leaves them.
+// The message at the cursor with the reason row under it, and the answer; after it the rows
+// the message, the answer and the reason covered show again what was under them.
 std::string askWithReason(Console& console, const Treatment& treatment, std::string_view place,
                           const FailureReason& reason) {
   if (console.column() > kColumns) console.lineEnd();
-  std::optional<ReasonRow> row;
-  row.emplace(console, reason);
+  const ScreenBefore before = screenBefore(console);
+  showReasonRow(console, reason);
   std::optional<std::string> answer =
-      askTextOrGiveUp(console, treatment.message, treatment.questionMark, [&] {
-        row->putBack();
-        row.reset();
-      });
+      askTextOrGiveUp(console, treatment.message, treatment.questionMark, {});
+  putBackScreen(console, before);
   if (!answer) throw GaveUp{std::string(place)};
   return *answer;
 }

@@ -36,7 +36,7 @@ class Recovery {
   void install();
   // Runs in place of a failed device step. For a treated number: shows the program's message at
   // the cursor and the reason on the row below it (the row above on the last row), reads the
-  // answer, puts both rows back as they were with the cursor where the message began, and
+  // answer, puts every row it covered back as it was with the cursor where the message began, and
   // returns the answer (the new file name after the two new-name messages, otherwise unused);
   // the caller then retries the step from its start. ESC on an empty answer throws GaveUp
   // instead. For an untreated number: switches the recovery off and throws

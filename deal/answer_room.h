@@ -14,8 +14,13 @@
 #include <span>
 
 #include "console/form.h"
+#include "deal/deal_record.h"
 
 namespace deal {
+
+// The rule of an amount that a total of `deal` is derived from (`field` is one of its fields):
+// an answer after which a total would no longer be finite is refused with "Overflow".
+console::AnswerRule keepingTotalsFinite(DealRecord& deal, float* field);
 
 // Asks `question` (console::ask) and keeps a taken text answer to its room.
 void askWithinRoom(console::Console& console, const console::Question& question, int lastColumn);

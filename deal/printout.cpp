@@ -142,7 +142,9 @@ void writeLoanAnalysis(Channel& channel, const DealRecord& deal) {
   writeEmptyLines(channel, 2);
   writeLoanHeading(channel);
   writeEmptyLine(channel);
-  writeLoanRows(channel, computeLoanTable(deal));
+  const std::vector<LoanRow> rows = computeLoanTable(deal);
+  writeLoanRows(channel, rows);
+  writePeriodsNotShownLine(channel, deal, rows);
   writeEmptyLines(channel, 2);
   writeRow(channel, {then("Payments based on an interest rate of:"),
                      then(formatPlain(deal.interestRate)), then("percent")});

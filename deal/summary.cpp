@@ -2,7 +2,9 @@
 // screen and the printed analysis share, and the "Summary Analysis" screen.
 #include "deal/summary.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/channel.h"
 #include "console/columns.h"
@@ -27,13 +29,18 @@ void enterTaxAndFinance(Console& console, DealRecord& deal) {
       {.row = 5,
        .column = 14,
        .prompt = "State's sales tax rate (Ex. 5 = 5%): ",
-       .field = &deal.salesTaxRate},
+       .field = &deal.salesTaxRate,
+       .rule = keepingTotalsFinite(deal, &deal.salesTaxRate)},
       {.row = 7,
        .column = 14,
        .prompt = "Include sales tax in loan payment calculation (Y/N): ",
        .field = &deal.includeSalesTaxAnswer,
        .rule = console::wipedUntilOneOf(console::kYesNoLetters)},
-      {.row = 9, .column = 14, .prompt = "Down payment: $", .field = &deal.downPayment},
+      {.row = 9,
+       .column = 14,
+       .prompt = "Down payment: $",
+       .field = &deal.downPayment,
+       .rule = keepingTotalsFinite(deal, &deal.downPayment)},
       {.row = 11,
        .column = 14,
        .prompt = "Loan Interest Rate (Ex: 9 = 9%): ",
@@ -86,6 +93,30 @@ void writeLoanRows(Output& channel, const std::vector<LoanRow>& rows) {
   }
 }
 
+namespace {
+
+// A number of the line in words: the plain form without its blanks.
+std::string inWords(float value) {
+  std::string text = console::plainText(value);
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+}  // namespace
+
+template <typename Output>
+void writePeriodsNotShownLine(Output& channel, const DealRecord& deal,
+                              const std::vector<LoanRow>& rows) {
+  const std::optional<PeriodsNotShown> notShown = periodsNotShown(deal, rows);
+  if (!notShown) return;
+  const std::string line =
+      notShown->count == 1.0F
+          ? "1 more loan period (" + inWords(notShown->first) + " years) is not shown"
+          : inWords(notShown->count) + " more loan periods (" + inWords(notShown->first) + " to " +
+                inWords(notShown->last) + " years) are not shown";
+  writeRow(channel, {at(1, line)});
+}
+
 template <typename Output>
 void writeNotIncludedLine(Output& channel, const DealRecord& deal) {
   if (const std::optional<NotIncludedLine> line = notIncludedLine(deal)) {
@@ -97,6 +128,8 @@ template void writeLoanHeading(Channel&);
 template void writeLoanHeading(Console&);
 template void writeLoanRows(Channel&, const std::vector<LoanRow>&);
 template void writeLoanRows(Console&, const std::vector<LoanRow>&);
+template void writePeriodsNotShownLine(Channel&, const DealRecord&, const std::vector<LoanRow>&);
+template void writePeriodsNotShownLine(Console&, const DealRecord&, const std::vector<LoanRow>&);
 template void writeNotIncludedLine(Channel&, const DealRecord&);
 template void writeNotIncludedLine(Console&, const DealRecord&);
 
@@ -118,7 +151,9 @@ void writeLoanTable(Console& screen, const DealRecord& deal) {
   writeRow(screen, {at(1, "Loan Amount:"), then(money(deal.loanAmount)), at(33, "Interest rate:"),
                     then(console::formatPlain(deal.interestRate)), then("%")});
   writeLoanHeading(screen);
-  writeLoanRows(screen, computeLoanTable(deal));
+  const std::vector<LoanRow> rows = computeLoanTable(deal);
+  writeLoanRows(screen, rows);
+  writePeriodsNotShownLine(screen, deal, rows);
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ void writeLoanHeading(Output& output);
 // the total loan at 48 and the loan cost at 68 in the money picture, or kNoPaymentText at 20;
 template <typename Output>
 void writeLoanRows(Output& output, const std::vector<LoanRow>& rows);
+// after the rows, when the range reaches past the table's last row, the line that says how
+// many periods are not shown (nothing otherwise);
+template <typename Output>
+void writePeriodsNotShownLine(Output& output, const DealRecord& deal,
+                              const std::vector<LoanRow>& rows);
 // the not-included line, when the deal has one (nothing otherwise).
 template <typename Output>
 void writeNotIncludedLine(Output& output, const DealRecord& deal);

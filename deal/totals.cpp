@@ -89,6 +89,16 @@ void computeDealTotals(DealRecord& deal) {
   deal.loanAmount = loanAmountOf(deal);
 }
 
+bool totalsStayFinite(DealRecord entered) {
+  computeDealTotals(entered);
+  const std::optional<NotIncludedLine> left = notIncludedLine(entered);
+  for (float total : {entered.optionsTotal, entered.subtotal, entered.salesTax, entered.balanceDue,
+                      entered.loanAmount, left ? left->amount : 0.0F}) {
+    if (!std::isfinite(total)) return false;
+  }
+  return true;
+}
+
 bool tableShown(const DealRecord& deal) {
   return deal.loanAmount > 0.0F && deal.interestRate != 0.0F && deal.shortestPeriod != 0.0F &&
          deal.longestPeriod != 0.0F;
@@ -150,6 +160,15 @@ std::vector<LoanRow> computeLoanTable(const DealRecord& deal) {
     years = next;
   }
   return rows;
+}
+
+std::optional<PeriodsNotShown> periodsNotShown(const DealRecord& deal,
+                                               const std::vector<LoanRow>& rows) {
+  if (static_cast<int>(rows.size()) < kMostLoanRows) return std::nullopt;
+  const float first = single(extended(rows.back().period) + 1.0L);
+  if (!(first <= deal.longestPeriod) || first == rows.back().period) return std::nullopt;
+  const Extended more = std::floor(extended(deal.longestPeriod) - extended(first));
+  return PeriodsNotShown{single(more + 1.0L), first, single(extended(first) + more)};
 }
 
 }  // namespace deal

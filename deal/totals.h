@@ -27,6 +27,12 @@ std::optional<NotIncludedLine> notIncludedLine(const DealRecord& deal);
 // balance due and loan amount, each stored as a single, in that order. Once per entered deal.
 void computeDealTotals(DealRecord& deal);
 
+// Whether every total the summary and the printout show stays finite once the totals are
+// computed from `entered`'s amounts: the options total, subtotal, sales tax, balance due, loan
+// amount and the amount the loan leaves out. The loan table's rows stand apart: a row whose
+// payment goes beyond the single range is one without a payment.
+bool totalsStayFinite(DealRecord entered);
+
 // The options total: the costs of the options before the end marker, added one by one.
 float addUpOptions(const DealRecord& deal);
 
@@ -45,6 +51,17 @@ struct LoanRow {
 
 // The most rows one table has; a range reaching further stops there, so every range ends.
 inline constexpr int kMostLoanRows = 40;
+
+// The periods of a range that reaches past the table's last row: how many, the first and the
+// last, each in years.
+struct PeriodsNotShown {
+  float count = 0.0F;
+  float first = 0.0F;
+  float last = 0.0F;
+};
+// Empty when `rows` (the deal's loan table) hold the whole range.
+std::optional<PeriodsNotShown> periodsNotShown(const DealRecord& deal,
+                                               const std::vector<LoanRow>& rows);
 
 // The rows from the shortest to the longest period in steps of one year (none when the shortest
 // is above the longest), each computed from its own period. Only meaningful when tableShown.

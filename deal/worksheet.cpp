@@ -73,6 +73,7 @@ void showExplanation(Console& console, const ExplanationLines& lines) {
 struct SlotFields {
   std::string* description = nullptr;
   float* cost = nullptr;
+  console::AnswerRule costRule = {};
 };
 
 // A list entered slot by slot below a title frame, every second row from row 5; the area below
@@ -114,7 +115,9 @@ void enterPagedList(Console& console, const PagedList& list, FieldsOfSlot fields
                   descriptionLastColumn);
     if (isEndWord(*fields.description)) break;
     if (hasCosts)
-      askWithinRoom(console, Question{row, kCostColumn, list.costPrompt, fields.cost}, kLastColumn);
+      askWithinRoom(console,
+                    Question{row, kCostColumn, list.costPrompt, fields.cost, fields.costRule},
+                    kLastColumn);
     row = nextListRow(console, row);
   }
   console.setTextWindow(1, console::kRows);
@@ -138,9 +141,12 @@ std::array<Question, 7> vehicleQuestions(DealRecord& deal) {
 
 std::array<Question, 4> costQuestions(DealRecord& deal) {
   return {{
-      {8, 16, "Preparation & Destination Charges: $", &deal.prepAndDestination},
-      {10, 16, "Registration fees: $", &deal.registrationFees},
-      {12, 16, "Documents fees: $", &deal.documentsFees},
+      {8, 16, "Preparation & Destination Charges: $", &deal.prepAndDestination,
+       keepingTotalsFinite(deal, &deal.prepAndDestination)},
+      {10, 16, "Registration fees: $", &deal.registrationFees,
+       keepingTotalsFinite(deal, &deal.registrationFees)},
+      {12, 16, "Documents fees: $", &deal.documentsFees,
+       keepingTotalsFinite(deal, &deal.documentsFees)},
       {14, 8, "Include Registration & Document fees in loan calculation (Y/N): ",
        &deal.includeFeesAnswer, console::wipedUntilOneOf(console::kYesNoLetters)},
   }};
@@ -166,7 +172,8 @@ std::array<Question, 16> tradeInformationQuestions(DealRecord& deal) {
       {15, 5, "Mileage: ", &deal.tradeMileage},
       {16, 5, "V.I.N.: ", &deal.tradeVin},
       {17, 5, "Purchased from/When: ", &deal.tradePurchasedFromWhen},
-      {18, 5, "Balance owed: $", &deal.tradeBalanceOwed},
+      {18, 5, "Balance owed: $", &deal.tradeBalanceOwed,
+       keepingTotalsFinite(deal, &deal.tradeBalanceOwed)},
       {19, 5, "Added Value Items: ", &deal.tradeAddedValueItems},
       {20, 5, "A.C.V.: $", &deal.tradeAcv},
   }};
@@ -198,7 +205,8 @@ std::array<Question, kPowerEquipmentItems> powerEquipmentQuestions(
 std::array<Question, 2> appraisalQuestions(DealRecord& deal) {
   return {{
       {11, 24, "Appraiser: ", &deal.appraiser},
-      {13, 24, "Trade-in Allowance: $", &deal.tradeInAllowance},
+      {13, 24, "Trade-in Allowance: $", &deal.tradeInAllowance,
+       keepingTotalsFinite(deal, &deal.tradeInAllowance)},
   }};
 }
 
@@ -238,14 +246,17 @@ void enterVehicleDescription(Console& console, DealRecord& deal) {
                            console::wipedUntilFirstCharacterIn("NnUu")};
   askWithinRoom(console, newOrUsed, kLastColumn);
   deal.newOrUsed = newOrUsedOf(deal.newUsedAnswer);
-  askWithinRoom(console, Question{21, 28, "Base price: $", &deal.basePrice}, kLastColumn);
+  askWithinRoom(console,
+                Question{21, 28, "Base price: $", &deal.basePrice,
+                         keepingTotalsFinite(deal, &deal.basePrice)},
+                kLastColumn);
 }
 
 void enterOptionList(Console& console, DealRecord& deal) {
   const PagedList list{kOptionExplanation, "Option List", 35, "Option :", "Cost: $ ", kOptionSlots};
   enterPagedList(console, list, [&deal](std::size_t slot) {
     OptionEntry& option = deal.options[slot];
-    return SlotFields{&option.description, &option.cost};
+    return SlotFields{&option.description, &option.cost, keepingTotalsFinite(deal, &option.cost)};
   });
 }
 

@@ -18,6 +18,7 @@
 #include "console/binding.h"
 #include "console/numbers.h"
 #include "console/open_file.h"
+#include "console/program.h"
 #include "console/utf8.h"
 #include "sorvane/customer_file_format.h"
 
@@ -80,7 +81,8 @@ LeftOut notReadBack(const console::DataFileLines& read, std::string problem) {
   return plainlyNotADeal("left out, not a customer file: " + problem);
 }
 
-DealFileReading dealFrom(const std::string& name, const console::DataFileLines& read) {
+DealFileReading dealFrom(const std::string& name, const console::DataFileLines& read,
+                         console::CharacterSet set) {
   if (read.error == console::ErrorNumber::LineTooLong) {
     return notReadBack(read, "a line longer than a customer file holds");
   }
@@ -95,11 +97,11 @@ DealFileReading dealFrom(const std::string& name, const console::DataFileLines& 
   std::size_t next = 0;
   CustomerFileContent deal = readCustomerFile([&]() -> std::optional<std::string> {
     if (next == read.lines.size()) return std::nullopt;
-    return read.lines[next++];
+    return console::decodeFrom(set, read.lines[next++]);
   });
   if (deal.error != console::ErrorNumber::None)
     return notReadBack(read, readingProblem(deal.error));
-  return SavedDeal{name, std::move(deal.customer), std::move(deal.deal)};
+  return SavedDeal{console::decodeFrom(set, name), std::move(deal.customer), std::move(deal.deal)};
 }
 
 // --- the columns ---
@@ -386,16 +388,16 @@ std::optional<LeftOut> leftOutByName(const FolderEntry& entry) {
   return std::nullopt;
 }
 
-DealFileReading readEntry(int folderFd, const FolderEntry& entry) {
+DealFileReading readEntry(int folderFd, const FolderEntry& entry, console::CharacterSet set) {
   if (std::optional<LeftOut> leftOut = leftOutByName(entry)) return *leftOut;
-  return readDealFile(folderFd, entry.name);
+  return readDealFile(folderFd, entry.name, set);
 }
 
 }  // namespace
 
 // A file replaced while it is read is read again: in place (its size or time changed), or by a
 // save on another machine sharing the folder, which a network file system answers with ESTALE.
-DealFileReading readDealFile(int folderFd, const std::string& name) {
+DealFileReading readDealFile(int folderFd, const std::string& name, console::CharacterSet set) {
   for (int attempt = 1;; ++attempt) {
     const bool lastAttempt = attempt == kReadAttempts;
     const auto failed = [&](int error) { return error != ESTALE || lastAttempt; };
@@ -423,7 +425,7 @@ DealFileReading readDealFile(int folderFd, const std::string& name) {
       if (failed(errno)) return cannotBeRead(errno);
       continue;
     }
-    if (sameVersion(before, after)) return dealFrom(name, read);
+    if (sameVersion(before, after)) return dealFrom(name, read, set);
     if (lastAttempt) return LeftOut{"left out, it changed while it was read"};
   }
 }
@@ -499,17 +501,22 @@ bool startsCustomerFile(std::string_view line) {
   }
 }
 
-console::CommandOutput listDeals(std::string_view program, const std::string& folder,
-                                 const ListChoices& choices) {
-  const std::string name(program);
+namespace {
+
+console::CommandOutput listFolder(const std::string& name, const std::string& folder,
+                                  const ListChoices& choices, console::CharacterSet set) {
   FolderStream stream(folder);
   if (stream.get() == nullptr) {
-    return {"", name + ": cannot list '" + shownName(folder) + "': " + std::strerror(errno) + "\n",
+    return {"",
+            name + ": cannot list '" + shownName(console::decodeFrom(set, folder)) +
+                "': " + std::strerror(errno) + "\n",
             kFolderUnreadableStatus};
   }
   std::vector<FolderEntry> entries;
   if (const int error = folderEntries(stream.get(), entries); error != 0) {
-    return {"", name + ": cannot list '" + shownName(folder) + "': " + std::strerror(error) + "\n",
+    return {"",
+            name + ": cannot list '" + shownName(console::decodeFrom(set, folder)) +
+                "': " + std::strerror(error) + "\n",
             kFolderUnreadableStatus};
   }
   const bool csv = choices.form == ListForm::Csv;
@@ -517,14 +524,28 @@ console::CommandOutput listDeals(std::string_view program, const std::string& fo
   output.out = csv ? dealCsvHeader() : dealListHeader();
   const int folderFd = ::dirfd(stream.get());
   for (const FolderEntry& entry : entries) {
-    DealFileReading reading = readEntry(folderFd, entry);
+    DealFileReading reading = readEntry(folderFd, entry, set);
     if (const auto* saved = std::get_if<SavedDeal>(&reading)) {
       output.out += csv ? dealCsvRow(*saved, choices.texts) : dealListLine(*saved);
     } else if (const LeftOut& leftOut = std::get<LeftOut>(reading);
                choices.verbose || !leftOut.plainlyNotADeal) {
-      output.err += name + ": " + shownName(entry.name) + ": " + leftOut.reason + "\n";
+      output.err += name + ": " + shownName(console::decodeFrom(set, entry.name)) + ": " +
+                    leftOut.reason + "\n";
     }
   }
+  return output;
+}
+
+}  // namespace
+
+console::CommandOutput listDeals(std::string_view program, const std::string& folder,
+                                 const ListChoices& choices) {
+  const std::string name(program);
+  const console::CharacterSet set = console::localeCharacterSet();
+  console::CommandOutput output = listFolder(name, folder, choices, set);
+  // Written in the locale's set: a name or a text shows as the bytes it has there.
+  output.out = console::encodeIn(set, output.out);
+  output.err = console::encodeIn(set, output.err);
   return output;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/command_line.h"
+#include "console/utf8.h"
 #include "deal/deal_record.h"
 #include "sorvane/customer.h"
 
@@ -37,7 +38,8 @@ struct LeftOut {
 // a save puts its new file under the name in one step, and a file that changes in place while it
 // is read is read again.
 using DealFileReading = std::variant<SavedDeal, LeftOut>;
-DealFileReading readDealFile(int folderFd, const std::string& name);
+DealFileReading readDealFile(int folderFd, const std::string& name,
+                             console::CharacterSet set = console::CharacterSet::Utf8);
 
 // Whether `line` is the first line of a customer file as a save writes it: the six texts of the
 // sale, each in double quotes.

@@ -43,7 +43,9 @@ TEST_F(DevicesTest, OutOfPaperOnTheThirdLineIsRecoveredAndOnlyThatLineSentAgain)
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   showPrinting();
+  const Frame before = screen();
   binding.failPrinterWrite(3, ErrorNumber::OutOfPaper);
+  terminal.recordWaits();
   terminal.type("\r");
 
   channel.open(Device::printer(1));
@@ -57,10 +59,13 @@ TEST_F(DevicesTest, OutOfPaperOnTheThirdLineIsRecoveredAndOnlyThatLineSentAgain)
   EXPECT_EQ(binding.printed(1),
             "Customer: Ann Moss\r\nVehicle:  1990 Sedan\r\nBase Price:   $ 12,000.00\r\n"
             "Total:        $ 13,250.00\r\n\f\r\n");
-  EXPECT_EQ(row(13), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
-  EXPECT_TRUE(coloured(screen(), 13, 1, 38, 14, 0));
-  EXPECT_EQ(row(14), blanks(80));
-  EXPECT_EQ(console.row(), 14);  // the answer's line end
+  ASSERT_EQ(terminal.framesAtWaits().size(), 1U);
+  EXPECT_EQ(rowAtWait(0, 13), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
+  EXPECT_TRUE(coloured(terminal.framesAtWaits()[0], 13, 1, 38, 14, 0));
+  // Answered: the rows the message covered show again what was under them.
+  EXPECT_TRUE(screen().cells == before.cells);
+  EXPECT_EQ(console.row(), 13);
+  EXPECT_EQ(console.column(), 1);
   EXPECT_EQ(terminal.keysLeft(), 0U);
 
   // The failed step and its retry carry the same bytes; nothing else was tried twice.
@@ -79,6 +84,8 @@ TEST_F(DevicesTest, SeveralFailuresInARowEachAskAgainUntilTheStepGoesThrough) {
   showPrinting();
   binding.failPrinterWrite(
       2, {ErrorNumber::OutOfPaper, ErrorNumber::DeviceFault, ErrorNumber::DeviceTimeout});
+  const Frame before = screen();
+  terminal.recordWaits();
   terminal.type("\r\r\r");
 
   channel.open(Device::printer(3));
@@ -88,9 +95,13 @@ TEST_F(DevicesTest, SeveralFailuresInARowEachAskAgainUntilTheStepGoesThrough) {
   channel.close();
 
   EXPECT_EQ(binding.printed(3), "Loan Analysis\r\n");
-  for (int r = 13; r <= 15; ++r)
-    EXPECT_EQ(row(r), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42)) << r;
-  EXPECT_EQ(row(16), blanks(80));
+  // Each message in its turn at the same place, on the screen the step would have met.
+  ASSERT_EQ(terminal.framesAtWaits().size(), 3U);
+  for (std::size_t wait = 0; wait < 3; ++wait) {
+    EXPECT_EQ(rowAtWait(wait, 13), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42)) << wait;
+    EXPECT_EQ(rowAtWait(wait, 15), blanks(80)) << wait;
+  }
+  EXPECT_TRUE(screen().cells == before.cells);
   EXPECT_EQ(terminal.keysLeft(), 0U);
 }
 
@@ -106,8 +117,10 @@ TEST_F(DevicesTest, EveryProgramRecoversTheThreePrinterErrors) {
       installRecovery(channel.recovery());
       screen.setColours(7, 1);
       screen.placeCursor(20, 5);
+      const Frame before = screen.frame();
       printer.failPrinterOpen(1, error);
       printer.failPrinterWrite(1, error);
+      keys.recordWaits();
       keys.type("any text\r\r");
 
       channel.open(Device::printer(1));
@@ -115,11 +128,13 @@ TEST_F(DevicesTest, EveryProgramRecoversTheThreePrinterErrors) {
       channel.close();
 
       EXPECT_EQ(printer.printed(1), "PAYMENT\r\n");
-      // The first message at the cursor; the second at column 1 after the first answer's line end.
-      EXPECT_EQ(rowText(screen.frame(), 20, 5, 50),
-                "DEVICE NOT READY. FIX AND PRESS ENTER.any text");
-      EXPECT_TRUE(coloured(screen.frame(), 20, 5, 42, 7, 1));
-      EXPECT_EQ(rowText(screen.frame(), 21, 1, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+      // Both messages at the cursor in its colours, each put away once answered.
+      const std::vector<Frame>& waits = keys.framesAtWaits();
+      ASSERT_EQ(waits.size(), 10U);  // nine keys of the first answer, one of the second
+      EXPECT_EQ(rowText(waits[8], 20, 5, 50), "DEVICE NOT READY. FIX AND PRESS ENTER.any text");
+      EXPECT_TRUE(coloured(waits[8], 20, 5, 42, 7, 1));
+      EXPECT_EQ(rowText(waits[9], 20, 5, 50), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(8));
+      EXPECT_TRUE(screen.frame().cells == before.cells);
       EXPECT_EQ(keys.keysLeft(), 0U);
     }
   }
@@ -167,6 +182,7 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
       printer.failPrinterWritePartly(c.step, {failure});
       keys.type("\r");
     }
+    keys.recordWaits();
     screen.placeCursor(13, 1);
 
     channel.open(Device::printer(1));
@@ -196,10 +212,10 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
       EXPECT_EQ(a.error, i < c.failures.size() ? c.failures[i].error : ErrorNumber::None)
           << "attempt " << i + 1;
     }
-    for (std::size_t i = 0; i < c.failures.size(); ++i) {
-      EXPECT_EQ(screen.rowText(13 + static_cast<int>(i)),
-                "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
-    }
+    ASSERT_EQ(keys.framesAtWaits().size(), c.failures.size());
+    for (const Frame& waiting : keys.framesAtWaits())
+      EXPECT_EQ(rowText(waiting, 13, 1, 80), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
+    EXPECT_EQ(screen.rowText(13), blanks(80));
     EXPECT_EQ(keys.keysLeft(), 0U);
   }
 }

@@ -25,6 +25,7 @@
 #include "console/program.h"
 #include "support/fake_binding.h"
 #include "support/scratch_directory.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
 namespace console {
@@ -548,9 +549,20 @@ class DataFileChannel : public testing::Test {
   FakeBinding binding;
   Channel channel{console, binding, TreatedErrors::DeviceAndDiskErrors};
 
-  void SetUp() override { installRecovery(channel.recovery()); }
+  void SetUp() override {
+    installRecovery(channel.recovery());
+    terminal.recordEnters();
+  }
   std::string row(int r) const {
     std::string text = console.rowText(r);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  // Row 1, where every message here is shown, when the `enter`-th ENTER (from 0) answered it;
+  // once answered, the row shows again what it covered.
+  std::string answered(std::size_t enter) const {
+    const std::vector<Frame>& frames = terminal.framesAtEnters();
+    if (enter >= frames.size()) return "(no such answer)";
+    std::string text = rowText(frames[enter], 1, 1, kColumns);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 };
@@ -565,8 +577,10 @@ TEST_F(DataFileChannel, ACommitThatFailsIsRecoveredAndCommittedWhole) {
   EXPECT_EQ(binding.uncommitted(), "\"Ann\"\r\n");
   channel.close();
   EXPECT_EQ(binding.file("DEAL07"), "\"Ann\"\r\n");
-  EXPECT_EQ(row(1), "DISK FULL. REPLACE AND PRESS ENTER.");
-  EXPECT_EQ(row(2), "DISK FULL. REPLACE AND PRESS ENTER.");
+  EXPECT_EQ(answered(0), "DISK FULL. REPLACE AND PRESS ENTER.");
+  EXPECT_EQ(answered(1), "DISK FULL. REPLACE AND PRESS ENTER.");
+  EXPECT_EQ(row(1), "");
+  EXPECT_EQ(row(2), "");
   EXPECT_FALSE(channel.isOpen());
   EXPECT_EQ(binding.fileAbandons(), 0);
 }
@@ -599,8 +613,8 @@ TEST_F(DataFileChannel, ErrorsNamedForItAreAnsweredLikeABadName) {
   const ErrorNumber asBadName[] = {ErrorNumber::PathFileAccessError, ErrorNumber::PathNotFound};
   EXPECT_EQ(channel.openFile("nodir/DEAL07", FileMode::Write, {}, asBadName), "DEAL09");
   EXPECT_EQ(binding.fileOpenNames(), (Names{"nodir/DEAL07", "DEAL08", "DEAL09"}));
-  EXPECT_EQ(row(1), "BAD FILE NAME. NEW FILE NAME? DEAL08");
-  EXPECT_EQ(row(2), "BAD FILE NAME. NEW FILE NAME? DEAL09");
+  EXPECT_EQ(answered(0), "BAD FILE NAME. NEW FILE NAME? DEAL08");
+  EXPECT_EQ(answered(1), "BAD FILE NAME. NEW FILE NAME? DEAL09");
 }
 
 TEST_F(DataFileChannel,
@@ -622,10 +636,10 @@ TEST_F(DataFileChannel,
   channel.writeLine(",2.5");
   channel.close();
 
-  EXPECT_EQ(row(1), "BAD FILE NAME. NEW FILE NAME? nodir/DEAL08");
-  EXPECT_EQ(row(2), "BAD FILE NAME. NEW FILE NAME? mine/DEAL08");
-  EXPECT_EQ(row(3), "DISK FULL. REPLACE AND PRESS ENTER.");
-  EXPECT_EQ(row(4), "BAD FILE NAME. NEW FILE NAME? DEAL09");
+  EXPECT_EQ(answered(0), "BAD FILE NAME. NEW FILE NAME? nodir/DEAL08");
+  EXPECT_EQ(answered(1), "BAD FILE NAME. NEW FILE NAME? mine/DEAL08");
+  EXPECT_EQ(answered(2), "DISK FULL. REPLACE AND PRESS ENTER.");
+  EXPECT_EQ(answered(3), "BAD FILE NAME. NEW FILE NAME? DEAL09");
   EXPECT_EQ(binding.fileOpenNames(),
             (Names{"shared/DEAL07", "nodir/DEAL08", "mine/DEAL08", "mine/DEAL09"}));
   EXPECT_EQ(binding.file("shared/DEAL07"), kOldFile);
@@ -643,7 +657,7 @@ TEST_F(DataFileChannel, ACommitThatFailsOtherwiseIsRecoveredUnderTheSameName) {
   channel.openFile("DEAL07", FileMode::Write, {}, asBadName);
   channel.writeLine("\"Ann\"");
   channel.close();
-  EXPECT_EQ(row(1), "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.IGNORED");
+  EXPECT_EQ(answered(0), "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.IGNORED");
   EXPECT_EQ(binding.fileOpenNames(), Names{"DEAL07"});
   EXPECT_EQ(binding.file("DEAL07"), "\"Ann\"\r\n");
   EXPECT_EQ(binding.fileAbandons(), 0);
@@ -693,7 +707,7 @@ struct SaveFailure {
   FakeBinding::Operation step;
   ErrorNumber error;
   const char* typed;
-  const char* message;  // the row the recovery leaves, its answer included
+  const char* message;  // the message row as answered, the answer included
   Names opened;
   const char* savedAs;
 };
@@ -719,7 +733,8 @@ TEST_P(SaveStartsAgain, FromAFreshOpenUnderTheNameTypedOrTheSameOne) {
   }
   terminal.type(std::string(failure.typed) + "\r");
   saveTwoLines(channel, "DEAL07");
-  EXPECT_EQ(row(1), failure.message);
+  EXPECT_EQ(answered(0), failure.message);
+  EXPECT_EQ(row(1), "");
   EXPECT_EQ(binding.fileOpenNames(), failure.opened);
   EXPECT_EQ(binding.file(failure.savedAs), "\"Ann\"\r\n1500,2.5\r\n");
   if (std::string(failure.savedAs) != "DEAL07") {
@@ -822,8 +837,8 @@ TEST_F(DataFileChannel, ASaveRetriedSendsEverythingWrittenAgainToTheFreshFile) {
   EXPECT_EQ(binding.fileOpenNames(), (Names{"DEAL07", "DEAL07", "DEAL07"}));
   EXPECT_EQ(binding.fileAbandons(), 2);
   EXPECT_EQ(binding.file("DEAL07"), "\"Ann\"\r\n1500,2.5\r\n");
-  EXPECT_EQ(row(1), "DISK FULL. REPLACE AND PRESS ENTER.");
-  EXPECT_EQ(row(2), "DISK FULL. REPLACE AND PRESS ENTER.");
+  EXPECT_EQ(answered(0), "DISK FULL. REPLACE AND PRESS ENTER.");
+  EXPECT_EQ(answered(1), "DISK FULL. REPLACE AND PRESS ENTER.");
 }
 
 TEST_F(DataFileChannel, AnUntreatedErrorAtASaveStillEndsTheProgramAndTheOldFileStays) {

@@ -250,8 +250,8 @@ TEST_F(DeviceReason, AFileThatCannotBeUsedAtEnterKeepsTheMessageWithItsErrorAndT
   EXPECT_TRUE(printCopy());
   ASSERT_EQ(terminal.framesAtWaits().size(), 2U);
   EXPECT_EQ(reasonRowAt(0), "lpp: no such command. ESC gives up this copy");
-  EXPECT_EQ(trimmedRow(terminal.framesAtWaits()[1], 14), "DEVICE NOT READY. FIX AND PRESS ENTER.");
-  EXPECT_EQ(trimmedRow(terminal.framesAtWaits()[1], 15),
+  EXPECT_EQ(trimmedRow(terminal.framesAtWaits()[1], 13), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(trimmedRow(terminal.framesAtWaits()[1], 14),
             "printers, line 2: broken. ESC gives up this copy");
   EXPECT_EQ(paper(), kCopy);
 }

@@ -55,6 +55,16 @@ class PrintCommandTest : public ::testing::Test {
     channel = std::make_unique<Channel>(console, *binding, treated);
     installRecovery(channel->recovery());
     console.placeCursor(13, 1);
+    keys.recordEnters();
+    firstEnter_ = keys.framesAtEnters().size();
+  }
+
+  // Row 13, where the recovery asks, when the `n`-th ENTER (from 0) since the last bind answered
+  // it; once answered, the row shows again what it covered.
+  std::string askedAt(std::size_t n) const {
+    const std::vector<Frame>& frames = keys.framesAtEnters();
+    const std::size_t i = firstEnter_ + n;
+    return i < frames.size() ? rowText(frames[i], 13, 1, 38) : "(no such answer)";
   }
 
   // An executable script `name` in the folder.
@@ -71,6 +81,7 @@ class PrintCommandTest : public ::testing::Test {
   Console console{terminal};
   std::unique_ptr<DeviceBinding> binding;
   std::unique_ptr<Channel> channel;
+  std::size_t firstEnter_ = 0;
 };
 
 TEST_F(PrintCommandTest, EachCopyIsOneRunOfTheCommandWithTheWholeCopy) {
@@ -155,7 +166,8 @@ TEST_F(PrintCommandTest, AFirstRunThatFailsIsRecoveredAndEnterHandsTheWholeCopyO
     writeCopy(*channel);
     channel->close();
 
-    EXPECT_EQ(rowText(console, 13), std::string(kNotReady) + std::string(42, ' '));
+    EXPECT_EQ(askedAt(0), kNotReady);
+    EXPECT_EQ(rowText(console, 13), std::string(80, ' '));
     EXPECT_EQ(runs(), "run\nrun\n");
     EXPECT_EQ(paper(), kCopy);
     EXPECT_EQ(keys.keysLeft(), 0U);
@@ -172,12 +184,13 @@ TEST_F(PrintCommandTest, TavriksAndOlvennasRecoveryTreatsAFailingCommandToo) {
   writeCopy(*channel);
   channel->close();
 
-  EXPECT_EQ(rowText(console, 13, 1, 38), kNotReady);
+  EXPECT_EQ(askedAt(0), kNotReady);
+  EXPECT_EQ(rowText(console, 13), std::string(80, ' '));
   EXPECT_EQ(paper(), kCopy);
 }
 
 TEST_F(PrintCommandTest, EveryFailedRunAsksAgainUntilTheCommandPrints) {
-  // Fails twice, then prints: two messages on two rows, three runs, the copy once.
+  // Fails twice, then prints: two messages at one place, three runs, the copy once.
   const std::string printJob =
       script("print-job", printJobScript("[ \"$(wc -l < \"$1/runs\")\" -lt 3 ] && exit 1"));
   bind(1, {printJob, dir.string()});
@@ -187,8 +200,9 @@ TEST_F(PrintCommandTest, EveryFailedRunAsksAgainUntilTheCommandPrints) {
   writeCopy(*channel);
   channel->close();
 
-  EXPECT_EQ(rowText(console, 13, 1, 38), kNotReady);
-  EXPECT_EQ(rowText(console, 14, 1, 38), kNotReady);
+  EXPECT_EQ(askedAt(0), kNotReady);
+  EXPECT_EQ(askedAt(1), kNotReady);
+  EXPECT_EQ(rowText(console, 13), std::string(80, ' '));
   EXPECT_EQ(runs(), "run\nrun\nrun\n");
   EXPECT_EQ(paper(), kCopy);
 }
@@ -226,8 +240,9 @@ TEST_F(PrintCommandTest, ACommandThatCannotBeStartedIsNotReadyUntilItIsThereAndN
     channel->close();
     terminal.beforeKey = nullptr;
 
-    EXPECT_EQ(rowText(console, 13, 1, 38), kNotReady);
-    EXPECT_EQ(rowText(console, 14, 1, 38), kNotReady);
+    EXPECT_EQ(askedAt(0), kNotReady);
+    EXPECT_EQ(askedAt(1), kNotReady);
+    EXPECT_EQ(rowText(console, 13), std::string(80, ' '));
     EXPECT_EQ(runs(), "run\n");
     EXPECT_EQ(paper(), kCopy);
     EXPECT_EQ(keys.keysLeft(), 0U);
@@ -280,7 +295,8 @@ TEST_F(PrintCommandTest, ACommandThatNeverEndsIsStoppedAndTheCopyHandedAgain) {
     writeCopy(*channel);
     channel->close();
 
-    EXPECT_EQ(rowText(console, 13, 1, 38), kNotReady);
+    EXPECT_EQ(askedAt(0), kNotReady);
+    EXPECT_EQ(rowText(console, 13), std::string(80, ' '));
     EXPECT_EQ(runs(), "run\nrun\n");
     EXPECT_EQ(paper(), filler + std::string(kCopy));
     EXPECT_TRUE(processIsGone(contentOf(dir / "hung")));

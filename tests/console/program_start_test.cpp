@@ -46,10 +46,14 @@ TEST(StartProgram, BannerOnARedScreenAfterTheSpaceBarWithTheRecoveryInstalled) {
     // The recovery is installed: a printer that is not ready is waited for, then opened.
     binding.failPrinterOpen(1, ErrorNumber::OutOfPaper);
     console.placeCursor(24, 1);
+    terminal.recordEnters();
     terminal.type("\r");
     channel.open(Device::printer(1));
     EXPECT_TRUE(channel.isPrinter());
-    EXPECT_EQ(trimmedRow(console, 24), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+    ASSERT_EQ(terminal.framesAtEnters().size(), 1U);
+    EXPECT_EQ(rowText(terminal.framesAtEnters()[0], 24, 1, 38),
+              "DEVICE NOT READY. FIX AND PRESS ENTER.");
+    EXPECT_EQ(trimmedRow(console, 24), "");
     EXPECT_EQ(terminal.keysLeft(), 0U);
   }
 }

@@ -60,12 +60,12 @@ TEST_F(DevicesTest, TheReasonShowsUnderTheMessageWhileItWaitsAndIsPutBackOnceAns
   EXPECT_EQ(rowText(waiting, 14, 1, 80),
             "LPT1.PRN: permission denied. ESC gives up this copy" + blanks(29));
   EXPECT_TRUE(coloured(waiting, 14, 1, 80, 14, 0));
-  // Answered: the message stays where the recovery wrote it, the reason row shows again what it
-  // covered, and the cursor is on the row after the message as after any answer.
-  EXPECT_EQ(at(13, 1, 38), kNotReady);
+  // Answered: the message row and the reason row show again what they covered, and the cursor
+  // is where the message began, so the step that runs again meets the screen it would have met.
+  EXPECT_EQ(row(13), blanks(80));
   EXPECT_EQ(row(14), "under the reason" + blanks(64));
   EXPECT_EQ(at(12, 28, 52), "Please wait......Printing");
-  EXPECT_EQ(console.row(), 14);
+  EXPECT_EQ(console.row(), 13);
   EXPECT_EQ(console.column(), 1);
 }
 
@@ -160,10 +160,12 @@ TEST_F(DevicesTest, EnterAtAPrinterMessageReadsThePrintersAgainAndAnUnusableFile
   ASSERT_EQ(terminal.framesAtWaits().size(), 2U);
   EXPECT_EQ(rowText(terminal.framesAtWaits()[0], 14, 1, 44),
             "lpp: no such command. ESC gives up this copy");
-  // The message is asked again on the next row, the configuration's error under it, cut to fit.
-  EXPECT_EQ(rowText(terminal.framesAtWaits()[1], 14, 1, 38), kNotReady);
-  EXPECT_EQ(rowText(terminal.framesAtWaits()[1], 15, 1, 80),
+  // The message is asked again at the same place, the configuration's error under it, cut to fit.
+  EXPECT_EQ(rowText(terminal.framesAtWaits()[1], 13, 1, 38), kNotReady);
+  EXPECT_EQ(rowText(terminal.framesAtWaits()[1], 14, 1, 80),
             "/etc/dealer-suite/printers, line 3: a quote is not close. ESC gives up this copy");
+  EXPECT_EQ(row(13), blanks(80));
+  EXPECT_EQ(row(14), blanks(80));
 }
 
 TEST_F(DevicesTest, ASaveGivenUpAtItsMessageTouchesNoFile) {

@@ -67,13 +67,19 @@ TEST_F(DevicesTest, SorvaneAndKelbritTreatElevenNumbersWithTheirMessages) {
       installRecovery(recovery);
       screen.setColours(14, 4);
       screen.placeCursor(5, 3);
+      const Frame before = screen.frame();
+      keys.recordWaits();
       keys.type("DEAL9\r");
       EXPECT_EQ(recovery.recoverDeviceError(m.number, "A:DEAL1"), "DEAL9");
+      ASSERT_EQ(keys.framesAtWaits().size(), 6U);  // one wait for each key of the answer
+      const Frame& typed = keys.framesAtWaits().back();
       std::string shown = std::string(m.shown) + "DEAL9";
-      EXPECT_EQ(rowText(screen.frame(), 5, 3, 2 + static_cast<int>(shown.size())), shown);
-      EXPECT_TRUE(coloured(screen.frame(), 5, 3, 2 + static_cast<int>(shown.size()), 14, 4));
-      EXPECT_EQ(screen.row(), 6);
-      EXPECT_EQ(screen.column(), 1);
+      EXPECT_EQ(rowText(typed, 5, 3, 2 + static_cast<int>(shown.size())), shown);
+      EXPECT_TRUE(coloured(typed, 5, 3, 2 + static_cast<int>(shown.size()), 14, 4));
+      // Answered: the screen is as it was, the cursor where the message began.
+      EXPECT_TRUE(screen.frame().cells == before.cells);
+      EXPECT_EQ(screen.row(), 5);
+      EXPECT_EQ(screen.column(), 3);
       // Still installed: the next printer error is treated too.
       keys.type("\r");
       EXPECT_EQ(recovery.recoverDeviceError(ErrorNumber::OutOfPaper, "LPT1:"), "");
@@ -146,6 +152,7 @@ TEST_F(DevicesTest, AMissingFileAsksANewNameAndTheNextOpenUsesIt) {
   binding.putFile("B:DEAL08", "\"Ann\",\"Moss\"\r\n1500\r\n");
   console.setColours(14, 0, 0);
   console.placeCursor(1, 1);
+  terminal.recordEnters();
   terminal.type("DEAL07X\rDEAL08\r");  // the first new name is missing too
 
   std::string opened = channel.openFile("B:DEAL07", FileMode::Read,
@@ -154,8 +161,12 @@ TEST_F(DevicesTest, AMissingFileAsksANewNameAndTheNextOpenUsesIt) {
   EXPECT_EQ(opened, "B:DEAL08");
   EXPECT_EQ(binding.fileOpenNames(),
             (std::vector<std::string>{"B:DEAL07", "B:DEAL07X", "B:DEAL08"}));
-  EXPECT_EQ(row(1), "FILE NOT FOUND. NEW FILE NAME? DEAL07X" + blanks(42));
-  EXPECT_EQ(row(2), "FILE NOT FOUND. NEW FILE NAME? DEAL08" + blanks(43));
+  // Each message at the cursor while it waits; once answered, the screen is as it was.
+  EXPECT_EQ(rowAtEnter(0, 1), "FILE NOT FOUND. NEW FILE NAME? DEAL07X" + blanks(42));
+  EXPECT_EQ(rowAtEnter(1, 1), "FILE NOT FOUND. NEW FILE NAME? DEAL08" + blanks(43));
+  EXPECT_EQ(row(1), blanks(80));
+  EXPECT_EQ(row(2), blanks(80));
+  EXPECT_EQ(console.row(), 1);
   EXPECT_TRUE(channel.isFile());
   EXPECT_FALSE(channel.atEndOfFile());
   EXPECT_EQ(channel.readLine(), "\"Ann\",\"Moss\"");
@@ -177,6 +188,7 @@ TEST_F(DevicesTest, ABadFileNameAsksANewNameForTheWrite) {
   binding.failFileOpen(1, ErrorNumber::BadFileName);
   binding.failFileWrite(2, ErrorNumber::DiskFull);
   console.placeCursor(14, 1);
+  terminal.recordEnters();
   terminal.type("GOOD.DAT\r\r");
 
   EXPECT_EQ(channel.openFile("BAD|NAME", FileMode::Write), "GOOD.DAT");
@@ -187,8 +199,10 @@ TEST_F(DevicesTest, ABadFileNameAsksANewNameForTheWrite) {
   channel.close();
 
   EXPECT_EQ(binding.fileOpenNames(), (std::vector<std::string>{"BAD|NAME", "GOOD.DAT"}));
-  EXPECT_EQ(row(14), "BAD FILE NAME. NEW FILE NAME? GOOD.DAT" + blanks(42));
-  EXPECT_EQ(row(15), "DISK FULL. REPLACE AND PRESS ENTER." + blanks(45));
+  EXPECT_EQ(rowAtEnter(0, 14), "BAD FILE NAME. NEW FILE NAME? GOOD.DAT" + blanks(42));
+  EXPECT_EQ(rowAtEnter(1, 14), "DISK FULL. REPLACE AND PRESS ENTER." + blanks(45));
+  EXPECT_EQ(row(14), blanks(80));
+  EXPECT_EQ(row(15), blanks(80));
   EXPECT_EQ(binding.file("GOOD.DAT"), "\"Ann\",\"Moss\"\r\n1500,2.5\r\n");
   EXPECT_FALSE(binding.file("BAD|NAME").has_value());
   EXPECT_EQ(binding.fileCloses(), 1);
@@ -198,23 +212,27 @@ TEST_F(DevicesTest, AnEmptyNewNameIsABadNameAskedAgain) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   binding.putFile("C:/DEALS/DEAL08", "1500\r\n");
+  terminal.recordEnters();
   terminal.type("\rDEAL08\r");
   auto withPath = [](const std::string& typed) { return "C:/DEALS/" + typed; };
   EXPECT_EQ(channel.openFile("C:/DEALS/DEAL07", FileMode::Read, withPath), "C:/DEALS/DEAL08");
   EXPECT_EQ(binding.fileOpenNames(),
             (std::vector<std::string>{"C:/DEALS/DEAL07", "", "C:/DEALS/DEAL08"}));
-  EXPECT_EQ(row(1), "FILE NOT FOUND. NEW FILE NAME? " + blanks(49));
-  EXPECT_EQ(row(2), "BAD FILE NAME. NEW FILE NAME? DEAL08" + blanks(44));
+  EXPECT_EQ(rowAtEnter(0, 1), "FILE NOT FOUND. NEW FILE NAME? " + blanks(49));
+  EXPECT_EQ(rowAtEnter(1, 1), "BAD FILE NAME. NEW FILE NAME? DEAL08" + blanks(44));
+  EXPECT_EQ(row(1), blanks(80));
 }
 
 TEST_F(DevicesTest, ANewNameIsOnlyTakenAfterTheNewNameMessages) {
   Channel channel(console, binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
   binding.failFileOpen(1, ErrorNumber::PermissionDenied);
+  terminal.recordEnters();
   terminal.type("IGNORED\r");
   EXPECT_EQ(channel.openFile("DEAL", FileMode::Write), "DEAL");
   EXPECT_EQ(binding.fileOpenNames(), (std::vector<std::string>{"DEAL", "DEAL"}));
-  EXPECT_EQ(at(1, 1, 45), "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.");
+  EXPECT_EQ(rowAtEnter(0, 1).substr(0, 52), "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.IGNORED");
+  EXPECT_EQ(row(1), blanks(80));
 }
 
 TEST_F(DevicesTest, AReadThatFailsIsRecoveredAndTheLineReadAgain) {
@@ -222,11 +240,13 @@ TEST_F(DevicesTest, AReadThatFailsIsRecoveredAndTheLineReadAgain) {
   installRecovery(channel.recovery());
   binding.putFile("DEAL", "one\r\ntwo\r\n");
   binding.failFileRead(2, ErrorNumber::DiskNotReady);
+  terminal.recordEnters();
   terminal.type("\r");
   channel.openFile("DEAL", FileMode::Read);
   EXPECT_EQ(channel.readLine(), "one");
   EXPECT_EQ(channel.readLine(), "two");
-  EXPECT_EQ(at(1, 1, 36), "DISK NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(rowAtEnter(0, 1).substr(0, 36), "DISK NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(row(1), blanks(80));
 }
 
 }  // namespace

@@ -300,6 +300,7 @@ TEST(SystemBinding, AFileSizeLimitDuringAPrintoutIsRecoveredAndThePrintoutSpoole
       EXPECT_EQ(contentOf(dir / "LPT1.PRN"), "Please print thi");
       ::setrlimit(RLIMIT_FSIZE, &saved);
     };
+    keys.recordEnters();
     keys.type("\r");
     channel.open(Device::printer(1));
     channel.writeLine("Please print this whole line");
@@ -307,7 +308,10 @@ TEST(SystemBinding, AFileSizeLimitDuringAPrintoutIsRecoveredAndThePrintoutSpoole
     channel.close();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(messages, 1);
-    EXPECT_EQ(console.rowText(1), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
+    ASSERT_EQ(keys.framesAtEnters().size(), 1U);
+    EXPECT_EQ(rowText(keys.framesAtEnters()[0], 1, 1, 80),
+              "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
+    EXPECT_EQ(console.rowText(1), blanks(80));
     EXPECT_EQ(contentOf(dir / "LPT1.PRN"), "Please print this whole line\r\nand this one too\r\n");
     std::vector<std::string> entries;
     for (const auto& entry : fs::directory_iterator(dir.path()))
@@ -330,6 +334,7 @@ TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
     fs::remove(spool);
     fs::create_symlink(dir / "paper", spool);
   };
+  keys.recordEnters();
   keys.type("\r");
   console.placeCursor(13, 1);
 
@@ -340,7 +345,9 @@ TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
   channel.writeLine("Base Price");
   channel.close();
 
-  EXPECT_EQ(console.rowText(13).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  ASSERT_EQ(keys.framesAtEnters().size(), 1U);
+  EXPECT_EQ(rowText(keys.framesAtEnters()[0], 13, 1, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(console.rowText(13), blanks(80));
   EXPECT_EQ(contentOf(dir / "paper"), "Deal Analysis\r\nBase Price\r\n");
   EXPECT_EQ(keys.keysLeft(), 0U);
 }
@@ -511,6 +518,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
     otherDesk = makeSystemBinding(disk.path())->openPrinter(1);
     fs::remove(disk / "filler");
   };
+  keys.recordEnters();
   keys.type("\r");
   console.placeCursor(13, 1);
 
@@ -518,7 +526,10 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   printSchedule(channel, kYears);
   channel.close();
 
-  EXPECT_EQ(console.rowText(13), "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' '));
+  ASSERT_EQ(keys.framesAtEnters().size(), 1U);
+  EXPECT_EQ(rowText(keys.framesAtEnters()[0], 13, 1, 80),
+            "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' '));
+  EXPECT_EQ(console.rowText(13), std::string(80, ' '));
   EXPECT_EQ(keys.keysLeft(), 0U);
   // The disk filled in the middle of a step: the device took a part of it.
   EXPECT_EQ(atFault.size(), 4096U);
@@ -668,6 +679,7 @@ TEST(SystemBinding, TwoProgramsOnOnePrinterTakeTurnsAndTheirReportsDoNotInterlea
       ::waitpid(child, &childStatus, 0);
     }
   };
+  keys.recordEnters();
   keys.type("\r\r");
   console.placeCursor(13, 1);
 
@@ -679,10 +691,12 @@ TEST(SystemBinding, TwoProgramsOnOnePrinterTakeTurnsAndTheirReportsDoNotInterlea
   EXPECT_EQ(keysAsked, 2);
   ASSERT_TRUE(WIFEXITED(childStatus));
   EXPECT_EQ(WEXITSTATUS(childStatus), 0);
-  for (int row : {13, 14}) {
-    EXPECT_EQ(console.rowText(row), "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' '))
-        << row;
+  ASSERT_EQ(keys.framesAtEnters().size(), 2U);
+  for (const Frame& answered : keys.framesAtEnters()) {
+    EXPECT_EQ(rowText(answered, 13, 1, 80),
+              "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' '));
   }
+  EXPECT_EQ(console.rowText(13), std::string(80, ' '));
   EXPECT_EQ(contentOf(dir / "LPT1.PRN"),
             "Desk A page 1\r\n\fDesk A page 2\r\n\fDesk B page 1\r\n\f");
 }
@@ -723,11 +737,14 @@ TEST(SystemBinding, AMissingFileToReadAsksForANewName) {
   auto binding = makeSystemBinding(dir.path().string());
   Channel channel(console, *binding, treatedBy(Program::Sorvane));
   installRecovery(channel.recovery());
+  keys.recordEnters();
   keys.type("DEAL08\r");
   EXPECT_EQ(channel.openFile("DEAL07", FileMode::Read), "DEAL08");
   EXPECT_EQ(channel.readLine(), "\"Ann\"");
   EXPECT_TRUE(channel.atEndOfFile());
-  EXPECT_EQ(console.rowText(1).substr(0, 37), "FILE NOT FOUND. NEW FILE NAME? DEAL08");
+  ASSERT_EQ(keys.framesAtEnters().size(), 1U);
+  EXPECT_EQ(rowText(keys.framesAtEnters()[0], 1, 1, 37), "FILE NOT FOUND. NEW FILE NAME? DEAL08");
+  EXPECT_EQ(console.rowText(1), std::string(80, ' '));
 }
 
 }  // namespace

@@ -397,6 +397,38 @@ const LayoutCase kLayoutCases[] = {
       "\r\n"
       "Payments based on an interest rate of:-1200 percent\r\n"},
      {}},
+    {"a stored range longer than the table: a line in words after the fortieth row",
+     [](DealRecord& d) {
+       d.interestRate = -1200.0F;
+       d.shortestPeriod = 1.0F;
+       d.longestPeriod = 50.0F;
+     },
+     {" 40                No payment can be computed for this period\r\n"
+      "10 more loan periods (41 to 50 years) are not shown\r\n"
+      "\r\n"
+      "\r\n"
+      "Payments based on an interest rate of:-1200 percent\r\n"},
+     {" 41 "}},
+    {"one period past the table is one period in words",
+     [](DealRecord& d) {
+       d.interestRate = -1200.0F;
+       d.shortestPeriod = 1.5F;
+       d.longestPeriod = 41.5F;
+     },
+     {" 40.5              No payment can be computed for this period\r\n"
+      "1 more loan period (41.5 years) is not shown\r\n"},
+     {}},
+    {"a range the table holds whole has no such line",
+     [](DealRecord& d) {
+       d.interestRate = -1200.0F;
+       d.shortestPeriod = 1.0F;
+       d.longestPeriod = 40.0F;
+     },
+     {" 40                No payment can be computed for this period\r\n"
+      "\r\n"
+      "\r\n"
+      "Payments based on an interest rate of:-1200 percent\r\n"},
+     {"not shown"}},
 };
 
 TEST(DealPrintout, LayoutCases) {
@@ -477,6 +509,8 @@ TEST(DealPrintout, OutOfPaperInTheTradeInSectionIsRecoveredWithNothingLostOrDoub
   const int mileage = writeNumberOf(deal, "Mileage: ");
   Desk desk;
   desk.binding.failPrinterWrite(mileage, console::ErrorNumber::OutOfPaper);
+  const console::Frame before = desk.console.frame();
+  desk.terminal.recordEnters();
   desk.terminal.type("\r");
   desk.print(deal);
   EXPECT_EQ(desk.binding.printed(1), kWholeKelbritCopy);
@@ -488,7 +522,10 @@ TEST(DealPrintout, OutOfPaperInTheTradeInSectionIsRecoveredWithNothingLostOrDoub
     EXPECT_EQ(attempt.bytes, "Mileage: ");
   }
   EXPECT_EQ(failures, 1);
-  EXPECT_EQ(trimmedRow(desk.console, 1), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  ASSERT_EQ(desk.terminal.framesAtEnters().size(), 1U);
+  EXPECT_EQ(trimmedRow(desk.terminal.framesAtEnters()[0], 1),
+            "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_TRUE(desk.console.frame().cells == before.cells);  // the message put away once answered
   EXPECT_EQ(desk.terminal.keysLeft(), 0U);
   EXPECT_EQ(desk.binding.printerOpens(), 1);
   EXPECT_EQ(desk.binding.printerCloses(), 1);

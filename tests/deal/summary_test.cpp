@@ -532,13 +532,28 @@ TEST_F(DealScreenTest, MoreThanFivePeriodsScrollTheScreenAboveTheClosingLine) {
   EXPECT_EQ(console.windowBottom(), 25);
 }
 
+TEST_F(DealScreenTest, AStoredRangeOfFiftyPeriodsEndsWithTheLineThatTenAreNotShown) {
+  DealRecord entered = workedExample();
+  entered.includeSalesTaxAnswer = "N";
+  entered.shortestPeriod = 1.0F;
+  entered.longestPeriod = 50.0F;
+  showSummaryOf(entered);
+  EXPECT_EQ(rowText(console, 21, 1, 4), " 40 ");
+  EXPECT_EQ(row(22), "10 more loan periods (41 to 50 years) are not shown");
+  EXPECT_EQ(row(23), kTaxOut);  // the not-included line keeps its place after the table
+  EXPECT_EQ(row(24), "");
+  expectCursorAt(24, 1);
+}
+
 TEST_F(DealScreenTest, AnEndlessRangeFinishesWithItsLastRowsAboveTheClosingLine) {
   DealRecord entered = workedExample();
   entered.longestPeriod = 1e30F;
   showSummaryOf(entered);
-  // Forty rows, the last of them (40 years) on row 23, the closing line's row left empty.
-  EXPECT_EQ(rowText(console, 23, 1, 4), " 40 ");
-  EXPECT_EQ(rowText(console, 22, 1, 4), " 39 ");
+  // Forty rows, the last of them (40 years) on row 22, then on row 23 the line that says how
+  // many periods are not shown; the closing line's row left empty.
+  EXPECT_EQ(row(23), "1E+30 more loan periods (41 to 1E+30 years) are not shown");
+  EXPECT_EQ(rowText(console, 22, 1, 4), " 40 ");
+  EXPECT_EQ(rowText(console, 21, 1, 4), " 39 ");
   EXPECT_EQ(row(24), "");
   EXPECT_EQ(row(25), "");
   expectCursorAt(24, 1);

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,95 @@ TEST(InTheCLocale, ALatinOneAnswerIsEchoedInOneCellAndSavedByteForByte) {
   for (char key : std::string("4\r")) sorvane.send(std::string(1, key));
   ASSERT_TRUE(sorvane.waitExit().has_value());
   expectTerminalGivenBack(sorvane);
+}
+
+// en_US.ISO-8859-1 built from the system's locale sources into `folder`, for LOCPATH, so the
+// test needs no locale installed; the reason when it cannot be built.
+std::optional<std::string> buildLatinOneLocale(const std::filesystem::path& folder) {
+  const std::string localedef = "/usr/bin/localedef";
+  if (::access(localedef.c_str(), X_OK) != 0) return localedef + " is not installed";
+  if (!std::filesystem::exists("/usr/share/i18n/locales/en_US"))
+    return "the locale sources (package locales) are not installed";
+  const pty::DetachedRun run = runWithoutTerminal(
+      localedef, {"-i", "en_US", "-f", "ISO-8859-1", (folder / "en_US.ISO-8859-1").string()},
+      20000);
+  if (!run.status || !WIFEXITED(*run.status) || WEXITSTATUS(*run.status) != 0)
+    return "localedef could not build en_US.ISO-8859-1: " + run.err;
+  return std::nullopt;
+}
+
+// The names in `folder`, as bytes.
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(InALatinOneLocale, AFileNameIsKeptAsTypedRetrievedByItAndListedInTheLocalesSet) {
+  ScratchDirectory directory;
+  ScratchDirectory locales;
+  if (std::optional<std::string> why = buildLatinOneLocale(locales.path())) GTEST_SKIP() << *why;
+  const std::vector<std::string> latinOne =
+      environmentFor("en_US.ISO-8859-1", {"LOCPATH=" + locales.path().string()});
+  std::filesystem::create_directory(directory.path() / "deals");
+  const std::string typedName =
+      "D\xc9"
+      "AL";  // «DÉAL» in Latin-1: 44 C9 41 4C
+
+  pty::Launch launch = launchIn("sorvane", "xterm-256color", "en_US.ISO-8859-1", false);
+  launch.environment = latinOne;
+  launch.directory = directory.path().string();
+  {
+    PtySession sorvane(launch);
+    ASSERT_TRUE(sorvane.waitForTextAt(22, 27, "Press SpaceBar to continue"))
+        << sorvane.screenText();
+    sorvane.send(" ");
+    ASSERT_TRUE(sorvane.waitForTextAt(15, 32, "Enter selection:")) << sorvane.screenText();
+    answer(sorvane, "1", 5, 20, "Today's Date (MM/DD/YY): ");
+    for (int i = 0; i < 14; ++i) sorvane.send("\r");
+    typeShortDeal(sorvane, "Press ENTER for Analysis Menu");
+    answer(sorvane, "", 16, 32, "Enter selection:");
+    answer(sorvane, "2", 12, 25, "Enter File Name: ");
+    answer(sorvane, typedName, 12, 7, "Enter Drive & Path for Data File: ");
+    answer(sorvane, "deals/", 16, 32, "Enter selection:");
+    EXPECT_EQ(namesIn(directory.path() / "deals"), std::vector<std::string>{typedName});
+
+    // The next customer, then the deal retrieved by typing the same bytes.
+    answer(sorvane, "3", 15, 32, "Enter selection:");
+    answer(sorvane, "2", 12, 25, "Enter File Name: ");
+    answer(sorvane, typedName, 12, 7, "Enter Drive & Path for Data File: ");
+    answer(sorvane, "deals/", 24, 25, "Press ENTER for Analysis Menu");
+    EXPECT_EQ(sorvane.screenText().find("FILE NOT FOUND"), std::string::npos);
+    EXPECT_NE(sorvane.rowText(2).find("Summary Analysis"), std::string::npos);
+    answer(sorvane, "", 16, 32, "Enter selection:");
+    for (char key : std::string("4\r")) sorvane.send(std::string(1, key));
+    ASSERT_TRUE(sorvane.waitExit().has_value());
+    expectTerminalGivenBack(sorvane);
+  }
+
+  // `sorvane --list deals` with the environment's `changes`.
+  const auto listDeals = [&](const std::vector<std::string>& changes) {
+    pty::Launch listing;
+    listing.path = kBin + "/sorvane";
+    listing.args = {"--list", "deals"};
+    listing.directory = directory.path().string();
+    listing.environment = changes;
+    return runWithoutTerminal(listing);
+  };
+  // Listed in the locale's set: the name's own bytes, one byte a character.
+  const pty::DetachedRun listed = listDeals(latinOne);
+  ASSERT_TRUE(listed.status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*listed.status), 0) << listed.err;
+  EXPECT_NE(listed.out.find("\n" + typedName + "       "), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.err, "");
+
+  // In a UTF-8 locale the same name is not valid UTF-8: it lists with "?" for the byte.
+  const pty::DetachedRun inUtf8 = listDeals(environmentFor("C.UTF-8"));
+  ASSERT_TRUE(inUtf8.status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*inUtf8.status), 0) << inUtf8.err;
+  EXPECT_NE(inUtf8.out.find("\nD?AL       "), std::string::npos) << inUtf8.out;
 }
 
 // The Linux console's entry: 8 colours, no cursor shape, no alternate screen.

@@ -103,13 +103,11 @@ TEST(SavingThroughTheSystem, AWriteRefusedMidSaveAsksANewNameAndTheWholeDealIsSa
   ASSERT_TRUE(run.status.has_value()) << "the traced save did not end";
   ASSERT_TRUE(WIFEXITED(*run.status)) << *run.status;
   EXPECT_EQ(WEXITSTATUS(*run.status), 0);
-  EXPECT_EQ(
-      run.out,
-      "BAD FILE NAME. NEW FILE NAME? "
-      "DEAL08\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550"
-      "\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550"
-      "\u2550"
-      "\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u255d\n\n\n\n");
+  // The fixture shows rows 13 to 16 at its end: the new-name message was answered and put away,
+  // so the bottom of the drive-and-path box is whole again.
+  std::string boxBottom = "    \u255a";
+  for (int i = 0; i < 69; ++i) boxBottom += "\u2550";
+  EXPECT_EQ(run.out, boxBottom + "\u255d\n\n\n\n");
   EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL07"), kOldFile);
   EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL08"), kSavedDeal);
   std::vector<std::string> names;

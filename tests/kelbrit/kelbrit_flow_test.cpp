@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "kelbrit/kelbrit.h"
 #include "support/screen_checks.h"
+#include "support/screen_compare.h"
 #include "support/screen_text.h"
 #include "support/scripted_run.h"
 
@@ -17,6 +18,7 @@ namespace kelbrit {
 namespace {
 
 using console::expectColours;
+using console::expectSameScreen;
 using console::ProgramEnd;
 using console::rowText;
 using console::ScriptExhausted;
@@ -209,18 +211,99 @@ TEST_F(KelbritFlowTest, OutOfPaperWhileACopyPrintsIsRecoveredWithNothingLostOrDo
   ASSERT_FALSE(clean.binding.printed(1).empty());
 
   // Twice out of paper in the middle of the copy: the message under "Please wait......Printing",
-  // ENTER, the message again on the next row.
+  // ENTER, the message again at the same place.
   KelbritRun waiting;
   waiting.binding.failPrinterWrite(40, console::ErrorNumber::OutOfPaper, 2);
   waiting.runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r\r");
   EXPECT_EQ(waiting.console.rowText(12).substr(27, 25), "Please wait......Printing");
   EXPECT_EQ(waiting.console.rowText(13).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
-  EXPECT_EQ(waiting.console.rowText(14).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(trimmedRow(waiting.console, 14), "ESC gives up this copy");
+  EXPECT_EQ(trimmedRow(waiting.console, 15), "");
+
+  // Once answered, the copy goes on under the screen of a printer that never failed: the
+  // printing notice alone up to the last write of the copy.
+  KelbritRun answered;
+  answered.binding.failPrinterWrite(40, console::ErrorNumber::OutOfPaper, 2);
+  answered.recordPrinterWrites();
+  answered.runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r\r\r");
+  KelbritRun neverFailed;
+  neverFailed.recordPrinterWrites();
+  neverFailed.runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r");
+  const console::Frame& goingOn = answered.screenAtTheLastPrinterWrite();
+  const console::Frame& printing = neverFailed.screenAtTheLastPrinterWrite();
+  EXPECT_EQ(trimmedRow(printing, 12), console::placed({{28, "Please wait......Printing"}}));
+  expectSameScreen(goingOn, printing);
 
   binding.failPrinterWrite(40, console::ErrorNumber::OutOfPaper, 2);
   runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r\r\rn");
   EXPECT_EQ(binding.printed(1), clean.binding.printed(1));
   expectOnlyTheAnotherAnalysisBox();
+}
+
+// An answer after which a total of the deal would no longer be finite is refused at its own
+// question as a number beyond the single range is: "Overflow", "Redo from start", the question
+// again. The deal then goes on as if the refused answer had never been typed.
+struct OverflowCase {
+  const char* what;
+  std::string withRefusal;  // the keys of the deal with the refused answer before the good one
+};
+
+TEST(KelbritOverflow, AnAnswerThatMakesATotalInfiniteIsRefusedAndTheDealStaysFinite) {
+  const std::string kHugeVehicle = "2024\rKelvo\rSedan GL\r4-door\rBlue\rGrey\rHard\rN\r3E+38\r";
+  const std::string kTradeInOwed =
+      "Y\r2015\rOldco\rWagon\r5-door\rV6\rAuto\rSteel\rBlack\rAM/FM\rRed\r"
+      "98000 miles\rVIN123\rSmith 2015\r";
+  const std::string kTradeInRest =
+      "Tow hitch\r3000\ry\rn\ry\r\r\r\r\r\r\r\r\rRoof rack\rEXIT\rBob\r";
+  auto deal = [&](const std::string& options, const std::string& costs, const std::string& owed,
+                  const std::string& allowance, const std::string& taxAndFinance) {
+    return " " + kHugeVehicle + options + costs + kTradeInOwed + owed + kTradeInRest + allowance +
+           taxAndFinance;
+  };
+  const std::string plain = deal(kOneOption, kCosts, "1500\r", "4000\r", kTaxAndFinance);
+  const std::vector<OverflowCase> cases = {
+      {"an option's cost",
+       deal("\rSunroof\r3E+38\r1000\rEXIT\r", kCosts, "1500\r", "4000\r", kTaxAndFinance)},
+      {"the preparation charges",
+       deal(kOneOption, "3E+38\r500\r100\r50\ry\r", "1500\r", "4000\r", kTaxAndFinance)},
+      {"a fee", deal(kOneOption, "500\r3.3E+38\r100\r50\ry\r", "1500\r", "4000\r", kTaxAndFinance)},
+      {"the trade's balance owed",
+       deal(kOneOption, kCosts, "3E+38\r1500\r", "4000\r", kTaxAndFinance)},
+      {"the trade-in allowance, below zero",
+       deal(kOneOption, kCosts, "1500\r", "-3E+38\r4000\r", kTaxAndFinance)},
+      {"the tax rate", deal(kOneOption, kCosts, "1500\r", "4000\r", "300\r5\ry\r2000\r9\r1\r3\r")},
+      {"the down payment, below zero",
+       deal(kOneOption, kCosts, "1500\r", "4000\r", "5\ry\r-3E+38\r2000\r9\r1\r3\r")},
+  };
+
+  KelbritRun plainRun;
+  plainRun.runUntilTheScriptEnds(plain);
+  const console::Frame plainSummary = plainRun.console.frame();
+  EXPECT_EQ(rowText(plainRun.console, 2, 35, 50), "Summary Analysis");
+  KelbritRun plainCopy;
+  plainCopy.runUntilTheScriptEnds(plain + "y1\r\rn");
+  ASSERT_FALSE(plainCopy.binding.printed(1).empty());
+  EXPECT_EQ(plainCopy.binding.printed(1).find("INF"), std::string::npos);
+
+  for (const OverflowCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    KelbritRun refused;
+    refused.terminal.recordWaits();
+    refused.runUntilTheScriptEnds(c.withRefusal);
+    int overflows = 0;
+    for (const console::Frame& frame : refused.terminal.framesAtWaits()) {
+      for (int row = 1; row < console::kRows; ++row) {
+        if (trimmedRow(frame, row) == "Overflow" && trimmedRow(frame, row + 1) == "Redo from start")
+          ++overflows;
+      }
+    }
+    EXPECT_GT(overflows, 0);  // shown while the question was asked again
+    expectSameScreen(refused.console.frame(), plainSummary);
+
+    KelbritRun copy;
+    copy.runUntilTheScriptEnds(c.withRefusal + "y1\r\rn");
+    EXPECT_EQ(copy.binding.printed(1), plainCopy.binding.printed(1));
+  }
 }
 
 }  // namespace

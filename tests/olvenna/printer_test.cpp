@@ -2,6 +2,7 @@
 // printer failures in the middle of a table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "support/error_printing.h"
 #include "support/print_job.h"
 #include "support/scratch_directory.h"
+#include "support/screen_compare.h"
 
 namespace olvenna::testing {
 namespace {
@@ -183,15 +185,22 @@ TEST(OlvennaPrinter, OutOfPaperInTheMiddleSendsOnlyTheFailedStepAgain) {
   EXPECT_EQ(writes[18].error, console::ErrorNumber::None);
   EXPECT_EQ(writes[19].bytes, "\r\n");
 
-  // Each message at the cursor of the screen, which the headings left at the top.
-  bool sawMessages = false;
-  for (const Frame& frame : olvenna.terminal.framesAtWaits()) {
-    if (trimmedRow(frame, 2) == "DEVICE NOT READY. FIX AND PRESS ENTER.") {
-      EXPECT_EQ(trimmedRow(frame, 1), "DEVICE NOT READY. FIX AND PRESS ENTER.");
-      sawMessages = true;
-    }
+  // Each message in its turn at the cursor of the screen, which the headings left at the top.
+  const std::vector<Frame>& waits = olvenna.terminal.framesAtWaits();
+  std::size_t firstMessage = waits.size();
+  int messages = 0;
+  for (std::size_t i = 0; i < waits.size(); ++i) {
+    if (trimmedRow(waits[i], 1) != "DEVICE NOT READY. FIX AND PRESS ENTER.") continue;
+    firstMessage = std::min(firstMessage, i);
+    ++messages;
   }
-  EXPECT_TRUE(sawMessages);
+  EXPECT_EQ(messages, 2);
+  // Once answered, the report goes on under the screen of a printer that never failed: every
+  // later wait (the final pause box, the menu) shows what it shows there.
+  OlvennaRun clean;
+  EXPECT_EQ(
+      clean.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r4\r").status, 0);
+  console::expectSameWaitsAfter(waits, firstMessage, 2, clean.terminal.framesAtWaits());
   expectPrinterClosed(olvenna.binding);
 }
 

@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 using console::contentOf;
 using console::entriesOf;
 using console::writeContent;
+using testing::boxBottom;
 using testing::overBoxBottom;
 using Names = std::vector<std::string>;
 
@@ -174,7 +175,8 @@ TEST_F(OnDisk, ANameThatIsAPipeNobodyReadsAtASaveIsABadName) {
       save("DEAL07\rdeals/\rDEAL08\r", testing::threeOptionCustomer(), testing::threeOptionDeal())
           .status,
       0);
-  EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
   EXPECT_EQ(contentOf(dir / "deals/DEAL08"), testing::kThreeOptionFile);
   EXPECT_EQ(entriesOf(dir.path() / "deals"), (Names{"DEAL07", "DEAL08"}));
 }
@@ -208,7 +210,8 @@ TEST_F(OnDisk, ANameTooLongForTheSystemAtASaveIsABadNameAndABareNewNameKeepsTheP
                  testing::threeOptionDeal())
                 .status,
             0);
-  EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL07"));
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL07"));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
   EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"PDEAL07"});
   EXPECT_EQ(contentOf(dir / "deals/PDEAL07"), testing::kThreeOptionFile);
   EXPECT_EQ(desk.terminal.keysLeft(), 0U);
@@ -220,8 +223,9 @@ TEST_F(OnDisk, ANameTooLongForTheSystemAtARetrievalIsABadName) {
   // "deals/x" and the name make a last part one character longer than the system allows. The
   // bare new name keeps "deals/x" (no such file); the whole name after it is found.
   ASSERT_EQ(retrieve(longName + "\rdeals/x\rDEAL07\rdeals/DEAL07\r").status, 0);
-  EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL07"));
-  EXPECT_EQ(screenRow(14), "FILE NOT FOUND. NEW FILE NAME? deals/DEAL07");
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL07"));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
+  EXPECT_EQ(desk.rowAtEnter(3, 13), overBoxBottom("FILE NOT FOUND. NEW FILE NAME? deals/DEAL07"));
   expectRetrievedThreeOptionDeal();
   EXPECT_EQ(desk.terminal.keysLeft(), 0U);
 }
@@ -268,8 +272,9 @@ TEST_F(OnDisk, ASaveOverALinkIntoAMissingFolderOrALinkLoopIsABadName) {
                  testing::threeOptionDeal())
                 .status,
             0);
-  EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? LOOP1"));
-  EXPECT_EQ(screenRow(14), "BAD FILE NAME. NEW FILE NAME? DEAL08");
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? LOOP1"));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
+  EXPECT_EQ(desk.rowAtEnter(3, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
   EXPECT_EQ(contentOf(dir / "deals/DEAL08"), testing::kThreeOptionFile);
   EXPECT_EQ(entriesOf(dir.path() / "deals"), (Names{"DEAL07", "DEAL08", "LOOP1", "LOOP2"}));
   EXPECT_TRUE(fs::is_symlink(dir.path() / "deals/DEAL07"));
@@ -319,8 +324,9 @@ TEST_F(OnDisk, AFolderThatMayNotBeWrittenAtASaveIsABadNameAndItsFileStaysAsItWas
   });
   ASSERT_EQ(::chmod((dir / "locked").c_str(), 0755), 0);
   EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
-  EXPECT_EQ(screenRow(14), "BAD FILE NAME. NEW FILE NAME? deals/DEAL07");
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
+  EXPECT_EQ(desk.rowAtEnter(3, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? deals/DEAL07"));
   EXPECT_EQ(contentOf(dir / "locked/DEAL07"), testing::kNoTradeInFile);
   EXPECT_EQ(entriesOf(dir.path() / "locked"), Names{"DEAL07"});
   EXPECT_EQ(contentOf(dir / "deals/DEAL07"), testing::kThreeOptionFile);
@@ -336,7 +342,8 @@ TEST_F(OnDisk, AFileThatMayNotBeWrittenAtASaveIsABadNameAndStaysAsItWas) {
                testing::threeOptionDeal());
   });
   EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
   EXPECT_EQ(contentOf(dir / "deals/DEAL07"), testing::kNoTradeInFile);
   EXPECT_EQ(contentOf(dir / "deals/DEAL08"), testing::kThreeOptionFile);
   EXPECT_EQ(entriesOf(dir.path() / "deals"), (Names{"DEAL07", "DEAL08"}));
@@ -372,7 +379,8 @@ TEST_F(OnDisk, AnotherDesksFileInASharedStickyFolderIsABadNameAtTheEndOfTheSave)
                testing::threeOptionDeal());
   });
   EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(screenRow(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
   EXPECT_EQ(contentOf(shared + "/DEAL07"), testing::kNoTradeInFile);
   EXPECT_EQ(contentOf(shared + "/DEAL08"), testing::kThreeOptionFile);
   EXPECT_EQ(entriesOf(shared), (Names{"DEAL07", "DEAL08"}));
@@ -400,7 +408,8 @@ TEST_F(OnDisk, AWriteProtectedDiskAtASaveAsksToChangeItAndTheSaveGoesOnOnceItIsW
   desk.terminal.beforeKey = nullptr;
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(messages, 1);
-  EXPECT_EQ(screenRow(13), overBoxBottom("DISK WRITE PROTECTED. CHANGE AND PRESS ENTER."));
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("DISK WRITE PROTECTED. CHANGE AND PRESS ENTER."));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
   EXPECT_EQ(screenRow(14), "");
   EXPECT_EQ(contentOf(disk + "/DEAL07"), testing::kThreeOptionFile);
   EXPECT_EQ(entriesOf(disk), Names{"DEAL07"});
@@ -450,7 +459,8 @@ TEST_F(OnDisk, AFileSizeLimitAtASaveIsADiskFullAndTheSaveGoesOnOnceItIsLifted) {
   limit.lift();
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(messages, 1);
-  EXPECT_EQ(screenRow(13), overBoxBottom("DISK FULL. REPLACE AND PRESS ENTER."));
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("DISK FULL. REPLACE AND PRESS ENTER."));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
   EXPECT_EQ(contentOf(dir / "deals/DEAL07"), testing::kThreeOptionFile);
   EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL07"});
 }
@@ -469,7 +479,8 @@ TEST_F(OnDisk, ANameLinkedToAFullDeviceAndRepointedDuringTheRecoveryIsSavedWhere
   desk.terminal.beforeKey = nullptr;
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(messages, 1);
-  EXPECT_EQ(screenRow(13), overBoxBottom("DISK FULL. REPLACE AND PRESS ENTER."));
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("DISK FULL. REPLACE AND PRESS ENTER."));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
   EXPECT_EQ(screenRow(14), "");
   EXPECT_TRUE(fs::is_symlink(dir.path() / "deals/DEAL07"));
   EXPECT_EQ(contentOf(dir / "deals/STORE07"), testing::kThreeOptionFile);
@@ -504,8 +515,10 @@ TEST_F(OnDisk, AWriteProtectedDiskStaysSoAndTheNameTypedAtItsMessageTakesTheSave
   const console::ProgramEnd end = save("DEAL07\r" + disk + "/\r\rdeals/DEAL07\r",
                                        testing::threeOptionCustomer(), testing::threeOptionDeal());
   EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(screenRow(13), overBoxBottom("DISK WRITE PROTECTED. CHANGE AND PRESS ENTER."));
-  EXPECT_EQ(screenRow(14), "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.deals/DEAL07");
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("DISK WRITE PROTECTED. CHANGE AND PRESS ENTER."));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
+  EXPECT_EQ(desk.rowAtEnter(3, 13),
+            overBoxBottom("DISK WRITE PROTECTED. CHANGE AND PRESS ENTER.deals/DEAL07"));
   EXPECT_EQ(screenRow(15), "");
   EXPECT_EQ(contentOf(dir / "deals/DEAL07"), testing::kThreeOptionFile);
   EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL07"});

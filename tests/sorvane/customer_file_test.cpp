@@ -199,9 +199,10 @@ TEST_F(SaveAndRetrieve, RecoveredFailuresWhileSavingLeaveTheWholeFile) {
                                        testing::threeOptionDeal());
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(binding.file("deals/DEAL07"), testing::kThreeOptionFile);
-  EXPECT_EQ(desk.row(13), overBoxBottom("DISK FULL. REPLACE AND PRESS ENTER."));
-  EXPECT_EQ(desk.row(16), "BAD DISK. REPLACE AND PRESS ENTER.");
-  EXPECT_EQ(desk.row(17), "DISK NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("DISK FULL. REPLACE AND PRESS ENTER."));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
+  EXPECT_EQ(desk.rowAtEnter(5, 13), overBoxBottom("BAD DISK. REPLACE AND PRESS ENTER."));
+  EXPECT_EQ(desk.rowAtEnter(6, 13), overBoxBottom("DISK NOT READY. FIX AND PRESS ENTER."));
   EXPECT_EQ(desk.terminal.keysLeft(), 0U);
 }
 
@@ -209,8 +210,9 @@ TEST_F(SaveAndRetrieve, ABareNewNameAfterFileNotFoundKeepsTheDriveAndPath) {
   binding.putFile("deals/DEAL07", testing::kThreeOptionFile);
   EXPECT_EQ(retrieve("DEAL99\rdeals/\rDEAL98\rDEAL07\r").status, 0);
   EXPECT_EQ(binding.fileOpenNames(), (Names{"deals/DEAL99", "deals/DEAL98", "deals/DEAL07"}));
-  EXPECT_EQ(desk.row(13), overBoxBottom("FILE NOT FOUND. NEW FILE NAME? DEAL98"));
-  EXPECT_EQ(desk.row(14), "FILE NOT FOUND. NEW FILE NAME? DEAL07");
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("FILE NOT FOUND. NEW FILE NAME? DEAL98"));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
+  EXPECT_EQ(desk.rowAtEnter(3, 13), overBoxBottom("FILE NOT FOUND. NEW FILE NAME? DEAL07"));
   testing::expectThreeOptionRecords(desk.customer, desk.deal);
 }
 
@@ -218,7 +220,8 @@ TEST_F(SaveAndRetrieve, AReadFailureIsRecoveredAndTheRetrievalGoesOn) {
   binding.putFile("deals/DEAL07", testing::kThreeOptionFile);
   binding.failFileRead(5, console::ErrorNumber::DiskMediaError);
   EXPECT_EQ(retrieve("DEAL07\rdeals/\r\r").status, 0);
-  EXPECT_EQ(desk.row(13), overBoxBottom("BAD DISK. REPLACE AND PRESS ENTER."));
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("BAD DISK. REPLACE AND PRESS ENTER."));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
   EXPECT_EQ(desk.deal, testing::threeOptionDeal());
   EXPECT_FALSE(binding.fileIsOpen());
 }
@@ -309,7 +312,8 @@ TEST_F(RealFiles, ASaveOverAnExistingFileLeavesOneFileWithTheSecondCopy) {
 TEST_F(RealFiles, FileNotFoundThenAnExistingNameContinuesTheRetrieval) {
   writeContent(dir / "deals/DEAL07", testing::kThreeOptionFile);
   EXPECT_EQ(retrieve("DEAL99\rdeals/\rDEAL07\r").status, 0);
-  EXPECT_EQ(desk.row(13), overBoxBottom("FILE NOT FOUND. NEW FILE NAME? DEAL07"));
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("FILE NOT FOUND. NEW FILE NAME? DEAL07"));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
   testing::expectThreeOptionRecords(desk.customer, desk.deal);
   // The file is closed: it can be removed and a save can replace it.
   EXPECT_FALSE(desk.channel.isOpen());
@@ -321,8 +325,9 @@ TEST_F(RealFiles, AMissingFolderAtASaveIsAnsweredLikeABadNameAndTheFileWrittenWh
                 .status,
             0);
   // The bare name kept the missing folder and was answered again; the whole name was written.
-  EXPECT_EQ(desk.row(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
-  EXPECT_EQ(desk.row(14), "BAD FILE NAME. NEW FILE NAME? deals/DEAL08");
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL08"));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
+  EXPECT_EQ(desk.rowAtEnter(3, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? deals/DEAL08"));
   EXPECT_EQ(contentOf(dir / "deals/DEAL08"), testing::kThreeOptionFile);
   EXPECT_FALSE(fs::exists(dir / "nodir"));
   EXPECT_EQ(entriesOf(dir.path() / "deals"), Names{"DEAL08"});
@@ -366,7 +371,8 @@ TEST_F(RealFiles, ANameThatIsAFolderAtASaveIsAnsweredLikeABadName) {
   EXPECT_EQ(save("deals\r./\rDEAL07\r", testing::threeOptionCustomer(), testing::threeOptionDeal())
                 .status,
             0);
-  EXPECT_EQ(desk.row(13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL07"));
+  EXPECT_EQ(desk.rowAtEnter(2, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? DEAL07"));
+  EXPECT_EQ(desk.row(13), boxBottom(5, 69));
   EXPECT_EQ(contentOf(dir / "DEAL07"), testing::kThreeOptionFile);
   EXPECT_TRUE(fs::is_directory(dir / "deals"));
 }
@@ -429,13 +435,12 @@ struct FullDisk : ::testing::Test {
     binding.reset();
     small.reset();
   }
-  // How many "DISK FULL" messages the screen shows.
-  int diskFullMessages() const {
-    int count = 0;
+  // Whether the screen shows a "DISK FULL" message (one at a time: an answered one is put away).
+  bool diskFullShown() const {
     for (int row = 1; row <= console::kRows; ++row) {
-      if (desk->row(row).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) == 0) ++count;
+      if (desk->row(row).rfind("DISK FULL. REPLACE AND PRESS ENTER.", 0) == 0) return true;
     }
-    return count;
+    return false;
   }
 };
 
@@ -448,9 +453,9 @@ TEST_F(FullDisk, ASaveRecoveredAfterSpaceIsFreedLeavesTheWholeNewFileAndNoTempor
     }
     int messagesSeen = 0;
     desk->terminal.beforeKey = [&] {
-      const int messages = diskFullMessages();
-      if (messages == messagesSeen) return;
-      messagesSeen = messages;
+      // Each message is answered by one ENTER, so every key asked at one is a message more.
+      if (!diskFullShown()) return;
+      const int messages = ++messagesSeen;
       // While the user is asked, the old file stands whole under its name, and what went
       // through of the new one is already given up (its room freed): the retry starts afresh.
       EXPECT_EQ(contentOf(disk + "/DEAL07"), testing::kThreeOptionFile);
@@ -474,7 +479,7 @@ TEST_F(FullDisk, ASaveBrokenOffAtTheDiskFullMessageLeavesThePreviousFileByteForB
     saveCustomerData(desk->console, desk->channel, testing::threeOptionCustomer(), longDeal());
   });
   EXPECT_EQ(end.farewell, "*Break*");
-  EXPECT_EQ(diskFullMessages(), 1);
+  EXPECT_TRUE(diskFullShown());  // broken off while the message waited
   EXPECT_EQ(contentOf(disk + "/DEAL07"), testing::kThreeOptionFile);
   EXPECT_EQ(entriesOf(disk), (Names{"DEAL07", "filler"}));
 }

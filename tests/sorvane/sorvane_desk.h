@@ -44,6 +44,7 @@ struct Desk {
   explicit Desk(console::DeviceBinding& binding)
       : channel(console, binding, console::TreatedErrors::DeviceAndDiskErrors) {
     terminal.recordWaits();
+    terminal.recordEnters();
     console::installRecovery(channel.recovery());
     console.setColours(14, 0, 0);
     console.clearScreen();
@@ -66,6 +67,12 @@ struct Desk {
 
   // The row of the screen now, without trailing blanks.
   std::string row(int r) const { return console::trimmedRow(console, r); }
+  // The row as the `enter`-th ENTER (from 0) found it, without trailing blanks: an answer as it
+  // was given, a message with its answer before it was put away.
+  std::string rowAtEnter(std::size_t enter, int r) const {
+    const std::vector<console::Frame>& frames = terminal.framesAtEnters();
+    return enter < frames.size() ? console::trimmedRow(frames[enter], r) : "(no such ENTER)";
+  }
 
   console::ScriptedTerminal terminal;
   console::Console console{terminal};

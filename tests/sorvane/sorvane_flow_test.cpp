@@ -546,13 +546,22 @@ TEST(SorvanePrinting, EveryPrintFromTheMenuAsksThePrinterAgain) {
 TEST(SorvanePrinting, APrinterOutOfPaperInTheMiddleIsRecoveredWithNothingLostOrDoubled) {
   Sorvane sorvane;
   // Twice out of paper at the 30th write: the message under "Please wait......Printing", ENTER,
-  // the message again on the next row, ENTER, then the copy goes on.
+  // the message again at the same place, ENTER, then the copy goes on.
   sorvane.run.binding.failPrinterWrite(30, console::ErrorNumber::OutOfPaper, 2);
   sorvane.runUntilTheScriptEnds(kEnteredAnalysis + kToTheAnalysisMenu + "1\r1\r\r\r");
   EXPECT_EQ(sorvane.row(12), placed({{28, "Please wait......Printing"}}));
   EXPECT_EQ(sorvane.row(13), "DEVICE NOT READY. FIX AND PRESS ENTER.");
-  EXPECT_EQ(sorvane.row(14), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(sorvane.row(14), "ESC gives up this copy");
+  EXPECT_EQ(sorvane.row(15), "");
   expectColours(sorvane.screen(), 13, 1, 38, 14, 0);
+
+  // Once answered, the copy goes on under the screen of a printer that never failed.
+  Sorvane answered;
+  answered.run.binding.failPrinterWrite(30, console::ErrorNumber::OutOfPaper, 2);
+  answered.runUntilTheScriptEnds(kEnteredAnalysis + kToTheAnalysisMenu + "1\r1\r\r\r\r");
+  Sorvane neverFailed;
+  neverFailed.runUntilTheScriptEnds(kEnteredAnalysis + kToTheAnalysisMenu + "1\r1\r\r");
+  expectSameScreen(answered.screen(), neverFailed.screen());
 
   Sorvane recovered;
   recovered.run.binding.failPrinterWrite(30, console::ErrorNumber::OutOfPaper, 2);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/devices.h"
 #include "console/program.h"
@@ -90,6 +91,20 @@ class DevicesTest : public ::testing::Test {
     console.clearScreen();
     console.placeCursor(12, 28);
     console.writeLine("Please wait......Printing");
+  }
+
+  // The text of row `r` on the screen the user saw at the `wait`-th wait for a key (from 0), once
+  // terminal.recordWaits() was called; empty when there was no such wait.
+  std::string rowAtWait(std::size_t wait, int r) const {
+    const std::vector<Frame>& frames = terminal.framesAtWaits();
+    return wait < frames.size() ? rowText(frames[wait], r, 1, kColumns) : std::string();
+  }
+
+  // The text of row `r` on the screen the user saw when the `enter`-th ENTER (from 0) was
+  // pressed, once terminal.recordEnters() was called; empty when there was no such ENTER.
+  std::string rowAtEnter(std::size_t enter, int r) const {
+    const std::vector<Frame>& frames = terminal.framesAtEnters();
+    return enter < frames.size() ? rowText(frames[enter], r, 1, kColumns) : std::string();
   }
 
   ScriptedTerminal terminal;

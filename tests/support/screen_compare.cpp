@@ -61,4 +61,14 @@ void expectRedoScreens(const std::vector<RedoCase>& cases, const ScreenAtKeys& s
   }
 }
 
+void expectSameWaitsAfter(const std::vector<Frame>& withMessages, std::size_t first,
+                          std::size_t extra, const std::vector<Frame>& without) {
+  ASSERT_EQ(withMessages.size(), without.size() + extra);
+  ASSERT_LT(first, without.size());
+  for (std::size_t i = first; i < without.size(); ++i) {
+    SCOPED_TRACE("wait " + std::to_string(i));
+    expectSameScreen(withMessages[i + extra], without[i]);
+  }
+}
+
 }  // namespace console

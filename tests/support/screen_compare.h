@@ -17,6 +17,12 @@ namespace console {
 // cursor's place and in the border colour.
 void expectSameScreen(const Frame& shown, const Frame& reference);
 
+// The screens at the waits for a key (ScriptedTerminal::framesAtWaits) of a run that met `extra`
+// more waits from wait `first` on (device messages, each answered), held against a run that did
+// not: from `first` on, every later wait of the one shows the screen of the other.
+void expectSameWaitsAfter(const std::vector<Frame>& withMessages, std::size_t first,
+                          std::size_t extra, const std::vector<Frame>& without);
+
 // A program's screen after refused answers, held against the same answers typed without them.
 struct RedoCase {
   const char* name;

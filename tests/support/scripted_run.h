@@ -36,6 +36,21 @@ struct ScriptedRun {
     terminal.type(keys);
     return run(flow);
   }
+
+  // From now on, keeps the screen (with the cursor where the console has it) as it stands at
+  // each attempt to write to a printer; screenAtTheLastPrinterWrite() is the latest.
+  void recordPrinterWrites() {
+    binding.onAttempt([this](const FakeBinding::Attempt& attempt) {
+      if (attempt.operation != FakeBinding::Operation::WritePrinter) return;
+      atLastWrite_ = console.frame();
+      atLastWrite_.cursorRow = console.row();
+      atLastWrite_.cursorColumn = console.column();
+    });
+  }
+  const Frame& screenAtTheLastPrinterWrite() const { return atLastWrite_; }
+
+ private:
+  Frame atLastWrite_;
 };
 
 // The frames recorded at the waits (ScriptedTerminal::recordWaits) that show the ENTER pause, in

@@ -32,6 +32,7 @@ Key ScriptedTerminal::readKey(int timeoutMs) {
   if (recordsQuestions_ && timeoutMs < 0 && afterEnter_) questionFrames_.push_back(last_);
   Key key = nextKey(timeoutMs);
   if (timeoutMs < 0) afterEnter_ = key == keys::kEnter;
+  if (recordsEnters_ && afterEnter_ && timeoutMs < 0) enterFrames_.push_back(last_);
   return key;
 }
 

@@ -51,6 +51,11 @@ class ScriptedTerminal final : public Terminal {
   void recordQuestions() { recordsQuestions_ = true; }
   const std::vector<Frame>& questionFrames() const { return questionFrames_; }
 
+  // From now on, keeps the frame the user saw when each ENTER was pressed at a wait without limit:
+  // every typed answer as it stood when it was given, in order.
+  void recordEnters() { recordsEnters_ = true; }
+  const std::vector<Frame>& framesAtEnters() const { return enterFrames_; }
+
   // Runs before every key is handed out, the frame already presented: a test changes the world
   // "while the user fixes the printer". May be left empty.
   std::function<void()> beforeKey;
@@ -63,6 +68,8 @@ class ScriptedTerminal final : public Terminal {
   std::vector<Frame> pauseFrames_;
   bool recordsWaits_ = false;
   std::vector<Frame> waitFrames_;
+  bool recordsEnters_ = false;
+  std::vector<Frame> enterFrames_;
   bool recordsQuestions_ = false;
   bool afterEnter_ = true;
   std::vector<Frame> questionFrames_;

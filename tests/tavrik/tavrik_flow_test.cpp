@@ -120,8 +120,8 @@ TEST_F(TavrikFlowTest, AZeroAmountClearsTheScreenAndAZeroRateIsAskedAgainBelowTh
   // The amount asked afresh on a cleared screen: only the last answer is there.
   EXPECT_EQ(trimmedRow(8), std::string(19, ' ') + "Total Amount of your loan: $100");
   EXPECT_TRUE(rowIsBlank(9));
-  // The rate asked again on row 10, the answer 0 of the first try still beside it.
-  EXPECT_EQ(trimmedRow(10), std::string(19, ' ') + "Enter interest rate (EX 13=13%):0");
+  // The rate asked again on row 10, the answer 0 of the first try wiped.
+  EXPECT_EQ(trimmedRow(10), std::string(19, ' ') + "Enter interest rate (EX 13=13%):");
   EXPECT_EQ(console.row(), 10);
   EXPECT_EQ(console.column(), 52);
 }

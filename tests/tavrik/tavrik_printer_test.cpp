@@ -7,6 +7,7 @@
 
 #include "support/print_job.h"
 #include "support/scratch_directory.h"
+#include "support/screen_compare.h"
 #include "support/screen_text.h"
 #include "support/scripted_run.h"
 #include "tavrik/amortisation.h"
@@ -148,6 +149,24 @@ TEST_F(TavrikPrinterTest, OutOfPaperInTheMiddleIsRecoveredWithOnlyTheFailedStepS
   }
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(terminal.keysLeft(), 0U);
+}
+
+TEST_F(TavrikPrinterTest, OnceTheMessageIsAnsweredTheScreenIsThatOfAPrinterThatNeverFailed) {
+  // The rest of the table goes to the printer under the screen of a printer that never failed:
+  // the printing notice alone, the message and its reason put away.
+  binding.failPrinterWrite(73, console::ErrorNumber::OutOfPaper);
+  recordPrinterWrites();
+  terminal.type(kShortLoanKeys + "c\r\ry12\r" + "\r" + "n");
+  EXPECT_EQ(run().status, 0);
+
+  console::ScriptedRun neverFailed;
+  neverFailed.recordPrinterWrites();
+  neverFailed.terminal.type(kShortLoanKeys + "c\r\ry12\r" + "n");
+  EXPECT_EQ(neverFailed.run(runTavrik).status, 0);
+  EXPECT_EQ(console::trimmedRow(neverFailed.screenAtTheLastPrinterWrite(), 12),
+            std::string(29, ' ') + "Printing analysis...");
+  console::expectSameScreen(screenAtTheLastPrinterWrite(),
+                            neverFailed.screenAtTheLastPrinterWrite());
 }
 
 TEST_F(TavrikPrinterTest, TheRecoveryMessageStandsUnderThePrintingNotice) {
