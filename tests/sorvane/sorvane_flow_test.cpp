@@ -655,6 +655,69 @@ TEST(SorvaneSaving, EscGivesUpTheSaveAtEveryQuestionAndTheAnalysisStillPrints) {
 
 // --- a retrieved deal ---
 
+// An answer after which a total of the deal would be infinite is refused at its question, and
+// the deal saved afterwards is the file of the deal typed without the refused answer: every
+// number in it finite.
+TEST(SorvaneSaving, ADealWithAnAnswerRefusedForOverflowSavesTheFileOfTheDealWithoutIt) {
+  // A base price near the single range, so that one more amount can make a total infinite.
+  const std::string vehicle =
+      answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl", "N", "3E+38"});
+  const std::string costs = answers({"500", "100", "50", "y"});
+  const std::string taxAndFinance = answers({"5", "y", "1000", "12", "1", "5"});
+  auto deal = [&](const std::string& base, const std::string& options, const std::string& costsKeys,
+                  const std::string& tax) {
+    return kBanner + kNewCustomer + kCustomer + base + options + costsKeys + answers({"n"}) + tax;
+  };
+  const std::string kSave = kToTheAnalysisMenu + "2\rDEAL08\rA:\r";
+  struct Case {
+    const char* what;
+    std::string keys;
+  };
+  const std::vector<Case> cases = {
+      {"the base price, beyond the single range",
+       deal(answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl", "N", "3.5E+38",
+                     "3E+38"}),
+            answers({"", "EXIT"}), costs, taxAndFinance)},
+      {"an option's cost",
+       deal(vehicle, answers({"", "Sunroof", "3E+38", "1000", "EXIT"}), costs, taxAndFinance)},
+      {"the preparation charges", deal(vehicle, answers({"", "Sunroof", "1000", "EXIT"}),
+                                       answers({"3E+38", "500", "100", "50", "y"}), taxAndFinance)},
+      {"a fee", deal(vehicle, answers({"", "Sunroof", "1000", "EXIT"}),
+                     answers({"500", "3.3E+38", "100", "50", "y"}), taxAndFinance)},
+      {"the tax rate", deal(vehicle, answers({"", "Sunroof", "1000", "EXIT"}), costs,
+                            answers({"300", "5", "y", "1000", "12", "1", "5"}))},
+  };
+  const std::string plainOptions = answers({"", "Sunroof", "1000", "EXIT"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool withoutOptions = std::string(c.what).starts_with("the base price");
+    Sorvane plain;
+    plain.runUntilTheScriptEnds(
+        deal(withoutOptions ? answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl",
+                                       "N", "3E+38"})
+                            : vehicle,
+             withoutOptions ? answers({"", "EXIT"}) : plainOptions, costs, taxAndFinance) +
+        kSave);
+    const std::optional<std::string> plainFile = plain.run.binding.file("A:DEAL08");
+    ASSERT_TRUE(plainFile.has_value());
+    EXPECT_EQ(plainFile->find("INF"), std::string::npos);
+    EXPECT_EQ(plainFile->find("NAN"), std::string::npos);
+
+    Sorvane refused;
+    refused.runUntilTheScriptEnds(c.keys + kSave);
+    EXPECT_GT(refused.framesThat([](const Frame& frame) {
+      for (int row = 1; row < console::kRows; ++row) {
+        if (trimmedRow(frame, row) == "Overflow" && trimmedRow(frame, row + 1) == "Redo from start")
+          return true;
+      }
+      return false;
+    }),
+              0);
+    EXPECT_EQ(refused.run.binding.file("A:DEAL08"), plainFile);
+    EXPECT_TRUE(showsAnalysisMenu(refused.screen()));
+  }
+}
+
 struct SorvaneRetrieval : ::testing::Test {
   SorvaneRetrieval() { sorvane.run.binding.putFile("A:DEAL07", kDeal07File); }
   Sorvane sorvane;
