@@ -352,8 +352,10 @@ for m in soft4 softerr4 soft3; do
   else r="FAIL neither absent nor the old deal ($(wc -c < $f) bytes)"; fi
   echo "CHECK desk$n $phase: $r in the shared $name; temporary files: $(tmpcount /mnt/hard/$m)"
 done
-touch /mnt/hard/sync/all-done
-umount -f /mnt/hard /mnt/soft4 /mnt/softerr4 /mnt/soft3 2>/dev/null
+# The server ends once it sees all-done: the last mount to go is a soft one, which cannot hang.
+umount /mnt/hard /mnt/soft4 /mnt/softerr4 2>/dev/null
+touch /mnt/soft3/sync/all-done
+umount -f /mnt/soft3 2>/dev/null
 """
 
 
