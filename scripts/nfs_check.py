@@ -279,8 +279,8 @@ waitfor() {
   i=0; while [ ! -e "$1" ] && [ $i -lt $(($2 * 5)) ]; do sleep 0.2; i=$((i+1)); done
   [ -e "$1" ] || echo "CHECK desk$n $phase: FAIL no $1 after $2 s"
 }
-# mountshare POINT OPTIONS: each mount a superblock of its own (nosharecache), or a second
-# mount of the same folder would take the first one's options, a soft mount a hard one's.
+# mountshare POINT OPTIONS: each mount a superblock of its own (nosharecache), so that no
+# mount of the folder can share another's options.
 mountshare() {
   mkdir -p $1; i=0
   until mount.nfs 10.37.$n.1:/export $1 -o $2,nosharecache 2>/tmp/mount.err || [ $i -ge 60 ]; do

@@ -85,15 +85,18 @@ const std::string kSavedDeal =
     "\"\",0,0,\"\",0,0,0,0\r\n"
     "0,0,0,0,0\r\n";
 
+// deals/DEAL07 holding kOldFile.
+void putAnOldFileInDeals(const ScratchDirectory& directory) {
+  std::filesystem::create_directory(directory.path() / "deals");
+  std::ofstream old(directory.path() / "deals" / "DEAL07", std::ios::binary);
+  old << kOldFile;
+}
+
 TEST(SavingThroughTheSystem, AWriteRefusedMidSaveAsksANewNameAndTheWholeDealIsSavedThere) {
   std::string why;
   if (!tracerWorks(why)) GTEST_SKIP() << why;
   ScratchDirectory directory;
-  std::filesystem::create_directory(directory.path() / "deals");
-  {
-    std::ofstream old(directory.path() / "deals" / "DEAL07", std::ios::binary);
-    old << kOldFile;
-  }
+  putAnOldFileInDeals(directory);
   // The fixture writes nothing but the file's lines until it ends: its third write is the
   // file's third line.
   const TracedRun run =
@@ -127,11 +130,7 @@ TEST(SavingThroughTheSystem, AServerThatDoesNotAnswerInTimeIsABadDiskAndAnotherN
   std::string why;
   if (!tracerWorks(why)) GTEST_SKIP() << why;
   ScratchDirectory directory;
-  std::filesystem::create_directory(directory.path() / "deals");
-  {
-    std::ofstream old(directory.path() / "deals" / "DEAL07", std::ios::binary);
-    old << kOldFile;
-  }
+  putAnOldFileInDeals(directory);
   // The save's first look at its file's name times out.
   const TracedRun run = runCapturingOutput(
       {kStrace, "-qq", "-o", "/dev/null", "-P", (directory.path() / "deals" / "DEAL07").string(),
