@@ -17,7 +17,8 @@ What is checked, over NFS 4.2 (hard mount, locks on), then again over NFS 3 with
   - a save under way on one desk keeps its temporary file while another desk of the same host
     name saves the same name; a killed save's temporary file goes with the next save;
   - (NFS 4.2) the server stopped for 30 s in the middle of saves: a hard mount waits and the save
-    completes; a soft mount fails with a disk error and a save elsewhere then works;
+    completes; on a soft mount (`timeo=20`) the save may fail with a disk error or wait it out,
+    and a save under another name then works (the outage step below makes a soft mount fail);
   - (NFS 4.2) `sorvane --list` over 10,000 deal files on the share and on a local disk: figures.
 
 Then, on a file server and one desk of their own, Sorvane itself in a pseudo-terminal saving a
