@@ -17,10 +17,21 @@ What is checked, over NFS 4.2 (hard mount, locks on), then again over NFS 3 with
   - a save under way on one desk keeps its temporary file while another desk of the same host
     name saves the same name; a killed save's temporary file goes with the next save;
   - (NFS 4.2) the server stopped for 30 s in the middle of saves: a hard mount waits and the save
-    completes; a soft mount fails with a disk error and a save elsewhere then works;
+    completes; on a soft mount (`timeo=20`) the save may fail with a disk error or wait it out,
+    and a save under another name then works (the outage step below makes a soft mount fail);
   - (NFS 4.2) `sorvane --list` over 10,000 deal files on the share and on a local disk: figures.
 
-    python3 scripts/nfs_check.py [BUILD_DIR]      (default: build; NFS_CHECK_KVM=1 for KVM)
+Then, on a file server and one desk of their own, Sorvane itself in a pseudo-terminal saving a
+deal while the server is stopped for 30 s (tests/fixture/outage_driver):
+  - hard mount: the save waits and completes whole, the screen meanwhile unchanged; CTRL+C
+    during the outage ends the program with status 130 and the terminal given back, and when
+    it can end is reported;
+  - soft mounts with short timeouts (NFS 4.2 `soft`, NFS 4.2 `softerr`, NFS 3 `soft`): the save
+    fails with a disk message, the name of a local folder typed as the answer completes it
+    there, and the shared name holds the old deal or nothing.
+
+    python3 scripts/nfs_check.py [--only outage] [BUILD_DIR]
+        (default: build; NFS_CHECK_KVM=1 for KVM; --only outage: the outage step alone)
 
 Prints every report line and a summary; exits 0 when every check holds. Not part of CI.
 """
@@ -35,12 +46,18 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
+ARGS = sys.argv[1:]
+ONLY_OUTAGE = ARGS[:2] == ["--only", "outage"]
+if ONLY_OUTAGE:
+    ARGS = ARGS[2:]
+BUILD = os.path.abspath(ARGS[0] if ARGS else os.path.join(ROOT, "build"))
 SORVANE = os.path.join(BUILD, "bin", "sorvane")
 DRIVER = os.path.join(BUILD, "tests", "desk_driver")
+OUTAGE_DRIVER = os.path.join(BUILD, "tests", "outage_driver")
 DESKS = 3
 SERVER_PAUSE_S = 30
 DEADLINE_S = 1500
+OUTAGE_DEADLINE_S = 900
 
 MODULES = ["nfsd", "nfsv4", "nfsv3", "virtio_net", "virtio_pci"]
 BINARIES = ["/usr/sbin/rpc.nfsd", "/usr/sbin/rpc.mountd", "/usr/sbin/exportfs", "/usr/sbin/rpcbind",
@@ -51,6 +68,8 @@ INIT = r"""#!/bin/busybox sh
 mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
+mkdir -p /dev/pts
+mount -t devpts devpts /dev/pts
 mkdir -p /tmp /run/rpcbind /var/lib/nfs/sm /var/lib/nfs/sm.bak /var/lib/nfs/v4recovery /mnt
 chown statd /var/lib/nfs/sm /var/lib/nfs/sm.bak
 chown _rpc /run/rpcbind
@@ -247,6 +266,99 @@ touch /mnt/v3/sync/done-$n
 umount -f /mnt/v3 /mnt/v4 /mnt/local-locks /mnt/soft 2>/dev/null
 """
 
+# The desk of the outage step: Sorvane in a pseudo-terminal saving while the server is stopped.
+OUTAGE = r"""
+n=1
+hostname desk
+echo desk$n > /sys/module/nfs/parameters/nfs4_unique_id
+ip addr add 10.37.$n.2/24 dev eth0; ip link set eth0 up
+D=/desk_driver
+O=/outage_driver
+S=/sorvane
+phase="outage"
+waitfor() {
+  i=0; while [ ! -e "$1" ] && [ $i -lt $(($2 * 5)) ]; do sleep 0.2; i=$((i+1)); done
+  [ -e "$1" ] || echo "CHECK desk$n $phase: FAIL no $1 after $2 s"
+}
+# mountshare POINT OPTIONS: each mount a superblock of its own (nosharecache), so that no
+# mount of the folder can share another's options.
+mountshare() {
+  mkdir -p $1; i=0
+  until mount.nfs 10.37.$n.1:/export $1 -o $2,nosharecache 2>/tmp/mount.err || [ $i -ge 60 ]; do
+    sleep 1; i=$((i+1))
+  done
+  line=$(grep " $1 " /proc/self/mountinfo)
+  [ -n "$line" ] && echo "CHECK desk$n mount: ok $1 $2" \
+    || echo "CHECK desk$n mount: FAIL $1 $2 $(cat /tmp/mount.err)"
+  echo "$line" | sed 's/.* - nfs4* //' | sed "s|^|CHECK desk$n mount: $1 |"
+}
+tmpcount() { ls -a $1 | grep -c '\.tmp$'; }
+$D deal 3 > /tmp/deal3
+mountshare /mnt/hard vers=4.2,hard
+mountshare /mnt/soft4 vers=4.2,soft,timeo=5,retrans=1
+mountshare /mnt/softerr4 vers=4.2,softerr,timeo=5,retrans=1
+mountshare /mnt/soft3 vers=3,soft,timeo=5,retrans=1,nolock
+mkdir -p /mnt/hard/hard /mnt/hard/break /mnt/hard/soft4 /mnt/hard/softerr4 /mnt/hard/soft3 \
+  /tmp/local-hard /tmp/local-soft4 /tmp/local-softerr4 /tmp/local-soft3
+# Every shared name holds an older deal first: afterwards it must hold that deal or the new
+# one whole.
+for f in hard/DEAL20 break/DEAL21 soft4/DEAL22 softerr4/DEAL23 soft3/DEAL24; do
+  $D save /mnt/hard/${f%/*} ${f#*/} 3 1 > /dev/null
+done
+sync
+
+# the hard mount: one save through the outage, one CTRL+C during it
+rm -f /tmp/go-hard /tmp/ready-*
+$O save $S /mnt/hard/hard DEAL20 /tmp/ready-save /tmp/go-hard /tmp/local-hard > /tmp/out-save 2>&1 &
+$O break $S /mnt/hard/break DEAL21 /tmp/ready-break /tmp/go-hard > /tmp/out-break 2>&1 &
+waitfor /tmp/ready-save 300; waitfor /tmp/ready-break 300
+echo "PAUSE-SERVER"
+sleep 3
+touch /tmp/go-hard
+wait
+for run in save break; do
+  phase="outage hard $run"
+  sed "s|^|CHECK desk$n $phase: |" /tmp/out-$run
+done
+phase="outage hard break"
+if cmp -s /mnt/hard/break/DEAL21 /tmp/deal3; then r="ok the old deal"
+elif cmp -s /mnt/hard/break/DEAL21 /tmp/local-hard/DEAL20; then r="ok the new deal whole"
+else r="FAIL neither the old deal nor the new one"; fi
+echo "CHECK desk$n $phase: $r in DEAL21 afterwards; temporary files: $(tmpcount /mnt/hard/break)"
+
+# soft mounts: the save fails and goes into a local folder instead
+phase="outage soft"
+rm -f /tmp/go-soft /tmp/ready-*
+for m in soft4 softerr4 soft3; do
+  case $m in soft4) name=DEAL22 ;; softerr4) name=DEAL23 ;; soft3) name=DEAL24 ;; esac
+  $O soft $S /mnt/$m/$m $name /tmp/ready-$m /tmp/go-soft /tmp/local-$m > /tmp/out-$m 2>&1 &
+done
+for m in soft4 softerr4 soft3; do waitfor /tmp/ready-$m 300; done
+echo "PAUSE-SERVER"
+sleep 3
+touch /tmp/go-soft
+wait
+for m in soft4 softerr4 soft3; do
+  phase="outage $m"
+  sed "s|^|CHECK desk$n $phase: |" /tmp/out-$m
+done
+# Once the server is back, the shared names: a file created on the hard mount waits for it.
+echo back > /mnt/hard/sync/back
+for m in soft4 softerr4 soft3; do
+  case $m in soft4) name=DEAL22 ;; softerr4) name=DEAL23 ;; soft3) name=DEAL24 ;; esac
+  phase="outage $m"
+  f=/mnt/hard/$m/$name
+  if [ ! -e $f ]; then r="ok absent"
+  elif cmp -s $f /tmp/deal3; then r="ok the old deal"
+  else r="FAIL neither absent nor the old deal ($(wc -c < $f) bytes)"; fi
+  echo "CHECK desk$n $phase: $r in the shared $name; temporary files: $(tmpcount /mnt/hard/$m)"
+done
+# The server ends once it sees all-done: the last mount to go is a soft one, which cannot hang.
+umount /mnt/hard /mnt/soft4 /mnt/softerr4 2>/dev/null
+touch /mnt/soft3/sync/all-done
+umount -f /mnt/soft3 2>/dev/null
+"""
+
 
 def copy_with_libraries(path, root, into=None):
     target = os.path.join(root, (into or path).lstrip("/"))
@@ -279,6 +391,10 @@ def build_initramfs(work, version):
         copy_with_libraries(binary, root)
     copy_with_libraries(SORVANE, root, "/sorvane")
     copy_with_libraries(DRIVER, root, "/desk_driver")
+    copy_with_libraries(OUTAGE_DRIVER, root, "/outage_driver")
+    terminfo = os.path.join(root, "usr/share/terminfo/x")
+    os.makedirs(terminfo, exist_ok=True)
+    shutil.copy(os.path.realpath("/lib/terminfo/x/xterm-256color"), terminfo)
     shutil.copytree("/usr/lib/locale/C.utf8", os.path.join(root, "usr/lib/locale/C.utf8"))
     for name in ("netconfig", "protocols", "services"):
         shutil.copy("/etc/" + name, os.path.join(root, "etc", name))
@@ -301,7 +417,8 @@ def build_initramfs(work, version):
         shutil.copy(path, target)
     with open(os.path.join(root, "modules.order"), "w") as out:
         out.write("\n".join(order) + "\n")
-    for name, text in (("init", INIT), ("roles/server.sh", SERVER), ("roles/desk.sh", DESK)):
+    for name, text in (("init", INIT), ("roles/server.sh", SERVER), ("roles/desk.sh", DESK),
+                       ("roles/outage.sh", OUTAGE)):
         with open(os.path.join(root, name), "w") as out:
             out.write(text)
     os.chmod(os.path.join(root, "init"), 0o755)
@@ -380,42 +497,32 @@ def stop_on_signal(signo, frame):
     raise KeyboardInterrupt("signal %d" % signo)
 
 
-def main():
-    signal.signal(signal.SIGTERM, stop_on_signal)
-    for path in (SORVANE, DRIVER):
-        if not os.path.exists(path):
-            sys.exit("%s is not built (cmake --build --preset build)" % path)
+def run_guests(work, kernel_path, image, accel, role, desks, deadline_s):
+    """Boots the file server and `desks` desks running `role`; stops the server for a while each
+    time a desk asks; returns every guest's serial output, whether the desks finished, and the
+    time taken. Every guest is ended before it returns."""
     started = time.time()
-    work = tempfile.mkdtemp(prefix="nfs-check-")
     guests = []
     try:
-        kernel_path, version = kernel()
-        image = build_initramfs(work, version)
-        # Plain emulation unless asked for KVM: KVM hangs these guests in some nested machines
-        # that have /dev/kvm.
-        wanted = os.environ.get("NFS_CHECK_KVM") == "1" and kvm_usable()
-        accel = ["-enable-kvm", "-cpu", "host"] if wanted else ["-accel", "tcg"]
-        print("kernel %s, %s, initramfs %d MB" % (version, "KVM" if len(accel) > 2 else "TCG",
-                                                  os.path.getsize(image) // 1000000), flush=True)
-        ports = free_ports(DESKS)
+        ports = free_ports(desks)
         server = Guest(work, "server", kernel_path, image, "role=server",
                        [("listen", port, "52:54:00:37:00:%02x" % (i + 1)) for i, port in enumerate(ports)],
                        512, accel)
         guests.append(server)
         # A socket link's listening side is up once QEMU runs; a desk connects to its own.
         time.sleep(1)
-        desks = []
-        for i in range(DESKS):
+        on_desks = []
+        for i in range(desks):
             desk = Guest(work, "desk%d" % (i + 1), kernel_path, image,
-                         "role=desk desk=%d" % (i + 1),
+                         "role=%s desk=%d" % (role, i + 1),
                          [("connect", ports[i], "52:54:00:37:01:%02x" % (i + 1))], 384, accel)
-            desks.append(desk)
+            on_desks.append(desk)
             guests.append(desk)
         pauses_done = 0
-        while time.time() - started < DEADLINE_S:
-            outputs = [desk.output() for desk in desks]
+        while time.time() - started < deadline_s:
+            outputs = [desk.output() for desk in on_desks]
             if all("GUEST-DONE" in out or desk.process.poll() is not None
-                   for out, desk in zip(outputs, desks)):
+                   for out, desk in zip(outputs, on_desks)):
                 break
             pauses = sum(out.count("PAUSE-SERVER") for out in outputs)
             if pauses > pauses_done:
@@ -426,12 +533,15 @@ def main():
                 server.monitor_command("cont")
                 print("server running again", flush=True)
             time.sleep(0.5)
-        elapsed = time.time() - started
         outputs = {guest.name: guest.output() for guest in guests}
     finally:
         for guest in guests:
             guest.end()
-        shutil.rmtree(work, ignore_errors=True)
+    complete = all("GUEST-DONE" in outputs[name] for name in outputs if name != "server")
+    return outputs, complete, time.time() - started
+
+
+def report(title, outputs, complete, elapsed):
     checks = []
     for name, out in outputs.items():
         for line in out.splitlines():
@@ -439,14 +549,39 @@ def main():
                 checks.append(line)
                 print(line)
     failed = [line for line in checks if re.search(r": FAIL", line)]
-    complete = all("GUEST-DONE" in outputs[name] for name in outputs if name != "server")
     if not complete:
         for name, out in outputs.items():
             print("---- %s (last lines)" % name)
             print("\n".join(out.splitlines()[-40:]))
-    print("%d checks, %d failed, guests %s, %.0f s" %
-          (len(checks), len(failed), "done" if complete else "NOT DONE", elapsed))
-    return 0 if checks and not failed and complete else 1
+    print("%s: %d checks, %d failed, guests %s, %.0f s" %
+          (title, len(checks), len(failed), "done" if complete else "NOT DONE", elapsed), flush=True)
+    return bool(checks) and not failed and complete
+
+
+def main():
+    signal.signal(signal.SIGTERM, stop_on_signal)
+    for path in (SORVANE, DRIVER, OUTAGE_DRIVER):
+        if not os.path.exists(path):
+            sys.exit("%s is not built (cmake --build --preset build)" % path)
+    work = tempfile.mkdtemp(prefix="nfs-check-")
+    passed = True
+    try:
+        kernel_path, version = kernel()
+        image = build_initramfs(work, version)
+        # Plain emulation unless asked for KVM: KVM hangs these guests in some nested machines
+        # that have /dev/kvm.
+        wanted = os.environ.get("NFS_CHECK_KVM") == "1" and kvm_usable()
+        accel = ["-enable-kvm", "-cpu", "host"] if wanted else ["-accel", "tcg"]
+        print("kernel %s, %s, initramfs %d MB" % (version, "KVM" if len(accel) > 2 else "TCG",
+                                                  os.path.getsize(image) // 1000000), flush=True)
+        if not ONLY_OUTAGE:
+            passed = report("desks", *run_guests(work, kernel_path, image, accel, "desk", DESKS,
+                                                 DEADLINE_S)) and passed
+        passed = report("outage", *run_guests(work, kernel_path, image, accel, "outage", 1,
+                                              OUTAGE_DEADLINE_S)) and passed
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0 if passed else 1
 
 
 if __name__ == "__main__":

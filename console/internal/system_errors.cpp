@@ -203,6 +203,7 @@ ErrorNumber fileOpenError(int error, const std::string& path, DeviceBinding::Fil
     case EROFS:
       return ErrorNumber::PermissionDenied;
     case EIO:
+    case ETIMEDOUT:  // a file server that did not answer in time
       return ErrorNumber::DeviceIoError;
     case ENOTDIR:
       return ErrorNumber::PathNotFound;
@@ -247,6 +248,7 @@ ErrorNumber renameError(int error) {
     case EROFS:
       return ErrorNumber::PermissionDenied;
     case EIO:
+    case ETIMEDOUT:
       return ErrorNumber::DeviceIoError;
     case ENOENT:
     case ENOTDIR:

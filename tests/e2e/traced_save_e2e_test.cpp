@@ -85,15 +85,18 @@ const std::string kSavedDeal =
     "\"\",0,0,\"\",0,0,0,0\r\n"
     "0,0,0,0,0\r\n";
 
+// deals/DEAL07 holding kOldFile.
+void putAnOldFileInDeals(const ScratchDirectory& directory) {
+  std::filesystem::create_directory(directory.path() / "deals");
+  std::ofstream old(directory.path() / "deals" / "DEAL07", std::ios::binary);
+  old << kOldFile;
+}
+
 TEST(SavingThroughTheSystem, AWriteRefusedMidSaveAsksANewNameAndTheWholeDealIsSavedThere) {
   std::string why;
   if (!tracerWorks(why)) GTEST_SKIP() << why;
   ScratchDirectory directory;
-  std::filesystem::create_directory(directory.path() / "deals");
-  {
-    std::ofstream old(directory.path() / "deals" / "DEAL07", std::ios::binary);
-    old << kOldFile;
-  }
+  putAnOldFileInDeals(directory);
   // The fixture writes nothing but the file's lines until it ends: its third write is the
   // file's third line.
   const TracedRun run =
@@ -116,6 +119,30 @@ TEST(SavingThroughTheSystem, AWriteRefusedMidSaveAsksANewNameAndTheWholeDealIsSa
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"DEAL07", "DEAL08"}));
+}
+
+// A file server that does not answer in time (a `softerr` mount answers ETIMEDOUT) is a disk
+// fault, as EIO from a `soft` mount is, not a bad name: the save shows "BAD DISK", and the name
+// typed as the answer saves the deal there.
+TEST(SavingThroughTheSystem, AServerThatDoesNotAnswerInTimeIsABadDiskAndAnotherNameSaves) {
+  std::string why;
+  if (!tracerWorks(why)) GTEST_SKIP() << why;
+  ScratchDirectory directory;
+  putAnOldFileInDeals(directory);
+  // The save's first look at its file's name times out.
+  const TracedRun run = runCapturingOutput(
+      {kStrace, "-qq", "-o", "/dev/null", "-P", (directory.path() / "deals" / "DEAL07").string(),
+       "-e", "trace=lstat,newfstatat", "-e", "inject=lstat,newfstatat:error=ETIMEDOUT:when=1",
+       SAVE_FIXTURE_PATH, directory.path().string(), "DEAL07\\rdeals/\\rdeals/DEAL08\\r"});
+  ASSERT_TRUE(run.status.has_value()) << "the traced save did not end";
+  ASSERT_TRUE(WIFEXITED(*run.status)) << *run.status;
+  EXPECT_EQ(WEXITSTATUS(*run.status), 0);
+  // The message over the box's lower edge, the new name typed after it (rows 13 to 16).
+  std::string edge;
+  for (int i = 0; i < 28; ++i) edge += "\u2550";
+  EXPECT_EQ(run.out, "BAD DISK. REPLACE AND PRESS ENTER.deals/DEAL08" + edge + "\u255d\n\n\n\n");
+  EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL07"), kOldFile);
+  EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL08"), kSavedDeal);
 }
 
 // The file is read again, a few times at most; a file that stays stale is left out as a file
