@@ -137,10 +137,18 @@ TEST(SavingThroughTheSystem, AServerThatDoesNotAnswerInTimeIsABadDiskAndAnotherN
   ASSERT_TRUE(run.status.has_value()) << "the traced save did not end";
   ASSERT_TRUE(WIFEXITED(*run.status)) << *run.status;
   EXPECT_EQ(WEXITSTATUS(*run.status), 0);
-  // The message over the box's lower edge, the new name typed after it (rows 13 to 16).
+  // The message over the box's lower edge with the new name typed after it, as it stood when
+  // ENTER answered it; then put away, the box's lower edge whole again (rows 13 to 16).
   std::string edge;
   for (int i = 0; i < 28; ++i) edge += "\u2550";
-  EXPECT_EQ(run.out, "BAD DISK. REPLACE AND PRESS ENTER.deals/DEAL08" + edge + "\u255d\n\n\n\n");
+  EXPECT_NE(
+      run.err.find("at ENTER: BAD DISK. REPLACE AND PRESS ENTER.deals/DEAL08" + edge + "\u255d\n"),
+      std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("BAD FILE NAME"), std::string::npos) << run.err;
+  std::string boxBottom = "    \u255a";
+  for (int i = 0; i < 69; ++i) boxBottom += "\u2550";
+  EXPECT_EQ(run.out, boxBottom + "\u255d\n\n\n\n");
   EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL07"), kOldFile);
   EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL08"), kSavedDeal);
 }
