@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstring>
 
-namespace console::system {
+namespace console::internal {
 
 namespace {
 
@@ -257,4 +257,4 @@ ErrorNumber renameError(int error) {
   }
 }
 
-}  // namespace console::system
+}  // namespace console::internal
