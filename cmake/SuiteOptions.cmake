@@ -6,7 +6,11 @@
 #   suite_fuzz_target(renderer console PkgConfig::VTERM MAX_LEN 1000)
 #                                    a libFuzzer target from fuzz/renderer_fuzz.cpp (SUITE_FUZZ)
 #
-# Headers are included from the top of the tree ("console/screen.h", "deal/record.h").
+# Headers are included by their folder ("console/screen.h", "deal/worksheet.h"). Each library
+# exports only its own folder's headers, so the build keeps the layers apart: a program sees the
+# console's and deal/'s public headers, deal/ the console's, the console none of the others, and
+# nothing outside the console sees console/internal/ (its tests reach it through
+# `console_internals`).
 
 # Options every target of the suite is built with: C++20, exact floating point, warnings.
 function(suite_target_options target)
@@ -59,6 +63,28 @@ function(suite_folder_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# An include folder in the build holding links to the headers of the source folder `folder`
+# alone (not its subfolders), under their folder's name: <build>/include/<tree>/<folder>/*.h.
+# Its path is left in `out`.
+function(suite_header_tree out tree folder)
+  set(root ${CMAKE_BINARY_DIR}/include/${tree})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${folder})
+  file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  foreach(header IN LISTS headers)
+    get_filename_component(header_name ${header} NAME)
+    file(CREATE_LINK ${header} ${root}/${folder}/${header_name} SYMBOLIC)
+  endforeach()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# `target` exports the headers of the calling folder and no others.
+function(suite_export_folder_headers target)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  suite_header_tree(root ${target} ${folder})
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
 # A library shared by programs: every .cpp of the folder, linking the libraries named after it.
 function(suite_library name)
   suite_folder_sources(sources)
@@ -66,7 +92,7 @@ function(suite_library name)
     message(FATAL_ERROR "${name}/ has no .cpp file")
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  suite_export_folder_headers(${name})
   target_link_libraries(${name} PUBLIC ${ARGN})
   suite_target_options(${name})
 endfunction()
@@ -80,7 +106,7 @@ function(suite_program name)
     message(FATAL_ERROR "${name}/ has no .cpp file besides main.cpp")
   endif()
   add_library(${name}_flow STATIC ${sources})
-  target_include_directories(${name}_flow PUBLIC ${PROJECT_SOURCE_DIR})
+  suite_export_folder_headers(${name}_flow)
   target_link_libraries(${name}_flow PUBLIC console ${ARGN})
   suite_target_options(${name}_flow)
 

@@ -15,7 +15,7 @@
 namespace console {
 
 CharacterSet localeCharacterSet() {
-  return localeIsUtf8() ? CharacterSet::Utf8 : CharacterSet::EightBit;
+  return internal::localeIsUtf8() ? CharacterSet::Utf8 : CharacterSet::EightBit;
 }
 
 namespace {
@@ -27,7 +27,7 @@ constexpr int kInternalErrorStatus = 70;  // EX_SOFTWARE
 ProgramEnd runOnTerminal(TreatedErrors treated, const PrinterCommands& printers,
                          const std::function<void(Console&, Channel&)>& flow) {
   const CharacterSet characterSet = localeCharacterSet();
-  PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO, characterSet);
+  internal::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO, characterSet);
   Console console(terminal);
   std::unique_ptr<DeviceBinding> binding = makeSystemBinding(
       printers,

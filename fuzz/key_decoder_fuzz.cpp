@@ -18,7 +18,7 @@
 namespace {
 
 using console::Key;
-using console::KeyDecoder;
+using console::internal::KeyDecoder;
 
 void checkKey(const Key& key) {
   FUZZ_CHECK(!key.empty(), "an empty key was returned as a key");

@@ -22,6 +22,7 @@
 namespace {
 
 using namespace console;
+using namespace console::internal;
 
 // Characters the renderer meets: ASCII, the box characters, Latin-1, and ones it must replace
 // (controls, a wide character, a combining mark, a code point beyond Unicode).

@@ -18,7 +18,7 @@
 #include "console/binding.h"
 #include "console/internal/system_errors.h"
 
-namespace console::system {
+namespace console::internal {
 
 namespace {
 
@@ -362,12 +362,12 @@ void DataFile::release() {
   rewriteNeeded_ = false;
 }
 
-}  // namespace console::system
+}  // namespace console::internal
 
 namespace console {
 
 bool isSaveTemporaryName(std::string_view name) {
-  return system::temporaryNameParts(name).has_value();
+  return internal::temporaryNameParts(name).has_value();
 }
 
 }  // namespace console

@@ -12,7 +12,7 @@
 #include "console/errors.h"
 #include "console/internal/line_reader.h"
 
-namespace console::system {
+namespace console::internal {
 
 class DataFile {
  public:
@@ -57,4 +57,4 @@ class DataFile {
   unsigned temporaryCount_ = 0;
 };
 
-}  // namespace console::system
+}  // namespace console::internal

@@ -6,7 +6,7 @@
 
 #include "console/utf8.h"
 
-namespace console {
+namespace console::internal {
 
 namespace {
 
@@ -491,4 +491,4 @@ void KeyDecoder::takeUtf8(unsigned char byte) {
   emit(std::move(key));
 }
 
-}  // namespace console
+}  // namespace console::internal

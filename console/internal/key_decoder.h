@@ -17,7 +17,7 @@
 
 #include "console/terminal.h"
 
-namespace console {
+namespace console::internal {
 
 class KeyDecoder {
  public:
@@ -80,4 +80,4 @@ Key decodeCsi(std::string_view parameters, char final);
 // The same for "ESC O" sequences (SS3), with an optional modifier parameter.
 Key decodeSs3(std::string_view parameters, char final);
 
-}  // namespace console
+}  // namespace console::internal

@@ -10,7 +10,7 @@
 #include "console/binding.h"
 #include "console/internal/system_errors.h"
 
-namespace console::system {
+namespace console::internal {
 
 ErrorNumber LineReader::readLine(int fd, std::string& line) {
   // Nothing is taken from the buffer until the whole line is there, so a read that fails
@@ -85,14 +85,14 @@ ErrorNumber LineReader::skipLineFeedAfterCarriageReturn(int fd, std::size_t& sta
   return ErrorNumber::None;
 }
 
-}  // namespace console::system
+}  // namespace console::internal
 
 namespace console {
 
 DataFileLines readDataFileLines(int fd) {
   DataFileLines read;
-  system::LineReader reader;
-  read.stale = reader.readAhead(fd, system::kReadAheadBytes) == ESTALE;
+  internal::LineReader reader;
+  read.stale = reader.readAhead(fd, internal::kReadAheadBytes) == ESTALE;
   for (std::string line;;) {
     const ErrorNumber error = reader.readLine(fd, line);
     if (error == ErrorNumber::InputPastEndOfFile) return read;

@@ -12,7 +12,7 @@
 
 #include "console/errors.h"
 
-namespace console::system {
+namespace console::internal {
 
 // The longest line a data file may have. A save writes at most ten texts of 255 characters of
 // up to four bytes each on one line, about 10 KiB; anything longer is not a customer file, and
@@ -51,4 +51,4 @@ class LineReader {
   bool crPending_ = false;  // the last line ended with "\r": a "\n" right after belongs to it
 };
 
-}  // namespace console::system
+}  // namespace console::internal

@@ -25,7 +25,7 @@
 #undef bell
 #undef columns
 
-namespace console {
+namespace console::internal {
 
 namespace {
 
@@ -684,4 +684,4 @@ void PosixTerminal::pause(int milliseconds) {
   }
 }
 
-}  // namespace console
+}  // namespace console::internal

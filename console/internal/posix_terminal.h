@@ -41,7 +41,7 @@
 #include "console/terminal.h"
 #include "console/utf8.h"
 
-namespace console {
+namespace console::internal {
 
 inline constexpr int kHangUpStatus = 129;  // as after SIGHUP
 
@@ -124,4 +124,4 @@ class PosixTerminal final : public Terminal {
   int columns_ = kColumns;
 };
 
-}  // namespace console
+}  // namespace console::internal

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <optional>
 
-namespace console {
+namespace console::internal {
 
 namespace {
 
@@ -408,4 +408,4 @@ ErrorNumber CommandPrinter::handCopy() {
   return outcome.error;
 }
 
-}  // namespace console
+}  // namespace console::internal

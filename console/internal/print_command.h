@@ -20,7 +20,7 @@
 #include "console/binding.h"
 #include "console/errors.h"
 
-namespace console {
+namespace console::internal {
 
 // Runs `words` with `input` on its standard input and waits for it to end. Returns None when it
 // ended with status 0, otherwise the printer error (DeviceTimeout or DeviceFault, as above). A
@@ -63,4 +63,4 @@ class CommandPrinter {
   std::string copy_;
 };
 
-}  // namespace console
+}  // namespace console::internal

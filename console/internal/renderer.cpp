@@ -4,7 +4,7 @@
 
 #include "console/utf8.h"
 
-namespace console {
+namespace console::internal {
 
 namespace {
 
@@ -519,4 +519,4 @@ std::string smallTerminalNotice(int rows, int columns) {
   return out;
 }
 
-}  // namespace console
+}  // namespace console::internal

@@ -29,7 +29,7 @@
 
 #include "console/terminal.h"
 
-namespace console {
+namespace console::internal {
 
 // The ANSI colour number (0..7, as in SGR 30..37) of a text-palette colour's base form: the
 // palette counts blue as 1 and red as 4, ANSI the other way round.
@@ -178,4 +178,4 @@ std::string smallTerminalNotice(int rows, int columns);
 // printable one cell wide (controls, wide characters, invalid code points) become "?".
 std::string cellText(char32_t ch);
 
-}  // namespace console
+}  // namespace console::internal

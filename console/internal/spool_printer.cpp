@@ -15,7 +15,7 @@
 
 #include "console/internal/system_errors.h"
 
-namespace console::system {
+namespace console::internal {
 
 namespace {
 
@@ -147,4 +147,4 @@ void SpoolPrinter::release() {
   lockFd_ = -1;
 }
 
-}  // namespace console::system
+}  // namespace console::internal

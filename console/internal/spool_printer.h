@@ -9,7 +9,7 @@
 
 #include "console/errors.h"
 
-namespace console::system {
+namespace console::internal {
 
 // Whether, by the mount table `mountInfo` (as /proc/self/mountinfo gives it), the locks on a
 // file of the device `major`:`minor` are kept by this machine alone though the file is on a
@@ -52,4 +52,4 @@ class SpoolPrinter {
   bool locksNotShared_ = false;
 };
 
-}  // namespace console::system
+}  // namespace console::internal

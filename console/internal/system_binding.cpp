@@ -19,7 +19,7 @@
 #include "console/internal/spool_printer.h"
 #include "console/internal/system_errors.h"
 
-namespace console {
+namespace console::internal {
 
 namespace {
 
@@ -148,7 +148,7 @@ class SystemBinding final : public DeviceBinding {
     } else if (spool_.locksNotShared()) {
       reason_ = spoolFileName(printer_) + ": its folder's locks are not shared with other desks";
     } else {
-      reason_ = spoolFileName(printer_) + ": " + system::errorWords(spool_.lastError());
+      reason_ = spoolFileName(printer_) + ": " + internal::errorWords(spool_.lastError());
     }
     return error;
   }
@@ -159,9 +159,9 @@ class SystemBinding final : public DeviceBinding {
     if (!path.empty()) fileName_ = name;
     if (error == ErrorNumber::None) return error;
     const int cause = errno;
-    std::string words = system::errorWords(cause);
+    std::string words = internal::errorWords(cause);
     if (!path.empty() && (cause == ENOENT || error == ErrorNumber::PathNotFound) &&
-        !isFolder(system::parentOf(path))) {
+        !isFolder(internal::parentOf(path))) {
       words = "no such folder";
     } else if (cause == 0) {
       words = std::string(errorText(error));
@@ -222,12 +222,16 @@ class SystemBinding final : public DeviceBinding {
   std::string fileName_;   // the data file open, as the user named it
   std::string movedCopy_;  // a command's copy to be appended to the spool file instead
   std::optional<CommandPrinter> command_;  // the open printer's copy, when it is a print command
-  system::SpoolPrinter spool_;
-  system::DataFile file_;
-  system::LineReader reader_;
+  internal::SpoolPrinter spool_;
+  internal::DataFile file_;
+  internal::LineReader reader_;
 };
 
 }  // namespace
+
+}  // namespace console::internal
+
+namespace console {
 
 std::unique_ptr<DeviceBinding> makeSystemBinding() { return makeSystemBinding(std::string()); }
 
@@ -250,8 +254,8 @@ std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
                                                  const PrinterCommands& commands,
                                                  int printerTimeoutMs, int commandTimeoutMs,
                                                  PrinterReload reload) {
-  return std::make_unique<SystemBinding>(directory, printerTimeoutMs, commands, commandTimeoutMs,
-                                         std::move(reload));
+  return std::make_unique<internal::SystemBinding>(directory, printerTimeoutMs, commands,
+                                                   commandTimeoutMs, std::move(reload));
 }
 
 std::string spoolFileName(int printer) { return "LPT" + std::to_string(printer) + ".PRN"; }

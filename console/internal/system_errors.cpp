@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstring>
 
-namespace console::system {
+namespace console::internal {
 
 namespace {
 
@@ -259,4 +259,4 @@ ErrorNumber renameError(int error) {
   }
 }
 
-}  // namespace console::system
+}  // namespace console::internal

@@ -10,7 +10,7 @@
 
 #include "console/binding.h"
 
-namespace console::system {
+namespace console::internal {
 
 // Stands for "the device accepted nothing in time" among errno values.
 inline constexpr int kTimedOut = ETIMEDOUT;
@@ -42,4 +42,4 @@ ErrorNumber fileReadError(int error);
 // A rename of the written file over its name that failed.
 ErrorNumber renameError(int error);
 
-}  // namespace console::system
+}  // namespace console::internal

@@ -395,7 +395,7 @@ TEST(DataFileRead, AFileReplacedWhileItIsReadIsOpenedAgainAndReadWholeAFewTimesA
     // The first read takes 100 bytes of the older file; then the newer one is renamed over it
     // and the reads that follow fail, then read as the system does.
     int reads = 0;
-    system::LineReader reader([&](int fd, void* into, std::size_t bytes) -> ssize_t {
+    internal::LineReader reader([&](int fd, void* into, std::size_t bytes) -> ssize_t {
       ++reads;
       if (reads == 1) {
         const ssize_t got = ::read(fd, into, std::min<std::size_t>(bytes, 100));
@@ -409,7 +409,7 @@ TEST(DataFileRead, AFileReplacedWhileItIsReadIsOpenedAgainAndReadWholeAFewTimesA
       }
       return ::read(fd, into, bytes);
     });
-    system::DataFile file;
+    internal::DataFile file;
     ASSERT_EQ(file.openForReading(path, reader), ErrorNumber::None);
     std::vector<std::string> lines;
     std::string line;

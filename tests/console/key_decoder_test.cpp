@@ -11,6 +11,8 @@
 namespace console {
 namespace {
 
+using namespace console::internal;
+
 // Scan codes written out, so that an expected key never comes from the code under test.
 Key ext(int scanCode) { return Key{'\0', static_cast<char>(scanCode)}; }
 const Key kUp = ext(0x48), kDown = ext(0x50), kLeft = ext(0x4b), kRight = ext(0x4d);

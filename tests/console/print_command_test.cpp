@@ -27,6 +27,8 @@
 namespace console {
 namespace {
 
+using namespace console::internal;
+
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 

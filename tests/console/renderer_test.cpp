@@ -10,6 +10,8 @@
 namespace console {
 namespace {
 
+using namespace console::internal;
+
 Frame blankFrame(std::uint8_t foreground = 7, std::uint8_t background = 0) {
   Frame frame;
   for (Cell& cell : frame.cells) cell = Cell{U' ', foreground, background};

@@ -12,7 +12,7 @@
 
 #include "console/internal/system_errors.h"
 
-namespace console::system {
+namespace console::internal {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -96,4 +96,4 @@ TEST(StalledWrite, AWriterThatIsReadAgainGoesOnAndEndsWhole) {
 }
 
 }  // namespace
-}  // namespace console::system
+}  // namespace console::internal

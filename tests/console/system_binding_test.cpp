@@ -377,9 +377,9 @@ TEST(SpoolLocks, AreKeptByThisMachineAloneOnNetworkMountsWithLocalLocks) {
   } cases[] = {{21, false}, {40, false}, {41, true}, {42, true},  {43, true}, {44, false},
                {45, false}, {46, false}, {47, true}, {48, false}, {99, false}};
   for (const auto& c : cases)
-    EXPECT_EQ(system::locksStayOnThisMachine(table, 0, c.minor), c.local) << "0:" << c.minor;
-  EXPECT_FALSE(system::locksStayOnThisMachine("31 1 0:41 / /mnt/all rw - nfs4", 0, 41));
-  EXPECT_FALSE(system::locksStayOnThisMachine("", 0, 41));
+    EXPECT_EQ(internal::locksStayOnThisMachine(table, 0, c.minor), c.local) << "0:" << c.minor;
+  EXPECT_FALSE(internal::locksStayOnThisMachine("31 1 0:41 / /mnt/all rw - nfs4", 0, 41));
+  EXPECT_FALSE(internal::locksStayOnThisMachine("", 0, 41));
 }
 
 TEST(SystemBinding, APrinterWriteThatStopsPartWayReportsWhatThePrinterTook) {

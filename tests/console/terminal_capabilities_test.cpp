@@ -13,6 +13,8 @@
 namespace console {
 namespace {
 
+using namespace console::internal;
+
 struct EntryCase {
   const char* name;
   const char* terminal;

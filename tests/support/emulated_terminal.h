@@ -57,7 +57,7 @@ inline bool isErase(const Sequence& sequence) {
 // Clearing the whole screen (CSI 2 J) before a full redraw is always allowed; a repeat (CSI n b)
 // never is: terminals whose entry promises it do not all perform it.
 inline std::string unpermittedSequence(std::string_view bytes,
-                                       const console::TerminalCapabilities& can) {
+                                       const console::internal::TerminalCapabilities& can) {
   for (const Sequence& sequence : csiSequences(bytes)) {
     bool allowed = true;
     switch (sequence.final) {
@@ -176,13 +176,13 @@ inline int indexOf(const VTermColor& colour) {
 
 // The terminal's colour index for a text-palette colour.
 inline int terminalColour(int palette) {
-  return (palette >= 8 ? 8 : 0) + console::ansiColour(palette);
+  return (palette >= 8 ? 8 : 0) + console::internal::ansiColour(palette);
 }
 
 // What the terminal should show for a cell's character: the one character the renderer sends.
 inline char32_t shownCharacter(char32_t ch) {
   if (ch >= U' ' && ch < 0x7f) return ch;
-  const std::vector<char32_t> chars = console::decodeUtf8(console::cellText(ch));
+  const std::vector<char32_t> chars = console::decodeUtf8(console::internal::cellText(ch));
   return chars.size() == 1 ? chars[0] : U'\uFFFD';
 }
 
