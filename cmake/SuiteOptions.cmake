@@ -6,7 +6,7 @@
 #   suite_fuzz_target(renderer console PkgConfig::VTERM MAX_LEN 1000)
 #                                    a libFuzzer target from fuzz/renderer_fuzz.cpp (SUITE_FUZZ)
 #
-# Headers are included from the top of the tree ("console/screen.h", "deal/record.h").
+# Headers are included from the top of the tree ("console/screen.h", "deal/deal_record.h").
 
 # Options every target of the suite is built with: C++20, exact floating point, warnings.
 function(suite_target_options target)
