@@ -2,8 +2,7 @@
 # copyright file, the changelog and an example printers file, and a Debian package of the same
 # files (`cpack -G DEB` in the build folder).
 #
-# Only the programs that this tree builds are installed, each with its page, so the rules hold
-# while programs are still being added.
+# Only the programs that this tree builds are installed, each with its page.
 
 include(GNUInstallDirs)
 
@@ -20,13 +19,27 @@ function(suite_compressed source target)
   set(SUITE_COMPRESSED_DOCS ${SUITE_COMPRESSED_DOCS} ${target} PARENT_SCOPE)
 endfunction()
 
+# Each page is assembled from its source in man/ and the sections the pages share, in man/sections/
+# (cmake/ManPage.cmake tells how), into man/ of the build folder.
+set(SUITE_MAN_DIR ${CMAKE_BINARY_DIR}/man)
+file(GLOB SUITE_MAN_SECTIONS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/sections/*.man)
+function(suite_man_page program)
+  set(source ${PROJECT_SOURCE_DIR}/man/${program}.1.in)
+  add_custom_command(
+    OUTPUT ${SUITE_MAN_DIR}/${program}.1
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DSECTIONS=${PROJECT_SOURCE_DIR}/man/sections
+            -DOUTPUT=${SUITE_MAN_DIR}/${program}.1 -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+    DEPENDS ${source} ${SUITE_MAN_SECTIONS} ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake VERBATIM)
+endfunction()
+
 # Each program's bash completion is the suite's one file, under the program's name, where
 # bash-completion looks for it when the program's name is first completed.
 set(SUITE_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 foreach(program IN LISTS SUITE_PROGRAMS)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    suite_compressed(${PROJECT_SOURCE_DIR}/man/${program}.1 ${SUITE_DOC_DIR}/${program}.1.gz)
+    suite_man_page(${program})
+    suite_compressed(${SUITE_MAN_DIR}/${program}.1 ${SUITE_DOC_DIR}/${program}.1.gz)
     install(FILES ${SUITE_DOC_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${PROJECT_SOURCE_DIR}/completion/dealer-suite DESTINATION ${SUITE_COMPLETION_DIR}
             RENAME ${program})

@@ -8,8 +8,8 @@
 
 namespace console {
 
-// The error numbers of the suite, by what they mean; `None` is success. The numbers are the
-// ones the fatal report and the device binding have always used.
+// The error numbers of the suite, by what they mean; `None` is success. The fatal report shows
+// these numbers, and the device binding returns them.
 enum class ErrorNumber : int {
   None = 0,
   IllegalFunctionCall = 5,

@@ -103,8 +103,8 @@ changelog_head=$(gzip -dc "$prefix/share/doc/$package/changelog.gz" | head -n 1)
 [ "$changelog_head" = "$package ($version) unstable; urgency=medium" ] ||
   fail "the changelog begins '$changelog_head', not with version $version"
 for program in "${built[@]}"; do
-  grep -q "^\.TH [A-Z]* 1 \"[^\"]*\" \"$package $version\"" "man/$program.1" ||
-    fail "man/$program.1 does not name version $version in its title line"
+  grep -q "^\.TH [A-Z]* 1 \"[^\"]*\" \"$package $version\"" "$build/man/$program.1" ||
+    fail "$build/man/$program.1 does not name version $version in its title line"
 done
 grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$" \
   "$prefix/share/doc/$package/copyright" || fail "the copyright file is not in the machine-readable format"
@@ -112,7 +112,14 @@ echo "install test: cmake --install gave exactly $(wc -l <"$scratch/expected") f
 
 # --- every manual page renders without a warning ---
 
-for page in man/*.1; do
+# The pages as the build assembled them from man/ (the installed ones are these, compressed).
+for program in "${built[@]}"; do
+  [ -f "man/$program.1.in" ] || fail "no manual page source man/$program.1.in"
+  [ -f "$build/man/$program.1" ] || fail "no manual page $build/man/$program.1"
+  gzip -dc "$prefix/share/man/man1/$program.1.gz" | cmp -s - "$build/man/$program.1" ||
+    fail "the installed page of $program is not $build/man/$program.1"
+done
+for page in "$build"/man/*.1; do
   MANWIDTH=80 man --warnings -l "$page" >"$scratch/page.txt" 2>"$scratch/page.err"
   if [ -s "$scratch/page.err" ]; then
     cat "$scratch/page.err" >&2
@@ -131,9 +138,6 @@ for page in man/*.1; do
   fi
   lexgrog "$page" >"$scratch/whatis" || fail "lexgrog cannot read $page"
   grep -q "^$page: \"$name - " "$scratch/whatis" || fail "$page: unexpected whatis line: $(cat "$scratch/whatis")"
-done
-for program in "${built[@]}"; do
-  [ -f "man/$program.1" ] || fail "no manual page man/$program.1"
 done
 echo "install test: every manual page renders without warnings"
 

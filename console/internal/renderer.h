@@ -46,8 +46,8 @@ enum class BoxStyle { OfLocale, Unicode, LineSet, Plain };
 // with background colour erase: elsewhere an erased cell takes the terminal's own default
 // colours, which the renderer does not know.
 //
-// The defaults of the rest are an ANSI terminal with 16 colours, as the renderer has always
-// assumed; the entry of the terminal turns off what it does not have.
+// The defaults of the rest are an ANSI terminal with 16 colours; the entry of the terminal turns
+// off what it does not have.
 struct TerminalCapabilities {
   bool backgroundColourErase = false;  // bce: erased cells take the current background colour
   bool eraseInLine = false;            // el: CSI K erases to the end of the line
