@@ -395,9 +395,14 @@ DealFileReading readEntry(int folderFd, const FolderEntry& entry, console::Chara
 
 }  // namespace
 
+DealFileReading readDealFile(int folderFd, const std::string& name, console::CharacterSet set) {
+  return readDealFile(folderFd, name, set, console::readDataFileLines);
+}
+
 // A file replaced while it is read is read again: in place (its size or time changed), or by a
 // save on another machine sharing the folder, which a network file system answers with ESTALE.
-DealFileReading readDealFile(int folderFd, const std::string& name, console::CharacterSet set) {
+DealFileReading readDealFile(int folderFd, const std::string& name, console::CharacterSet set,
+                             const DealFileReader& readLines) {
   for (int attempt = 1;; ++attempt) {
     const bool lastAttempt = attempt == kReadAttempts;
     const auto failed = [&](int error) { return error != ESTALE || lastAttempt; };
@@ -418,7 +423,7 @@ DealFileReading readDealFile(int folderFd, const std::string& name, console::Cha
       continue;
     }
     if (!S_ISREG(before.st_mode)) return plainlyNotADeal("left out, not a regular file");
-    const console::DataFileLines read = console::readDataFileLines(file.fd());
+    const console::DataFileLines read = readLines(file.fd());
     if (read.stale && !lastAttempt) continue;
     struct stat after {};
     if (::fstat(file.fd(), &after) != 0) {
