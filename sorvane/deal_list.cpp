@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/binding.h"
+#include "console/exit_status.h"
 #include "console/numbers.h"
 #include "console/open_file.h"
 #include "console/program.h"
@@ -27,7 +28,6 @@ namespace sorvane {
 namespace {
 
 constexpr std::string_view kProgram = "sorvane";
-constexpr int kFolderUnreadableStatus = 1;
 // Far more than a save ever writes (some 200 texts of at most 255 characters): a larger file is
 // not read, so that a stray disk image in the folder cannot fill the memory.
 constexpr off_t kLargestDealFile = 16 * 1024 * 1024;
@@ -515,14 +515,14 @@ console::CommandOutput listFolder(const std::string& name, const std::string& fo
     return {"",
             name + ": cannot list '" + shownName(console::decodeFrom(set, folder)) +
                 "': " + std::strerror(errno) + "\n",
-            kFolderUnreadableStatus};
+            console::kFolderUnreadableStatus};
   }
   std::vector<FolderEntry> entries;
   if (const int error = folderEntries(stream.get(), entries); error != 0) {
     return {"",
             name + ": cannot list '" + shownName(console::decodeFrom(set, folder)) +
                 "': " + std::strerror(error) + "\n",
-            kFolderUnreadableStatus};
+            console::kFolderUnreadableStatus};
   }
   const bool csv = choices.form == ListForm::Csv;
   console::CommandOutput output;
