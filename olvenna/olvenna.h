@@ -2,8 +2,6 @@
 // computed and written as a table on the screen or the printer.
 #pragma once
 
-#include <string_view>
-
 #include "console/devices.h"
 #include "console/screen.h"
 
