@@ -369,24 +369,27 @@ const std::pair<InPlaceChange, const char*> kInPlaceChanges[] = {
     {InPlaceChange::ByteMore, "a byte more"},
 };
 
-// Reads "ASHBY" of a folder through `readLines`.
-DealFileReading readAshby(const console::ScratchDirectory& dir, const DealFileReader& readLines) {
+// Reads a folder's "ASHBY", saved whole, through a reader that changes it in place by `change`
+// after each of its first `changedReadings` readings; `readings` counts them all.
+DealFileReading readAshbyChangedInPlace(InPlaceChange change, int changedReadings, int& readings) {
+  console::ScratchDirectory dir;
+  const std::string path = dir / "ASHBY";
+  writeContent(path, testing::kThreeOptionFile);
   console::OpenFile folder(::open(dir.string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   EXPECT_GE(folder.fd(), 0);
-  return readDealFile(folder.fd(), "ASHBY", console::CharacterSet::Utf8, readLines);
+  return readDealFile(folder.fd(), "ASHBY", console::CharacterSet::Utf8, [&](int fd) {
+    console::DataFileLines lines = console::readDataFileLines(fd);
+    if (++readings <= changedReadings) changeInPlace(path, change, readings);
+    return lines;
+  });
 }
 
 TEST(DealList, AFileThatKeepsChangingInPlaceWhileItIsReadIsLeftOutAfterThreeReadings) {
   for (const auto& [change, name] : kInPlaceChanges) {
     SCOPED_TRACE(name);
-    console::ScratchDirectory dir;
-    writeContent(dir / "ASHBY", testing::kThreeOptionFile);
     int readings = 0;
-    const DealFileReading reading = readAshby(dir, [&](int fd) {
-      console::DataFileLines lines = console::readDataFileLines(fd);
-      changeInPlace(dir / "ASHBY", change, ++readings);
-      return lines;
-    });
+    const DealFileReading reading =
+        readAshbyChangedInPlace(change, std::numeric_limits<int>::max(), readings);
     ASSERT_TRUE(std::holds_alternative<LeftOut>(reading));
     EXPECT_EQ(std::get<LeftOut>(reading).reason, "left out, it changed while it was read");
     EXPECT_FALSE(std::get<LeftOut>(reading).plainlyNotADeal);
@@ -397,14 +400,8 @@ TEST(DealList, AFileThatKeepsChangingInPlaceWhileItIsReadIsLeftOutAfterThreeRead
 TEST(DealList, AFileThatChangedInPlaceOnceWhileItWasReadIsReadAgainWhole) {
   for (const auto& [change, name] : kInPlaceChanges) {
     SCOPED_TRACE(name);
-    console::ScratchDirectory dir;
-    writeContent(dir / "ASHBY", testing::kThreeOptionFile);
     int readings = 0;
-    const DealFileReading reading = readAshby(dir, [&](int fd) {
-      console::DataFileLines lines = console::readDataFileLines(fd);
-      if (++readings == 1) changeInPlace(dir / "ASHBY", change, readings);
-      return lines;
-    });
+    const DealFileReading reading = readAshbyChangedInPlace(change, 1, readings);
     ASSERT_TRUE(std::holds_alternative<SavedDeal>(reading));
     EXPECT_EQ(dealListLine(std::get<SavedDeal>(reading)), kAshbyLine);
     EXPECT_EQ(readings, 2);
