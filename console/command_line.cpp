@@ -7,14 +7,13 @@
 #include <csignal>
 #include <cstring>
 
+#include "console/exit_status.h"
 #include "console/suite_version.h"
 #include "console/utf8.h"
 
 namespace console {
 
 namespace {
-
-constexpr int kOutputFailedStatus = 1;
 
 // Writes all of `text` to `fd`; 0 or the errno of the write that failed.
 int writeAll(int fd, std::string_view text) {
@@ -83,14 +82,14 @@ std::vector<ProgramOption> optionTable(const CommandLineProgram& program) {
        .role = OptionRole::Standalone,
        .run =
            [help = program.help](const GivenArguments&) {
-             return CommandOutput{std::string(help), "", 0};
+             return CommandOutput{std::string(help), "", kFinishedStatus};
            }},
       {.name = "--version",
        .letter = 'V',
        .role = OptionRole::Standalone,
        .run =
            [name = program.name](const GivenArguments&) {
-             return CommandOutput{versionLine(name), "", 0};
+             return CommandOutput{versionLine(name), "", kFinishedStatus};
            }},
   };
   table.insert(table.end(), program.options.begin(), program.options.end());

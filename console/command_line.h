@@ -24,8 +24,6 @@ struct CommandOutput {
   int status = 0;
 };
 
-inline constexpr int kUsageErrorStatus = 2;
-
 // A command line once it is read: the options given, each by its long name with the value given
 // after "=" if any, and the other arguments (operands) in their order.
 struct GivenArguments {

@@ -23,8 +23,7 @@ namespace console {
 
 inline constexpr std::size_t kLargestPrinterConfig = 65536;  // bytes of one file
 inline constexpr std::size_t kLongestPrinterConfigLine =
-    4096;                                      // bytes of one line, without its end
-inline constexpr int kConfigErrorStatus = 78;  // EX_CONFIG: a configuration that cannot be used
+    4096;  // bytes of one line, without its end
 
 // Where a printer was given its command: a file and its line; no file for the default.
 struct PrinterOrigin {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "console/exit_status.h"
 #include "console/utf8.h"
 
 namespace console {
@@ -15,7 +16,6 @@ namespace console {
 namespace {
 
 constexpr int kPrinters = 4;
-constexpr int kSomeNotReadyStatus = 1;
 
 // The system's error text as the middle of a sentence: "permission denied".
 std::string errorWords(int error) {
@@ -159,7 +159,7 @@ CommandOutput answerPrinters(std::string_view program, const std::vector<std::st
   for (int printer = 1; printer <= kPrinters; ++printer) {
     const std::optional<std::string> problem = printerProblem(commands, printer, surroundings);
     answer.out += printerLine(commands, printer, surroundings, problem);
-    if (problem) answer.status = kSomeNotReadyStatus;
+    if (problem) answer.status = kPrinterNotReadyStatus;
   }
   return answer;
 }

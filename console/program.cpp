@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "console/exit_status.h"
 #include "console/internal/posix_terminal.h"
 #include "console/printer_config.h"
 #include "console/utf8.h"
@@ -19,9 +20,6 @@ CharacterSet localeCharacterSet() {
 }
 
 namespace {
-
-constexpr int kNoTerminalStatus = 1;
-constexpr int kInternalErrorStatus = 70;  // EX_SOFTWARE
 
 // Runs the flow on the real terminal; the terminal is given back when this returns or throws.
 ProgramEnd runOnTerminal(TreatedErrors treated, const PrinterCommands& printers,

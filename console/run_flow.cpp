@@ -1,3 +1,4 @@
+#include "console/exit_status.h"
 #include "console/program.h"
 
 namespace console {
@@ -27,7 +28,7 @@ void showFatalReport(Console& console, const ProgramError& error) {
 ProgramEnd runFlow(Console& console, const std::function<void()>& flow) {
   try {
     flow();
-    return ProgramEnd{0, ""};
+    return ProgramEnd{kFinishedStatus, ""};
   } catch (const ProgramEnd& end) {
     return end;
   } catch (const ProgramError& error) {
@@ -38,7 +39,7 @@ ProgramEnd runFlow(Console& console, const std::function<void()>& flow) {
   } catch (const ProgramEnd&) {
     // Input ended or the user broke off: the program ends all the same.
   }
-  return ProgramEnd{1, ""};
+  return ProgramEnd{kUnrecoverableErrorStatus, ""};
 }
 
 }  // namespace console

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "console/exit_status.h"
 #include "console/utf8.h"
 
 namespace console {
 
 namespace {
 constexpr int kRevealPauseMs = 12;  // between two steps of a banner line's unfolding
-constexpr int kBreakStatus = 130;
 }  // namespace
 
 std::string box::horizontal(int count) {
@@ -245,7 +245,7 @@ void exitProgram(Console& console, const std::optional<Colours>& colours) {
   if (colours) console.setColours(*colours);
   console.clearScreen();
   console.present();
-  throw ProgramEnd{0, ""};
+  throw ProgramEnd{kFinishedStatus, ""};
 }
 
 }  // namespace console

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "console/entry.h"
 #include "console/form.h"
 #include "console/menu.h"
+#include "console/numbers.h"
 #include "console/program.h"
 #include "olvenna/schedule.h"
 #include "olvenna/tables.h"
@@ -24,11 +26,17 @@ constexpr console::Banner kBanner{"  DEPRECIATION  ", "   Version 1.0  ",
 // Where the schedules ask their questions.
 constexpr int kQuestionColumn = 16;
 
+// Shown below a question whose answer a schedule cannot use, stating the bounds it can use; the
+// question is then asked again in its place.
 std::string_view amountRefusal(float amount) {
-  return isUsableAmount(amount) ? std::string_view{} : kAmountHint;
+  static const std::string kHint = "Amount must lie between " + console::plainText(-kMaxAmount) +
+                                   " and " + console::plainText(kMaxAmount).substr(1);
+  return isUsableAmount(amount) ? std::string_view{} : kHint;
 }
 std::string_view lifeRefusal(float usefulLife) {
-  return isUsableLife(usefulLife) ? std::string_view{} : kLifeHint;
+  static const std::string kHint = "Life must be a whole number of years from 1 to " +
+                                   std::to_string(static_cast<int>(kMaxUsefulLife));
+  return isUsableLife(usefulLife) ? std::string_view{} : kHint;
 }
 
 // The questions of a schedule, at column 16 on their rows: an amount or a life is asked again in

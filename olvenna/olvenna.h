@@ -2,8 +2,6 @@
 // computed and written as a table on the screen or the printer.
 #pragma once
 
-#include <string_view>
-
 #include "console/devices.h"
 #include "console/screen.h"
 
@@ -22,10 +20,5 @@ int showDepreciationMenu(console::Console& console);
 void runDecliningBalance(console::Console& console, console::Channel& channel);
 void runSumOfYearsDigits(console::Console& console, console::Channel& channel);
 void runStraightLine(console::Console& console, console::Channel& channel);
-
-// Shown below a question whose answer a schedule cannot use; the question is then asked again
-// in its place.
-inline constexpr std::string_view kLifeHint = "Life must be a whole number of years from 1 to 1000";
-inline constexpr std::string_view kAmountHint = "Amount must lie between -1E+30 and 1E+30";
 
 }  // namespace olvenna

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/binding.h"
+#include "console/exit_status.h"
 #include "console/numbers.h"
 #include "console/open_file.h"
 #include "console/program.h"
@@ -27,7 +28,6 @@ namespace sorvane {
 namespace {
 
 constexpr std::string_view kProgram = "sorvane";
-constexpr int kFolderUnreadableStatus = 1;
 // Far more than a save ever writes (some 200 texts of at most 255 characters): a larger file is
 // not read, so that a stray disk image in the folder cannot fill the memory.
 constexpr off_t kLargestDealFile = 16 * 1024 * 1024;
@@ -395,9 +395,14 @@ DealFileReading readEntry(int folderFd, const FolderEntry& entry, console::Chara
 
 }  // namespace
 
+DealFileReading readDealFile(int folderFd, const std::string& name, console::CharacterSet set) {
+  return readDealFile(folderFd, name, set, console::readDataFileLines);
+}
+
 // A file replaced while it is read is read again: in place (its size or time changed), or by a
 // save on another machine sharing the folder, which a network file system answers with ESTALE.
-DealFileReading readDealFile(int folderFd, const std::string& name, console::CharacterSet set) {
+DealFileReading readDealFile(int folderFd, const std::string& name, console::CharacterSet set,
+                             const DealFileReader& readLines) {
   for (int attempt = 1;; ++attempt) {
     const bool lastAttempt = attempt == kReadAttempts;
     const auto failed = [&](int error) { return error != ESTALE || lastAttempt; };
@@ -418,7 +423,7 @@ DealFileReading readDealFile(int folderFd, const std::string& name, console::Cha
       continue;
     }
     if (!S_ISREG(before.st_mode)) return plainlyNotADeal("left out, not a regular file");
-    const console::DataFileLines read = console::readDataFileLines(file.fd());
+    const console::DataFileLines read = readLines(file.fd());
     if (read.stale && !lastAttempt) continue;
     struct stat after {};
     if (::fstat(file.fd(), &after) != 0) {
@@ -510,14 +515,14 @@ console::CommandOutput listFolder(const std::string& name, const std::string& fo
     return {"",
             name + ": cannot list '" + shownName(console::decodeFrom(set, folder)) +
                 "': " + std::strerror(errno) + "\n",
-            kFolderUnreadableStatus};
+            console::kFolderUnreadableStatus};
   }
   std::vector<FolderEntry> entries;
   if (const int error = folderEntries(stream.get(), entries); error != 0) {
     return {"",
             name + ": cannot list '" + shownName(console::decodeFrom(set, folder)) +
                 "': " + std::strerror(error) + "\n",
-            kFolderUnreadableStatus};
+            console::kFolderUnreadableStatus};
   }
   const bool csv = choices.form == ListForm::Csv;
   console::CommandOutput output;

@@ -5,12 +5,14 @@
 // file, and it needs no terminal.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "console/binding.h"
 #include "console/command_line.h"
 #include "console/utf8.h"
 #include "deal/deal_record.h"
@@ -40,6 +42,12 @@ struct LeftOut {
 using DealFileReading = std::variant<SavedDeal, LeftOut>;
 DealFileReading readDealFile(int folderFd, const std::string& name,
                              console::CharacterSet set = console::CharacterSet::Utf8);
+
+// What reads the lines of the file open as `fd`: console::readDataFileLines, or in a test one
+// that changes the file while it reads.
+using DealFileReader = std::function<console::DataFileLines(int fd)>;
+DealFileReading readDealFile(int folderFd, const std::string& name, console::CharacterSet set,
+                             const DealFileReader& readLines);
 
 // Whether `line` is the first line of a customer file as a save writes it: the six texts of the
 // sale, each in double quotes.

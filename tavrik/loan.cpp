@@ -1,8 +1,10 @@
 #include "tavrik/loan.h"
 
 #include <cmath>
+#include <string>
 
 #include "console/extended.h"
+#include "console/numbers.h"
 
 namespace tavrik {
 
@@ -48,20 +50,33 @@ LoanSummary computeLoanSummary(const LoanTerms& terms) {
   return summary;
 }
 
+namespace {
+
+// A bound as its refusal states it: a whole one in all its digits, another in the plain number
+// form without the sign's blank (every bound is positive).
+std::string statedBound(float bound) {
+  if (bound == std::floor(bound)) return std::to_string(static_cast<long long>(bound));
+  return console::plainText(bound).substr(1);
+}
+
+}  // namespace
+
 std::string_view amountRefusal(float loanAmount) {
-  if (loanAmount > kLargestAmount) return "The largest loan amount is 1000000000";
+  static const std::string kRefusal = "The largest loan amount is " + statedBound(kLargestAmount);
+  if (loanAmount > kLargestAmount) return kRefusal;
   return {};
 }
 
 std::string_view rateRefusal(float ratePercent) {
-  if (ratePercent < kSmallestRate || ratePercent > kLargestRate) {
-    return "The rate must be from .001 to 1000 percent";
-  }
+  static const std::string kRefusal = "The rate must be from " + statedBound(kSmallestRate) +
+                                      " to " + statedBound(kLargestRate) + " percent";
+  if (ratePercent < kSmallestRate || ratePercent > kLargestRate) return kRefusal;
   return {};
 }
 
 std::string_view termRefusal(float loanYears) {
-  if (loanYears > kLongestTerm) return "The longest term is 1000 years";
+  static const std::string kLongest = "The longest term is " + statedBound(kLongestTerm) + " years";
+  if (loanYears > kLongestTerm) return kLongest;
   const float count = paymentCountOf(loanYears);
   if (count < 1.0F || count != std::floor(count)) {
     return "The term must be a whole number of months";

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "console/exit_status.h"
+
 // The terminfo library; its header defines a macro for every capability name, so it comes last
 // and the two names this file uses otherwise are given back.
 #include <term.h>
@@ -601,7 +603,7 @@ void PosixTerminal::handleSignals() {
       if (bytes[i] == SIGCONT) continued = true;
     }
   }
-  if (tty.endSignal != 0) throw ProgramEnd{128 + tty.endSignal, ""};
+  if (tty.endSignal != 0) throw ProgramEnd{signalStatus(tty.endSignal), ""};
   if (continued) {
     redraw();
   } else if (resized) {

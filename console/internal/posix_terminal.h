@@ -43,8 +43,6 @@
 
 namespace console::internal {
 
-inline constexpr int kHangUpStatus = 129;  // as after SIGHUP
-
 // What the environment says of the terminal beyond its terminfo entry.
 struct TerminalSurroundings {
   // TMUX, STY: tmux or GNU screen reads the program's bytes and draws them on its own terminal,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "olvenna_run.h"
@@ -163,6 +164,9 @@ TEST(OlvennaFlow, SumOfDigitsAndStraightLineAskAtTheirRows) {
               placed({{16, "Enter first year of use (Ex: 1990): 1990"}}));
   }
 }
+
+constexpr std::string_view kLifeHint = "Life must be a whole number of years from 1 to 1000";
+constexpr std::string_view kAmountHint = "Amount must lie between -1E+30 and 1E+30";
 
 struct RefusedAnswer {
   const char* menu;

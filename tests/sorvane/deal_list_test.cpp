@@ -15,9 +15,12 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "console/command_line.h"
+#include "console/open_file.h"
 #include "sorvane_desk.h"
 #include "support/scratch_directory.h"
 
@@ -332,6 +335,77 @@ TEST_F(SavedDeals, AFileReplacedByAConcurrentSaveIsListedWholeAsItWasOrAsItIs) {
   EXPECT_GT(listings, 0);
   RecordProperty("listingsOfTheOldDeal", seenOld);
   RecordProperty("listingsOfTheNewDeal", seenNew);
+}
+
+// How a file changes in place while it is read, keeping its inode: its time later by a second,
+// or by a nanosecond, at the same size; or a byte more at the same time.
+enum class InPlaceChange { LaterSecond, LaterNanosecond, ByteMore };
+
+void changeInPlace(const std::string& path, InPlaceChange change, int round) {
+  constexpr time_t kSomeSecond = 1000000;
+  struct stat was {};
+  ASSERT_EQ(::stat(path.c_str(), &was), 0);
+  struct timespec times[2] = {was.st_atim, was.st_mtim};
+  switch (change) {
+    case InPlaceChange::LaterSecond:
+      times[1] = {kSomeSecond + round, 0};
+      break;
+    case InPlaceChange::LaterNanosecond:
+      times[1] = {kSomeSecond, round};
+      break;
+    case InPlaceChange::ByteMore: {
+      console::OpenFile file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+      ASSERT_GE(file.fd(), 0);
+      ASSERT_EQ(::write(file.fd(), "\n", 1), 1);
+      break;
+    }
+  }
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+const std::pair<InPlaceChange, const char*> kInPlaceChanges[] = {
+    {InPlaceChange::LaterSecond, "a later second"},
+    {InPlaceChange::LaterNanosecond, "a later nanosecond"},
+    {InPlaceChange::ByteMore, "a byte more"},
+};
+
+// Reads a folder's "ASHBY", saved whole, through a reader that changes it in place by `change`
+// after each of its first `changedReadings` readings; `readings` counts them all.
+DealFileReading readAshbyChangedInPlace(InPlaceChange change, int changedReadings, int& readings) {
+  console::ScratchDirectory dir;
+  const std::string path = dir / "ASHBY";
+  writeContent(path, testing::kThreeOptionFile);
+  console::OpenFile folder(::open(dir.string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  EXPECT_GE(folder.fd(), 0);
+  return readDealFile(folder.fd(), "ASHBY", console::CharacterSet::Utf8, [&](int fd) {
+    console::DataFileLines lines = console::readDataFileLines(fd);
+    if (++readings <= changedReadings) changeInPlace(path, change, readings);
+    return lines;
+  });
+}
+
+TEST(DealList, AFileThatKeepsChangingInPlaceWhileItIsReadIsLeftOutAfterThreeReadings) {
+  for (const auto& [change, name] : kInPlaceChanges) {
+    SCOPED_TRACE(name);
+    int readings = 0;
+    const DealFileReading reading =
+        readAshbyChangedInPlace(change, std::numeric_limits<int>::max(), readings);
+    ASSERT_TRUE(std::holds_alternative<LeftOut>(reading));
+    EXPECT_EQ(std::get<LeftOut>(reading).reason, "left out, it changed while it was read");
+    EXPECT_FALSE(std::get<LeftOut>(reading).plainlyNotADeal);
+    EXPECT_EQ(readings, 3);
+  }
+}
+
+TEST(DealList, AFileThatChangedInPlaceOnceWhileItWasReadIsReadAgainWhole) {
+  for (const auto& [change, name] : kInPlaceChanges) {
+    SCOPED_TRACE(name);
+    int readings = 0;
+    const DealFileReading reading = readAshbyChangedInPlace(change, 1, readings);
+    ASSERT_TRUE(std::holds_alternative<SavedDeal>(reading));
+    EXPECT_EQ(dealListLine(std::get<SavedDeal>(reading)), kAshbyLine);
+    EXPECT_EQ(readings, 2);
+  }
 }
 
 TEST_F(SavedDeals, TemporaryFilesOfSavesHiddenFilesAndSpoolFilesAreLeftOutByTheirNames) {
