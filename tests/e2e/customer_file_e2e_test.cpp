@@ -121,13 +121,7 @@ TEST(SorvaneSaving, UnderAFileSizeLimitTheSaveIsADiskFullAndGoesOnOnceTheLimitIs
   launch.args = {"--fsize=200:unlimited", "--", kSorvane};  // soft : hard, so it can be lifted
   if (::access(kPrlimit.c_str(), X_OK) != 0) GTEST_SKIP() << kPrlimit << " is not there";
   PtySession sorvane(launch);
-  ASSERT_TRUE(sorvane.waitForTextAt(22, 27, "Press SpaceBar to continue")) << sorvane.screenText();
-  sorvane.send(" ");
-  ASSERT_TRUE(sorvane.waitForTextAt(15, 32, "Enter selection:")) << sorvane.screenText();
-  answer(sorvane, "1", 5, 20, "Today's Date (MM/DD/YY): ");
-  for (int i = 0; i < 14; ++i) sorvane.send("\r");
-  typeShortDeal(sorvane, "Press ENTER for Analysis Menu");
-  answer(sorvane, "", 16, 32, "Enter selection:");
+  enterShortDealInSorvane(sorvane);
   answer(sorvane, "2", 12, 25, "Enter File Name: ");
   answer(sorvane, "DEAL07", 12, 7, "Enter Drive & Path for Data File: ");
   answer(sorvane, "./", 13, 1, "DISK FULL. REPLACE AND PRESS ENTER.");

@@ -235,14 +235,7 @@ TEST(InALatinOneLocale, AFileNameIsKeptAsTypedRetrievedByItAndListedInTheLocales
   launch.directory = directory.path().string();
   {
     PtySession sorvane(launch);
-    ASSERT_TRUE(sorvane.waitForTextAt(22, 27, "Press SpaceBar to continue"))
-        << sorvane.screenText();
-    sorvane.send(" ");
-    ASSERT_TRUE(sorvane.waitForTextAt(15, 32, "Enter selection:")) << sorvane.screenText();
-    answer(sorvane, "1", 5, 20, "Today's Date (MM/DD/YY): ");
-    for (int i = 0; i < 14; ++i) sorvane.send("\r");
-    typeShortDeal(sorvane, "Press ENTER for Analysis Menu");
-    answer(sorvane, "", 16, 32, "Enter selection:");
+    enterShortDealInSorvane(sorvane);
     answer(sorvane, "2", 12, 25, "Enter File Name: ");
     answer(sorvane, typedName, 12, 7, "Enter Drive & Path for Data File: ");
     answer(sorvane, "deals/", 16, 32, "Enter selection:");

@@ -57,6 +57,17 @@ inline void typeShortDeal(PtySession& session, const std::string& closingLine) {
   answer(session, "3", 24, 25, closingLine);
 }
 
+// Sorvane from its banner through an empty customer and the short deal to the analysis menu.
+inline void enterShortDealInSorvane(PtySession& sorvane) {
+  ASSERT_TRUE(sorvane.waitForTextAt(22, 27, "Press SpaceBar to continue")) << sorvane.screenText();
+  sorvane.send(" ");
+  ASSERT_TRUE(sorvane.waitForTextAt(15, 32, "Enter selection:")) << sorvane.screenText();
+  answer(sorvane, "1", 5, 20, "Today's Date (MM/DD/YY): ");
+  for (int i = 0; i < 14; ++i) sorvane.send("\r");
+  typeShortDeal(sorvane, "Press ENTER for Analysis Menu");
+  answer(sorvane, "", 16, 32, "Enter selection:");
+}
+
 // The summary screen of the short deal, every cell: its rows, yellow on black, the title frame
 // and the closing line on row 24 in yellow on red.
 inline void expectShortDealSummary(const PtySession& session, const std::string& closingLine) {
