@@ -503,6 +503,10 @@ def run_guests(work, kernel_path, image, accel, role, desks, deadline_s):
     time taken. Every guest is ended before it returns."""
     started = time.time()
     guests = []
+    # Each step's guests keep their serial lines and monitors in a folder of their own, so that a
+    # step never reads what an earlier step's guest of the same name wrote.
+    work = os.path.join(work, role)
+    os.makedirs(work, exist_ok=True)
     try:
         ports = free_ports(desks)
         server = Guest(work, "server", kernel_path, image, "role=server",
