@@ -87,9 +87,9 @@ completion_of() {  # completion_of PROGRAM [DATA_DIRS]: what `complete -p` says 
     bash "$bash_completion" "$1" 2>&1
 }
 for program in "${built[@]}"; do
-  spec=$(completion_of "$program" "$prefix/share")
-  [ "$spec" = "complete -F _dealer_suite $program" ] ||
-    fail "bash-completion does not find $program's completion under $prefix: '$spec'"
+  compspec=$(completion_of "$program" "$prefix/share")
+  [ "$compspec" = "complete -F _dealer_suite $program" ] ||
+    fail "bash-completion does not find $program's completion under $prefix: '$compspec'"
 done
 # One version everywhere: what each program's --version prints, the changelog's latest entry and
 # (below) the package's.
@@ -229,9 +229,9 @@ for program in "${built[@]}"; do
   if ! excluded man; then
     [ "$(man -w "$program")" = "/usr/share/man/man1/$program.1.gz" ] || fail "man -w $program after dpkg -i"
   fi
-  spec=$(completion_of "$program")
-  [ "$spec" = "complete -F _dealer_suite $program" ] ||
-    fail "bash-completion does not find $program's completion after dpkg -i: '$spec'"
+  compspec=$(completion_of "$program")
+  [ "$compspec" = "complete -F _dealer_suite $program" ] ||
+    fail "bash-completion does not find $program's completion after dpkg -i: '$compspec'"
 done
 if ! excluded doc; then
   [ -f "/usr/share/doc/$package/README.md" ] || fail "README missing after dpkg -i"

@@ -26,8 +26,8 @@ run_bash() {
         # The closing "|" keeps an empty last word, the cursor after a blank.
         [ -n "$line" ] || continue
         IFS="|" read -r -a words <<<"$line|"
-        spec=$(complete -p "${words[0]}") || { echo "no completion for ${words[0]}"; continue; }
-        function=$(sed -n "s/.* -F \([^ ]*\) .*/\1/p" <<<"$spec")
+        compspec=$(complete -p "${words[0]}") || { echo "no completion for ${words[0]}"; continue; }
+        function=$(sed -n "s/.* -F \([^ ]*\) .*/\1/p" <<<"$compspec")
         COMP_WORDS=("${words[@]}")
         COMP_CWORD=$((${#words[@]} - 1))
         COMPREPLY=()
@@ -81,10 +81,10 @@ done
 
 # Each program's completion is the suite's, and every option offered is in its --help.
 for program in sorvane kelbrit tavrik olvenna; do
-  spec=$(cd "$scratch" && env -i PATH=/usr/bin:/bin HOME="$scratch" LC_ALL=C.UTF-8 TERM=dumb \
+  compspec=$(cd "$scratch" && env -i PATH=/usr/bin:/bin HOME="$scratch" LC_ALL=C.UTF-8 TERM=dumb \
     bash --norc --noprofile -c 'source "$1"; complete -p "$2"' bash "$completion" "$program")
-  if [ "$spec" != "complete -F _dealer_suite $program" ]; then
-    echo "complete -p $program gave '$spec'" >&2
+  if [ "$compspec" != "complete -F _dealer_suite $program" ]; then
+    echo "complete -p $program gave '$compspec'" >&2
     failures=$((failures + 1))
   fi
   help=$(env -i PATH=/usr/bin:/bin HOME="$scratch" LC_ALL=C.UTF-8 TERM=dumb "$bin/$program" --help)
