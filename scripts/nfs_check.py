@@ -56,7 +56,7 @@ DRIVER = os.path.join(BUILD, "tests", "desk_driver")
 OUTAGE_DRIVER = os.path.join(BUILD, "tests", "outage_driver")
 DESKS = 3
 SERVER_PAUSE_S = 30
-DEADLINE_S = 1500
+DEADLINE_S = 2700
 OUTAGE_DEADLINE_S = 900
 
 MODULES = ["nfsd", "nfsv4", "nfsv3", "virtio_net", "virtio_pci"]
@@ -103,7 +103,7 @@ rpc.mountd
 rpc.nfsd -V 3 -V 4.2 8
 echo SERVER-READY
 i=0
-while [ ! -e /export/sync/all-done ] && [ $i -lt 6000 ]; do sleep 0.2; i=$((i+1)); done
+while [ ! -e /export/sync/all-done ] && [ $i -lt 13000 ]; do sleep 0.2; i=$((i+1)); done
 """
 
 DESK = r"""
@@ -126,6 +126,12 @@ mountshare() {  # mountshare POINT OPTIONS
   grep -q " $1 " /proc/mounts && echo "CHECK desk$n mount: ok $1 $2" \
     || echo "CHECK desk$n mount: FAIL $1 $2 $(cat /tmp/mount.err)"
 }
+# Waits until every desk has come to the point NAME on the share at $1: a desk that is slower (a
+# long listing, a busy host) holds the others back instead of making them time out.
+meet() {
+  touch $1/sync/$2-$n
+  for k in 1 2 3; do waitfor $1/sync/$2-$k 900; done
+}
 tmpcount() { ls -a $1 | grep -c '\.tmp$'; }
 ms() { awk '{ printf "%d", $1 * 1000 }' /proc/uptime; }
 
@@ -133,7 +139,8 @@ ms() { awk '{ printf "%d", $1 * 1000 }' /proc/uptime; }
 rounds() {
   M=$1; V=$2
   phase="$V saves"
-  mkdir -p $M/$V/deals $M/$V/print $M/$V/held
+  mkdir -p $M/sync $M/$V/deals $M/$V/print $M/$V/held
+  meet $M $V-begin
   if [ $n = 3 ]; then
     check $D save $M/$V/deals DEAL07 1 1
     touch $M/sync/$V-go-save
@@ -141,14 +148,14 @@ rounds() {
     strace -f -qq --seccomp-bpf -e trace=openat,read,fstat,newfstatat -e status=failed \
       -o /tmp/watch.trace $D watch $M/$V/deals DEAL07 1 2 300 $S $M/sync/$V-stop-watch \
       2>&1 | sed "s|^|CHECK desk$n $phase: |" &
-    waitfor $M/sync/$V-saved-1 300; waitfor $M/sync/$V-saved-2 300
+    waitfor $M/sync/$V-saved-1 900; waitfor $M/sync/$V-saved-2 900
     touch $M/sync/$V-stop-watch; wait
     sed -n 's/^[0-9]* *\([a-z]*\)(.*= -1 \([A-Z]*\).*/\1 \2/p' /tmp/watch.trace | sort | uniq -c \
       | sed "s|^|CHECK desk$n $phase: failed calls: |"
     grep -m1 -B3 -A6 ESTALE /tmp/watch.trace | cut -c1-150 | sed "s|^|CHECK desk$n $phase: trace: |"
     check ls -a $M/$V/deals
   else
-    waitfor $M/sync/$V-go-save 120
+    waitfor $M/sync/$V-go-save 900
     check $D save $M/$V/deals DEAL07 $n 100
     touch $M/sync/$V-saved-$n
   fi
@@ -158,7 +165,7 @@ rounds() {
     [ $P = print-local-locks ] && W=/mnt/local-locks/$V/$P
     if [ $n = 3 ]; then
       mkdir -p $M/$V/$P; touch $M/sync/$V-print-ready-$P
-      waitfor $M/sync/$V-printed-1-$P 120; waitfor $M/sync/$V-printed-2-$P 120
+      waitfor $M/sync/$V-printed-1-$P 900; waitfor $M/sync/$V-printed-2-$P 900
       if [ $P = print ]; then
         check $D spool $M/$V/$P/LPT1.PRN 40 D1 D2
       else
@@ -166,30 +173,31 @@ rounds() {
         echo "CHECK desk$n $phase: $r nothing was printed where the locks stay on each desk"
       fi
     else
-      waitfor $M/sync/$V-print-ready-$P 120
+      waitfor $M/sync/$V-print-ready-$P 900
       if [ $P = print ]; then check $D print $W D$n 40; else check $D refused $W; fi
       touch $M/sync/$V-printed-$n-$P
     fi
   done
   phase="$V temporary files"
+  meet $M $V-temporary
   if [ $n = 1 ]; then
     check $D hold $M/$V/held DEAL09 3 $M/sync/$V-held &
-    waitfor $M/sync/$V-held 60
-    waitfor $M/sync/$V-saved-over-hold 120
+    waitfor $M/sync/$V-held 900
+    waitfor $M/sync/$V-saved-over-hold 900
     rm -f $M/sync/$V-held; wait
     check $D hold $M/$V/held DEAL09 5 $M/sync/$V-held-killed &
-    waitfor $M/sync/$V-held-killed 60
+    waitfor $M/sync/$V-held-killed 900
     kill -9 $(pidof desk_driver); wait
     echo "CHECK desk$n $phase: ok killed a save; temporary files: $(tmpcount $M/$V/held)"
     touch $M/sync/$V-killed
   elif [ $n = 2 ]; then
-    waitfor $M/sync/$V-held 60
+    waitfor $M/sync/$V-held 900
     check $D save $M/$V/held DEAL09 4 1
     c=$(tmpcount $M/$V/held)
     [ $c = 1 ] && r=ok || r=FAIL
     echo "CHECK desk$n $phase: $r a save under way on desk 1 kept its temporary file ($c)"
     touch $M/sync/$V-saved-over-hold
-    waitfor $M/sync/$V-killed 120
+    waitfor $M/sync/$V-killed 900
     check $D save $M/$V/held DEAL09 6 1
     c=$(tmpcount $M/$V/held)
     [ $c = 0 ] && r=ok || r=FAIL
@@ -198,7 +206,7 @@ rounds() {
     echo "CHECK desk$n $phase: $r DEAL09 holds the last save whole"
   fi
   touch $M/sync/$V-round-$n
-  waitfor $M/sync/$V-round-1 300; waitfor $M/sync/$V-round-2 300; waitfor $M/sync/$V-round-3 300
+  waitfor $M/sync/$V-round-1 900; waitfor $M/sync/$V-round-2 900; waitfor $M/sync/$V-round-3 900
 }
 
 $D deal 6 > /tmp/deal6
@@ -217,7 +225,7 @@ if [ $n = 1 ]; then
   touch /mnt/v4/sync/away-hard
 elif [ $n = 2 ]; then
   mountshare /mnt/soft vers=4.2,soft,timeo=20,retrans=1
-  waitfor /mnt/v4/sync/away-hard 200
+  waitfor /mnt/v4/sync/away-hard 900
   mkdir -p /mnt/soft/v4/away-soft
   echo "PAUSE-SERVER"
   sleep 3
@@ -229,7 +237,7 @@ elif [ $n = 2 ]; then
   check $D save /mnt/soft/v4/away-soft DEAL12 12 1
   touch /mnt/v4/sync/away-soft
 fi
-waitfor /mnt/v4/sync/away-soft 300
+waitfor /mnt/v4/sync/away-soft 900
 
 # --- listing at scale ---
 phase="v4 listing"
@@ -243,7 +251,7 @@ if [ $n = 1 ]; then
   done
   touch /mnt/v4/sync/listed
 fi
-waitfor /mnt/v4/sync/listed 600
+waitfor /mnt/v4/sync/listed 900
 if [ $n = 2 ]; then
   s=$(ms); $S --list /mnt/v4/v4/big > /tmp/list.out; st=$?; e=$(ms)
   echo "CHECK desk$n $phase: ok sorvane --list on another desk: status $st, $(wc -l < /tmp/list.out) lines, $((e - s)) ms"
@@ -262,7 +270,7 @@ if [ $n != 3 ]; then
 fi
 rounds /mnt/v3 v3
 touch /mnt/v3/sync/done-$n
-[ $n = 3 ] && { waitfor /mnt/v3/sync/done-1 300; waitfor /mnt/v3/sync/done-2 300; touch /mnt/v3/sync/all-done; }
+[ $n = 3 ] && { waitfor /mnt/v3/sync/done-1 900; waitfor /mnt/v3/sync/done-2 900; touch /mnt/v3/sync/all-done; }
 umount -f /mnt/v3 /mnt/v4 /mnt/local-locks /mnt/soft 2>/dev/null
 """
 
