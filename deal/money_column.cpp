@@ -2,7 +2,7 @@
 
 #include "console/channel.h"
 #include "console/columns.h"
-#include "console/extended.h"
+#include "console/precision.h"
 #include "console/numbers.h"
 #include "console/screen.h"
 

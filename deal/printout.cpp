@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/columns.h"
-#include "console/extended.h"
+#include "console/precision.h"
 #include "console/numbers.h"
 #include "console/printer_questions.h"
 #include "deal/money_column.h"

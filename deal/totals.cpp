@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "console/extended.h"
+#include "console/precision.h"
 
 namespace deal {
 

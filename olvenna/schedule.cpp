@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/extended.h"
+#include "console/precision.h"
 
 namespace olvenna {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/extended.h"
+#include "console/precision.h"
 #include "console/numbers.h"
 
 namespace tavrik {
