@@ -1,14 +1,14 @@
 #include "sorvane/customer_file_format.h"
 
-#include <array>
 #include <cstddef>
-#include <iterator>
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
-#include <variant>
 
 #include "console/entry.h"
 #include "console/numbers.h"
+#include "sorvane/customer_fields.h"
 
 namespace sorvane {
 
@@ -16,88 +16,12 @@ namespace {
 
 using console::ErrorNumber;
 
-// --- the layout: which field each item of a line holds ---
-
-using CustomerText = std::string CustomerRecord::*;
-using DealText = std::string deal::DealRecord::*;
-using DealNumber = float deal::DealRecord::*;
-struct PowerEquipmentAnswer {
-  std::size_t index;
-};
-using Item = std::variant<CustomerText, DealText, DealNumber, PowerEquipmentAnswer>;
-using Line = std::span<const Item>;
-
-using C = CustomerRecord;
-using D = deal::DealRecord;
-
-const Item kSaleLine[] = {&C::todaysDate,    &C::stockNumber, &C::customerSource,
-                          &C::controlNumber, &C::orderDate,   &C::deliveryDate};
-const Item kCustomerLine[] = {&C::salesmanName, &C::purchaserName, &C::streetAddress,
-                              &C::cityOrTown,   &C::state,         &C::zipCode};
-const Item kPhoneAndVehicleLine[] = {&C::homePhone, &C::businessPhone, &D::modelYear,    &D::make,
-                                     &D::model,     &D::bodyStyle,     &D::exteriorColor};
-const Item kVehicleLine[] = {&D::interiorColorTrim, &D::top, &D::newUsedAnswer, &D::newOrUsed,
-                             &D::basePrice};
-const Item kCostsLine[] = {&D::prepAndDestination, &D::registrationFees, &D::documentsFees,
-                           &D::includeFeesAnswer,  &D::tradeInAnswer,    &D::tradeModelYear,
-                           &D::tradeMake,          &D::tradeModel};
-const Item kTradeLine[] = {&D::tradeBodyStyle,         &D::tradeEngine,
-                           &D::tradeTransmission,      &D::tradeTop,
-                           &D::tradeInteriorColorTrim, &D::tradeRadio};
-const Item kTradeValueLine[] = {
-    &D::tradeExteriorColor, &D::tradeMileage,         &D::tradeVin, &D::tradePurchasedFromWhen,
-    &D::tradeBalanceOwed,   &D::tradeAddedValueItems, &D::tradeAcv};
-// One answer per item of the power-equipment table, in its order.
-const auto kPowerEquipmentLine = [] {
-  std::array<Item, deal::kPowerEquipmentItems> line;
-  for (std::size_t index = 0; index < line.size(); ++index)
-    line[index] = PowerEquipmentAnswer{index};
-  return line;
-}();
-const Item kTermsLine[] = {
-    &D::appraiser,   &D::tradeInAllowance, &D::salesTaxRate,   &D::includeSalesTaxAnswer,
-    &D::downPayment, &D::interestRate,     &D::shortestPeriod, &D::longestPeriod};
-const Item kTotalsLine[] = {&D::optionsTotal, &D::subtotal, &D::salesTax, &D::balanceDue,
-                            &D::loanAmount};
-
-// Before the option run, between the two runs, and after the equipment run.
-const Line kHeadLines[] = {kSaleLine, kCustomerLine, kPhoneAndVehicleLine, kVehicleLine};
-const Line kMiddleLines[] = {kCostsLine, kTradeLine, kTradeValueLine, kPowerEquipmentLine};
-const Line kTailLines[] = {kTermsLine, kTotalsLine};
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 // --- writing ---
 
-std::string writtenItem(const Item& item, const CustomerRecord& customer,
+std::string writtenItem(const CustomerField& field, const CustomerRecord& customer,
                         const deal::DealRecord& deal) {
-  return std::visit(
-      Overloaded{
-          [&](CustomerText field) { return textItem(customer.*field); },
-          [&](DealText field) { return textItem(deal.*field); },
-          [&](DealNumber field) { return numberItem(deal.*field); },
-          [&](PowerEquipmentAnswer answer) { return textItem(deal.powerEquipment[answer.index]); },
-      },
-      item);
-}
-
-std::string writtenLine(Line line, const CustomerRecord& customer, const deal::DealRecord& deal) {
-  std::string text;
-  for (const Item& item : line) {
-    if (&item != line.data()) text += ',';
-    text += writtenItem(item, customer, deal);
-  }
-  return text;
-}
-
-void writeLines(std::span<const Line> lines, const CustomerRecord& customer,
-                const deal::DealRecord& deal, std::vector<std::string>& out) {
-  for (Line line : lines) out.push_back(writtenLine(line, customer, deal));
+  return field.form == FieldForm::Text ? textItem(textOf(field, customer, deal))
+                                       : numberItem(numberOf(field, customer, deal));
 }
 
 // --- reading ---
@@ -215,43 +139,10 @@ class ItemReader {
   ErrorNumber error_ = ErrorNumber::None;
 };
 
-bool readItem(const Item& item, ItemReader& items, CustomerRecord& customer,
+bool readItem(const CustomerField& field, ItemReader& items, CustomerRecord& customer,
               deal::DealRecord& deal) {
-  return std::visit(Overloaded{
-                        [&](CustomerText field) { return items.readText(customer.*field); },
-                        [&](DealText field) { return items.readText(deal.*field); },
-                        [&](DealNumber field) { return items.readNumber(deal.*field); },
-                        [&](PowerEquipmentAnswer answer) {
-                          return items.readText(deal.powerEquipment[answer.index]);
-                        },
-                    },
-                    item);
-}
-
-bool readLines(std::span<const Line> lines, ItemReader& items, CustomerRecord& customer,
-               deal::DealRecord& deal) {
-  for (Line line : lines) {
-    for (const Item& item : line) {
-      if (!readItem(item, items, customer, deal)) return false;
-    }
-  }
-  return true;
-}
-
-bool readOptionRun(ItemReader& items, deal::DealRecord& deal) {
-  for (deal::OptionEntry& option : deal.options) {
-    if (!items.readText(option.description) || !items.readNumber(option.cost)) return false;
-    if (deal::isEndWord(option.description)) break;
-  }
-  return true;
-}
-
-bool readEquipmentRun(ItemReader& items, deal::DealRecord& deal) {
-  for (std::string& item : deal.miscEquipment) {
-    if (!items.readText(item)) return false;
-    if (deal::isEndWord(item)) break;
-  }
-  return true;
+  return field.form == FieldForm::Text ? items.readText(textOf(field, customer, deal))
+                                       : items.readNumber(numberOf(field, customer, deal));
 }
 
 }  // namespace
@@ -274,30 +165,35 @@ std::string numberItem(float value) {
 
 std::vector<std::string> customerFileLines(const CustomerRecord& customer,
                                            const deal::DealRecord& deal) {
+  // The lists up to and including their end markers.
+  const ListSlots written{deal::usedOptionSlots(deal), deal::usedEquipmentSlots(deal)};
   std::vector<std::string> lines;
-  writeLines(kHeadLines, customer, deal, lines);
-  for (std::size_t slot = 0; slot < deal::usedOptionSlots(deal); ++slot) {
-    const deal::OptionEntry& option = deal.options[slot];
-    lines.push_back(textItem(option.description) + "," + numberItem(option.cost));
+  std::string line;
+  bool lineStarted = false;
+  for (const CustomerField& field : customerFields()) {
+    if (!written.counts(field)) continue;
+    if (lineStarted) line += ',';
+    line += writtenItem(field, customer, deal);
+    lineStarted = !field.endsLine;
+    if (field.endsLine) lines.push_back(std::exchange(line, std::string()));
   }
-  writeLines(kMiddleLines, customer, deal, lines);
-  for (std::size_t slot = 0; slot < deal::usedEquipmentSlots(deal); ++slot) {
-    lines.push_back(textItem(deal.miscEquipment[slot]));
-  }
-  writeLines(kTailLines, customer, deal, lines);
   return lines;
 }
 
 CustomerFileContent readCustomerFile(const LineSource& nextLine) {
   CustomerFileContent content;
   ItemReader items(nextLine);
-  CustomerRecord& customer = content.customer;
-  deal::DealRecord& deal = content.deal;
-  const bool complete =
-      readLines(kHeadLines, items, customer, deal) && readOptionRun(items, deal) &&
-      readLines(kMiddleLines, items, customer, deal) && readEquipmentRun(items, deal) &&
-      readLines(kTailLines, items, customer, deal);
-  if (!complete) content.error = items.error();
+  // A list ends with the slot of its end marker.
+  ListSlots read;
+  for (const CustomerField& field : customerFields()) {
+    if (!read.counts(field)) continue;
+    if (!readItem(field, items, content.customer, content.deal)) {
+      content.error = items.error();
+      break;
+    }
+    if (marksListEnd(field) && deal::isEndWord(textOf(field, content.customer, content.deal)))
+      read.of(field.list) = field.slot + 1;
+  }
   return content;
 }
 
