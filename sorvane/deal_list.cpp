@@ -17,17 +17,17 @@
 
 #include "console/binding.h"
 #include "console/exit_status.h"
-#include "console/numbers.h"
 #include "console/open_file.h"
 #include "console/program.h"
 #include "console/utf8.h"
 #include "sorvane/customer_file_format.h"
+#include "sorvane/deal_columns.h"
+#include "sorvane/deal_csv.h"
 
 namespace sorvane {
 
 namespace {
 
-constexpr std::string_view kProgram = "sorvane";
 // Far more than a save ever writes (some 200 texts of at most 255 characters): a larger file is
 // not read, so that a stray disk image in the folder cannot fill the memory.
 constexpr off_t kLargestDealFile = 16 * 1024 * 1024;
@@ -102,236 +102,6 @@ DealFileReading dealFrom(const std::string& name, const console::DataFileLines& 
   if (deal.error != console::ErrorNumber::None)
     return notReadBack(read, readingProblem(deal.error));
   return SavedDeal{console::decodeFrom(set, name), std::move(deal.customer), std::move(deal.deal)};
-}
-
-// --- the columns ---
-
-struct Column {
-  std::size_t width;
-  bool rightAligned;
-};
-
-constexpr Column kFileNameColumn{10, false};
-constexpr Column kDateColumn{8, false};
-constexpr Column kPurchaserColumn{12, false};
-constexpr Column kVehicleColumn{12, false};
-// Dollars and cents up to 9999999.99.
-constexpr Column kMoneyColumn{10, true};
-constexpr Column kRateColumn{6, true};
-constexpr Column kYearsColumn{5, true};
-
-// `text` as the listing shows it: characters that are not printable in one cell as "?".
-std::vector<char32_t> shownCharacters(std::string_view text) {
-  std::vector<char32_t> characters = console::decodeUtf8(text);
-  for (char32_t& c : characters) {
-    if (!console::isSingleCellPrintable(c)) c = U'?';
-  }
-  return characters;
-}
-
-// A text cut to the column's width (its last character then "~"), a number whole; padded to the
-// width on the side the column is aligned to.
-std::string cell(const Column& column, std::string_view text) {
-  std::vector<char32_t> characters = shownCharacters(text);
-  if (!column.rightAligned && characters.size() > column.width) {
-    characters.resize(column.width);
-    characters.back() = U'~';
-  }
-  const std::string shown = console::encodeUtf8(characters);
-  const std::string padding(column.width - std::min(column.width, characters.size()), ' ');
-  return column.rightAligned ? padding + shown : shown + padding;
-}
-
-std::string plain(float value) {
-  std::string text = console::plainText(value);
-  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
-}
-
-// An amount as the listing shows it: dollars and cents, rounded as the money picture rounds, and
-// whole, never with its overflow mark.
-std::string dollars(float amount) {
-  // The widest numeric field a picture has: every amount below 10^20 in cents.
-  static const std::string kWidePicture = std::string(20, '#') + ".##";
-  const std::string wide = console::formatPicture(kWidePicture, amount);
-  return wide.substr(std::min(wide.size(), wide.find_first_not_of(" %")));
-}
-
-std::string vehicleOf(const deal::DealRecord& deal) {
-  std::string vehicle = deal.modelYear != 0.0F ? plain(deal.modelYear) : std::string();
-  for (const std::string* part : {&deal.make, &deal.model}) {
-    if (part->empty()) continue;
-    if (!vehicle.empty()) vehicle += ' ';
-    vehicle += *part;
-  }
-  return vehicle;
-}
-
-std::string joinedCells(std::initializer_list<std::string> cells) {
-  std::string line;
-  for (const std::string& text : cells) {
-    if (!line.empty()) line += ' ';
-    line += text;
-  }
-  return line + "\n";
-}
-
-// --- the CSV row ---
-
-std::string csvText(std::string_view text) { return textItem(text); }
-
-// Whether a spreadsheet would take a cell that begins with `text` for a formula.
-bool readAsFormula(std::string_view text) {
-  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
-}
-
-// A text typed into a deal, as its CSV cell: a leading "'" keeps a spreadsheet from computing it.
-std::string csvTypedText(std::string_view text, CsvTexts texts) {
-  if (texts == CsvTexts::SpreadsheetSafe && readAsFormula(text)) {
-    return textItem("'" + std::string(text));
-  }
-  return textItem(text);
-}
-
-using CustomerText = std::string CustomerRecord::*;
-using DealText = std::string deal::DealRecord::*;
-using DealNumber = float deal::DealRecord::*;
-using FieldOf = std::variant<CustomerText, DealText, DealNumber>;
-
-struct CsvField {
-  std::string_view header;
-  FieldOf field;
-};
-
-using C = CustomerRecord;
-using D = deal::DealRecord;
-
-const CsvField kBeforeOptions[] = {
-    {"todaysDate", &C::todaysDate},
-    {"stockNumber", &C::stockNumber},
-    {"customerSource", &C::customerSource},
-    {"controlNumber", &C::controlNumber},
-    {"orderDate", &C::orderDate},
-    {"deliveryDate", &C::deliveryDate},
-    {"salesmanName", &C::salesmanName},
-    {"purchaserName", &C::purchaserName},
-    {"streetAddress", &C::streetAddress},
-    {"cityOrTown", &C::cityOrTown},
-    {"state", &C::state},
-    {"zipCode", &C::zipCode},
-    {"homePhone", &C::homePhone},
-    {"businessPhone", &C::businessPhone},
-    {"modelYear", &D::modelYear},
-    {"make", &D::make},
-    {"model", &D::model},
-    {"bodyStyle", &D::bodyStyle},
-    {"exteriorColor", &D::exteriorColor},
-    {"interiorColorTrim", &D::interiorColorTrim},
-    {"top", &D::top},
-    {"newUsedAnswer", &D::newUsedAnswer},
-    {"newOrUsed", &D::newOrUsed},
-    {"basePrice", &D::basePrice},
-};
-const CsvField kBetweenListsAndPowerEquipment[] = {
-    {"prepAndDestination", &D::prepAndDestination},
-    {"registrationFees", &D::registrationFees},
-    {"documentsFees", &D::documentsFees},
-    {"includeFeesAnswer", &D::includeFeesAnswer},
-    {"tradeInAnswer", &D::tradeInAnswer},
-    {"tradeModelYear", &D::tradeModelYear},
-    {"tradeMake", &D::tradeMake},
-    {"tradeModel", &D::tradeModel},
-    {"tradeBodyStyle", &D::tradeBodyStyle},
-    {"tradeEngine", &D::tradeEngine},
-    {"tradeTransmission", &D::tradeTransmission},
-    {"tradeTop", &D::tradeTop},
-    {"tradeInteriorColorTrim", &D::tradeInteriorColorTrim},
-    {"tradeRadio", &D::tradeRadio},
-    {"tradeExteriorColor", &D::tradeExteriorColor},
-    {"tradeMileage", &D::tradeMileage},
-    {"tradeVin", &D::tradeVin},
-    {"tradePurchasedFromWhen", &D::tradePurchasedFromWhen},
-    {"tradeBalanceOwed", &D::tradeBalanceOwed},
-    {"tradeAddedValueItems", &D::tradeAddedValueItems},
-    {"tradeAcv", &D::tradeAcv},
-};
-const CsvField kAfterLists[] = {
-    {"appraiser", &D::appraiser},
-    {"tradeInAllowance", &D::tradeInAllowance},
-    {"salesTaxRateFraction", &D::salesTaxRate},
-    {"includeSalesTaxAnswer", &D::includeSalesTaxAnswer},
-    {"downPayment", &D::downPayment},
-    {"interestRatePercent", &D::interestRate},
-    {"shortestPeriodYears", &D::shortestPeriod},
-    {"longestPeriodYears", &D::longestPeriod},
-    {"optionsTotal", &D::optionsTotal},
-    {"subtotal", &D::subtotal},
-    {"salesTax", &D::salesTax},
-    {"balanceDue", &D::balanceDue},
-    {"loanAmount", &D::loanAmount},
-};
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-std::string csvValue(const FieldOf& field, const SavedDeal& saved, CsvTexts texts) {
-  return std::visit(
-      Overloaded{
-          [&](CustomerText text) { return csvTypedText(saved.customer.*text, texts); },
-          [&](DealText text) { return csvTypedText(saved.deal.*text, texts); },
-          [&](DealNumber number) { return numberItem(saved.deal.*number); },
-      },
-      field);
-}
-
-// Builds a CSV line field by field.
-class CsvLine {
- public:
-  explicit CsvLine(CsvTexts texts = CsvTexts::AsSaved) : texts_(texts) {}
-  void add(std::string_view field) {
-    if (!first_) line_ += ',';
-    first_ = false;
-    line_ += field;
-  }
-  void addFields(std::span<const CsvField> fields, const SavedDeal& saved) {
-    for (const CsvField& field : fields) add(csvValue(field.field, saved, texts_));
-  }
-  void addHeaders(std::span<const CsvField> fields) {
-    for (const CsvField& field : fields) add(csvText(field.header));
-  }
-  void addText(std::string_view text) { add(csvTypedText(text, texts_)); }
-  std::string ended() && { return std::move(line_) + "\r\n"; }
-
- private:
-  CsvTexts texts_;
-  std::string line_;
-  bool first_ = true;
-};
-
-void addOptions(CsvLine& line, const deal::DealRecord& deal) {
-  std::size_t slot = 0;
-  deal::forEachOption(deal, [&](const deal::OptionEntry& option) {
-    line.addText(option.description);
-    line.add(numberItem(option.cost));
-    ++slot;
-  });
-  for (; slot < deal::kOptionSlots; ++slot) {
-    line.add("");
-    line.add("");
-  }
-}
-
-void addEquipment(CsvLine& line, const deal::DealRecord& deal) {
-  std::size_t slot = 0;
-  deal::forEachEquipmentItem(deal, [&](const std::string& item) {
-    line.addText(item);
-    ++slot;
-  });
-  for (; slot < deal::kEquipmentSlots; ++slot) line.add("");
 }
 
 // --- the folder ---
@@ -435,53 +205,6 @@ DealFileReading readDealFile(int folderFd, const std::string& name, console::Cha
   }
 }
 
-std::string dealListHeader() {
-  return joinedCells({cell(kFileNameColumn, "File name"), cell(kDateColumn, "Date"),
-                      cell(kPurchaserColumn, "Purchaser"), cell(kVehicleColumn, "Vehicle"),
-                      cell(kMoneyColumn, "Balance"), cell(kMoneyColumn, "Loan"),
-                      cell(kRateColumn, "Rate"), cell(kYearsColumn, "Years")});
-}
-
-std::string dealListLine(const SavedDeal& saved) {
-  const deal::DealRecord& deal = saved.deal;
-  return joinedCells(
-      {cell(kFileNameColumn, saved.fileName), cell(kDateColumn, saved.customer.todaysDate),
-       cell(kPurchaserColumn, saved.customer.purchaserName), cell(kVehicleColumn, vehicleOf(deal)),
-       cell(kMoneyColumn, dollars(deal.balanceDue)), cell(kMoneyColumn, dollars(deal.loanAmount)),
-       cell(kRateColumn, plain(deal.interestRate) + "%"),
-       cell(kYearsColumn, plain(deal.shortestPeriod) + "-" + plain(deal.longestPeriod))});
-}
-
-std::string dealCsvHeader() {
-  CsvLine line;
-  line.add(csvText("fileName"));
-  line.addHeaders(kBeforeOptions);
-  for (std::size_t slot = 1; slot <= deal::kOptionSlots; ++slot) {
-    line.add(csvText("option" + std::to_string(slot) + "Description"));
-    line.add(csvText("option" + std::to_string(slot) + "Cost"));
-  }
-  line.addHeaders(kBetweenListsAndPowerEquipment);
-  for (const deal::PowerEquipmentItem& item : deal::kPowerEquipment)
-    line.add(csvText("powerEquipment" + std::string(item.promptLabel)));
-  for (std::size_t slot = 1; slot <= deal::kEquipmentSlots; ++slot) {
-    line.add(csvText("miscEquipment" + std::to_string(slot)));
-  }
-  line.addHeaders(kAfterLists);
-  return std::move(line).ended();
-}
-
-std::string dealCsvRow(const SavedDeal& saved, CsvTexts texts) {
-  CsvLine line(texts);
-  line.addText(saved.fileName);
-  line.addFields(kBeforeOptions, saved);
-  addOptions(line, saved.deal);
-  line.addFields(kBetweenListsAndPowerEquipment, saved);
-  for (const std::string& answer : saved.deal.powerEquipment) line.addText(answer);
-  addEquipment(line, saved.deal);
-  line.addFields(kAfterLists, saved);
-  return std::move(line).ended();
-}
-
 bool startsCustomerFile(std::string_view line) {
   static const auto kTexts =
       static_cast<std::size_t>(std::ranges::count(customerFileLines({}, {}).front(), ',') + 1);
@@ -552,44 +275,6 @@ console::CommandOutput listDeals(std::string_view program, const std::string& fo
   output.out = console::encodeIn(set, output.out);
   output.err = console::encodeIn(set, output.err);
   return output;
-}
-
-namespace {
-
-constexpr std::string_view kListOption = "--list";
-constexpr std::string_view kCsvOption = "--csv";
-constexpr std::string_view kVerboseOption = "--verbose";
-constexpr std::string_view kRawCsv = "raw";
-
-// "--list": the folder is the option's value or the one operand, the current folder without.
-console::CommandOutput answerList(const console::GivenArguments& given) {
-  std::optional<std::string> folder = given.valueOf(kListOption);
-  std::span<const std::string> operands = given.operands;
-  if (!folder && !operands.empty()) {
-    folder = operands.front();
-    operands = operands.subspan(1);
-  }
-  if (!operands.empty()) return console::usageError(kProgram, console::notTaken(operands.front()));
-  ListChoices choices;
-  if (given.has(kCsvOption)) {
-    choices.form = ListForm::Csv;
-    if (given.valueOf(kCsvOption) == kRawCsv) choices.texts = CsvTexts::AsSaved;
-  }
-  choices.verbose = given.has(kVerboseOption);
-  return listDeals(kProgram, folder.value_or("."), choices);
-}
-
-}  // namespace
-
-std::vector<console::ProgramOption> listOptions() {
-  return {
-      {.name = kListOption,
-       .role = console::OptionRole::Command,
-       .takesValue = true,
-       .run = answerList},
-      {.name = kCsvOption, .takesValue = true, .values = {kRawCsv}, .needs = kListOption},
-      {.name = kVerboseOption, .needs = kListOption},
-  };
 }
 
 }  // namespace sorvane

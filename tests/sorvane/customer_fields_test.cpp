@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sorvane/customer_file_format.h"
-#include "sorvane/deal_list.h"
+#include "sorvane/deal_csv.h"
 #include "sorvane_desk.h"
 
 namespace sorvane {

@@ -21,6 +21,8 @@
 
 #include "console/command_line.h"
 #include "console/open_file.h"
+#include "sorvane/deal_columns.h"
+#include "sorvane/deal_csv.h"
 #include "sorvane_desk.h"
 #include "support/scratch_directory.h"
 
