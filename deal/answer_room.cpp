@@ -99,13 +99,17 @@ console::AnswerRule keepingTotalsFinite(DealRecord& deal, float* field) {
 
 void askWithinRoom(Console& console, const Question& question, int lastColumn) {
   const Frame before = console.frame();
-  console::ask(console, question);
-  const std::string* const* text = std::get_if<std::string*>(&question.field);
-  const Room room = roomOf(question, lastColumn);
+  // A text question without a field keeps no answer; its answer is still shown within the room.
+  std::string unkept;
+  Question asked = question;
+  std::string** text = std::get_if<std::string*>(&asked.field);
+  if (text != nullptr && *text == nullptr) *text = &unkept;
+  console::ask(console, asked);
+  const Room room = roomOf(asked, lastColumn);
   if (text == nullptr || !changedOutside(console, before, room)) return;
   restoreOutside(console, before, room);
-  showInRoom(console, room, question, **text);
-  console.placeCursor(question.row + 1, 1);
+  showInRoom(console, room, asked, **text);
+  console.placeCursor(asked.row + 1, 1);
 }
 
 void askQuestionsWithinRoom(Console& console, std::span<const Question> questions, int lastColumn) {

@@ -22,7 +22,8 @@ namespace deal {
 // an answer after which a total would no longer be finite is refused with "Overflow".
 console::AnswerRule keepingTotalsFinite(DealRecord& deal, float* field);
 
-// Asks `question` (console::ask) and keeps a taken text answer to its room.
+// Asks `question` (console::ask) and keeps a taken text answer to its room; a question without a
+// field keeps no answer, as console::ask promises.
 void askWithinRoom(console::Console& console, const console::Question& question, int lastColumn);
 
 // Asks the questions in order, each within the room up to `lastColumn`.

@@ -197,5 +197,20 @@ TEST(AnswerRoom, CellsOutsideTheRoomComeBackInTheirOwnColours) {
   EXPECT_EQ(console.background(), 0);
 }
 
+// A text question without a field keeps no answer: the answer is shown within its room and
+// what it ran over comes back, as for any other text question.
+TEST(AnswerRoom, ATextQuestionWithoutAFieldKeepsNoAnswerAndKeepsToItsRoom) {
+  console::ScriptedTerminal terminal;
+  console::Console console{terminal};
+  console.placeCursor(6, 1);
+  console.writeText("Kept");
+  terminal.type("abcdefghijklmnop\r");
+  askWithinRoom(console, console::Question{5, 70, "Q: ", static_cast<std::string*>(nullptr)}, 78);
+  EXPECT_EQ(trimmedRow(console, 5), placed({{70, "Q: abcdef"}}));
+  EXPECT_EQ(trimmedRow(console, 6), "Kept");
+  EXPECT_EQ(console.row(), 6);
+  EXPECT_EQ(console.column(), 1);
+}
+
 }  // namespace
 }  // namespace deal
