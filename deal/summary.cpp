@@ -1,5 +1,5 @@
-// The tax and finance screen (the last entry screen of the worksheet), the lines the summary
-// screen and the printed analysis share, and the "Summary Analysis" screen.
+// The longest period the summary screen holds, the lines the summary screen and the printed
+// analysis share, and the "Summary Analysis" screen.
 #include "deal/summary.h"
 
 #include <optional>
@@ -8,11 +8,8 @@
 
 #include "console/channel.h"
 #include "console/columns.h"
-#include "console/form.h"
 #include "console/numbers.h"
-#include "deal/answer_room.h"
 #include "deal/money_column.h"
-#include "deal/worksheet.h"
 
 namespace deal {
 
@@ -21,45 +18,6 @@ using console::Channel;
 using console::Console;
 using console::then;
 using console::writeRow;
-
-// --- the tax and finance screen ---
-
-void enterTaxAndFinance(Console& console, DealRecord& deal) {
-  const console::Question questions[] = {
-      {.row = 5,
-       .column = 14,
-       .prompt = "State's sales tax rate (Ex. 5 = 5%): ",
-       .field = &deal.salesTaxRate,
-       .rule = keepingTotalsFinite(deal, &deal.salesTaxRate)},
-      {.row = 7,
-       .column = 14,
-       .prompt = "Include sales tax in loan payment calculation (Y/N): ",
-       .field = &deal.includeSalesTaxAnswer,
-       .rule = console::wipedUntilOneOf(console::kYesNoLetters)},
-      {.row = 9,
-       .column = 14,
-       .prompt = "Down payment: $",
-       .field = &deal.downPayment,
-       .rule = keepingTotalsFinite(deal, &deal.downPayment)},
-      {.row = 11,
-       .column = 14,
-       .prompt = "Loan Interest Rate (Ex: 9 = 9%): ",
-       .field = &deal.interestRate},
-      {.row = 13,
-       .column = 14,
-       .prompt = "Shortest loan period to analyze (Years): ",
-       .field = &deal.shortestPeriod},
-      {.row = 15,
-       .column = 14,
-       .prompt = "Longest loan period to analyze (Max: 5 Years): ",
-       .field = &deal.longestPeriod,
-       .rule = {.bound = [&deal](float longest) { return longestPeriodRefusal(deal, longest); }}},
-  };
-  console.setColours(console::kQuestionColours);
-  console.clearScreen();
-  console::drawTitleFrame(console, "Tax & Financial Information", 26);
-  askQuestionsWithinRoom(console, questions, console::kColumns);
-}
 
 std::string_view longestPeriodRefusal(const DealRecord& entered, float longest) {
   DealRecord deal = entered;

@@ -9,6 +9,7 @@
 #include "console/entry.h"
 #include "console/form.h"
 #include "deal/answer_room.h"
+#include "deal/summary.h"
 #include "deal/totals.h"
 
 namespace deal {
@@ -237,6 +238,41 @@ void enterAppraisal(Console& console, DealRecord& deal) {
   askQuestionsWithinRoom(console, appraisalQuestions(deal), kLastColumn);
 }
 
+// --- the tax and finance terms ---
+
+std::array<Question, 6> taxAndFinanceQuestions(DealRecord& deal) {
+  return {{
+      {.row = 5,
+       .column = 14,
+       .prompt = "State's sales tax rate (Ex. 5 = 5%): ",
+       .field = &deal.salesTaxRate,
+       .rule = keepingTotalsFinite(deal, &deal.salesTaxRate)},
+      {.row = 7,
+       .column = 14,
+       .prompt = "Include sales tax in loan payment calculation (Y/N): ",
+       .field = &deal.includeSalesTaxAnswer,
+       .rule = console::wipedUntilOneOf(console::kYesNoLetters)},
+      {.row = 9,
+       .column = 14,
+       .prompt = "Down payment: $",
+       .field = &deal.downPayment,
+       .rule = keepingTotalsFinite(deal, &deal.downPayment)},
+      {.row = 11,
+       .column = 14,
+       .prompt = "Loan Interest Rate (Ex: 9 = 9%): ",
+       .field = &deal.interestRate},
+      {.row = 13,
+       .column = 14,
+       .prompt = "Shortest loan period to analyze (Years): ",
+       .field = &deal.shortestPeriod},
+      {.row = 15,
+       .column = 14,
+       .prompt = "Longest loan period to analyze (Max: 5 Years): ",
+       .field = &deal.longestPeriod,
+       .rule = {.bound = [&deal](float longest) { return longestPeriodRefusal(deal, longest); }}},
+  }};
+}
+
 }  // namespace
 
 void enterVehicleDescription(Console& console, DealRecord& deal) {
@@ -277,6 +313,11 @@ void enterTradeIn(Console& console, DealRecord& deal) {
   enterPowerEquipment(console, deal);
   enterMiscellaneousEquipment(console, deal);
   enterAppraisal(console, deal);
+}
+
+void enterTaxAndFinance(Console& console, DealRecord& deal) {
+  startTitledScreen(console, "Tax & Financial Information", 26);
+  askQuestionsWithinRoom(console, taxAndFinanceQuestions(deal), kLastColumn);
 }
 
 void enterDeal(Console& console, DealRecord& deal) {
