@@ -14,9 +14,6 @@
 
 namespace deal {
 
-// The screen that Sorvane and Kelbrit leave behind at their end.
-inline constexpr console::Colours kExitColours = console::kBrightWhiteOnBlackBlackBorder;
-
 // "Vehicle Description": the purchase vehicle, new or used, and its base price.
 void enterVehicleDescription(console::Console& console, DealRecord& deal);
 

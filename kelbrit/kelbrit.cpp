@@ -28,7 +28,7 @@ void runKelbrit(Console& console, Channel& channel) {
     runAnalysis(console, channel, deal);
   } while (askAnotherAnalysis(console));
   deal::clearDeal(deal);
-  console::exitProgram(console, deal::kExitColours);
+  console::exitProgram(console, kExitColours);
 }
 
 void runAnalysis(Console& console, Channel& channel, deal::DealRecord& deal) {

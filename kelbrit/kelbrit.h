@@ -10,6 +10,9 @@
 
 namespace kelbrit {
 
+// The screen Kelbrit leaves behind at its end.
+inline constexpr console::Colours kExitColours = console::kBrightWhiteOnBlackBlackBorder;
+
 // The whole program: recovery, start-up, banner, analyses, exit (exitProgram unwinds as
 // ProgramEnd).
 void runKelbrit(console::Console& console, console::Channel& channel);

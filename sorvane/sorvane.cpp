@@ -91,7 +91,7 @@ void runSorvane(Console& console, Channel& channel) {
           break;
         case AnalysisChoice::Exit:
           resetAnalysis(channel, analysis);
-          console::exitProgram(console, deal::kExitColours);
+          console::exitProgram(console, kExitColours);
         case AnalysisChoice::AnotherAnalysis:
           break;
       }

@@ -13,6 +13,9 @@
 
 namespace sorvane {
 
+// The screen Sorvane leaves behind at its end.
+inline constexpr console::Colours kExitColours = console::kBrightWhiteOnBlackBlackBorder;
+
 // What the program holds for one analysis. Nothing of it survives into the next one.
 struct Analysis {
   CustomerRecord customer;
