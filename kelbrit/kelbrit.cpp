@@ -8,6 +8,7 @@
 #include "deal/printout.h"
 #include "deal/summary.h"
 #include "deal/worksheet.h"
+#include "kelbrit/kelbrit_head.h"
 
 namespace kelbrit {
 

@@ -6,7 +6,6 @@
 #include "console/channel.h"
 #include "console/screen.h"
 #include "deal/deal_record.h"
-#include "deal/printout.h"
 
 namespace kelbrit {
 
@@ -23,10 +22,6 @@ void runAnalysis(console::Console& console, console::Channel& channel, deal::Dea
 
 // "Do you want a printed analysis Y/N" on row 24; only the four letters count. True for yes.
 bool askPrintedAnalysis(console::Console& console);
-
-// Kelbrit's head of the printed analysis: its title over 17 underscores, then an empty line; and
-// its empty line after the trade-in rule.
-deal::PrintoutHead kelbritHead();
 
 // " Another Analysis Y/N: " in its box over whatever the screen shows; the first key decides.
 bool askAnotherAnalysis(console::Console& console);

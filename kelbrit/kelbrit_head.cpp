@@ -1,8 +1,9 @@
 // Kelbrit's head of the printed analysis, on the report-row seam.
+#include "kelbrit/kelbrit_head.h"
+
 #include <string>
 
 #include "console/columns.h"
-#include "kelbrit/kelbrit.h"
 
 namespace kelbrit {
 

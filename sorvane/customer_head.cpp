@@ -1,10 +1,11 @@
 // Sorvane's head of the printed analysis, on the report-row seam.
+#include "sorvane/customer_head.h"
+
 #include <cmath>
 #include <string>
 
 #include "console/columns.h"
 #include "console/utf8.h"
-#include "sorvane/sorvane.h"
 
 namespace sorvane {
 

@@ -9,6 +9,7 @@
 #include "deal/summary.h"
 #include "deal/worksheet.h"
 #include "sorvane/customer_file.h"
+#include "sorvane/customer_head.h"
 
 namespace sorvane {
 

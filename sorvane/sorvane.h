@@ -3,12 +3,9 @@
 // (print, save, another analysis, exit).
 #pragma once
 
-#include <string_view>
-
 #include "console/channel.h"
 #include "console/screen.h"
 #include "deal/deal_record.h"
-#include "deal/printout.h"
 #include "sorvane/customer.h"
 
 namespace sorvane {
@@ -45,12 +42,5 @@ void awaitAnalysisMenu(console::Console& console);
 // printer-ready screen and one copy after another as long as "Another Copy" is answered yes).
 void printCompleteAnalysis(console::Console& console, console::Channel& channel,
                            const Analysis& analysis);
-
-// Sorvane's head of the printed analysis: the date of the sale, the general information and the
-// customer, between rules. The head keeps its own copy of the customer.
-deal::PrintoutHead customerHead(const CustomerRecord& customer);
-
-// Where the date starts on the head's fourth line: (80 - its length) / 2, halves to even.
-int dateColumn(std::string_view todaysDate);
 
 }  // namespace sorvane

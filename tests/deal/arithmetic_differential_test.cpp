@@ -24,7 +24,7 @@
 #include "console/numbers.h"
 #include "deal/printout.h"
 #include "deal/summary.h"
-#include "kelbrit/kelbrit.h"
+#include "kelbrit/kelbrit_head.h"
 #include "support/screen_checks.h"
 #include "support/scripted_run.h"
 

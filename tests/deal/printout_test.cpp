@@ -11,7 +11,7 @@
 #include "console/columns.h"
 #include "deal/summary.h"
 #include "example_deals.h"
-#include "kelbrit/kelbrit.h"
+#include "kelbrit/kelbrit_head.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
 #include "support/scripted_run.h"

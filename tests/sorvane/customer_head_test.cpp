@@ -1,15 +1,16 @@
 // Sorvane's head of the printed analysis as the exact bytes a fake printer receives: the date
 // centred on its line, the general information in its printed order, the customer between two
 // rules; and the body after it, the same as Kelbrit's but for one empty line.
+#include "sorvane/customer_head.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "deal/printout.h"
-#include "kelbrit/kelbrit.h"
+#include "kelbrit/kelbrit_head.h"
 #include "printed_head.h"
-#include "sorvane/sorvane.h"
 #include "sorvane_desk.h"
 #include "support/scripted_run.h"
 
