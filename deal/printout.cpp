@@ -130,7 +130,7 @@ void writeTradeInSection(Channel& channel, const DealRecord& deal, const Printou
                      then(money(deal.tradeInAllowance))});
   writeEmptyLine(channel);
   writeRule(channel);
-  if (head.emptyLineAfterTradeInRule) writeEmptyLine(channel);
+  if (head.writeAfterTradeInRule) head.writeAfterTradeInRule(channel);
 }
 
 // --- the loan analysis ---

@@ -18,12 +18,12 @@
 
 namespace deal {
 
-// What the program puts on paper besides the body shared by Sorvane and Kelbrit: the lines of its
-// head, written on channel 1 before "VEHICLE DESCRIPTION", and whether one empty line follows
-// the rule that ends the trade-in section.
+// What the program puts on paper besides the body shared by Sorvane and Kelbrit, each written on
+// channel 1 (either may be empty): the lines of its head, before "VEHICLE DESCRIPTION", and what
+// follows the rule that ends the trade-in section.
 struct PrintoutHead {
   std::function<void(console::Channel&)> writeHead;
-  bool emptyLineAfterTradeInRule = false;
+  std::function<void(console::Channel&)> writeAfterTradeInRule;
 };
 
 // One copy of the analysis on `printer` (1 to 4): opens channel 1 there, writes the whole report

@@ -19,8 +19,10 @@ void writeKelbritHead(Channel& channel) {
   writeRow(channel, {});
 }
 
+void writeEmptyLine(Channel& channel) { writeRow(channel, {}); }
+
 }  // namespace
 
-deal::PrintoutHead kelbritHead() { return deal::PrintoutHead{writeKelbritHead, true}; }
+deal::PrintoutHead kelbritHead() { return deal::PrintoutHead{writeKelbritHead, writeEmptyLine}; }
 
 }  // namespace kelbrit

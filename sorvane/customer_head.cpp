@@ -49,7 +49,7 @@ int dateColumn(std::string_view todaysDate) {
 }
 
 deal::PrintoutHead customerHead(const CustomerRecord& customer) {
-  return {[customer](Channel& channel) { writeCustomerHead(channel, customer); }, false};
+  return {[customer](Channel& channel) { writeCustomerHead(channel, customer); }, {}};
 }
 
 }  // namespace sorvane

@@ -24,7 +24,7 @@
 #include "console/numbers.h"
 #include "deal/printout.h"
 #include "deal/summary.h"
-#include "kelbrit/kelbrit_head.h"
+#include "printout_head.h"
 #include "support/screen_checks.h"
 #include "support/scripted_run.h"
 
@@ -505,7 +505,7 @@ TEST(DealArithmetic, EveryStoredValueAndEveryShownCentAgreesWithTheSecondComputa
     EXPECT_EQ(linesWithAmounts(console::trimmedRows(desk.console, 1, console::kRows)),
               expectedScreenAmounts(entered, expected, rows, shown));
 
-    printDealAnalysis(desk.channel, deal, console::Device::printer(1), kelbrit::kelbritHead());
+    printDealAnalysis(desk.channel, deal, console::Device::printer(1), testing::titledHead());
     EXPECT_EQ(linesWithAmounts(printedLines(desk.binding.printed(1))),
               expectedPrintedAmounts(entered, expected, rows, shown));
 

@@ -11,7 +11,7 @@
 #include "console/columns.h"
 #include "deal/summary.h"
 #include "example_deals.h"
-#include "kelbrit/kelbrit_head.h"
+#include "printout_head.h"
 #include "support/fake_binding.h"
 #include "support/screen_text.h"
 #include "support/scripted_run.h"
@@ -129,7 +129,7 @@ struct Desk : console::ScriptedRun {
   }
 
   void print(const DealRecord& deal, console::Device device = console::Device::printer(1)) {
-    printDealAnalysis(channel, deal, device, kelbrit::kelbritHead());
+    printDealAnalysis(channel, deal, device, testing::titledHead());
   }
 };
 
@@ -176,12 +176,22 @@ TEST(DealPrintout, TheCopyGoesToTheChosenPrinter) {
 TEST(DealPrintout, AnotherProgramsHeadAndNoEmptyLineAfterTheTradeInRule) {
   Desk desk;
   const PrintoutHead head{
-      [](console::Channel& channel) { console::writeRow(channel, {console::at(5, "HEAD")}); },
-      false};
+      [](console::Channel& channel) { console::writeRow(channel, {console::at(5, "HEAD")}); }, {}};
   printDealAnalysis(desk.channel, totalled(dealWithAFullTradeIn()), console::Device::printer(2),
                     head);
   EXPECT_EQ(desk.binding.printed(2), "    HEAD\r\n" + kVehicleAndMoneyPage + kTradeInSection +
                                          kLoanAnalysis + kClosingLines);
+}
+
+// What a program writes after the trade-in rule stands between the rule and the loan analysis.
+TEST(DealPrintout, AProgramsPieceAfterTheTradeInRuleFollowsTheRule) {
+  Desk desk;
+  const PrintoutHead head{
+      {}, [](console::Channel& channel) { console::writeRow(channel, {console::at(3, "TAIL")}); }};
+  printDealAnalysis(desk.channel, totalled(dealWithAFullTradeIn()), console::Device::printer(2),
+                    head);
+  EXPECT_EQ(desk.binding.printed(2),
+            kVehicleAndMoneyPage + kTradeInSection + "  TAIL\r\n" + kLoanAnalysis + kClosingLines);
 }
 
 // --- the copies both programs offer ---
@@ -204,7 +214,7 @@ TEST(DealPrintout, PrintCopiesPrintsOneCopyAndOneMoreForEveryYes) {
     const DealRecord deal = totalled(dealWithAFullTradeIn());
     const console::ProgramEnd end =
         desk.run(c.keys, [&](console::Console& screen, console::Channel& channel) {
-          printCopies(screen, channel, deal, kelbrit::kelbritHead());
+          printCopies(screen, channel, deal, testing::titledHead());
         });
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(desk.terminal.keysLeft(), 0U);
