@@ -33,8 +33,6 @@ void writeEmptyLines(Channel& channel, int count) {
   for (int line = 0; line < count; ++line) writeEmptyLine(channel);
 }
 
-void writeRule(Channel& channel) { writeRow(channel, {then(std::string(79, '_'))}); }
-
 // A title and its underline, both at `column`, as every section opens.
 void writeTitle(Channel& channel, int column, std::string_view title) {
   writeRow(channel, {at(column, title)});
@@ -152,6 +150,8 @@ void writeLoanAnalysis(Channel& channel, const DealRecord& deal) {
 }
 
 }  // namespace
+
+void writeRule(Channel& channel) { writeRow(channel, {then(std::string(79, '_'))}); }
 
 float writeOptionLines(Channel& channel, const DealRecord& deal) {
   float optionsTotal = 0.0F;

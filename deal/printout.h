@@ -26,6 +26,10 @@ struct PrintoutHead {
   std::function<void(console::Channel&)> writeAfterTradeInRule;
 };
 
+// The rule across the page: 79 underscores on a line of their own. It ends the trade-in section
+// and frames the general information and the customer in Sorvane's head.
+void writeRule(console::Channel& channel);
+
 // One copy of the analysis on `printer` (1 to 4): opens channel 1 there, writes the whole report
 // and closes it. The record is only read, so every copy is the same.
 void printDealAnalysis(console::Channel& channel, const DealRecord& deal, console::Device printer,

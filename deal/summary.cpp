@@ -116,6 +116,11 @@ void writeLoanTable(Console& screen, const DealRecord& deal) {
 
 }  // namespace
 
+void startClosingLine(Console& console) {
+  console.setColours(kClosingLineColours);
+  console.placeCursor(kClosingLineRow, kClosingLineColumn);
+}
+
 void showSummaryAnalysis(Console& console, const DealRecord& deal) {
   console.setColours(console::kQuestionColours);
   console.clearScreen();

@@ -38,8 +38,12 @@ inline constexpr int kSummaryLoanRows = 7;
 // The row of the program's closing line under the summary ("Press ENTER for Analysis Menu", the
 // printed-analysis question): nothing of the summary is ever written there.
 inline constexpr int kClosingLineRow = 24;
-// The prompts that Sorvane and Kelbrit write on the closing line under the summary.
+// Where the prompt of the closing line starts, and its colours.
+inline constexpr int kClosingLineColumn = 25;
 inline constexpr console::Colours kClosingLineColours = console::kYellowOnRed;
+// Sets the closing line's colours and puts the cursor where its prompt starts, for the prompt
+// that Sorvane or Kelbrit writes there.
+void startClosingLine(console::Console& console);
 // The notices of a longest period whose range does not fit on the summary screen.
 inline constexpr std::string_view kSevenPeriodsFit =
     "At most 7 loan periods fit on the summary screen";

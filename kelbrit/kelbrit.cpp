@@ -48,8 +48,7 @@ void runAnalysis(Console& console, Channel& channel, deal::DealRecord& deal) {
 }
 
 bool askPrintedAnalysis(Console& console) {
-  console.setColours(deal::kClosingLineColours);
-  console.placeCursor(24, 25);
+  deal::startClosingLine(console);
   console.writeLine("Do you want a printed analysis Y/N");
   return console::awaitYesNo(console);
 }

@@ -16,8 +16,6 @@ using console::writeRow;
 
 namespace {
 
-const std::string kRule(79, '_');
-
 void writeCustomerHead(Channel& channel, const CustomerRecord& customer) {
   for (int line = 1; line <= 3; ++line) writeRow(channel, {});
   writeRow(channel, {at(dateColumn(customer.todaysDate), customer.todaysDate)});
@@ -28,7 +26,7 @@ void writeCustomerHead(Channel& channel, const CustomerRecord& customer) {
   writeRow(channel, {then("Order Date: "), then(customer.orderDate)});
   writeRow(channel, {then("Delivery Date: "), then(customer.deliveryDate)});
   writeRow(channel, {then("Salesman's Name: "), then(customer.salesmanName)});
-  writeRow(channel, {then(kRule)});
+  deal::writeRule(channel);
   writeRow(channel, {at(30, "CUSTOMER INFORMATION")});
   writeRow(channel, {at(30, "--------------------")});
   writeRow(channel, {});
@@ -38,7 +36,7 @@ void writeCustomerHead(Channel& channel, const CustomerRecord& customer) {
                      then(customer.state), at(56, "Zip: "), then(customer.zipCode)});
   writeRow(channel, {then("Home Telephone: "), then(customer.homePhone),
                      at(34, "Business Telephone: "), then(customer.businessPhone)});
-  writeRow(channel, {then(kRule)});
+  deal::writeRule(channel);
 }
 
 }  // namespace

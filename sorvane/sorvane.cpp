@@ -123,8 +123,7 @@ void enterNewCustomer(Console& console, Analysis& analysis) {
 }
 
 void awaitAnalysisMenu(Console& console) {
-  console.setColours(deal::kClosingLineColours);
-  console.placeCursor(24, 25);
+  deal::startClosingLine(console);
   console.writeText("Press ENTER for Analysis Menu");
   console.setColours(console::kQuestionColours);
   console::awaitKey(console, {console::keys::kEnter});
