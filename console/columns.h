@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,22 +34,30 @@ void writeItem(Output& output, const RowItem& item) {
 // Writes the items in order and leaves the line open. `Output` is channel 1 or the Console:
 // anything with tabTo, writeText and writeLine.
 template <typename Output>
-void writeItems(Output& output, std::initializer_list<RowItem> items) {
+void writeItems(Output& output, std::span<const RowItem> items) {
   for (const RowItem& item : items) detail::writeItem(output, item);
+}
+template <typename Output>
+void writeItems(Output& output, std::initializer_list<RowItem> items) {
+  writeItems(output, std::span<const RowItem>(items.begin(), items.size()));
 }
 
 // Writes the items in order and ends the line (the last item's text and the line end are one
 // output step).
 template <typename Output>
-void writeRow(Output& output, std::initializer_list<RowItem> items) {
-  if (items.size() == 0) {
+void writeRow(Output& output, std::span<const RowItem> items) {
+  if (items.empty()) {
     output.writeLine();
     return;
   }
-  const RowItem* last = items.end() - 1;
-  for (const RowItem* item = items.begin(); item != last; ++item) detail::writeItem(output, *item);
-  if (last->column) output.tabTo(*last->column);
-  output.writeLine(last->text);
+  for (const RowItem& item : items.first(items.size() - 1)) detail::writeItem(output, item);
+  const RowItem& last = items.back();
+  if (last.column) output.tabTo(*last.column);
+  output.writeLine(last.text);
+}
+template <typename Output>
+void writeRow(Output& output, std::initializer_list<RowItem> items) {
+  writeRow(output, std::span<const RowItem>(items.begin(), items.size()));
 }
 
 }  // namespace console

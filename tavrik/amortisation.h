@@ -22,6 +22,7 @@ float askFirstPaymentMonth(console::Console& console);
 void runAmortisation(console::Console& console, console::Channel& channel,
                      const LoanAnalysis& analysis);
 
+// The two heading lines, each word over its column, and the rule under them.
 void writeAmortisationHeadings(console::Channel& channel);
 // Rounds the row's values to cents (carried on by the schedule) and writes the row.
 void writePaymentRow(console::Channel& channel, LoanSchedule& schedule);

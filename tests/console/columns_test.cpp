@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,25 @@ const std::vector<RowCase> kCases = {
      {"  X  Y"},
      4},
     {"an empty row is a line end", [](Channel& c) { writeRow(c, {}); }, "\r\n", 1, {""}, 4},
+    {"items held in a table are the row they list",
+     [](Channel& c) {
+       const std::vector<RowItem> items = {then("YR"), at(10, "COST"), at(4, "X")};
+       writeRow(c, std::span<const RowItem>(items));
+     },
+     "YR       COST\r\n   X\r\n",
+     5,
+     {"YR       COST", "   X"},
+     5},
+    {"items held in a table leave the line open, an empty table ends it",
+     [](Channel& c) {
+       const std::vector<RowItem> items = {at(3, "X"), then("Y")};
+       writeItems(c, std::span<const RowItem>(items));
+       writeRow(c, std::span<const RowItem>());
+     },
+     "  XY\r\n",
+     4,
+     {"  XY"},
+     4},
     {"columns count characters, not bytes",
      [](Channel& c) {
        writeRow(c, {then("\xC3\xA9\xE2\x82\xAC"), at(4, "Z")});
