@@ -3,6 +3,7 @@
 #include "deal/summary.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,51 @@ std::string_view longestPeriodRefusal(const DealRecord& entered, float longest) 
 
 // --- the lines shared with the printed analysis ---
 
+namespace {
+
+// Where a column's heading stands over its field: from the field's first place, or ending with
+// its last.
+enum class HeadingAlign { Left, Right };
+
+// A column of the loan table: the place where its field starts, the field's width, and the
+// heading over it, underlined by as many dashes as it has characters.
+struct LoanColumn {
+  int place;
+  int width;
+  std::string_view heading;
+  HeadingAlign align;
+
+  [[nodiscard]] constexpr int headingPlace() const {
+    return align == HeadingAlign::Left ? place : place + width - static_cast<int>(heading.size());
+  }
+};
+
+constexpr auto kMoneyWidth = static_cast<int>(kMoneyPicture.size());
+// The period in the plain form, as wide as that is; the amounts in the money picture.
+constexpr LoanColumn kPeriodColumn{1, 0, "Years", HeadingAlign::Left};
+constexpr LoanColumn kPaymentColumn{20, kMoneyWidth, "Payment", HeadingAlign::Right};
+constexpr LoanColumn kTotalLoanColumn{48, kMoneyWidth, "Total Loan", HeadingAlign::Left};
+constexpr LoanColumn kLoanCostColumn{68, kMoneyWidth, "Loan Cost", HeadingAlign::Left};
+constexpr LoanColumn kLoanColumns[] = {kPeriodColumn, kPaymentColumn, kTotalLoanColumn,
+                                       kLoanCostColumn};
+
+// A line of the heading: each column's heading, or its underline, at the heading's place.
+template <typename Output>
+void writeHeadingLine(Output& output, bool underline) {
+  std::vector<console::RowItem> items;
+  for (const LoanColumn& column : kLoanColumns) {
+    items.push_back(at(column.headingPlace(), underline ? std::string(column.heading.size(), '-')
+                                                        : std::string(column.heading)));
+  }
+  writeRow(output, std::span<const console::RowItem>(items));
+}
+
+}  // namespace
+
 template <typename Output>
 void writeLoanHeading(Output& channel) {
-  writeRow(channel, {at(1, "Years"), at(22, "Payment"), at(48, "Total Loan"), at(68, "Loan Cost")});
-  writeRow(channel, {at(1, "-----"), at(22, "-------"), at(48, "----------"), at(68, "---------")});
+  writeHeadingLine(channel, false);
+  writeHeadingLine(channel, true);
 }
 
 template <typename Output>
@@ -43,11 +85,14 @@ void writeLoanRows(Output& channel, const std::vector<LoanRow>& rows) {
   for (const LoanRow& row : rows) {
     const std::string period = console::formatPlain(row.period);
     if (!row.computable) {
-      writeRow(channel, {at(1, period), at(20, kNoPaymentText)});
+      writeRow(channel,
+               {at(kPeriodColumn.place, period), at(kPaymentColumn.place, kNoPaymentText)});
       continue;
     }
-    writeRow(channel, {at(1, period), at(20, money(row.monthlyPayment)),
-                       at(48, money(row.totalLoan)), at(68, money(row.loanCost))});
+    writeRow(channel,
+             {at(kPeriodColumn.place, period), at(kPaymentColumn.place, money(row.monthlyPayment)),
+              at(kTotalLoanColumn.place, money(row.totalLoan)),
+              at(kLoanCostColumn.place, money(row.loanCost))});
   }
 }
 

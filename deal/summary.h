@@ -19,8 +19,9 @@ inline constexpr std::string_view kNoPaymentText = "No payment can be computed f
 // the heading of the loan table and its underline;
 template <typename Output>
 void writeLoanHeading(Output& output);
-// one line per row: the period in the plain form at column 1, then the payment at column 20,
-// the total loan at 48 and the loan cost at 68 in the money picture, or kNoPaymentText at 20;
+// one line per row: the period in the plain form, then the payment, the total loan and the loan
+// cost in the money picture, or kNoPaymentText in the payment's column; the heading and the rows
+// are written from one table of the columns (summary.cpp);
 template <typename Output>
 void writeLoanRows(Output& output, const std::vector<LoanRow>& rows);
 // after the rows, when the range reaches past the table's last row, the line that says how
