@@ -1,8 +1,12 @@
 #include "olvenna/olvenna.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/entry.h"
 #include "console/form.h"
@@ -39,22 +43,98 @@ std::string_view lifeRefusal(float usefulLife) {
   return isUsableLife(usefulLife) ? std::string_view{} : kHint;
 }
 
-// The questions of a schedule, at column 16 on their rows: an amount or a life is asked again in
-// its place, with a hint on the row below, until a schedule can use it.
-console::Question amountQuestion(int row, std::string_view prompt, float& amount) {
-  return {row, kQuestionColumn, prompt, &amount, {.bound = amountRefusal}};
-}
-console::Question lifeQuestion(int row, std::string_view prompt, float& usefulLife) {
-  return {row, kQuestionColumn, prompt, &usefulLife, {.bound = lifeRefusal}};
-}
-console::Question yearQuestion(int row, float& firstYear) {
-  return {row, kQuestionColumn, "Enter first year of use (Ex: 1990): ", &firstYear};
+// The answers a schedule is computed from; each method asks for some of them.
+struct ScheduleAnswers {
+  float price = 0.0F;  // the asset's cost or price
+  float salvageValue = 0.0F;
+  float usefulLife = 0.0F;
+  float firstYear = 0.0F;
+};
+
+// What a question asks for, and so the rule its answer keeps to: an amount or a life is asked
+// again in its place, with a hint on the row below, until a schedule can use it; a year is
+// taken as typed.
+enum class Asked { Amount, Life, Year };
+
+struct ScheduleQuestion {
+  Asked asked;
+  float ScheduleAnswers::*answer;
+  std::string_view prompt;
+};
+
+// A depreciation method: its menu entry, the headings of its table, its questions in the order
+// asked, and the function that computes its rows from the answers and writes them.
+struct ScheduleMethod {
+  std::string_view menuText;
+  Method method;
+  std::span<const ScheduleQuestion> questions;
+  void (*writeRows)(ScheduleTable& table, const ScheduleAnswers& answers);
+};
+
+constexpr ScheduleQuestion kDecliningBalanceQuestions[] = {
+    {Asked::Amount, &ScheduleAnswers::price, "Enter cost of asset: $"},
+    {Asked::Amount, &ScheduleAnswers::salvageValue, "Enter salvage value: $"},
+    {Asked::Life, &ScheduleAnswers::usefulLife, "Enter life of asset in years:"},
+};
+constexpr ScheduleQuestion kSumOfYearsDigitsQuestions[] = {
+    {Asked::Amount, &ScheduleAnswers::price, "Enter price to nearest dollar: $"},
+    {Asked::Amount, &ScheduleAnswers::salvageValue, "Enter salvage value: $"},
+    {Asked::Life, &ScheduleAnswers::usefulLife, "Enter life of asset: "},
+    {Asked::Year, &ScheduleAnswers::firstYear, "Enter first year of use (Ex: 1990): "},
+};
+constexpr ScheduleQuestion kStraightLineQuestions[] = {
+    {Asked::Amount, &ScheduleAnswers::price, "Enter purchase price: $"},
+    {Asked::Life, &ScheduleAnswers::usefulLife, "Enter life of asset: "},
+    {Asked::Year, &ScheduleAnswers::firstYear, "Enter first year of use (Ex: 1990): "},
+};
+
+// In the order of the menu: entry 1 is the first.
+constexpr ScheduleMethod kMethods[] = {
+    {"1- Double Declining Balance", Method::DecliningBalance, kDecliningBalanceQuestions,
+     [](ScheduleTable& table, const ScheduleAnswers& answers) {
+       writeDecliningBalanceTable(
+           table, computeDecliningBalance(answers.price, answers.salvageValue, answers.usefulLife));
+     }},
+    {"2- Sum of Year's Digits", Method::SumOfDigits, kSumOfYearsDigitsQuestions,
+     [](ScheduleTable& table, const ScheduleAnswers& answers) {
+       writeCalendarTable(table, computeSumOfYearsDigits(answers.price, answers.salvageValue,
+                                                         answers.usefulLife, answers.firstYear));
+     }},
+    {"3- Straight Line", Method::StraightLine, kStraightLineQuestions,
+     [](ScheduleTable& table, const ScheduleAnswers& answers) {
+       writeCalendarTable(
+           table, computeStraightLine(answers.price, answers.usefulLife, answers.firstYear));
+     }},
+};
+constexpr int kMethodCount = static_cast<int>(std::size(kMethods));
+
+// The questions stand on every other row from row 5, at column 16.
+constexpr int kFirstQuestionRow = 5;
+
+console::Question questionOf(const ScheduleQuestion& question, int row, ScheduleAnswers& answers) {
+  float* field = &(answers.*question.answer);
+  switch (question.asked) {
+    case Asked::Amount:
+      return {row, kQuestionColumn, question.prompt, field, {.bound = amountRefusal}};
+    case Asked::Life:
+      return {row, kQuestionColumn, question.prompt, field, {.bound = lifeRefusal}};
+    case Asked::Year:
+      break;
+  }
+  return {row, kQuestionColumn, question.prompt, field};
 }
 
-constexpr console::MenuEntry kDepreciationMenuEntries[] = {{11, "1- Double Declining Balance"},
-                                                           {13, "2- Sum of Year's Digits"},
-                                                           {15, "3- Straight Line"},
-                                                           {17, "4- Exit program"}};
+// The menu: one entry per method on every other row from row 11, then "Exit program" under
+// them.
+constexpr int kFirstMenuRow = 11;
+constexpr std::array<console::MenuEntry, kMethodCount + 1> kDepreciationMenuEntries = [] {
+  std::array<console::MenuEntry, kMethodCount + 1> entries{};
+  for (int i = 0; i < kMethodCount; ++i) {
+    entries[static_cast<std::size_t>(i)] = {kFirstMenuRow + 2 * i, kMethods[i].menuText};
+  }
+  entries.back() = {kFirstMenuRow + 2 * kMethodCount, "4- Exit program"};
+  return entries;
+}();
 // Drawn in the current colours on a cleared screen, again after an answer out of range.
 constexpr console::Menu kDepreciationMenu{.boxTop = 9,
                                           .boxBottom = 19,
@@ -70,26 +150,15 @@ void askOutputDevice(Console& console, Channel& channel) {
        [&] { console::waitPrinterReady(console, console::PrinterReady::BoxInCurrentColours); }});
 }
 
-void runMethod(Console& console, Channel& channel, int method) {
-  switch (method) {
-    case 1:
-      return runDecliningBalance(console, channel);
-    case 2:
-      return runSumOfYearsDigits(console, channel);
-    default:
-      return runStraightLine(console, channel);
-  }
-}
-
 }  // namespace
 
 void runOlvenna(Console& console, Channel& channel) {
   console::startProgram(console, channel, kBanner, /*withBorder=*/false);
   for (;;) {
     const int method = showDepreciationMenu(console);
-    if (method < 1 || method > 3) console::exitProgram(console, kExitColours);
+    if (method < 1 || method > kMethodCount) console::exitProgram(console, kExitColours);
     try {
-      runMethod(console, channel, method);
+      runSchedule(console, channel, method);
     } catch (const console::GaveUp&) {
       // The copy given up: back to the menu with nothing more of it sent.
     }
@@ -101,58 +170,22 @@ int showDepreciationMenu(Console& console) {
   return console::askMenuSelection(console, kDepreciationMenu);
 }
 
-void runDecliningBalance(Console& console, Channel& channel) {
-  float assetCost = 0.0F;
-  float salvageValue = 0.0F;
-  float usefulLife = 0.0F;
+void runSchedule(Console& console, Channel& channel, int entry) {
+  const ScheduleMethod& method = kMethods[std::clamp(entry, 1, kMethodCount) - 1];
+  ScheduleAnswers answers;
+  std::vector<console::Question> questions;
+  int row = kFirstQuestionRow;
+  for (const ScheduleQuestion& question : method.questions) {
+    questions.push_back(questionOf(question, row, answers));
+    row += 2;
+  }
   console.clearScreen();
-  console::askQuestions(console,
-                        std::array{amountQuestion(5, "Enter cost of asset: $", assetCost),
-                                   amountQuestion(7, "Enter salvage value: $", salvageValue),
-                                   lifeQuestion(9, "Enter life of asset in years:", usefulLife)});
+  console::askQuestions(console, questions);
 
   askOutputDevice(console, channel);
-  ScheduleTable table(console, channel, Method::DecliningBalance);
+  ScheduleTable table(console, channel, method.method);
   table.writeScheduleHeadings();
-  writeDecliningBalanceTable(table, computeDecliningBalance(assetCost, salvageValue, usefulLife));
-  table.finishSchedule();
-}
-
-void runSumOfYearsDigits(Console& console, Channel& channel) {
-  float assetPrice = 0.0F;
-  float salvageValue = 0.0F;
-  float usefulLife = 0.0F;
-  float firstYear = 0.0F;
-  console.clearScreen();
-  console::askQuestions(
-      console, std::array{amountQuestion(5, "Enter price to nearest dollar: $", assetPrice),
-                          amountQuestion(7, "Enter salvage value: $", salvageValue),
-                          lifeQuestion(9, "Enter life of asset: ", usefulLife),
-                          yearQuestion(11, firstYear)});
-
-  askOutputDevice(console, channel);
-  ScheduleTable table(console, channel, Method::SumOfDigits);
-  const std::vector<CalendarRow> rows =
-      computeSumOfYearsDigits(assetPrice, salvageValue, usefulLife, firstYear);
-  table.writeScheduleHeadings();
-  writeCalendarTable(table, rows);
-  table.finishSchedule();
-}
-
-void runStraightLine(Console& console, Channel& channel) {
-  float assetPrice = 0.0F;
-  float usefulLife = 0.0F;
-  float firstYear = 0.0F;
-  console.clearScreen();
-  console::askQuestions(
-      console,
-      std::array{amountQuestion(5, "Enter purchase price: $", assetPrice),
-                 lifeQuestion(7, "Enter life of asset: ", usefulLife), yearQuestion(9, firstYear)});
-
-  askOutputDevice(console, channel);
-  ScheduleTable table(console, channel, Method::StraightLine);
-  table.writeScheduleHeadings();
-  writeCalendarTable(table, computeStraightLine(assetPrice, usefulLife, firstYear));
+  method.writeRows(table, answers);
   table.finishSchedule();
 }
 

@@ -16,9 +16,8 @@ void runOlvenna(console::Console& console, console::Channel& channel);
 // The menu until an answer from 1 to 4; returns the entry chosen (halves go to the even one).
 int showDepreciationMenu(console::Console& console);
 
-// One schedule each: the questions, the output device, the table, the closing ENTER pause.
-void runDecliningBalance(console::Console& console, console::Channel& channel);
-void runSumOfYearsDigits(console::Console& console, console::Channel& channel);
-void runStraightLine(console::Console& console, console::Channel& channel);
+// The schedule of the method at menu entry 1 to 3 (outside them, the nearest): its questions,
+// the output device, the table, the closing ENTER pause.
+void runSchedule(console::Console& console, console::Channel& channel, int entry);
 
 }  // namespace olvenna
