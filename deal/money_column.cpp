@@ -2,8 +2,8 @@
 
 #include "console/channel.h"
 #include "console/columns.h"
-#include "console/precision.h"
 #include "console/numbers.h"
+#include "console/precision.h"
 #include "console/screen.h"
 
 namespace deal {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/columns.h"
-#include "console/precision.h"
 #include "console/numbers.h"
+#include "console/precision.h"
 #include "console/printer_questions.h"
 #include "deal/money_column.h"
 #include "deal/summary.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "console/precision.h"
 #include "console/numbers.h"
+#include "console/precision.h"
 
 namespace tavrik {
 
