@@ -1,5 +1,6 @@
-// Prompted entry (a question, an edited answer line, its conversion and the redo path) and key
-// answers (awaitKey, the ENTER pause). The conversions are pure functions, tested on their own.
+// Prompted entry (a question, an answer line edited at the cursor, its conversion and the redo
+// path) and key answers (awaitKey, the ENTER pause). The conversions are in
+// console/answer_conversion.h, the line editor in console/internal/line_editor.h.
 #pragma once
 
 #include <functional>
@@ -8,37 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/errors.h"
 #include "console/screen.h"
 
 namespace console {
-
-// --- answer conversion ---
-
-// The text an answer line gives a text field, or nothing when it is refused.
-std::optional<std::string> convertText(std::string_view answer);
-
-struct NumberAnswer {
-  bool accepted = false;
-  float value = 0.0F;
-  ErrorNumber refusal = ErrorNumber::None;  // Overflow or TypeMismatch for refusals that name one
-  // What the redo path shows above "Redo from start": the refusal's text, or nothing.
-  std::string_view message() const {
-    return refusal == ErrorNumber::None ? std::string_view{} : errorText(refusal);
-  }
-};
-// The single-precision value an answer line gives a number field.
-NumberAnswer convertNumber(std::string_view answer);
-
-// --- the line editor ---
-
-inline constexpr int kMaxAnswerLength = 255;
-// Reads one answer line at the cursor until ENTER; returns it as typed (UTF-8). The cursor is
-// left after the last character of the answer.
-std::string editLine(Console& console);
-// The same, where ESC on an empty line gives the answer up: nothing then. ESC on a line with
-// text clears it, as in editLine.
-std::optional<std::string> editLineOrGiveUp(Console& console);
 
 // --- prompted entry ---
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/entry.h"
+#include "console/answer_conversion.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/entry.h"
+#include "console/answer_conversion.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

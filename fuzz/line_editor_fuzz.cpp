@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/entry.h"
+#include "console/internal/line_editor.h"
 #include "console/utf8.h"
 #include "fuzz/fuzz_check.h"
 #include "support/scripted_terminal.h"
@@ -152,7 +153,7 @@ void queueKeys(ScriptedTerminal& script, const std::uint8_t* data, std::size_t s
 
 void checkAnswer(const std::string& answer) {
   const std::vector<char32_t> chars = decodeUtf8(answer);
-  FUZZ_CHECK(chars.size() <= static_cast<std::size_t>(kMaxAnswerLength),
+  FUZZ_CHECK(chars.size() <= static_cast<std::size_t>(internal::kMaxAnswerLength),
              "an answer of %zu characters", chars.size());
   for (char32_t ch : chars) {
     FUZZ_CHECK(isSingleCellPrintable(ch), "the answer holds U+%X", static_cast<unsigned>(ch));
@@ -180,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     if (mode == 0) {
       console.writeText(question);
-      checkAnswer(editLine(console));
+      checkAnswer(internal::editLine(console));
     } else if (mode == 1) {
       checkAnswer(askText(console, question, questionMark));
     } else {

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "console/entry.h"
+#include "console/answer_conversion.h"
 #include "console/numbers.h"
 #include "sorvane/customer_fields.h"
 
