@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace console {
 
@@ -60,98 +63,132 @@ NumberAnswer withTypeMark(double value, std::string_view rest) {
   return refused();
 }
 
+// Takes a "+" or "-" off the front of `s`; true for "-".
+bool takeSign(std::string_view& s) {
+  if (s.empty() || (s[0] != '+' && s[0] != '-')) return false;
+  const bool negative = s[0] == '-';
+  s.remove_prefix(1);
+  return negative;
+}
+
+// The base that "&H" (16) or "&O" (8) at the front of `s` names, taken off it; 0 for a "&" with
+// neither letter.
+int takeBase(std::string_view& s) {
+  if (s.size() < 2 || (s[1] != 'H' && s[1] != 'O')) return 0;
+  const int base = s[1] == 'H' ? 16 : 8;
+  s.remove_prefix(2);
+  return base;
+}
+
+// The value of an upper-case digit in `base` (8 or 16), or -1 for a character that is none.
+int digitValue(char c, int base) {
+  int d = -1;
+  if (c >= '0' && c <= '9') d = c - '0';
+  if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+  return d < base ? d : -1;
+}
+
 // "&H" hexadecimal or "&O" octal digits, after an optional sign. A "&" with neither letter
 // starts no number, so the answer is refused.
 NumberAnswer convertBased(std::string_view s, bool negative) {
-  int base = 8;
-  std::size_t i = 1;
-  if (i < s.size() && s[i] == 'H') {
-    base = 16;
-    ++i;
-  } else if (i < s.size() && s[i] == 'O') {
-    ++i;
-  } else {
-    return refused();
-  }
+  const int base = takeBase(s);
+  if (base == 0) return refused();
   long double value = 0;
   std::size_t digits = 0;
-  for (; i < s.size(); ++i, ++digits) {
-    const char c = s[i];
-    int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    if (d < 0 || d >= base) break;
+  for (; digits < s.size(); ++digits) {
+    const int d = digitValue(s[digits], base);
+    if (d < 0) break;
     value = value * base + d;
     if (value > 1e300L) value = 1e300L;  // stays beyond the single range
   }
   if (digits == 0) return refused();
-  const double v = static_cast<double>(negative ? -value : value);
-  return withTypeMark(v, s.substr(i));
+  return withTypeMark(static_cast<double>(negative ? -value : value), s.substr(digits));
 }
 
-}  // namespace
+// The digits of a decimal number and where its point puts them: value = digits × 10^exponent.
+struct Decimal {
+  std::string digits;  // significant digits, at most 18
+  int exponent = 0;
+  bool sawDigit = false;
+  bool sawPoint = false;
 
-NumberAnswer convertNumber(std::string_view answer) {
-  // Blanks, tabs and line ends count nowhere; letters count as upper case.
+  void addDigit(char c) {
+    sawDigit = true;
+    if (digits.empty() && c == '0') {
+      if (sawPoint) --exponent;  // a leading zero after the point only scales
+    } else if (static_cast<int>(digits.size()) < kSignificantDigits) {
+      digits += c;
+      if (sawPoint) --exponent;
+    } else if (!sawPoint) {
+      ++exponent;  // a digit beyond the 18th before the point scales the value
+    }
+  }
+
+  // The value correctly rounded to double; 0 without significant digits.
+  double value() const {
+    if (digits.empty()) return 0.0;
+    const std::string text = digits + "e" + std::to_string(exponent);
+    return std::strtod(text.c_str(), nullptr);
+  }
+};
+
+// Takes the digits and the point of a decimal number off the front of `s`; nothing when a second
+// point refuses the answer.
+std::optional<Decimal> takeDecimal(std::string_view& s) {
+  Decimal decimal;
+  for (; !s.empty(); s.remove_prefix(1)) {
+    const char c = s[0];
+    if (c == '.') {
+      if (decimal.sawPoint) return std::nullopt;
+      decimal.sawPoint = true;
+    } else if (c >= '0' && c <= '9') {
+      decimal.addDigit(c);
+    } else {
+      break;
+    }
+  }
+  return decimal;
+}
+
+// Takes the sign and the digits of an exponent (after its "E" or "D") off the front of `s`; an
+// exponent without digits is 0.
+int takeExponent(std::string_view& s) {
+  const bool negative = takeSign(s);
+  int e = 0;
+  while (!s.empty() && s[0] >= '0' && s[0] <= '9') {
+    e = std::min(e * 10 + (s[0] - '0'), kExponentLimit);
+    s.remove_prefix(1);
+  }
+  return negative ? -e : e;
+}
+
+// The answer without its blanks, tabs and line ends, which count nowhere, and with its letters in
+// upper case.
+std::string squeezedUpperCase(std::string_view answer) {
   std::string s;
   for (char c : answer) {
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
     s += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
-    ++i;
-  }
-  if (i < s.size() && s[i] == '&') return convertBased(std::string_view(s).substr(i), negative);
+  return s;
+}
 
-  std::string digits;  // significant digits, at most 18
-  int exponent = 0;    // value = digits × 10^exponent
-  bool sawDigit = false;
-  bool sawPoint = false;
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '.') {
-      if (sawPoint) return refused();
-      sawPoint = true;
-    } else if (c >= '0' && c <= '9') {
-      sawDigit = true;
-      if (digits.empty() && c == '0') {
-        if (sawPoint) --exponent;  // a leading zero after the point only scales
-      } else if (static_cast<int>(digits.size()) < kSignificantDigits) {
-        digits += c;
-        if (sawPoint) --exponent;
-      } else if (!sawPoint) {
-        ++exponent;  // a digit beyond the 18th before the point scales the value
-      }
-    } else {
-      break;
-    }
+}  // namespace
+
+NumberAnswer convertNumber(std::string_view answer) {
+  const std::string squeezed = squeezedUpperCase(answer);
+  std::string_view s = squeezed;
+  const bool negative = takeSign(s);
+  if (!s.empty() && s[0] == '&') return convertBased(s, negative);
+  std::optional<Decimal> decimal = takeDecimal(s);
+  if (!decimal) return refused();
+  if (!s.empty() && (s[0] == 'E' || s[0] == 'D')) {
+    if (!decimal->sawDigit && !decimal->sawPoint) return refused();
+    s.remove_prefix(1);
+    decimal->exponent += takeExponent(s);
   }
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'D')) {
-    if (!sawDigit && !sawPoint) return refused();
-    ++i;
-    bool negativeExponent = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-      negativeExponent = s[i] == '-';
-      ++i;
-    }
-    int e = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-      e = std::min(e * 10 + (s[i] - '0'), kExponentLimit);
-      ++i;
-    }
-    exponent += negativeExponent ? -e : e;
-  }
-  const std::string_view rest = std::string_view(s).substr(i);
-  double value = 0.0;
-  if (!digits.empty()) {
-    const std::string text = digits + "e" + std::to_string(exponent);
-    value = std::strtod(text.c_str(), nullptr);  // correctly rounded to double
-  }
-  if (negative) value = -value;
-  return withTypeMark(value, rest);
+  const double value = decimal->value();
+  return withTypeMark(negative ? -value : value, s);
 }
 
 }  // namespace console

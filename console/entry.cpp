@@ -24,9 +24,14 @@ void redoFromStart(Console& console, std::string_view message) {
   console.lineEnd();
 }
 
-std::string readAnswer(Console& console, std::string_view question, bool questionMark) {
+// The question at the cursor, with "? " after it when `questionMark`.
+void writeQuestion(Console& console, std::string_view question, bool questionMark) {
   console.writeText(question);
   if (questionMark) console.writeText("? ");
+}
+
+std::string readAnswer(Console& console, std::string_view question, bool questionMark) {
+  writeQuestion(console, question, questionMark);
   std::string answer = internal::editLine(console);
   console.lineEnd();
   return answer;
@@ -62,8 +67,7 @@ std::optional<std::string> askTextOrGiveUp(Console& console, std::string_view qu
                                            bool questionMark,
                                            const std::function<void()>& beforeLineEnd) {
   for (;;) {
-    console.writeText(question);
-    if (questionMark) console.writeText("? ");
+    writeQuestion(console, question, questionMark);
     std::optional<std::string> line = internal::editLineOrGiveUp(console);
     if (beforeLineEnd) beforeLineEnd();
     console.lineEnd();
@@ -79,8 +83,7 @@ float askNumber(Console& console, std::string_view question, bool questionMark) 
 
 void writeAnswered(Console& console, std::string_view question, bool questionMark,
                    std::string_view line) {
-  console.writeText(question);
-  if (questionMark) console.writeText("? ");
+  writeQuestion(console, question, questionMark);
   console.writeText(line);
   console.lineEnd();
 }

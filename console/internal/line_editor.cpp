@@ -48,19 +48,13 @@ class LineEditor {
   void handle(const Key& key) {
     const std::size_t oldLength = text_.size();
     if (key == keys::kBackspace) {
-      if (pos_ > 0) {
-        text_.erase(text_.begin() + static_cast<long>(--pos_));
-      } else if (!text_.empty()) {
-        text_.erase(text_.begin());
-      }
+      eraseBeforeCursor();
     } else if (key == keys::kDelete) {
       if (pos_ < text_.size()) text_.erase(text_.begin() + static_cast<long>(pos_));
     } else if (key == keys::kInsert) {
       setInsert(!insert_);
     } else if (key == keys::kTab) {
-      do {
-        if (!typeCharacter(U' ')) break;
-      } while (pos_ % 8 != 0);
+      typeBlanksToTabStop();
     } else if (isMovement(key)) {
       setInsert(false);
       move(key);
@@ -77,6 +71,22 @@ class LineEditor {
       console_.bell();
     }
     redraw(oldLength);
+  }
+
+  // BACKSPACE: the character left of the cursor goes; at the first position, the one under it.
+  void eraseBeforeCursor() {
+    if (pos_ > 0) {
+      text_.erase(text_.begin() + static_cast<long>(--pos_));
+    } else if (!text_.empty()) {
+      text_.erase(text_.begin());
+    }
+  }
+
+  // TAB: blanks up to the next multiple of 8, as far as the longest answer lets them.
+  void typeBlanksToTabStop() {
+    do {
+      if (!typeCharacter(U' ')) break;
+    } while (pos_ % 8 != 0);
   }
 
   static bool isMovement(const Key& key) {
