@@ -15,13 +15,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
-// --- the devices ---
-
-std::string Device::name() const {
-  if (isScreen()) return "SCRN:";
-  return "LPT" + std::to_string(printer_) + ":";
-}
-
 // --- channel 1 ---
 
 struct Channel::State {

@@ -12,34 +12,12 @@
 #include <string_view>
 
 #include "console/binding.h"
+#include "console/output_device.h"
 #include "console/recovery.h"
 #include "console/screen.h"
 #include "console/utf8.h"
 
 namespace console {
-
-// An output device of channel 1: the screen, or one of the printers 1 to 4. Its name ("SCRN:",
-// "LPT1:".."LPT4:") is what the fatal report shows as the place of a failure.
-class Device {
- public:
-  static constexpr Device screen() { return Device(true, 0); }
-  static constexpr Device printer(int number) { return Device(false, number); }
-
-  constexpr bool isScreen() const { return screen_; }
-  // Printer 1 to 4; a device made with any other printer number is no device of the suite.
-  constexpr bool isPrinter() const { return !screen_ && printer_ >= 1 && printer_ <= kPrinters; }
-  constexpr int printerNumber() const { return printer_; }
-  std::string name() const;
-
-  bool operator==(const Device&) const = default;
-
-  static constexpr int kPrinters = 4;
-
- private:
-  constexpr Device(bool screen, int printer) : screen_(screen), printer_(printer) {}
-  bool screen_;
-  int printer_;
-};
 
 // Channel 1: at most one device or file open at a time, closed by whoever opened it.
 class Channel {
@@ -54,10 +32,10 @@ class Channel {
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
 
-  // Opens channel 1 for output on the screen or a printer 1 to 4. A channel still open is closed
-  // first. Another printer number is a program fault: ProgramError BadFileNameOrNumber. A
-  // printer is held for this program until the channel is closed; one that another program holds
-  // is not ready.
+  // Opens channel 1 for output on the screen or a printer 1 to Device::kPrinters. A channel still
+  // open is closed first. Another printer number is a program fault: ProgramError
+  // BadFileNameOrNumber. A printer is held for this program until the channel is closed; one that
+  // another program holds is not ready.
   void open(Device device);
   bool isOpen() const;
   bool isPrinter() const;

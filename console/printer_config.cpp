@@ -18,8 +18,6 @@ namespace console {
 
 namespace {
 
-constexpr int kPrinters = 4;
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimmed(std::string_view text) {
@@ -37,27 +35,30 @@ bool isDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The printer number of a name "LPT1" to "LPT4" or the same with a colon (letters in either
-// case), or why the name is not one.
+std::string printerName(int printer) { return "LPT" + std::to_string(printer); }
+
+// The printer number of a name "LPT1" to the last printer's or the same with a colon (letters in
+// either case), or why the name is not one.
 std::variant<int, std::string> printerOfName(std::string_view name) {
   std::string_view bare = name;
   if (!bare.empty() && bare.back() == ':') bare.remove_suffix(1);
   const bool lpt =
       bare.size() >= 3 && upper(bare[0]) == 'L' && upper(bare[1]) == 'P' && upper(bare[2]) == 'T';
   const std::string_view digits = lpt ? bare.substr(3) : std::string_view();
-  if (digits.size() == 1 && digits[0] >= '1' && digits[0] <= '4') return digits[0] - '0';
+  if (digits.size() == 1 && digits[0] >= '1' && digits[0] - '0' <= Device::kPrinters)
+    return digits[0] - '0';
   // A number written without leading zeros is a printer that is not there; anything else is no
   // printer name at all. The number is shown as written, however long.
   if (isDigits(digits) && (digits.size() == 1 || digits[0] != '0')) {
-    return "printer number " + std::string(digits) + " is outside 1 to 4";
+    return "printer number " + std::string(digits) + " is outside 1 to " +
+           std::to_string(Device::kPrinters);
   }
-  return quoted(name) + " is not a printer; the printers are LPT1 to LPT4";
+  return quoted(name) + " is not a printer; the printers are " + printerName(1) + " to " +
+         printerName(Device::kPrinters);
 }
 
-std::string printerName(int printer) { return "LPT" + std::to_string(printer); }
-
 // The lines of one file that gave each printer its command, 0 for none yet.
-using LinesOfPrinters = std::array<int, kPrinters>;
+using LinesOfPrinters = std::array<int, Device::kPrinters>;
 
 // Why line `number` (`line`) of `file` cannot be used, or nothing when it was taken into
 // `commands`.
@@ -158,7 +159,7 @@ ConfigFileText readConfigFile(const std::string& path) {
 
 const std::vector<std::string>& PrinterCommands::commandOf(int printer) const {
   static const std::vector<std::string> kSpoolFile;
-  if (printer < 1 || printer > kPrinters) return kSpoolFile;
+  if (printer < 1 || printer > Device::kPrinters) return kSpoolFile;
   return commands_[static_cast<std::size_t>(printer - 1)];
 }
 
@@ -168,14 +169,14 @@ void PrinterCommands::setCommand(int printer, std::vector<std::string> words) {
 
 void PrinterCommands::setCommand(int printer, std::vector<std::string> words,
                                  PrinterOrigin origin) {
-  if (printer < 1 || printer > kPrinters) return;
+  if (printer < 1 || printer > Device::kPrinters) return;
   commands_[static_cast<std::size_t>(printer - 1)] = std::move(words);
   origins_[static_cast<std::size_t>(printer - 1)] = std::move(origin);
 }
 
 const PrinterOrigin& PrinterCommands::originOf(int printer) const {
   static const PrinterOrigin kDefault;
-  if (printer < 1 || printer > kPrinters) return kDefault;
+  if (printer < 1 || printer > Device::kPrinters) return kDefault;
   return origins_[static_cast<std::size_t>(printer - 1)];
 }
 

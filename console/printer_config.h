@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/output_device.h"
+
 namespace console {
 
 inline constexpr std::size_t kLargestPrinterConfig = 65536;  // bytes of one file
@@ -35,7 +37,7 @@ struct PrinterOrigin {
 // The print command of each printer number; an empty one prints to the spool file.
 class PrinterCommands {
  public:
-  // The words of printer `printer`'s command (1..4); empty for a spool file.
+  // The words of printer `printer`'s command (1..Device::kPrinters); empty for a spool file.
   const std::vector<std::string>& commandOf(int printer) const;
   void setCommand(int printer, std::vector<std::string> words);
   void setCommand(int printer, std::vector<std::string> words, PrinterOrigin origin);
@@ -44,8 +46,8 @@ class PrinterCommands {
   const PrinterOrigin& originOf(int printer) const;
 
  private:
-  std::array<std::vector<std::string>, 4> commands_;
-  std::array<PrinterOrigin, 4> origins_;
+  std::array<std::vector<std::string>, Device::kPrinters> commands_;
+  std::array<PrinterOrigin, Device::kPrinters> origins_;
 };
 
 // A line of a configuration file that cannot be used, or a file that cannot be read (`line` 0).

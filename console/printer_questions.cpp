@@ -24,6 +24,11 @@ void showTurnOnPrinter(Console& console, bool lineEndAfterMessage) {
   awaitKey(console, {keys::kEnter});
 }
 
+// "Use Printer Number [ 1 - 4 ]:", the range from the printers there are.
+std::string printerNumberQuestion() {
+  return "Use Printer Number [ 1 - " + std::to_string(Device::kPrinters) + " ]:";
+}
+
 void showPleaseWait(Console& console) {
   console.clearScreen();
   console.placeCursor(12, 28);
@@ -36,7 +41,7 @@ Device askPrinterNumber(Console& console) {
   for (;;) {
     console.clearScreen();
     drawRedQuestionBox(console, kPrinterBox);
-    float number = askNumber(console, "Use Printer Number [ 1 - 4 ]:");
+    float number = askNumber(console, printerNumberQuestion());
     for (int printer = 1; printer <= Device::kPrinters; ++printer) {
       if (number == static_cast<float>(printer)) return Device::printer(printer);
     }

@@ -15,8 +15,6 @@ namespace console {
 
 namespace {
 
-constexpr int kPrinters = 4;
-
 // The system's error text as the middle of a sentence: "permission denied".
 std::string errorWords(int error) {
   std::string text = std::strerror(error);
@@ -156,7 +154,7 @@ CommandOutput answerPrinters(std::string_view program, const std::vector<std::st
   if (std::optional<PrinterConfigError> error = loadPrinterConfig(files, commands))
     return {"", printerConfigErrorLine(program, *error), kConfigErrorStatus};
   CommandOutput answer;
-  for (int printer = 1; printer <= kPrinters; ++printer) {
+  for (int printer = 1; printer <= Device::kPrinters; ++printer) {
     const std::optional<std::string> problem = printerProblem(commands, printer, surroundings);
     answer.out += printerLine(commands, printer, surroundings, problem);
     if (problem) answer.status = kPrinterNotReadyStatus;
