@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "console/exit_status.h"
+#include "console/internal/system_io.h"
 #include "console/suite_version.h"
 #include "console/utf8.h"
 
@@ -15,31 +15,16 @@ namespace console {
 
 namespace {
 
-// Writes all of `text` to `fd`; 0 or the errno of the write that failed.
-int writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
+// How long standard output or error may take nothing before the answer is given up: only a
+// descriptor that does not block waits; a blocking one takes its time, as any program's output.
+constexpr int kOutputTimeoutMs = 15000;
+
+// Writes all of `text` to `fd`; 0 or the errno of the write that failed. A closed pipe
+// (`sorvane --list | head`) is a write error to report, not a signal that ends the program
+// without a word.
+int writeOutput(int fd, std::string_view text) {
+  return internal::writeAll(fd, text, kOutputTimeoutMs);
 }
-
-// A closed pipe (`sorvane --list | head`) is a write error to report, not a signal that ends the
-// program without a word.
-class BrokenPipeIgnored {
- public:
-  BrokenPipeIgnored() { previous_ = std::signal(SIGPIPE, SIG_IGN); }
-  ~BrokenPipeIgnored() { std::signal(SIGPIPE, previous_); }
-  BrokenPipeIgnored(const BrokenPipeIgnored&) = delete;
-  BrokenPipeIgnored& operator=(const BrokenPipeIgnored&) = delete;
-
- private:
-  void (*previous_)(int) = SIG_DFL;
-};
 
 }  // namespace
 
@@ -230,14 +215,13 @@ std::optional<int> answerCommandLine(const CommandLineProgram& program, int argc
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::optional<CommandOutput> answer = answerArguments(program, arguments);
   if (!answer) return std::nullopt;
-  BrokenPipeIgnored quietPipe;
   int status = answer->status;
-  if (const int error = writeAll(STDOUT_FILENO, answer->out); error != 0) {
+  if (const int error = writeOutput(STDOUT_FILENO, answer->out); error != 0) {
     answer->err +=
         std::string(program.name) + ": cannot write the output: " + std::strerror(error) + "\n";
     status = kOutputFailedStatus;
   }
-  writeAll(STDERR_FILENO, answer->err);
+  writeOutput(STDERR_FILENO, answer->err);
   return status;
 }
 

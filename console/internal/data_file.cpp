@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/binding.h"
@@ -83,10 +84,11 @@ std::optional<TemporaryName> temporaryNameParts(std::string_view name) {
 // Opens the leftover temporary file `path` to take its lock: for writing where the user may (a
 // lock over a network file system needs it), else for reading. Never follows a link, never
 // waits on a pipe.
-int openLeftover(const std::string& path) {
+OpenFile openLeftover(const std::string& path) {
   constexpr int kFlags = O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
-  const int fd = ::open(path.c_str(), O_RDWR | kFlags);
-  return fd >= 0 ? fd : ::open(path.c_str(), O_RDONLY | kFlags);
+  OpenFile file(::open(path.c_str(), O_RDWR | kFlags));
+  if (!file.isOpen()) file.reset(::open(path.c_str(), O_RDONLY | kFlags));
+  return file;
 }
 
 // Whether the descriptor `fd` still stands under the name `path`.
@@ -101,14 +103,13 @@ bool stillNamed(int fd, const std::string& path) {
 // ended without cleaning up. Its lock is held while it goes, so that a save starting on it
 // meanwhile sees it gone and takes another name.
 void removeIfUnheld(const std::string& path) {
-  const int fd = openLeftover(path);
-  if (fd < 0) return;
+  const OpenFile file = openLeftover(path);
+  if (!file.isOpen()) return;
   struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      stillNamed(fd, path)) {
+  if (::fstat(file.fd(), &status) == 0 && S_ISREG(status.st_mode) &&
+      ::flock(file.fd(), LOCK_EX | LOCK_NB) == 0 && stillNamed(file.fd(), path)) {
     ::unlink(path.c_str());
   }
-  ::close(fd);
 }
 
 // Removes from `folder` the temporary files that saves left when they were killed: those whose
@@ -136,31 +137,29 @@ bool holdNewTemporary(int fd, const std::string& path) {
 
 // Makes a rename in `folder` last: best effort, as the file itself is already on the disk.
 void syncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const OpenFile file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (file.isOpen()) ::fsync(file.fd());
 }
 
 }  // namespace
 
 ErrorNumber DataFile::write(std::string_view bytes, int timeoutMs,
                             const std::function<void()>& watch) {
-  if (fd_ < 0) return ErrorNumber::DeviceIoError;
+  if (!file_.isOpen()) return ErrorNumber::DeviceIoError;
   // A failed write is taken back, so that the retried line is in the file once.
-  off_t before = ::lseek(fd_, 0, SEEK_CUR);
+  off_t before = ::lseek(file_.fd(), 0, SEEK_CUR);
   std::size_t done = 0;
-  int error = writeAll(fd_, bytes, timeoutMs, done, watch);
+  int error = writeAll(file_.fd(), bytes, timeoutMs, done, watch);
   if (error == 0) {
     if (!temporaryPath_.empty()) written_ += bytes;
     return ErrorNumber::None;
   }
-  if (before >= 0 && ::ftruncate(fd_, before) == 0) ::lseek(fd_, before, SEEK_SET);
+  if (before >= 0 && ::ftruncate(file_.fd(), before) == 0) ::lseek(file_.fd(), before, SEEK_SET);
   return error == kTimedOut ? ErrorNumber::DeviceIoError : fileWriteError(error);
 }
 
 ErrorNumber DataFile::close(int timeoutMs) {
-  if (fd_ >= 0 && !temporaryPath_.empty()) {
+  if (file_.isOpen() && !temporaryPath_.empty()) {
     if (ErrorNumber error = commit(timeoutMs); error != ErrorNumber::None) return error;
   }
   release();
@@ -181,7 +180,7 @@ ErrorNumber DataFile::openForReading(const std::string& path, LineReader& reader
     reader.clear();
     bool stale = false;
     ErrorNumber error = openRegularFile(path, stale);
-    if (error == ErrorNumber::None) stale = reader.readAhead(fd_, kReadAheadBytes) == ESTALE;
+    if (error == ErrorNumber::None) stale = reader.readAhead(file_.fd(), kReadAheadBytes) == ESTALE;
     if (!stale || attempt == kStaleAttempts) return error;
     release();
     forgetStaleName(path, attempt);
@@ -203,25 +202,21 @@ void DataFile::forgetStaleName(const std::string& path, int attempt) {
 // folder. Opened without waiting, so that a pipe without a writer is refused at once too; no
 // controlling terminal, should the name lead to one. `stale` tells a failure that was ESTALE.
 ErrorNumber DataFile::openRegularFile(const std::string& path, bool& stale) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+  OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.isOpen()) {
     stale = errno == ESTALE;
     return fileOpenError(errno, path, FileMode::Read);
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return fileOpenError(error, path, FileMode::Read);
-  }
+  const int flags = ::fcntl(file.fd(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    return fileOpenError(errno, path, FileMode::Read);
   struct stat status {};
-  const bool statFailed = ::fstat(fd, &status) != 0;
+  const bool statFailed = ::fstat(file.fd(), &status) != 0;
   if (statFailed || !S_ISREG(status.st_mode)) {
     stale = statFailed && errno == ESTALE;
-    ::close(fd);
     return ErrorNumber::PathFileAccessError;
   }
-  fd_ = fd;
+  file_ = std::move(file);
   return ErrorNumber::None;
 }
 
@@ -237,9 +232,8 @@ ErrorNumber DataFile::openForWriting(const std::string& path) {
   if (exists && !S_ISREG(status.st_mode)) return openDeviceForWriting(target);
   if (exists) {
     // A file the user may not write stays protected, though its folder would let it be replaced.
-    int probe = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (probe < 0) return fileOpenError(errno, target, FileMode::Write);
-    ::close(probe);
+    const OpenFile probe(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (!probe.isOpen()) return fileOpenError(errno, target, FileMode::Write);
   }
   if (ErrorNumber error = createTemporaryBeside(target); error != ErrorNumber::None) return error;
   if (exists) keepOwnersAndMode(status);
@@ -254,10 +248,10 @@ ErrorNumber DataFile::openForWriting(const std::string& path) {
 // Either step may be refused (a group the user is not in); the save goes on with what the
 // system gave, as a new file would have.
 void DataFile::keepOwnersAndMode(const struct stat& replaced) {
-  if (::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+  if (::fchown(file_.fd(), static_cast<uid_t>(-1), replaced.st_gid) != 0) {
     // the group stays the user's own
   }
-  if (::fchmod(fd_, replaced.st_mode & 07777) != 0) {
+  if (::fchmod(file_.fd(), replaced.st_mode & 07777) != 0) {
     // the mode stays the one the file was created with
   }
 }
@@ -300,9 +294,9 @@ ErrorNumber DataFile::linkText(const std::string& path, std::string& text) {
 }
 
 ErrorNumber DataFile::openDeviceForWriting(const std::string& target) {
-  int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fileOpenError(errno, target, FileMode::Write);
-  fd_ = fd;
+  OpenFile file(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.isOpen()) return fileOpenError(errno, target, FileMode::Write);
+  file_ = std::move(file);
   return ErrorNumber::None;
 }
 
@@ -318,14 +312,10 @@ ErrorNumber DataFile::createTemporaryBeside(const std::string& target) {
     const std::size_t room = NAME_MAX - 1 - suffix.size();
     const std::string name = "." + utf8Prefix(base, room) + suffix;
     const std::string path = target.find('/') == std::string::npos ? name : folder + "/" + name;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) return fileOpenError(errno, target, FileMode::Write);
-    if (fd < 0) continue;
-    if (!holdNewTemporary(fd, path)) {
-      ::close(fd);
-      continue;
-    }
-    fd_ = fd;
+    OpenFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644));
+    if (!file.isOpen() && errno != EEXIST) return fileOpenError(errno, target, FileMode::Write);
+    if (!file.isOpen() || !holdNewTemporary(file.fd(), path)) continue;
+    file_ = std::move(file);
     temporaryPath_ = path;
     return ErrorNumber::None;
   }
@@ -337,13 +327,14 @@ ErrorNumber DataFile::createTemporaryBeside(const std::string& target) {
 // attempt writes them all again before it flushes.
 ErrorNumber DataFile::commit(int timeoutMs) {
   if (rewriteNeeded_) {
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return fileWriteError(errno);
-    if (int error = writeAll(fd_, written_, timeoutMs); error != 0) {
+    if (::ftruncate(file_.fd(), 0) != 0 || ::lseek(file_.fd(), 0, SEEK_SET) != 0)
+      return fileWriteError(errno);
+    if (int error = writeAll(file_.fd(), written_, timeoutMs); error != 0) {
       return error == kTimedOut ? ErrorNumber::DeviceIoError : fileWriteError(error);
     }
     rewriteNeeded_ = false;
   }
-  if (::fsync(fd_) != 0 && errno != EINVAL) {
+  if (::fsync(file_.fd()) != 0 && errno != EINVAL) {
     rewriteNeeded_ = true;
     return fileWriteError(errno);
   }
@@ -354,8 +345,7 @@ ErrorNumber DataFile::commit(int timeoutMs) {
 }
 
 void DataFile::release() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_.reset();
   temporaryPath_.clear();
   targetPath_.clear();
   written_.clear();

@@ -11,6 +11,7 @@
 
 #include "console/errors.h"
 #include "console/internal/line_reader.h"
+#include "console/open_file.h"
 
 namespace console::internal {
 
@@ -24,8 +25,8 @@ class DataFile {
   // Opens `path` for reading by `reader`, which holds all of a customer file once it is open.
   ErrorNumber openForReading(const std::string& path, LineReader& reader);
   ErrorNumber openForWriting(const std::string& path);
-  bool isOpen() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
+  bool isOpen() const { return file_.isOpen(); }
+  int fd() const { return file_.fd(); }
   // Writes `bytes`, waiting at most `timeoutMs` for a device that accepts nothing. A failed
   // write is taken back, so that the retried line is in the file once.
   ErrorNumber write(std::string_view bytes, int timeoutMs, const std::function<void()>& watch = {});
@@ -47,7 +48,7 @@ class DataFile {
   ErrorNumber commit(int timeoutMs);
   void release();
 
-  int fd_ = -1;
+  OpenFile file_;
   // A file being written: the temporary file (none when writing straight to a device), the file
   // it replaces, and every byte written to it so far.
   std::string temporaryPath_;

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "console/exit_status.h"
+#include "console/internal/system_io.h"
 
 // The terminfo library; its header defines a macro for every capability name, so it comes last
 // and the two names this file uses otherwise are given back.
@@ -41,6 +42,10 @@ constexpr char kClearInOwnColours[] = "\x1b[0m\x1b[H\x1b[2J";
 // Keys decoded while the terminal is too small wait in the decoder; beyond this many, further
 // input waits in the tty.
 constexpr std::size_t kMaxQueuedKeys = 4096;
+
+// How long the tty may take nothing before its output is taken as broken (a tty that stopped
+// reading, as after a hang-up).
+constexpr int kTtyWriteTimeoutMs = 1000;
 
 // What the signal handlers need to give the terminal back. This is the one piece of global
 // state of the suite outside the Console: a signal handler has nothing else to reach.
@@ -79,10 +84,8 @@ constexpr int kEndSignals[] = {
 #endif
 };
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
-// Raised by a write itself: past the file-size limit (the write then fails with EFBIG, a full
-// disk) and on a pipe whose reader has gone (EPIPE). Caught and passed over rather than ignored,
-// so that a program started from here gets them back in their default form.
-constexpr int kWriteSignals[] = {SIGXFSZ, SIGPIPE};
+// The write signals (kWriteSignals) are caught and passed over rather than ignored, so that a
+// program started from here gets them back in their default form.
 // The actions found at the start, given back at the end; by signal number.
 struct sigaction previousActions[NSIG];
 bool previousActionSaved[NSIG] = {};
@@ -90,26 +93,16 @@ std::terminate_handler previousTerminate = nullptr;
 
 // --- async-signal-safe pieces: write, tcsetattr, sigaction, sigprocmask, raise ---
 
-void writeAll(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 void giveBack() {
   if (tty.active == 0) return;
   tty.active = 0;
-  writeAll(tty.outputFd, tty.giveBack, tty.giveBackSize);
+  writeAll(tty.outputFd, std::string_view(tty.giveBack, tty.giveBackSize), kTtyWriteTimeoutMs);
   ::tcsetattr(tty.inputFd, TCSANOW, &tty.saved);
 }
 
 void takeAgain() {
   ::tcsetattr(tty.inputFd, TCSANOW, &tty.raw);
-  writeAll(tty.outputFd, tty.takeOver, tty.takeOverSize);
+  writeAll(tty.outputFd, std::string_view(tty.takeOver, tty.takeOverSize), kTtyWriteTimeoutMs);
   tty.active = 1;
 }
 
@@ -536,27 +529,8 @@ std::int64_t PosixTerminal::now() {
 
 void PosixTerminal::send(std::string_view bytes) {
   if (outputBroken_ || bytes.empty()) return;
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(outputFd_, data, left);
-    if (n > 0) {
-      data += n;
-      left -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd out{outputFd_, POLLOUT, 0};
-      if (::poll(&out, 1, 1000) <= 0) {
-        outputBroken_ = true;
-        return;
-      }
-    } else {
-      // After a hang-up the tty only fails: stop writing, the next read ends the program.
-      outputBroken_ = true;
-      return;
-    }
-  }
+  // After a hang-up the tty only fails: stop writing, the next read ends the program.
+  if (writeAll(outputFd_, bytes, kTtyWriteTimeoutMs) != 0) outputBroken_ = true;
 }
 
 void PosixTerminal::present(const Frame& frame) {

@@ -15,6 +15,9 @@
 #include <cstring>
 #include <optional>
 
+#include "console/internal/system_io.h"
+#include "console/open_file.h"
+
 namespace console::internal {
 
 namespace {
@@ -32,37 +35,6 @@ int millisecondsUntil(Clock::time_point deadline) {
   return left <= 0 ? 0 : static_cast<int>(left);
 }
 
-// Keeps SIGPIPE from ending the program while the copy is written to a command that may have
-// ended: the write reports EPIPE instead. A SIGPIPE raised here is taken back.
-class PipeSignalBlock {
- public:
-  PipeSignalBlock() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
-  }
-  ~PipeSignalBlock() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (!wasPending_ && sigismember(&pending, SIGPIPE) == 1) {
-      timespec zero{};
-      while (sigtimedwait(&pipe_, nullptr, &zero) == -1 && errno == EINTR) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  PipeSignalBlock(const PipeSignalBlock&) = delete;
-  PipeSignalBlock& operator=(const PipeSignalBlock&) = delete;
-
- private:
-  sigset_t pipe_{};
-  sigset_t previous_{};
-  bool wasPending_ = false;
-};
-
 // A descriptor that becomes readable when the process `pid` ends; -1 where there is none.
 int endDescriptorOf(pid_t pid) {
 #ifdef SYS_pidfd_open
@@ -77,7 +49,7 @@ int endDescriptorOf(pid_t pid) {
 // still running then. A process that is no longer this program's child reads as a failure.
 std::optional<int> waitForEnd(pid_t pid, int timeoutMs) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  const int endFd = endDescriptorOf(pid);
+  const OpenFile endFd(endDescriptorOf(pid));
   std::optional<int> result;
   for (;;) {
     int status = 0;
@@ -92,14 +64,13 @@ std::optional<int> waitForEnd(pid_t pid, int timeoutMs) {
     }
     const int left = millisecondsUntil(deadline);
     if (left == 0) break;
-    if (endFd >= 0) {
-      pollfd end{endFd, POLLIN, 0};
+    if (endFd.isOpen()) {
+      pollfd end{endFd.fd(), POLLIN, 0};
       ::poll(&end, 1, left);
     } else {
       ::poll(nullptr, 0, std::min(left, kEndPollMs));
     }
   }
-  if (endFd >= 0) ::close(endFd);
   return result;
 }
 
@@ -198,11 +169,6 @@ std::string firstLine(const std::string& text) {
   return line;
 }
 
-void closeDescriptor(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
 // One run of a print command with the copy on its standard input.
 class CommandRun {
  public:
@@ -212,7 +178,6 @@ class CommandRun {
   // A run left while the command still runs (the watch ended the wait) stops its session.
   ~CommandRun() {
     if (pid_ > 0 && !status_) stopCommand(pid_);
-    for (int* fd : {&inputRead_, &inputWrite_, &errorRead_, &endFd_}) closeDescriptor(*fd);
   }
   CommandRun(const CommandRun&) = delete;
   CommandRun& operator=(const CommandRun&) = delete;
@@ -221,9 +186,9 @@ class CommandRun {
     if (words_.empty() || words_.front().empty())
       return {ErrorNumber::DeviceTimeout, "the print command has no name"};
     if (!start()) return startFailure();
-    PipeSignalBlock block;
+    WriteSignalGuard guard;
     if (!feed()) return stopped("took nothing for " + durationText(timeoutMs_));
-    closeDescriptor(inputWrite_);  // the end of the copy
+    inputWrite_.reset();  // the end of the copy
     if (!status_ && !awaitEnd(Clock::now() + std::chrono::milliseconds(timeoutMs_)))
       return stopped("did not end within " + durationText(timeoutMs_));
     readErrors();
@@ -240,19 +205,19 @@ class CommandRun {
       startError_ = errno;
       return false;
     }
-    inputRead_ = inputPipe[0];
-    inputWrite_ = inputPipe[1];
+    inputRead_.reset(inputPipe[0]);
+    inputWrite_.reset(inputPipe[1]);
     if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
       startError_ = errno;
       return false;
     }
-    errorRead_ = errorPipe[0];
-    pid_ = startCommand(words_, inputRead_, errorPipe[1], startError_);
-    ::close(errorPipe[1]);
+    errorRead_.reset(errorPipe[0]);
+    const OpenFile errorWrite(errorPipe[1]);
+    pid_ = startCommand(words_, inputRead_.fd(), errorWrite.fd(), startError_);
     if (pid_ < 0) return false;
-    for (int fd : {inputWrite_, errorRead_})
+    for (int fd : {inputWrite_.fd(), errorRead_.fd()})
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    endFd_ = endDescriptorOf(pid_);
+    endFd_.reset(endDescriptorOf(pid_));
     return true;
   }
 
@@ -276,11 +241,11 @@ class CommandRun {
   void waitForEvents(Clock::time_point deadline, bool writing) {
     pollfd fds[3];
     nfds_t count = 0;
-    if (writing) fds[count++] = {inputWrite_, POLLOUT, 0};
-    if (errorRead_ >= 0) fds[count++] = {errorRead_, POLLIN, 0};
-    if (endFd_ >= 0) fds[count++] = {endFd_, POLLIN, 0};
+    if (writing) fds[count++] = {inputWrite_.fd(), POLLOUT, 0};
+    if (errorRead_.isOpen()) fds[count++] = {errorRead_.fd(), POLLIN, 0};
+    if (endFd_.isOpen()) fds[count++] = {endFd_.fd(), POLLIN, 0};
     int left = millisecondsUntil(deadline);
-    if (endFd_ < 0) left = std::min(left, kEndPollMs);
+    if (!endFd_.isOpen()) left = std::min(left, kEndPollMs);
     if (watch_) left = std::min(left, kWatchIntervalMs);
     ::poll(fds, count, left);
     readErrors();
@@ -293,7 +258,8 @@ class CommandRun {
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
     while (sent_ < input_.size()) {
       if (ended()) return true;
-      const ssize_t written = ::write(inputWrite_, input_.data() + sent_, input_.size() - sent_);
+      const ssize_t written =
+          ::write(inputWrite_.fd(), input_.data() + sent_, input_.size() - sent_);
       if (written > 0) {
         sent_ += static_cast<std::size_t>(written);
         deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
@@ -316,15 +282,15 @@ class CommandRun {
 
   void readErrors() {
     char buffer[4096];
-    while (errorRead_ >= 0) {
-      const ssize_t got = ::read(errorRead_, buffer, sizeof buffer);
+    while (errorRead_.isOpen()) {
+      const ssize_t got = ::read(errorRead_.fd(), buffer, sizeof buffer);
       if (got > 0) {
         const std::size_t room = kKeptErrorBytes - std::min(kKeptErrorBytes, errors_.size());
         errors_.append(buffer, std::min(room, static_cast<std::size_t>(got)));
         continue;
       }
       if (got < 0 && errno == EINTR) continue;
-      if (got == 0) closeDescriptor(errorRead_);
+      if (got == 0) errorRead_.reset();
       return;
     }
   }
@@ -341,7 +307,7 @@ class CommandRun {
   // in the pipe when it ended.
   std::size_t unread() const {
     int inPipe = 0;
-    if (::ioctl(inputRead_, FIONREAD, &inPipe) != 0) inPipe = 0;
+    if (::ioctl(inputRead_.fd(), FIONREAD, &inPipe) != 0) inPipe = 0;
     return input_.size() - sent_ + static_cast<std::size_t>(std::max(inPipe, 0));
   }
 
@@ -368,10 +334,10 @@ class CommandRun {
   std::string_view input_;
   int timeoutMs_;
   const std::function<void()>& watch_;
-  int inputRead_ = -1;  // kept open to tell what the command left unread
-  int inputWrite_ = -1;
-  int errorRead_ = -1;
-  int endFd_ = -1;
+  OpenFile inputRead_;  // kept open to tell what the command left unread
+  OpenFile inputWrite_;
+  OpenFile errorRead_;
+  OpenFile endFd_;
   int startError_ = 0;
   pid_t pid_ = -1;
   std::size_t sent_ = 0;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/internal/system_errors.h"
@@ -81,43 +82,37 @@ ErrorNumber SpoolPrinter::open(const std::string& path) {
   // controlling terminal, should the name lead to one.
   heldElsewhere_ = false;
   locksNotShared_ = false;
-  int fd =
-      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  OpenFile file(::open(path.c_str(),
+                       O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644));
+  if (!file.isOpen()) {
     lastError_ = errno;
     return printerError(lastError_);
   }
   // Two desks would print into one another's reports there: the printer is refused before
   // anything is written.
-  locksNotShared_ = locksOfFileStayOnThisMachine(fd);
+  locksNotShared_ = locksOfFileStayOnThisMachine(file.fd());
   if (locksNotShared_) {
-    ::close(fd);
     lastError_ = 0;
     return ErrorNumber::DeviceFault;
   }
-  if (ErrorNumber error = hold(fd); error != ErrorNumber::None) {
-    ::close(fd);
-    return error;
-  }
-  fd_ = fd;
+  if (ErrorNumber error = hold(file.fd()); error != ErrorNumber::None) return error;
+  file_ = std::move(file);
   return ErrorNumber::None;
 }
 
 ErrorNumber SpoolPrinter::write(std::string_view bytes, int timeoutMs, std::size_t& taken,
                                 const std::function<void()>& watch) {
-  int error = writeAll(fd_, bytes, timeoutMs, taken, watch);
+  int error = writeAll(file_.fd(), bytes, timeoutMs, taken, watch);
   if (error == 0) return ErrorNumber::None;
   lastError_ = error;
   heldElsewhere_ = false;
-  ::close(fd_);
-  fd_ = -1;
+  file_.reset();
   return printerError(error);
 }
 
 void SpoolPrinter::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  release();
+  file_.reset();
+  lock_.reset();
 }
 
 // Makes sure this program holds the spool that `fd` leads to. The lock lives on a descriptor
@@ -126,25 +121,19 @@ void SpoolPrinter::close() {
 // another printer) takes that one and lets the old one go; if it is busy, the old one stays
 // held. Another program's lock is a busy printer: EWOULDBLOCK, a device timeout.
 ErrorNumber SpoolPrinter::hold(int fd) {
-  if (lockFd_ >= 0 && sameFile(fd, lockFd_)) return ErrorNumber::None;
+  if (lock_.isOpen() && sameFile(fd, lock_.fd())) return ErrorNumber::None;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     lastError_ = errno;
     heldElsewhere_ = lastError_ == EWOULDBLOCK;
     return printerError(lastError_);
   }
-  int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (lockFd < 0) {
+  OpenFile lock(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  if (!lock.isOpen()) {
     lastError_ = errno;
     return printerError(lastError_);
   }
-  release();
-  lockFd_ = lockFd;
+  lock_ = std::move(lock);
   return ErrorNumber::None;
-}
-
-void SpoolPrinter::release() {
-  if (lockFd_ >= 0) ::close(lockFd_);
-  lockFd_ = -1;
 }
 
 }  // namespace console::internal

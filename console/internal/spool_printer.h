@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/errors.h"
+#include "console/open_file.h"
 
 namespace console::internal {
 
@@ -28,7 +29,7 @@ class SpoolPrinter {
   // Opens the spool `path` for appending and holds it: 0 or a printer error number.
   ErrorNumber open(const std::string& path);
   // Whether the device is open; after a failed write it is not, though the spool stays held.
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return file_.isOpen(); }
   // Appends `bytes`, waiting at most `timeoutMs` for a device that accepts nothing; `taken` is
   // how many went out. A failure closes the device (a retry opens it afresh) and keeps the hold.
   ErrorNumber write(std::string_view bytes, int timeoutMs, std::size_t& taken,
@@ -43,10 +44,9 @@ class SpoolPrinter {
 
  private:
   ErrorNumber hold(int fd);
-  void release();
 
-  int fd_ = -1;
-  int lockFd_ = -1;  // holds the lock on the open spool (shares its open file)
+  OpenFile file_;
+  OpenFile lock_;  // holds the lock on the open spool (shares its open file)
   int lastError_ = 0;
   bool heldElsewhere_ = false;
   bool locksNotShared_ = false;

@@ -3,30 +3,17 @@
 #pragma once
 
 #include <cerrno>
-#include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "console/binding.h"
+#include "console/internal/system_io.h"
 
 namespace console::internal {
-
-// Stands for "the device accepted nothing in time" among errno values.
-inline constexpr int kTimedOut = ETIMEDOUT;
 
 // A printer's failure: always DeviceTimeout, DeviceFault or OutOfPaper, which every program
 // recovers from.
 ErrorNumber printerError(int error);
-
-// Writes all of `bytes` to `fd`, through interrupted and short writes. On a descriptor that
-// would block, waits for it at most `timeoutMs` without progress. Returns 0 or an errno value
-// (kTimedOut when the device accepted nothing in time); `done` is how many bytes went out.
-// `watch`, when given, runs at least every kWatchIntervalMs while the write waits (it may
-// throw to end the wait).
-int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done,
-             const std::function<void()>& watch = {});
-int writeAll(int fd, std::string_view bytes, int timeoutMs);
 
 // Whether two descriptors lead to the same file or device.
 bool sameFile(int one, int other);

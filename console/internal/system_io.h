@@ -1,0 +1,44 @@
+// The system's writes as the suite makes them: whole, within a time limit, and never ended by a
+// signal that the write itself raises.
+#pragma once
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+namespace console::internal {
+
+// Raised by a write itself: on a pipe or socket whose reader has gone (the write then fails with
+// EPIPE) and past the process's file-size limit (EFBIG, a full disk).
+inline constexpr int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
+
+// Keeps the write signals from ending the process while it lasts: the write reports its error
+// instead. A write signal raised meanwhile is taken back; one that was already pending stays.
+class WriteSignalGuard {
+ public:
+  WriteSignalGuard();
+  ~WriteSignalGuard();
+  WriteSignalGuard(const WriteSignalGuard&) = delete;
+  WriteSignalGuard& operator=(const WriteSignalGuard&) = delete;
+
+ private:
+  sigset_t blocked_{};
+  sigset_t oldMask_{};
+};
+
+// Stands for "the device accepted nothing in time" among errno values.
+inline constexpr int kTimedOut = ETIMEDOUT;
+
+// Writes all of `bytes` to `fd`, through interrupted and short writes, under a WriteSignalGuard.
+// On a descriptor that would block, waits for it at most `timeoutMs` without progress. Returns 0
+// or an errno value (kTimedOut when the device accepted nothing in time); `done` is how many
+// bytes went out. `watch`, when given, runs at least every kWatchIntervalMs while the write waits
+// (it may throw to end the wait). Without a watch it makes system calls only (nothing allocated,
+// no lock taken), so the terminal's signal handlers write their fixed strings with it.
+int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done,
+             const std::function<void()>& watch = {});
+int writeAll(int fd, std::string_view bytes, int timeoutMs);
+
+}  // namespace console::internal

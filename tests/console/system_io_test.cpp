@@ -1,0 +1,160 @@
+// The suite's own writes: a reader gone or a file-size limit passed is an error the write
+// reports, never a signal that ends the process; and an owned descriptor is closed once.
+#include "console/internal/system_io.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "console/open_file.h"
+
+namespace console::internal {
+namespace {
+
+bool isPending(int signo) {
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  return sigismember(&pending, signo) == 1;
+}
+
+bool isOpenDescriptor(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+
+// Runs `body` in a child with the default action for every write signal; the child's exit
+// status is `body`'s result, or 100 + the signal that ended it.
+template <typename Body>
+int inChild(Body body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    for (int signo : kWriteSignals) ::signal(signo, SIG_DFL);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) return 100 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SystemIo, AWriteToAPipeWithoutReaderReportsEpipeAndTheProcessGoesOn) {
+  const int result = inChild([] {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return 1;
+    ::close(fds[0]);
+    std::size_t done = 7;
+    const int error = writeAll(fds[1], "lost\n", 500, done);
+    if (error != EPIPE) return 2;
+    if (done != 0) return 3;
+    if (isPending(SIGPIPE)) return 4;  // the signal the write raised is taken back
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+TEST(SystemIo, AWritePastTheFileSizeLimitReportsEfbigAndTheProcessGoesOn) {
+  char path[] = "/tmp/system_io_test.XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const int result = inChild([fd] {
+    const rlimit limit{4, 4};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+    std::size_t done = 0;
+    const int error = writeAll(fd, "0123456789", 500, done);
+    if (error != EFBIG) return 2;
+    if (done != 4) return 3;
+    if (isPending(SIGXFSZ)) return 4;
+    return 0;
+  });
+  ::close(fd);
+  ::unlink(path);
+  EXPECT_EQ(result, 0);
+}
+
+TEST(SystemIo, AWriteSignalPendingBeforeTheGuardStaysPendingAfterIt) {
+  const int result = inChild([] {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ::sigprocmask(SIG_BLOCK, &pipe, nullptr);
+    ::raise(SIGPIPE);
+    { WriteSignalGuard guard; }
+    if (!isPending(SIGPIPE)) return 2;
+    // Unblocked, the pending signal ends the child in its default form.
+    ::sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+    return 3;
+  });
+  EXPECT_EQ(result, 100 + SIGPIPE);
+}
+
+TEST(SystemIo, TheGuardGivesBackTheSignalMaskItFound) {
+  sigset_t before;
+  ::sigprocmask(SIG_SETMASK, nullptr, &before);
+  sigset_t during;
+  {
+    WriteSignalGuard guard;
+    ::sigprocmask(SIG_SETMASK, nullptr, &during);
+  }
+  sigset_t after;
+  ::sigprocmask(SIG_SETMASK, nullptr, &after);
+  for (int signo : kWriteSignals) {
+    EXPECT_EQ(sigismember(&during, signo), 1) << signo;
+    EXPECT_EQ(sigismember(&after, signo), sigismember(&before, signo)) << signo;
+  }
+}
+
+TEST(SystemIo, AWholeWriteToAPipeArrivesWhole) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  EXPECT_EQ(writeAll(fds[1], "a line\n", 500), 0);
+  ::close(fds[1]);
+  char buffer[32] = {};
+  EXPECT_EQ(::read(fds[0], buffer, sizeof buffer), 7);
+  EXPECT_EQ(std::string(buffer), "a line\n");
+  ::close(fds[0]);
+}
+
+TEST(OpenFileOwnership, MovingHandsTheDescriptorOverAndClosesItOnce) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  const int readEnd = fds[0];
+  const int writeEnd = fds[1];
+  {
+    OpenFile first(readEnd);
+    OpenFile second(std::move(first));
+    EXPECT_FALSE(first.isOpen());  // NOLINT(bugprone-use-after-move): the moved-from state
+    EXPECT_EQ(second.fd(), readEnd);
+    OpenFile third(writeEnd);
+    third = std::move(second);  // the write end is closed, the read end taken over
+    EXPECT_FALSE(isOpenDescriptor(writeEnd));
+    EXPECT_EQ(third.fd(), readEnd);
+    EXPECT_TRUE(isOpenDescriptor(readEnd));
+  }
+  EXPECT_FALSE(isOpenDescriptor(readEnd));
+}
+
+TEST(OpenFileOwnership, ResetClosesWhatWasHeldAndReleaseClosesNothing) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  OpenFile file(fds[0]);
+  file.reset(fds[1]);
+  EXPECT_FALSE(isOpenDescriptor(fds[0]));
+  EXPECT_EQ(file.fd(), fds[1]);
+  const int given = file.release();
+  EXPECT_EQ(given, fds[1]);
+  EXPECT_FALSE(file.isOpen());
+  file.reset();
+  EXPECT_TRUE(isOpenDescriptor(fds[1]));
+  ::close(fds[1]);
+  EXPECT_FALSE(OpenFile().isOpen());
+  EXPECT_FALSE(OpenFile(-1).isOpen());
+}
+
+}  // namespace
+}  // namespace console::internal
