@@ -11,6 +11,7 @@
 #include <cstring>
 #include <variant>
 
+#include "console/internal/system_io.h"
 #include "console/open_file.h"
 #include "console/utf8.h"
 
@@ -121,16 +122,10 @@ std::string tooLarge() {
 // tell a file that is larger.
 ConfigFileText readBounded(int fd) {
   ConfigFileText read;
-  std::array<char, 4096> block{};
-  while (read.text.size() <= kLargestPrinterConfig) {
-    const std::size_t wanted = std::min(block.size(), kLargestPrinterConfig + 1 - read.text.size());
-    const ssize_t got = ::read(fd, block.data(), wanted);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return unusableFile(std::strerror(errno));
-    if (got == 0) return read;
-    read.text.append(block.data(), static_cast<std::size_t>(got));
-  }
-  return unusableFile(tooLarge());
+  if (const int error = internal::readUpTo(fd, kLargestPrinterConfig + 1, read.text); error != 0)
+    return unusableFile(std::strerror(error));
+  if (read.text.size() > kLargestPrinterConfig) return unusableFile(tooLarge());
+  return read;
 }
 
 // The text of the configuration file at `path`. What is not a regular file is refused before it

@@ -93,4 +93,17 @@ int writeAll(int fd, std::string_view bytes, int timeoutMs) {
   return writeAll(fd, bytes, timeoutMs, done);
 }
 
+int readUpTo(int fd, std::size_t most, std::string& into) {
+  char block[4096];
+  for (std::size_t got = 0; got < most;) {
+    const ssize_t read = ::read(fd, block, std::min(sizeof block, most - got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return errno;
+    if (read == 0) return 0;
+    into.append(block, static_cast<std::size_t>(read));
+    got += static_cast<std::size_t>(read);
+  }
+  return 0;
+}
+
 }  // namespace console::internal

@@ -1,11 +1,12 @@
-// The system's writes as the suite makes them: whole, within a time limit, and never ended by a
-// signal that the write itself raises.
+// The system's reads and writes as the suite makes them: a read bounded in size, and writes
+// whole, within a time limit, and never ended by a signal that the write itself raises.
 #pragma once
 
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace console::internal {
@@ -40,5 +41,10 @@ inline constexpr int kTimedOut = ETIMEDOUT;
 int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done,
              const std::function<void()>& watch = {});
 int writeAll(int fd, std::string_view bytes, int timeoutMs);
+
+// Reads the file `fd` from where it stands, through interrupted reads, until it ends or `into`
+// holds `most` bytes more than it did: 0, or the errno value of the read that failed (what was
+// read before it stays in `into`).
+int readUpTo(int fd, std::size_t most, std::string& into);
 
 }  // namespace console::internal

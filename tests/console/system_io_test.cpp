@@ -120,6 +120,43 @@ TEST(SystemIo, AWholeWriteToAPipeArrivesWhole) {
   ::close(fds[0]);
 }
 
+TEST(SystemIo, ABoundedReadStopsAtTheBoundOrAtTheEndAndKeepsWhatWasThere) {
+  struct Case {
+    std::size_t fileBytes;
+    std::size_t most;
+    std::size_t expectedRead;
+  };
+  const Case cases[] = {
+      {0, 10, 0},         {5, 10, 5},
+      {10, 10, 10},       {11, 10, 10},
+      {9000, 9000, 9000}, {9001, 9000, 9000},
+      {9000, 4097, 4097}, {20000, 0, 0},
+      {4096, 4095, 4095}, {12288, 12289, 12288},
+  };
+  for (const Case& c : cases) {
+    char path[] = "/tmp/system_io_test.XXXXXX";
+    const OpenFile file(::mkstemp(path));
+    ASSERT_TRUE(file.isOpen());
+    ::unlink(path);
+    std::string content;
+    for (std::size_t i = 0; i < c.fileBytes; ++i) content += static_cast<char>('a' + i % 26);
+    ASSERT_EQ(writeAll(file.fd(), content, 500), 0);
+    ASSERT_EQ(::lseek(file.fd(), 0, SEEK_SET), 0);
+    std::string into = "kept:";
+    EXPECT_EQ(readUpTo(file.fd(), c.most, into), 0) << c.fileBytes << " " << c.most;
+    EXPECT_EQ(into, "kept:" + content.substr(0, c.expectedRead)) << c.fileBytes << " " << c.most;
+  }
+}
+
+TEST(SystemIo, AReadThatFailsReportsItsErrno) {
+  const OpenFile folder(::open("/tmp", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(folder.isOpen());
+  std::string into;
+  EXPECT_EQ(readUpTo(folder.fd(), 100, into), EISDIR);
+  EXPECT_EQ(readUpTo(-1, 100, into), EBADF);
+  EXPECT_TRUE(into.empty());
+}
+
 TEST(OpenFileOwnership, MovingHandsTheDescriptorOverAndClosesItOnce) {
   int fds[2];
   ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
