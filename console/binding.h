@@ -10,15 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "console/data_file_form.h"
 #include "console/errors.h"
 #include "console/printer_config.h"
 
 namespace console {
 
-// Whether the file name `name` (without its folder) is a temporary file that a save writes beside
-// the file it replaces, ".<name>.<host>.<process>-<count>.tmp" (from older saves without the
-// host): part of a save under way or cut off, not a data file.
-bool isSaveTemporaryName(std::string_view name);
+// Whether the file name `name` (without its folder) is a temporary file that a save of data
+// files of `form` writes beside the file it replaces: part of a save under way or cut off, not a
+// data file.
+bool isSaveTemporaryName(std::string_view name, const DataFileForm& form);
 
 // The spool file of printer `printer` (1..4) in the current directory: "LPT<n>.PRN".
 std::string spoolFileName(int printer);
@@ -27,7 +28,7 @@ bool isSpoolFileName(std::string_view name);
 
 // The lines of the file open for reading as `fd`, read to its end as channel 1 reads a data file
 // when it is retrieved: each ends at "\r\n", "\r" or "\n", the last one may end with the file,
-// and none is longer than a customer file can hold. `error` is None, LineTooLong or the error of
+// and none is longer than `longestLine`. `error` is None, LineTooLong or the error of
 // a read that failed; the lines are those read before it. `stale` tells a read that failed with
 // ESTALE: on a network file system, another machine's save renamed a new file over this one.
 struct DataFileLines {
@@ -35,7 +36,7 @@ struct DataFileLines {
   bool stale = false;
   std::vector<std::string> lines;
 };
-DataFileLines readDataFileLines(int fd);
+DataFileLines readDataFileLines(int fd, std::size_t longestLine);
 
 // How often a wait on a device looks at the keyboard and the signals (watchWhileWaiting).
 inline constexpr int kWatchIntervalMs = 200;
@@ -85,6 +86,9 @@ class DeviceBinding {
   // the program (ProgramEnd) or give the step up (GaveUp); either unwinds through the binding,
   // a print command's session stopped first.
   virtual void watchWhileWaiting(std::function<void()> check) { (void)check; }
+  // Reads and writes data files of `form` from the next openFile on; until it is given a line
+  // has no limit and a save's temporary file no name that marks it (DataFileForm).
+  virtual void setDataFileForm(const DataFileForm& form) { (void)form; }
   // Reads the printer configuration again, so that a printer fixed there is used from the next
   // attempt on (a copy being handed goes whole to what the printer is now). Returns why the
   // configuration cannot be used, and then keeps the printers as they were.

@@ -63,7 +63,7 @@ CharacterSet localeCharacterSet() {
 namespace {
 
 // Runs the flow on the real terminal; the terminal is given back when this returns or throws.
-ProgramEnd runOnTerminal(TreatedErrors treated, const PrinterCommands& printers,
+ProgramEnd runOnTerminal(const ProgramIdentity& program, const PrinterCommands& printers,
                          const std::function<void(Console&, Channel&)>& flow) {
   const CharacterSet characterSet = localeCharacterSet();
   internal::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO, characterSet);
@@ -71,12 +71,13 @@ ProgramEnd runOnTerminal(TreatedErrors treated, const PrinterCommands& printers,
   std::unique_ptr<DeviceBinding> binding = makeSystemBinding(
       printers,
       [](PrinterCommands& commands) { return loadPrinterConfig(printerConfigFiles(), commands); });
+  binding->setDataFileForm(program.dataFiles);
   // While a device keeps the program waiting, CTRL+C and the ending signals act, and ESC gives
   // the copy up.
   binding->watchWhileWaiting([&console] {
     if (console.pollKey() == keys::kEscape) throw GaveUp{};
   });
-  Channel channel(console, *binding, treated, characterSet);
+  Channel channel(console, *binding, program.treated, characterSet);
   try {
     return runFlow(console, [&] { flow(console, channel); });
   } catch (const ProgramEnd& end) {
@@ -103,7 +104,7 @@ int runProgram(const ProgramIdentity& program,
   }
   ProgramEnd end;
   try {
-    end = runOnTerminal(program.treated, printers, flow);
+    end = runOnTerminal(program, printers, flow);
   } catch (const std::exception& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: internal error: %s\n", name.c_str(),

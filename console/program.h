@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "console/data_file_form.h"
 #include "console/devices.h"
 #include "console/screen.h"
 #include "console/utf8.h"
@@ -25,11 +26,12 @@ ProgramEnd runFlow(Console& console, const std::function<void()>& flow);
 // lines, a listing) is in this set; the program holds text as UTF-8.
 CharacterSet localeCharacterSet();
 
-// What the runner needs to know of a program: its name for messages on standard error, and the
-// errors its recovery treats.
+// What the runner needs to know of a program: its name for messages on standard error, the
+// errors its recovery treats, and the form of its data files (for a program that keeps some).
 struct ProgramIdentity {
   std::string_view name;
   TreatedErrors treated = TreatedErrors::PrinterErrors;
+  DataFileForm dataFiles{};
 };
 
 // Sets up the user's terminal, runs `flow` on a Console with channel 1 bound to this system's

@@ -14,11 +14,19 @@
 #include <string_view>
 #include <vector>
 
+#include "console/data_file_form.h"
 #include "console/errors.h"
 #include "deal/deal_record.h"
 #include "sorvane/customer.h"
 
 namespace sorvane {
+
+// The customer file as channel 1 reads and replaces it. A save writes at most ten texts of 255
+// characters of up to four bytes each on one line, about 10 KiB: a line longer than 64 KiB is not
+// a customer file, and reading stops there instead of holding it all in memory. A save's
+// temporary file is ".<name>.<host>.<process>-<count>.tmp" beside the file it replaces (saves of
+// the first days wrote ".<name>.<process>-<count>.tmp", which is one too).
+inline constexpr console::DataFileForm kCustomerFileForm{64 * 1024, ".", ".tmp"};
 
 // The lines of the file, in order, without their line ends.
 std::vector<std::string> customerFileLines(const CustomerRecord& customer,

@@ -148,7 +148,7 @@ std::string shownName(std::string_view name) { return console::encodeUtf8(shownC
 // hidden file, a printer's spool file.
 std::optional<LeftOut> leftOutByName(const FolderEntry& entry) {
   if (entry.type == DT_DIR) return plainlyNotADeal("left out, a folder");
-  if (console::isSaveTemporaryName(entry.name))
+  if (console::isSaveTemporaryName(entry.name, kCustomerFileForm))
     return plainlyNotADeal("left out, the temporary file of a save");
   if (isDeletedButOpen(entry.name))
     return plainlyNotADeal("left out, what the file system keeps of a file deleted while open");
@@ -166,7 +166,9 @@ DealFileReading readEntry(int folderFd, const FolderEntry& entry, console::Chara
 }  // namespace
 
 DealFileReading readDealFile(int folderFd, const std::string& name, console::CharacterSet set) {
-  return readDealFile(folderFd, name, set, console::readDataFileLines);
+  return readDealFile(folderFd, name, set, [](int fd) {
+    return console::readDataFileLines(fd, kCustomerFileForm.longestLine);
+  });
 }
 
 // A file replaced while it is read is read again: in place (its size or time changed), or by a

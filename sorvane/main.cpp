@@ -1,6 +1,7 @@
 #include "console/command_line.h"
 #include "console/printer_report.h"
 #include "console/program.h"
+#include "sorvane/customer_file_format.h"
 #include "sorvane/deal_list.h"
 #include "sorvane/sorvane.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   options.push_back(console::printersOption("sorvane"));
   const console::CommandLineProgram program{"sorvane", kHelp, std::move(options)};
   if (auto status = console::answerCommandLine(program, argc, argv)) return *status;
-  return console::runProgram({"sorvane", console::TreatedErrors::DeviceAndDiskErrors},
-                             sorvane::runSorvane);
+  return console::runProgram(
+      {"sorvane", console::TreatedErrors::DeviceAndDiskErrors, sorvane::kCustomerFileForm},
+      sorvane::runSorvane);
 }

@@ -59,22 +59,26 @@ bool allDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The parts of a save's temporary file name ".<name>.<host>.<process>-<count>.tmp" (from older
-// saves ".<name>.<process>-<count>.tmp"): what stands before the process, and the process.
+// The parts of a save's temporary file name <lead><name>.<host>.<process>-<count><end> (from
+// saves without the host <lead><name>.<process>-<count><end>): what stands before the process,
+// and the process.
 struct TemporaryName {
-  std::string_view stem;  // ".<name>.<host>" or ".<name>"
+  std::string_view stem;  // <lead><name>.<host> or <lead><name>
   std::string_view process;
 };
 
-std::optional<TemporaryName> temporaryNameParts(std::string_view name) {
-  constexpr std::string_view kEnd = ".tmp";
-  if (name.size() <= kEnd.size() || name.front() != '.' || !name.ends_with(kEnd))
+std::optional<TemporaryName> temporaryNameParts(std::string_view name, const DataFileForm& form) {
+  const std::string_view lead = form.temporaryLead;
+  const std::string_view end = form.temporaryEnd;
+  if (lead.empty() || end.empty() || name.size() <= lead.size() + end.size() ||
+      !name.starts_with(lead) || !name.ends_with(end)) {
     return std::nullopt;
-  name.remove_suffix(kEnd.size());
+  }
+  name.remove_suffix(end.size());
   const std::size_t dash = name.rfind('-');
   if (dash == std::string_view::npos || !allDigits(name.substr(dash + 1))) return std::nullopt;
   const std::size_t dot = name.rfind('.', dash);
-  if (dot == std::string_view::npos || dot == 0 ||
+  if (dot == std::string_view::npos || dot < lead.size() ||
       !allDigits(name.substr(dot + 1, dash - dot - 1))) {
     return std::nullopt;
   }
@@ -114,12 +118,12 @@ void removeIfUnheld(const std::string& path) {
 
 // Removes from `folder` the temporary files that saves left when they were killed: those whose
 // lock no one holds, on this machine or another sharing the folder, whatever their names say.
-void removeStaleTemporaries(const std::string& folder) {
+void removeStaleTemporaries(const std::string& folder, const DataFileForm& form) {
   DIR* directory = ::opendir(folder.c_str());
   if (directory == nullptr) return;
   std::vector<std::string> leftovers;
   while (const dirent* entry = ::readdir(directory)) {
-    if (temporaryNameParts(entry->d_name)) leftovers.emplace_back(entry->d_name);
+    if (temporaryNameParts(entry->d_name, form)) leftovers.emplace_back(entry->d_name);
   }
   ::closedir(directory);
   for (const std::string& name : leftovers)
@@ -300,17 +304,17 @@ ErrorNumber DataFile::openDeviceForWriting(const std::string& target) {
   return ErrorNumber::None;
 }
 
-// A new file ".<name>.<host>.<process>-<count>.tmp" in the folder of `target`, made by this
+// A new file <lead><name>.<host>.<process>-<count><end> in the folder of `target`, made by this
 // open alone and locked while the save lasts. Those that killed saves left go first.
 ErrorNumber DataFile::createTemporaryBeside(const std::string& target) {
   const std::string folder = parentOf(target);
   const std::string base = baseNameOf(target);
-  removeStaleTemporaries(folder);
+  removeStaleTemporaries(folder, form_);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string suffix = "." + hostName() + "." + std::to_string(::getpid()) + "-" +
-                               std::to_string(++temporaryCount_) + ".tmp";
-    const std::size_t room = NAME_MAX - 1 - suffix.size();
-    const std::string name = "." + utf8Prefix(base, room) + suffix;
+                               std::to_string(++temporaryCount_) + std::string(form_.temporaryEnd);
+    const std::size_t room = NAME_MAX - form_.temporaryLead.size() - suffix.size();
+    const std::string name = std::string(form_.temporaryLead) + utf8Prefix(base, room) + suffix;
     const std::string path = target.find('/') == std::string::npos ? name : folder + "/" + name;
     OpenFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644));
     if (!file.isOpen() && errno != EEXIST) return fileOpenError(errno, target, FileMode::Write);
@@ -356,8 +360,8 @@ void DataFile::release() {
 
 namespace console {
 
-bool isSaveTemporaryName(std::string_view name) {
-  return internal::temporaryNameParts(name).has_value();
+bool isSaveTemporaryName(std::string_view name, const DataFileForm& form) {
+  return internal::temporaryNameParts(name, form).has_value();
 }
 
 }  // namespace console

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/data_file_form.h"
 #include "console/errors.h"
 #include "console/internal/line_reader.h"
 #include "console/open_file.h"
@@ -22,6 +23,8 @@ class DataFile {
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 
+  // The form of the files (DataFileForm) from the next open on.
+  void setForm(const DataFileForm& form) { form_ = form; }
   // Opens `path` for reading by `reader`, which holds all of a customer file once it is open.
   ErrorNumber openForReading(const std::string& path, LineReader& reader);
   ErrorNumber openForWriting(const std::string& path);
@@ -48,6 +51,7 @@ class DataFile {
   ErrorNumber commit(int timeoutMs);
   void release();
 
+  DataFileForm form_;
   OpenFile file_;
   // A file being written: the temporary file (none when writing straight to a device), the file
   // it replaces, and every byte written to it so far.

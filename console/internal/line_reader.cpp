@@ -24,7 +24,7 @@ ErrorNumber LineReader::readLine(int fd, std::string& line) {
   for (;;) {
     if (ErrorNumber error = ensure(fd, end); error != ErrorNumber::None) return error;
     if (end >= buffer_.size() || buffer_[end] == '\n' || buffer_[end] == '\r') break;
-    if (end - start == kLongestFileLine) return ErrorNumber::LineTooLong;
+    if (end - start == longestLine_) return ErrorNumber::LineTooLong;
     ++end;
   }
   line = buffer_.substr(start, end - start);
@@ -89,9 +89,9 @@ ErrorNumber LineReader::skipLineFeedAfterCarriageReturn(int fd, std::size_t& sta
 
 namespace console {
 
-DataFileLines readDataFileLines(int fd) {
+DataFileLines readDataFileLines(int fd, std::size_t longestLine) {
   DataFileLines read;
-  internal::LineReader reader;
+  internal::LineReader reader(longestLine);
   read.stale = reader.readAhead(fd, internal::kReadAheadBytes) == ESTALE;
   for (std::string line;;) {
     const ErrorNumber error = reader.readLine(fd, line);

@@ -1,5 +1,6 @@
 // The lines of a data file, read a block at a time: a line ends at "\n", "\r" or "\r\n", and one
-// longer than a customer file can hold stops the reading instead of filling the memory.
+// longer than the program's files hold (DataFileForm) stops the reading instead of filling the
+// memory.
 #pragma once
 
 #include <sys/types.h>
@@ -10,14 +11,10 @@
 #include <string>
 #include <utility>
 
+#include "console/data_file_form.h"
 #include "console/errors.h"
 
 namespace console::internal {
-
-// The longest line a data file may have. A save writes at most ten texts of 255 characters of
-// up to four bytes each on one line, about 10 KiB; anything longer is not a customer file, and
-// reading stops there instead of holding it all in memory.
-inline constexpr std::size_t kLongestFileLine = 64 * 1024;
 
 // How much of a data file is read as soon as it is opened, in one go: all of a customer file,
 // so that a retrieval sees one whole file even when another machine's save replaces it.
@@ -28,7 +25,11 @@ using ReadCall = std::function<ssize_t(int fd, void* into, std::size_t bytes)>;
 
 class LineReader {
  public:
-  explicit LineReader(ReadCall read = ::read) : read_(std::move(read)) {}
+  explicit LineReader(std::size_t longestLine = kNoLongestLine, ReadCall read = ::read)
+      : longestLine_(longestLine), read_(std::move(read)) {}
+
+  // Takes lines up to `longestLine` bytes from the next line on.
+  void setLongestLine(std::size_t longestLine) { longestLine_ = longestLine; }
 
   // Reads the file `fd` from its start until it ends or `bytes` are held: 0, or the errno value
   // of the read that failed (what was read before it is kept).
@@ -45,6 +46,7 @@ class LineReader {
   int readBlock(int fd);
   ErrorNumber skipLineFeedAfterCarriageReturn(int fd, std::size_t& start);
 
+  std::size_t longestLine_;
   ReadCall read_;
   std::string buffer_;  // read from the file, not yet taken as lines
   bool ended_ = false;

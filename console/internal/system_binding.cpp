@@ -93,6 +93,11 @@ class SystemBinding final : public DeviceBinding {
 
   void watchWhileWaiting(std::function<void()> check) override { watch_ = std::move(check); }
 
+  void setDataFileForm(const DataFileForm& form) override {
+    file_.setForm(form);
+    reader_.setLongestLine(form.longestLine);
+  }
+
   ErrorNumber openFile(const std::string& name, FileMode mode) override {
     abandonFile();
     if (name.empty() || name.find('\0') != std::string::npos) {

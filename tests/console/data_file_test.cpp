@@ -37,6 +37,16 @@ using Names = std::vector<std::string>;
 
 const std::string kOldFile = "\"an older file\"\r\n1500\r\n";
 
+// The files these tests save and read: lines up to 64 KiB, temporary files ".<name>...tmp".
+constexpr DataFileForm kForm{64 * 1024, ".", ".tmp"};
+
+// The system's binding on `directory`, reading and writing files of kForm.
+std::unique_ptr<DeviceBinding> bindingOn(const std::string& directory) {
+  std::unique_ptr<DeviceBinding> binding = makeSystemBinding(directory);
+  binding->setDataFileForm(kForm);
+  return binding;
+}
+
 // A file of `lines` numbered lines, each of `width` copies of `fill`.
 std::string linesOf(char fill, int lines, int width) {
   std::string text;
@@ -65,13 +75,69 @@ TEST(SaveTemporaryName, IsTheNameASaveWritesBesideItsFileAndNoOther) {
       {".tmp", false},
       {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(isSaveTemporaryName(c.name), c.temporary) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(isSaveTemporaryName(c.name, kForm), c.temporary) << c.name;
+}
+
+// The name's two ends are the program's: the same names under another form, and under none.
+TEST(SaveTemporaryName, TheEndsOfTheNameAreTheFormsAndWithoutThemNoNameIsOne) {
+  constexpr DataFileForm kOther{100, "~", ".part"};
+  constexpr DataFileForm kNone{};
+  constexpr DataFileForm kLeadOnly{100, ".", ""};
+  const struct {
+    std::string_view name;
+    const DataFileForm* form;
+    bool temporary;
+  } cases[] = {
+      {"~DEAL07.desk-2.example.4242-1.part", &kOther, true},
+      {"~DEAL07.4242-1.part", &kOther, true},
+      {"~.4242-1.part", &kOther, true},  // the dot after the lead starts the process's part
+      {"~4242-1.part", &kOther, false},
+      {".DEAL07.desk.4242-1.tmp", &kOther, false},
+      {"~DEAL07.desk.4242-1.tmp", &kOther, false},
+      {".DEAL07.desk.4242-1.part", &kOther, false},
+      {"~DEAL07.desk.4242-1.partx", &kOther, false},
+      {".DEAL07.desk.4242-1.tmp", &kNone, false},
+      {".DEAL07.desk.4242-1", &kNone, false},
+      {"DEAL07.desk.4242-1", &kNone, false},
+      {".DEAL07.desk.4242-1", &kLeadOnly, false},
+      {".DEAL07.desk.4242-1.tmp", &kLeadOnly, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isSaveTemporaryName(c.name, *c.form), c.temporary) << c.name;
+}
+
+// A save writes beside its file under the form's name, and clears only leftovers of that form.
+TEST(DataFileWrite, TheTemporaryFileTakesTheFormsNameAndOnlyItsLeftoversAreCleared) {
+  ScratchDirectory dir;
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  // Process 1 holds no lock on these: left by killed saves.
+  const std::string ofThisForm = "~DEAL09." + std::string(host) + ".1-1.part";
+  const std::string ofAnother = ".DEAL09." + std::string(host) + ".1-1.tmp";
+  writeContent(dir / ofThisForm, "x");
+  writeContent(dir / ofAnother, "x");
+  auto binding = makeSystemBinding(dir.string());
+  binding->setDataFileForm(DataFileForm{100, "~", ".part"});
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile("\"Ann\"\r\n"), ErrorNumber::None);
+  const Names during = entriesOf(dir.path());
+  ASSERT_EQ(during.size(), 2U);
+  EXPECT_EQ(during[0], ofAnother);
+  const std::string temporary = during[1];
+  const std::string expected =
+      "~DEAL07." + std::string(host) + "." + std::to_string(::getpid()) + "-";
+  EXPECT_EQ(temporary.rfind(expected, 0), 0U) << temporary;
+  EXPECT_TRUE(temporary.ends_with(".part")) << temporary;
+  EXPECT_TRUE(isSaveTemporaryName(temporary, DataFileForm{100, "~", ".part"})) << temporary;
+  EXPECT_EQ(contentOf(dir / temporary), "\"Ann\"\r\n");
+  ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
+  EXPECT_EQ(entriesOf(dir.path()), (Names{ofAnother, "DEAL07"}));
 }
 
 TEST(DataFileWrite, TheOldFileStandsUntilTheNewOneIsCommittedBesideIt) {
   ScratchDirectory dir;
   writeContent(dir / "DEAL07", kOldFile);
-  auto binding = makeSystemBinding(dir.string());
+  auto binding = bindingOn(dir.string());
   ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
   ASSERT_EQ(binding->writeFile("\"Ann\"\r\n"), ErrorNumber::None);
   ASSERT_EQ(binding->writeFile("2500\r\n"), ErrorNumber::None);
@@ -102,7 +168,7 @@ TEST(DataFileWrite, AnAbandonedWriteLeavesTheOldFileOrNoneAndNoTemporaryFile) {
     SCOPED_TRACE(c.how);
     ScratchDirectory dir;
     if (c.oldFile) writeContent(dir / "DEAL07", kOldFile);
-    auto binding = makeSystemBinding(dir.string());
+    auto binding = bindingOn(dir.string());
     ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
     ASSERT_EQ(binding->writeFile("\"half\"\r\n"), ErrorNumber::None);
     if (c.destroyBinding) {
@@ -122,7 +188,7 @@ TEST(DataFileWrite, AnAbandonedWriteLeavesTheOldFileOrNoneAndNoTemporaryFile) {
 TEST(DataFileWrite, AnOpenThatFailsLeavesNoTemporaryFile) {
   ScratchDirectory dir;
   fs::create_directory(dir / "deals");
-  auto binding = makeSystemBinding(dir.string());
+  auto binding = bindingOn(dir.string());
   EXPECT_EQ(binding->openFile("deals", FileMode::Write), ErrorNumber::PathFileAccessError);
   EXPECT_EQ(binding->openFile("missing/DEAL07", FileMode::Write), ErrorNumber::PathNotFound);
   EXPECT_EQ(binding->openFile(std::string(NAME_MAX + 1, 'N'), FileMode::Write),
@@ -134,8 +200,8 @@ TEST(DataFileWrite, AnOpenThatFailsLeavesNoTemporaryFile) {
 TEST(DataFileWrite, TwoWritersOfOneNameLeaveOneWholeFile) {
   ScratchDirectory dir;
   writeContent(dir / "DEAL07", kOldFile);
-  auto first = makeSystemBinding(dir.string());
-  auto second = makeSystemBinding(dir.string());
+  auto first = bindingOn(dir.string());
+  auto second = bindingOn(dir.string());
   const std::string one = linesOf('a', 40, 60);
   const std::string two = linesOf('b', 30, 70);
   ASSERT_EQ(first->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
@@ -168,7 +234,7 @@ TEST(DataFileWrite, SavesInTwoProcessesAtOnceNeverLeaveAMixedFile) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      auto binding = makeSystemBinding(dir.string());
+      auto binding = bindingOn(dir.string());
       for (int save = 0; save < 150; ++save) {
         if (binding->openFile("DEAL07", FileMode::Write) != ErrorNumber::None) ::_exit(2);
         for (std::size_t at = 0; at < content->size(); at += 512) {
@@ -206,7 +272,7 @@ TEST(DataFileWrite, AWriterKilledHalfWayLeavesTheOldFile) {
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    auto binding = makeSystemBinding(dir.string());
+    auto binding = bindingOn(dir.string());
     if (binding->openFile("DEAL07", FileMode::Write) != ErrorNumber::None) ::_exit(2);
     if (binding->writeFile(linesOf('x', 50, 50)) != ErrorNumber::None) ::_exit(3);
     ::raise(SIGKILL);
@@ -228,7 +294,7 @@ TEST(DataFileWrite, TemporaryFilesNoSaveHoldsGoWithTheNextSaveWhateverTheirNames
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    auto binding = makeSystemBinding(dir.string());
+    auto binding = bindingOn(dir.string());
     if (binding->openFile("DEAL07", FileMode::Write) != ErrorNumber::None) ::_exit(2);
     if (binding->writeFile("\"half\"\r\n") != ErrorNumber::None) ::_exit(3);
     ::raise(SIGKILL);
@@ -259,7 +325,7 @@ TEST(DataFileWrite, TemporaryFilesNoSaveHoldsGoWithTheNextSaveWhateverTheirNames
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
 
-  auto binding = makeSystemBinding(dir.string());
+  auto binding = bindingOn(dir.string());
   ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
   ASSERT_EQ(binding->writeFile("\"whole\"\r\n"), ErrorNumber::None);
   ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
@@ -290,7 +356,7 @@ TEST(DataFileWrite, ASaveUnderWayElsewhereKeepsItsTemporaryFileAndCompletes) {
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    auto binding = makeSystemBinding(dir.string());
+    auto binding = bindingOn(dir.string());
     if (binding->openFile("DEAL07", FileMode::Write) != ErrorNumber::None) ::_exit(2);
     if (binding->writeFile(first.substr(0, 100)) != ErrorNumber::None) ::_exit(3);
     char go = 0;
@@ -300,7 +366,7 @@ TEST(DataFileWrite, ASaveUnderWayElsewhereKeepsItsTemporaryFileAndCompletes) {
   }
   char ready = 0;
   ASSERT_EQ(::read(toParent[0], &ready, 1), 1);
-  auto binding = makeSystemBinding(dir.string());
+  auto binding = bindingOn(dir.string());
   ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
   ASSERT_EQ(binding->writeFile("\"second\"\r\n"), ErrorNumber::None);
   ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
@@ -320,7 +386,7 @@ TEST(DataFileWrite, ALinkedNameIsReplacedWhereItLeadsAndStaysALink) {
   fs::create_directory(dir / "store");
   writeContent(dir / "store/DEAL07.real", kOldFile);
   fs::create_symlink("store/DEAL07.real", dir / "DEAL07");
-  auto binding = makeSystemBinding(dir.string());
+  auto binding = bindingOn(dir.string());
   ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
   ASSERT_EQ(binding->writeFile("\"new\"\r\n"), ErrorNumber::None);
   ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
@@ -334,7 +400,7 @@ TEST(DataFileWrite, ALinkToAFileNotYetWrittenIsWrittenWhereItLeadsAndStaysALink)
   fs::create_directory(dir / "store");
   fs::create_symlink("store/DEAL07.real", dir / "DEAL07");
   fs::create_symlink("missing/DEAL08", dir / "DEAL08");
-  auto binding = makeSystemBinding(dir.string());
+  auto binding = bindingOn(dir.string());
   ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
   ASSERT_EQ(binding->writeFile("\"new\"\r\n"), ErrorNumber::None);
   ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
@@ -351,7 +417,7 @@ TEST(DataFileWrite, AReplacedFileKeepsItsPermissions) {
   ScratchDirectory dir;
   writeContent(dir / "DEAL07", kOldFile);
   ASSERT_EQ(::chmod((dir / "DEAL07").c_str(), 0640), 0);
-  auto binding = makeSystemBinding(dir.string());
+  auto binding = bindingOn(dir.string());
   ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
   ASSERT_EQ(binding->writeFile("\"new\"\r\n"), ErrorNumber::None);
   ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
@@ -395,20 +461,21 @@ TEST(DataFileRead, AFileReplacedWhileItIsReadIsOpenedAgainAndReadWholeAFewTimesA
     // The first read takes 100 bytes of the older file; then the newer one is renamed over it
     // and the reads that follow fail, then read as the system does.
     int reads = 0;
-    internal::LineReader reader([&](int fd, void* into, std::size_t bytes) -> ssize_t {
-      ++reads;
-      if (reads == 1) {
-        const ssize_t got = ::read(fd, into, std::min<std::size_t>(bytes, 100));
-        writeContent(dir / "DEAL07.new", newer);
-        ::rename((dir / "DEAL07.new").c_str(), path.c_str());
-        return got;
-      }
-      if (reads <= 1 + c.failingReads) {
-        errno = c.error;
-        return -1;
-      }
-      return ::read(fd, into, bytes);
-    });
+    internal::LineReader reader(
+        kForm.longestLine, [&](int fd, void* into, std::size_t bytes) -> ssize_t {
+          ++reads;
+          if (reads == 1) {
+            const ssize_t got = ::read(fd, into, std::min<std::size_t>(bytes, 100));
+            writeContent(dir / "DEAL07.new", newer);
+            ::rename((dir / "DEAL07.new").c_str(), path.c_str());
+            return got;
+          }
+          if (reads <= 1 + c.failingReads) {
+            errno = c.error;
+            return -1;
+          }
+          return ::read(fd, into, bytes);
+        });
     internal::DataFile file;
     ASSERT_EQ(file.openForReading(path, reader), ErrorNumber::None);
     std::vector<std::string> lines;
@@ -444,7 +511,7 @@ int saveAs(uid_t user, const std::string& folder, const std::string& name,
         ::setresuid(user, user, user) != 0) {
       ::_exit(255);
     }
-    auto binding = makeSystemBinding(folder);
+    auto binding = bindingOn(folder);
     ErrorNumber error = binding->openFile(name, FileMode::Write);
     if (error == ErrorNumber::None) error = binding->writeFile(content);
     if (error == ErrorNumber::None) error = binding->closeFile();
@@ -511,7 +578,7 @@ TEST(DataFileWrite, ASaveByAnotherUserKeepsTheGroupAndModeOfTheReplacedFile) {
 TEST(DataFileWrite, ANameAsLongAsTheSystemAllowsIsStillSaved) {
   ScratchDirectory dir;
   const std::string name(NAME_MAX, 'N');
-  auto binding = makeSystemBinding(dir.string());
+  auto binding = bindingOn(dir.string());
   ASSERT_EQ(binding->openFile(name, FileMode::Write), ErrorNumber::None);
   ASSERT_EQ(binding->writeFile("\"long\"\r\n"), ErrorNumber::None);
   ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
@@ -524,7 +591,7 @@ TEST(DataFileWrite, TheChannelCommitsOnCloseAndAbandonsWhenItIsDestroyedOpen) {
   writeContent(dir / "DEAL07", kOldFile);
   ScriptedTerminal keys;
   Console console(keys);
-  auto binding = makeSystemBinding(dir.string());
+  auto binding = bindingOn(dir.string());
   {
     Channel channel(console, *binding, TreatedErrors::DeviceAndDiskErrors);
     channel.openFile("DEAL07", FileMode::Write);

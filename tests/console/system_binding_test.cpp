@@ -205,22 +205,41 @@ TEST(SystemBinding, DataFileFaultsHaveTheirNumbers) {
   binding->closeFile();
 }
 
-TEST(SystemBinding, ReadingTakesOnlyRegularFilesAndLinesUpToTheLongestAFileMayHold) {
+TEST(SystemBinding, ReadingTakesOnlyRegularFilesAndLinesUpToTheLongestTheProgramGives) {
+  for (const std::size_t longestLine : {std::size_t{65536}, std::size_t{10}, std::size_t{4097}}) {
+    SCOPED_TRACE(longestLine);
+    TemporaryDirectory dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    const std::string longest(longestLine, 'x');
+    writeContent(dir / "long", longest + "\r\n" + longest + "y\r\n");
+    auto binding = makeSystemBinding(dir.path().string());
+    binding->setDataFileForm(DataFileForm{longestLine, ".", ".tmp"});
+    // A pipe and a device are refused at the open, like a folder, never waited on.
+    EXPECT_EQ(binding->openFile("pipe", FileMode::Read), ErrorNumber::PathFileAccessError);
+    EXPECT_EQ(binding->openFile("/dev/zero", FileMode::Read), ErrorNumber::PathFileAccessError);
+    EXPECT_EQ(binding->openFile("/dev/null", FileMode::Read), ErrorNumber::PathFileAccessError);
+    ASSERT_EQ(binding->openFile("long", FileMode::Read), ErrorNumber::None);
+    std::string line;
+    ASSERT_EQ(binding->readFileLine(line), ErrorNumber::None);
+    EXPECT_EQ(line, longest);
+    EXPECT_EQ(binding->readFileLine(line),
+              ErrorNumber::LineTooLong);  // one byte more: "Line too long"
+    binding->abandonFile();
+  }
+}
+
+TEST(SystemBinding, WithoutAFormGivenALineHasNoLimit) {
   TemporaryDirectory dir;
-  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
-  const std::string longest(65536, 'x');
-  writeContent(dir / "long", longest + "\r\n" + longest + "y\r\n");
+  const std::string longLine(200000, 'x');
+  writeContent(dir / "long", longLine + "\r\nend\r\n");
   auto binding = makeSystemBinding(dir.path().string());
-  // A pipe and a device are refused at the open, like a folder, never waited on.
-  EXPECT_EQ(binding->openFile("pipe", FileMode::Read), ErrorNumber::PathFileAccessError);
-  EXPECT_EQ(binding->openFile("/dev/zero", FileMode::Read), ErrorNumber::PathFileAccessError);
-  EXPECT_EQ(binding->openFile("/dev/null", FileMode::Read), ErrorNumber::PathFileAccessError);
   ASSERT_EQ(binding->openFile("long", FileMode::Read), ErrorNumber::None);
   std::string line;
   ASSERT_EQ(binding->readFileLine(line), ErrorNumber::None);
-  EXPECT_EQ(line, longest);
-  EXPECT_EQ(binding->readFileLine(line),
-            ErrorNumber::LineTooLong);  // one byte more: "Line too long"
+  EXPECT_EQ(line, longLine);
+  ASSERT_EQ(binding->readFileLine(line), ErrorNumber::None);
+  EXPECT_EQ(line, "end");
+  EXPECT_EQ(binding->readFileLine(line), ErrorNumber::InputPastEndOfFile);
   binding->abandonFile();
 }
 

@@ -21,6 +21,7 @@
 
 #include "console/command_line.h"
 #include "console/open_file.h"
+#include "sorvane/customer_file_format.h"
 #include "sorvane/deal_columns.h"
 #include "sorvane/deal_csv.h"
 #include "sorvane_desk.h"
@@ -380,7 +381,7 @@ DealFileReading readAshbyChangedInPlace(InPlaceChange change, int changedReading
   console::OpenFile folder(::open(dir.string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   EXPECT_GE(folder.fd(), 0);
   return readDealFile(folder.fd(), "ASHBY", console::CharacterSet::Utf8, [&](int fd) {
-    console::DataFileLines lines = console::readDataFileLines(fd);
+    console::DataFileLines lines = console::readDataFileLines(fd, kCustomerFileForm.longestLine);
     if (++readings <= changedReadings) changeInPlace(path, change, readings);
     return lines;
   });

@@ -39,10 +39,11 @@ inline void PrintTo(const DealRecord& deal, std::ostream* out) {
 namespace sorvane::testing {
 
 // One desk: a console on the scripted terminal, channel 1 over `binding` with Sorvane's
-// recovery installed, and the records of one analysis.
+// recovery installed and its customer files' form given, and the records of one analysis.
 struct Desk {
   explicit Desk(console::DeviceBinding& binding)
       : channel(console, binding, console::TreatedErrors::DeviceAndDiskErrors) {
+    binding.setDataFileForm(kCustomerFileForm);
     terminal.recordWaits();
     terminal.recordEnters();
     console::installRecovery(channel.recovery());
