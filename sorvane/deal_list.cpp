@@ -1,9 +1,7 @@
 #include "sorvane/deal_list.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +15,7 @@
 
 #include "console/binding.h"
 #include "console/exit_status.h"
+#include "console/folder.h"
 #include "console/open_file.h"
 #include "console/program.h"
 #include "console/utf8.h"
@@ -106,47 +105,12 @@ DealFileReading dealFrom(const std::string& name, const console::DataFileLines& 
 
 // --- the folder ---
 
-struct FolderEntry {
-  std::string name;
-  unsigned char type;
-};
-
-// The entries of the folder, sorted by name; errno of a failure.
-int folderEntries(DIR* folder, std::vector<FolderEntry>& entries) {
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(folder);
-    if (entry == nullptr) break;
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    entries.push_back({std::string(name), entry->d_type});
-  }
-  if (errno != 0) return errno;
-  std::sort(entries.begin(), entries.end(),
-            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
-  return 0;
-}
-
-class FolderStream {
- public:
-  explicit FolderStream(const std::string& path) : folder_(::opendir(path.c_str())) {}
-  ~FolderStream() {
-    if (folder_ != nullptr) ::closedir(folder_);
-  }
-  FolderStream(const FolderStream&) = delete;
-  FolderStream& operator=(const FolderStream&) = delete;
-  DIR* get() const { return folder_; }
-
- private:
-  DIR* folder_;
-};
-
 // A name as a message shows it: one line, nothing a terminal would take as a control.
 std::string shownName(std::string_view name) { return console::encodeUtf8(shownCharacters(name)); }
 
 // Why an entry is left out by its name alone, without reading it: a save's temporary file, a
 // hidden file, a printer's spool file.
-std::optional<LeftOut> leftOutByName(const FolderEntry& entry) {
+std::optional<LeftOut> leftOutByName(const console::FolderEntry& entry) {
   if (entry.type == DT_DIR) return plainlyNotADeal("left out, a folder");
   if (console::isSaveTemporaryName(entry.name, kCustomerFileForm))
     return plainlyNotADeal("left out, the temporary file of a save");
@@ -158,29 +122,31 @@ std::optional<LeftOut> leftOutByName(const FolderEntry& entry) {
   return std::nullopt;
 }
 
-DealFileReading readEntry(int folderFd, const FolderEntry& entry, console::CharacterSet set) {
+DealFileReading readEntry(const console::Folder& folder, const console::FolderEntry& entry,
+                          console::CharacterSet set) {
   if (std::optional<LeftOut> leftOut = leftOutByName(entry)) return *leftOut;
-  return readDealFile(folderFd, entry.name, set);
+  return readDealFile(folder, entry.name, set);
 }
 
 }  // namespace
 
-DealFileReading readDealFile(int folderFd, const std::string& name, console::CharacterSet set) {
-  return readDealFile(folderFd, name, set, [](int fd) {
+DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
+                             console::CharacterSet set) {
+  return readDealFile(folder, name, set, [](int fd) {
     return console::readDataFileLines(fd, kCustomerFileForm.longestLine);
   });
 }
 
 // A file replaced while it is read is read again: in place (its size or time changed), or by a
 // save on another machine sharing the folder, which a network file system answers with ESTALE.
-DealFileReading readDealFile(int folderFd, const std::string& name, console::CharacterSet set,
-                             const DealFileReader& readLines) {
+DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
+                             console::CharacterSet set, const DealFileReader& readLines) {
   for (int attempt = 1;; ++attempt) {
     const bool lastAttempt = attempt == kReadAttempts;
     const auto failed = [&](int error) { return error != ESTALE || lastAttempt; };
     struct stat status {};
-    if (::fstatat(folderFd, name.c_str(), &status, 0) != 0) {
-      if (failed(errno)) return cannotBeRead(errno);
+    if (const int error = folder.status(name, status); error != 0) {
+      if (failed(error)) return cannotBeRead(error);
       continue;
     }
     if (S_ISDIR(status.st_mode)) return plainlyNotADeal("left out, a folder");
@@ -188,9 +154,9 @@ DealFileReading readDealFile(int folderFd, const std::string& name, console::Cha
     if (status.st_size > kLargestDealFile)
       return plainlyNotADeal("left out, far too large for a customer file");
     // Not waiting on a pipe or a device put there meanwhile; read-only, and no terminal taken.
-    OpenFile file(::openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const OpenFile file = folder.openForReading(name);
     struct stat before {};
-    if (file.fd() < 0 || ::fstat(file.fd(), &before) != 0) {
+    if (!file.isOpen() || ::fstat(file.fd(), &before) != 0) {
       if (failed(errno)) return cannotBeRead(errno);
       continue;
     }
@@ -235,15 +201,9 @@ namespace {
 
 console::CommandOutput listFolder(const std::string& name, const std::string& folder,
                                   const ListChoices& choices, console::CharacterSet set) {
-  FolderStream stream(folder);
-  if (stream.get() == nullptr) {
-    return {"",
-            name + ": cannot list '" + shownName(console::decodeFrom(set, folder)) +
-                "': " + std::strerror(errno) + "\n",
-            console::kFolderUnreadableStatus};
-  }
-  std::vector<FolderEntry> entries;
-  if (const int error = folderEntries(stream.get(), entries); error != 0) {
+  console::Folder walked(folder);
+  std::vector<console::FolderEntry> entries;
+  if (const int error = walked.entries(entries); error != 0) {
     return {"",
             name + ": cannot list '" + shownName(console::decodeFrom(set, folder)) +
                 "': " + std::strerror(error) + "\n",
@@ -252,9 +212,8 @@ console::CommandOutput listFolder(const std::string& name, const std::string& fo
   const bool csv = choices.form == ListForm::Csv;
   console::CommandOutput output;
   output.out = csv ? dealCsvHeader() : dealListHeader();
-  const int folderFd = ::dirfd(stream.get());
-  for (const FolderEntry& entry : entries) {
-    DealFileReading reading = readEntry(folderFd, entry, set);
+  for (const console::FolderEntry& entry : entries) {
+    DealFileReading reading = readEntry(walked, entry, set);
     if (const auto* saved = std::get_if<SavedDeal>(&reading)) {
       output.out += csv ? dealCsvRow(*saved, choices.texts) : dealListLine(*saved);
     } else if (const LeftOut& leftOut = std::get<LeftOut>(reading);

@@ -13,6 +13,7 @@
 
 #include "console/binding.h"
 #include "console/command_line.h"
+#include "console/folder.h"
 #include "console/utf8.h"
 #include "sorvane/list_arguments.h"
 #include "sorvane/saved_deal.h"
@@ -27,19 +28,19 @@ struct LeftOut {
   bool plainlyNotADeal = false;
 };
 
-// Reads the file `name` of the folder open as `folderFd` whole: a deal, or the reason it is left
+// Reads the file `name` of `folder` whole: a deal, or the reason it is left
 // out. A file that another desk replaces meanwhile is read as it was or as it is, never as a mix:
 // a save puts its new file under the name in one step, and a file that changes in place while it
 // is read is read again.
 using DealFileReading = std::variant<SavedDeal, LeftOut>;
-DealFileReading readDealFile(int folderFd, const std::string& name,
+DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
                              console::CharacterSet set = console::CharacterSet::Utf8);
 
 // What reads the lines of the file open as `fd`: console::readDataFileLines, or in a test one
 // that changes the file while it reads.
 using DealFileReader = std::function<console::DataFileLines(int fd)>;
-DealFileReading readDealFile(int folderFd, const std::string& name, console::CharacterSet set,
-                             const DealFileReader& readLines);
+DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
+                             console::CharacterSet set, const DealFileReader& readLines);
 
 // Whether `line` is the first line of a customer file as a save writes it: the six texts of the
 // sale, each in double quotes.

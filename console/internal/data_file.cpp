@@ -1,6 +1,5 @@
 #include "console/internal/data_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "console/binding.h"
+#include "console/folder.h"
 #include "console/internal/system_errors.h"
 
 namespace console::internal {
@@ -119,15 +119,12 @@ void removeIfUnheld(const std::string& path) {
 // Removes from `folder` the temporary files that saves left when they were killed: those whose
 // lock no one holds, on this machine or another sharing the folder, whatever their names say.
 void removeStaleTemporaries(const std::string& folder, const DataFileForm& form) {
-  DIR* directory = ::opendir(folder.c_str());
-  if (directory == nullptr) return;
-  std::vector<std::string> leftovers;
-  while (const dirent* entry = ::readdir(directory)) {
-    if (temporaryNameParts(entry->d_name, form)) leftovers.emplace_back(entry->d_name);
+  std::vector<FolderEntry> entries;
+  Folder(folder).entries(entries);
+  for (const FolderEntry& entry : entries) {
+    if (temporaryNameParts(entry.name, form))
+      removeIfUnheld(folder == "/" ? "/" + entry.name : folder + "/" + entry.name);
   }
-  ::closedir(directory);
-  for (const std::string& name : leftovers)
-    removeIfUnheld(folder == "/" ? "/" + name : folder + "/" + name);
 }
 
 // Takes the lock that marks the new temporary file `fd` as a save under way, held until the

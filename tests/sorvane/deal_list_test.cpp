@@ -378,9 +378,9 @@ DealFileReading readAshbyChangedInPlace(InPlaceChange change, int changedReading
   console::ScratchDirectory dir;
   const std::string path = dir / "ASHBY";
   writeContent(path, testing::kThreeOptionFile);
-  console::OpenFile folder(::open(dir.string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  EXPECT_GE(folder.fd(), 0);
-  return readDealFile(folder.fd(), "ASHBY", console::CharacterSet::Utf8, [&](int fd) {
+  const console::Folder folder(dir.string());
+  EXPECT_TRUE(folder.isOpen());
+  return readDealFile(folder, "ASHBY", console::CharacterSet::Utf8, [&](int fd) {
     console::DataFileLines lines = console::readDataFileLines(fd, kCustomerFileForm.longestLine);
     if (++readings <= changedReadings) changeInPlace(path, change, readings);
     return lines;
