@@ -38,39 +38,11 @@
 
 #include "console/internal/key_decoder.h"
 #include "console/internal/renderer.h"
+#include "console/internal/terminfo.h"
 #include "console/terminal.h"
 #include "console/utf8.h"
 
 namespace console::internal {
-
-// What the environment says of the terminal beyond its terminfo entry.
-struct TerminalSurroundings {
-  // TMUX, STY: tmux or GNU screen reads the program's bytes and draws them on its own terminal,
-  // whatever TERM says.
-  bool tmux = false;
-  bool gnuScreen = false;
-  bool xterm = false;                   // XTERM_VERSION: xterm itself, whatever TERM says
-  BoxStyle boxes = BoxStyle::OfLocale;  // DEALER_SUITE_BOXES
-};
-
-// The surroundings of this process, from its environment.
-TerminalSurroundings surroundingsOfProcess();
-
-// The box style a value of DEALER_SUITE_BOXES names: "unicode", "acs" (the terminal's
-// line-drawing set) or "ascii"; anything else, or no value, leaves the boxes to the locale.
-BoxStyle boxStyleNamed(const char* value);
-
-// What the terminal named `terminalName` (nullptr: the one TERM names) can do for the renderer,
-// from its terminfo entry. A capability counts only when the entry spells it the way the renderer
-// sends it; a terminal without an entry can do none of them, and has 8 colours. `eightBit`: for
-// a locale that is not UTF-8, with the entry's line set. On fewer than 16 colours, bright
-// foregrounds are bold only on the Linux console's entry (and on entries this suite does not
-// know), not inside tmux or GNU screen, nor in xterm: there bold is struck twice and a double
-// line becomes a bar. Inside GNU screen an erase takes the default colours unless its entry
-// says bce in its name (screen-bce: screen's defbce on), whatever the entry of another terminal
-// promises (screen -T xterm-256color).
-TerminalCapabilities lookUpCapabilities(const char* terminalName, bool eightBit = false,
-                                        const TerminalSurroundings& surroundings = {});
 
 // Takes the character type of the locale from the environment (LC_ALL, LC_CTYPE, LANG) and says
 // whether its character set is UTF-8.

@@ -1,0 +1,56 @@
+// The signal handlers of the POSIX terminal and the one state they reach: every signal that
+// would end the process gives the terminal back first, SIGTSTP gives it back while stopped and
+// SIGCONT takes it again; what the flow must act on goes through a pipe to its wait.
+#pragma once
+
+#include <termios.h>
+
+#include <csignal>
+#include <cstddef>
+#include <string_view>
+
+#include "console/internal/terminfo.h"
+
+namespace console::internal {
+
+// How long the tty may take nothing before its output is taken as broken (a tty that stopped
+// reading, as after a hang-up).
+inline constexpr int kTtyWriteTimeoutMs = 1000;
+
+// What the signal handlers need to give the terminal back. This is the one piece of global
+// state of the suite outside the Console: a signal handler has nothing else to reach.
+struct TtyState {
+  volatile std::sig_atomic_t active = 0;     // raw mode and the alternate screen are on
+  volatile std::sig_atomic_t stopped = 0;    // given back for a SIGTSTP, to be taken again
+  volatile std::sig_atomic_t endSignal = 0;  // SIGTERM, SIGHUP or SIGINT not yet acted on
+  int inputFd = -1;
+  int outputFd = -1;
+  int pipeRead = -1;
+  int pipeWrite = -1;
+  termios saved{};
+  termios raw{};
+  // What gives the terminal back (default colours, the visible cursor in its own shape,
+  // auto-wrap on, the main screen) and takes it again (the alternate screen), as the terminal's
+  // entry spells them; built before the handlers are installed.
+  char giveBack[kMaxModeString] = {};
+  std::size_t giveBackSize = 0;
+  char takeOver[kMaxModeString] = {};
+  std::size_t takeOverSize = 0;
+};
+extern TtyState tty;
+
+// Keeps `giveBack` and `takeOver` (at most kMaxModeString bytes each) for the handlers.
+void setModeStrings(std::string_view giveBack, std::string_view takeOver);
+
+// Installs the handlers, keeping the actions found, and gives those back.
+void installHandlers();
+void restoreHandlers();
+
+// The pipe through which the handlers wake the flow's wait (tty.pipeRead): a byte per signal.
+void makePipe();
+void closePipe();
+
+// Gives the terminal back once while it is taken: async-signal-safe.
+void giveBack();
+
+}  // namespace console::internal
