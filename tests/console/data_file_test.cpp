@@ -80,7 +80,7 @@ TEST(SaveTemporaryName, IsTheNameASaveWritesBesideItsFileAndNoOther) {
 
 // The name's two ends are the program's: the same names under another form, and under none.
 TEST(SaveTemporaryName, TheEndsOfTheNameAreTheFormsAndWithoutThemNoNameIsOne) {
-  constexpr DataFileForm kOther{100, "~", ".part"};
+  constexpr DataFileForm kOther{100, "~", ".new"};
   constexpr DataFileForm kNone{};
   constexpr DataFileForm kLeadOnly{100, ".", ""};
   const struct {
@@ -88,14 +88,14 @@ TEST(SaveTemporaryName, TheEndsOfTheNameAreTheFormsAndWithoutThemNoNameIsOne) {
     const DataFileForm* form;
     bool temporary;
   } cases[] = {
-      {"~DEAL07.desk-2.example.4242-1.part", &kOther, true},
-      {"~DEAL07.4242-1.part", &kOther, true},
-      {"~.4242-1.part", &kOther, true},  // the dot after the lead starts the process's part
-      {"~4242-1.part", &kOther, false},
+      {"~DEAL07.desk-2.example.4242-1.new", &kOther, true},
+      {"~DEAL07.4242-1.new", &kOther, true},
+      {"~.4242-1.new", &kOther, true},  // the dot after the lead: an empty file name
+      {"~4242-1.new", &kOther, false},
       {".DEAL07.desk.4242-1.tmp", &kOther, false},
       {"~DEAL07.desk.4242-1.tmp", &kOther, false},
-      {".DEAL07.desk.4242-1.part", &kOther, false},
-      {"~DEAL07.desk.4242-1.partx", &kOther, false},
+      {".DEAL07.desk.4242-1.new", &kOther, false},
+      {"~DEAL07.desk.4242-1.newx", &kOther, false},
       {".DEAL07.desk.4242-1.tmp", &kNone, false},
       {".DEAL07.desk.4242-1", &kNone, false},
       {"DEAL07.desk.4242-1", &kNone, false},
@@ -112,12 +112,12 @@ TEST(DataFileWrite, TheTemporaryFileTakesTheFormsNameAndOnlyItsLeftoversAreClear
   char host[256] = {};
   ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
   // Process 1 holds no lock on these: left by killed saves.
-  const std::string ofThisForm = "~DEAL09." + std::string(host) + ".1-1.part";
+  const std::string ofThisForm = "~DEAL09." + std::string(host) + ".1-1.new";
   const std::string ofAnother = ".DEAL09." + std::string(host) + ".1-1.tmp";
   writeContent(dir / ofThisForm, "x");
   writeContent(dir / ofAnother, "x");
   auto binding = makeSystemBinding(dir.string());
-  binding->setDataFileForm(DataFileForm{100, "~", ".part"});
+  binding->setDataFileForm(DataFileForm{100, "~", ".new"});
   ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
   ASSERT_EQ(binding->writeFile("\"Ann\"\r\n"), ErrorNumber::None);
   const Names during = entriesOf(dir.path());
@@ -127,8 +127,8 @@ TEST(DataFileWrite, TheTemporaryFileTakesTheFormsNameAndOnlyItsLeftoversAreClear
   const std::string expected =
       "~DEAL07." + std::string(host) + "." + std::to_string(::getpid()) + "-";
   EXPECT_EQ(temporary.rfind(expected, 0), 0U) << temporary;
-  EXPECT_TRUE(temporary.ends_with(".part")) << temporary;
-  EXPECT_TRUE(isSaveTemporaryName(temporary, DataFileForm{100, "~", ".part"})) << temporary;
+  EXPECT_TRUE(temporary.ends_with(".new")) << temporary;
+  EXPECT_TRUE(isSaveTemporaryName(temporary, DataFileForm{100, "~", ".new"})) << temporary;
   EXPECT_EQ(contentOf(dir / temporary), "\"Ann\"\r\n");
   ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
   EXPECT_EQ(entriesOf(dir.path()), (Names{ofAnother, "DEAL07"}));
