@@ -25,7 +25,8 @@ class DataFile {
 
   // The form of the files (DataFileForm) from the next open on.
   void setForm(const DataFileForm& form) { form_ = form; }
-  // Opens `path` for reading by `reader`, which holds all of a customer file once it is open.
+  // Opens `path` for reading by `reader`, which holds the file's first kReadAheadBytes (all of
+  // any file a program keeps) once it is open.
   ErrorNumber openForReading(const std::string& path, LineReader& reader);
   ErrorNumber openForWriting(const std::string& path);
   bool isOpen() const { return file_.isOpen(); }

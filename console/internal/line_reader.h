@@ -16,8 +16,8 @@
 
 namespace console::internal {
 
-// How much of a data file is read as soon as it is opened, in one go: all of a customer file,
-// so that a retrieval sees one whole file even when another machine's save replaces it.
+// How much of a data file is read as soon as it is opened, in one go: all of any file a program
+// keeps, so that a retrieval sees one whole file even when another machine's save replaces it.
 inline constexpr std::size_t kReadAheadBytes = 1024 * 1024;
 
 // The system's read, which a test may replace to make it fail as a network file system does.
