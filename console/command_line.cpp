@@ -15,15 +15,11 @@ namespace console {
 
 namespace {
 
-// How long standard output or error may take nothing before the answer is given up: only a
-// descriptor that does not block waits; a blocking one takes its time, as any program's output.
-constexpr int kOutputTimeoutMs = 15000;
-
 // Writes all of `text` to `fd`; 0 or the errno of the write that failed. A closed pipe
 // (`sorvane --list | head`) is a write error to report, not a signal that ends the program
 // without a word.
 int writeOutput(int fd, std::string_view text) {
-  return internal::writeAll(fd, text, kOutputTimeoutMs);
+  return internal::writeAll(fd, text, internal::kNoWait);
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ namespace {
 // input waits in the tty.
 constexpr std::size_t kMaxQueuedKeys = 4096;
 
+// How long the tty may take nothing before its output is taken as broken (a tty that stopped
+// reading, as after a hang-up).
+constexpr int kTtyWriteTimeoutMs = 1000;
+
 bool instanceActive = false;
 
 termios rawModes(const termios& saved) {

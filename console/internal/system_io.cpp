@@ -64,6 +64,10 @@ int writeAll(int fd, std::string_view bytes, int timeoutMs, std::size_t& done,
     if (written == 0) return EIO;
     const int error = errno;
     if (error != EINTR && error != EAGAIN && error != EWOULDBLOCK) return error;
+    if (timeoutMs == kNoWait) {
+      if (error == EINTR) continue;
+      return error;
+    }
     const Clock::duration remaining = deadline - Clock::now();
     if (remaining <= Clock::duration::zero()) return kTimedOut;
     // Rounded up, so that the limit is never cut short by a fraction of a millisecond.

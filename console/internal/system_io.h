@@ -32,8 +32,12 @@ class WriteSignalGuard {
 // Stands for "the device accepted nothing in time" among errno values.
 inline constexpr int kTimedOut = ETIMEDOUT;
 
+// A time limit of none: a descriptor that would block fails at once, with EAGAIN.
+inline constexpr int kNoWait = -1;
+
 // Writes all of `bytes` to `fd`, through interrupted and short writes, under a WriteSignalGuard.
-// On a descriptor that would block, waits for it at most `timeoutMs` without progress. Returns 0
+// On a descriptor that would block, waits for it at most `timeoutMs` without progress (with
+// kNoWait, not at all). Returns 0
 // or an errno value (kTimedOut when the device accepted nothing in time); `done` is how many
 // bytes went out. `watch`, when given, runs at least every kWatchIntervalMs while the write waits
 // (it may throw to end the wait). Without a watch it makes system calls only (nothing allocated,

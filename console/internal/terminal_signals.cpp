@@ -41,10 +41,11 @@ bool previousActionSaved[NSIG] = {};
 std::terminate_handler previousTerminate = nullptr;
 
 // --- async-signal-safe pieces: write, tcsetattr, sigaction, sigprocmask, raise ---
+// (A handler's write never waits: a tty that would block is given what it takes.)
 
 void takeAgain() {
   ::tcsetattr(tty.inputFd, TCSANOW, &tty.raw);
-  writeAll(tty.outputFd, std::string_view(tty.takeOver, tty.takeOverSize), kTtyWriteTimeoutMs);
+  writeAll(tty.outputFd, std::string_view(tty.takeOver, tty.takeOverSize), kNoWait);
   tty.active = 1;
 }
 
@@ -140,7 +141,7 @@ void saveAndSet(int signo, void (*handler)(int)) {
 void giveBack() {
   if (tty.active == 0) return;
   tty.active = 0;
-  writeAll(tty.outputFd, std::string_view(tty.giveBack, tty.giveBackSize), kTtyWriteTimeoutMs);
+  writeAll(tty.outputFd, std::string_view(tty.giveBack, tty.giveBackSize), kNoWait);
   ::tcsetattr(tty.inputFd, TCSANOW, &tty.saved);
 }
 

@@ -13,10 +13,6 @@
 
 namespace console::internal {
 
-// How long the tty may take nothing before its output is taken as broken (a tty that stopped
-// reading, as after a hang-up).
-inline constexpr int kTtyWriteTimeoutMs = 1000;
-
 // What the signal handlers need to give the terminal back. This is the one piece of global
 // state of the suite outside the Console: a signal handler has nothing else to reach.
 struct TtyState {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -106,6 +107,37 @@ TEST(SystemIo, TheGuardGivesBackTheSignalMaskItFound) {
   for (int signo : kWriteSignals) {
     EXPECT_EQ(sigismember(&during, signo), 1) << signo;
     EXPECT_EQ(sigismember(&after, signo), sigismember(&before, signo)) << signo;
+  }
+}
+
+// Without a time limit a full pipe that does not block fails at once with what it took; with
+// one it is waited for and then given up as timed out.
+TEST(SystemIo, AFullPipeThatDoesNotBlockFailsAtOnceWithoutATimeLimit) {
+  const struct {
+    int timeoutMs;
+    int error;
+    long long leastMs;
+    long long mostMs;
+  } cases[] = {{kNoWait, EAGAIN, 0, 100}, {0, kTimedOut, 0, 100}, {200, kTimedOut, 200, 1200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.timeoutMs);
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    const OpenFile readEnd(fds[0]);
+    const OpenFile writeEnd(fds[1]);
+    const std::string fill(1 << 16, 'x');
+    while (::write(writeEnd.fd(), fill.data(), fill.size()) > 0) {
+    }
+    ASSERT_EQ(::read(readEnd.fd(), std::string(10, ' ').data(), 10), 10);  // room for 10 bytes
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t done = 0;
+    EXPECT_EQ(writeAll(writeEnd.fd(), std::string(5000, 'y'), c.timeoutMs, done), c.error);
+    const long long took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
+    EXPECT_LE(done, 10U);
+    EXPECT_GE(took, c.leastMs);
+    EXPECT_LT(took, c.mostMs);
   }
 }
 
