@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/colours.h"
+#include "console/keys.h"
 
 namespace console {
 
@@ -44,40 +45,6 @@ struct Frame {
   }
   friend bool operator==(const Frame&, const Frame&) = default;
 };
-
-// A key as the programs compare it: one character (UTF-8 encoded) for an ordinary key, or two
-// characters, a NUL and a scan code, for a cursor or function key.
-using Key = std::string;
-
-namespace keys {
-inline const Key kEnter = "\r";
-inline const Key kEscape = "\x1b";
-inline const Key kBackspace = "\b";
-inline const Key kTab = "\t";
-inline const Key kCtrlC = "\x03";
-inline const Key kSpace = " ";
-inline Key extended(char scanCode) { return Key{'\0', scanCode}; }
-inline const Key kUp = extended('H');
-inline const Key kDown = extended('P');
-inline const Key kLeft = extended('K');
-inline const Key kRight = extended('M');
-inline const Key kHome = extended('G');
-inline const Key kEnd = extended('O');
-inline const Key kPageUp = extended('I');
-inline const Key kPageDown = extended('Q');
-inline const Key kInsert = extended('R');
-inline const Key kDelete = extended('S');
-inline const Key kCtrlLeft = extended('s');
-inline const Key kCtrlRight = extended('t');
-inline const Key kCtrlEnd = extended('u');
-inline const Key kCtrlHome = extended('w');
-inline const Key kCtrlPageUp = extended('\x84');
-inline const Key kCtrlPageDown = extended('v');
-// F1..F10 are scan codes 59..68, F11 133, F12 134.
-inline Key function(int n) { return extended(static_cast<char>(n <= 10 ? 58 + n : 122 + n)); }
-// A sequence the decoder does not know: refused by the line editor, ignored by key questions.
-inline const Key kUnknown = extended('\xff');
-}  // namespace keys
 
 // Thrown to end the program: unwinds to main (or to a test), which gives the terminal back and
 // exits with `status`. `farewell` is printed on the restored terminal (for example "*Break*").

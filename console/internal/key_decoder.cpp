@@ -12,61 +12,8 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1b;
 
-// The keys that come as sequences, with their old PC keyboard scan codes: plain, with SHIFT,
-// with CTRL and with ALT. SHIFT leaves a cursor key as it is.
-enum class Named : std::uint8_t {
-  Up,
-  Down,
-  Right,
-  Left,
-  Home,
-  End,
-  PageUp,
-  PageDown,
-  Insert,
-  Delete,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-};
-
-struct ScanCodes {
-  unsigned char plain, shift, control, alt;
-};
-
-constexpr std::array<ScanCodes, 22> kScanCodes{{
-    {0x48, 0x48, 0x8d, 0x98},  // Up
-    {0x50, 0x50, 0x91, 0xa0},  // Down
-    {0x4d, 0x4d, 0x74, 0x9d},  // Right
-    {0x4b, 0x4b, 0x73, 0x9b},  // Left
-    {0x47, 0x47, 0x77, 0x97},  // Home
-    {0x4f, 0x4f, 0x75, 0x9f},  // End
-    {0x49, 0x49, 0x84, 0x99},  // Page Up
-    {0x51, 0x51, 0x76, 0xa1},  // Page Down
-    {0x52, 0x52, 0x92, 0xa2},  // Insert
-    {0x53, 0x53, 0x93, 0xa3},  // Delete
-    {0x3b, 0x54, 0x5e, 0x68},  // F1
-    {0x3c, 0x55, 0x5f, 0x69},  // F2
-    {0x3d, 0x56, 0x60, 0x6a},  // F3
-    {0x3e, 0x57, 0x61, 0x6b},  // F4
-    {0x3f, 0x58, 0x62, 0x6c},  // F5
-    {0x40, 0x59, 0x63, 0x6d},  // F6
-    {0x41, 0x5a, 0x64, 0x6e},  // F7
-    {0x42, 0x5b, 0x65, 0x6f},  // F8
-    {0x43, 0x5c, 0x66, 0x70},  // F9
-    {0x44, 0x5d, 0x67, 0x71},  // F10
-    {0x85, 0x87, 0x89, 0x8b},  // F11
-    {0x86, 0x88, 0x8a, 0x8c},  // F12
-}};
+using keys::Named;
+using keys::ScanCodes;
 
 // xterm's modifier parameter: 1 + (1 shift, 2 alt, 4 control, 8 meta).
 constexpr int kNoModifier = 1;
@@ -74,20 +21,94 @@ constexpr int kShift = 2;
 constexpr int kAlt = 3;
 constexpr int kControl = 5;
 
-Key named(Named key, int modifier) {
-  const ScanCodes& codes = kScanCodes[static_cast<std::size_t>(key)];
-  switch (modifier) {
-    case kNoModifier:
-      return keys::extended(static_cast<char>(codes.plain));
-    case kShift:
-      return keys::extended(static_cast<char>(codes.shift));
-    case kControl:
-      return keys::extended(static_cast<char>(codes.control));
-    case kAlt:
-      return keys::extended(static_cast<char>(codes.alt));
-    default:
-      return keys::kUnknown;
+// One row of a table of sequences: what a sequence ends with (or carries) and what it stands for.
+template <typename From, typename To>
+struct Form {
+  From from;
+  To to;
+};
+
+template <typename From, typename To, std::size_t N>
+std::optional<To> lookUp(const std::array<Form<From, To>, N>& table, From from) {
+  for (const Form<From, To>& row : table) {
+    if (row.from == from) return row.to;
   }
+  return std::nullopt;
+}
+
+// Which of a key's scan codes each modifier parameter gives.
+constexpr std::array<Form<int, unsigned char ScanCodes::*>, 4> kModifiers{{
+    {kNoModifier, &ScanCodes::plain},
+    {kShift, &ScanCodes::shift},
+    {kControl, &ScanCodes::control},
+    {kAlt, &ScanCodes::alt},
+}};
+
+// The keys of letter-final sequences ("ESC [ A", "ESC O P"), before modifiers.
+constexpr std::array<Form<char, Named>, 10> kLetterKeys{{
+    {'A', Named::Up},
+    {'B', Named::Down},
+    {'C', Named::Right},
+    {'D', Named::Left},
+    {'H', Named::Home},
+    {'F', Named::End},
+    {'P', Named::F1},
+    {'Q', Named::F2},
+    {'R', Named::F3},
+    {'S', Named::F4},
+}};
+
+// The keys of "ESC [ n ~" (VT220, linux console, rxvt, xterm editing and function keys).
+constexpr std::array<Form<int, Named>, 20> kTildeKeys{{
+    {1, Named::Home}, {7, Named::Home}, {2, Named::Insert}, {3, Named::Delete},
+    {4, Named::End},  {8, Named::End},  {5, Named::PageUp}, {6, Named::PageDown},
+    {11, Named::F1},  {12, Named::F2},  {13, Named::F3},    {14, Named::F4},
+    {15, Named::F5},  {17, Named::F6},  {18, Named::F7},    {19, Named::F8},
+    {20, Named::F9},  {21, Named::F10}, {23, Named::F11},   {24, Named::F12},
+}};
+
+// rxvt's cursor keys with SHIFT ("ESC [ a") and with CTRL ("ESC O a").
+constexpr std::array<Form<char, Named>, 4> kRxvtArrows{{
+    {'a', Named::Up},
+    {'b', Named::Down},
+    {'c', Named::Right},
+    {'d', Named::Left},
+}};
+
+// The linux console's F1 to F5 ("ESC [ [ A" to "ESC [ [ E").
+constexpr std::array<Form<char, Named>, 5> kLinuxFunctionKeys{{
+    {'A', Named::F1},
+    {'B', Named::F2},
+    {'C', Named::F3},
+    {'D', Named::F4},
+    {'E', Named::F5},
+}};
+
+// The keypad in application mode ("ESC O p" is 0, "ESC O M" is ENTER): the character it types.
+constexpr std::array<Form<char, char>, 18> kKeypadKeys{{
+    {'p', '0'},
+    {'q', '1'},
+    {'r', '2'},
+    {'s', '3'},
+    {'t', '4'},
+    {'u', '5'},
+    {'v', '6'},
+    {'w', '7'},
+    {'x', '8'},
+    {'y', '9'},
+    {'M', '\r'},
+    {'j', '*'},
+    {'k', '+'},
+    {'l', ','},
+    {'m', '-'},
+    {'n', '.'},
+    {'o', '/'},
+    {'X', '='},
+}};
+
+Key named(Named key, int modifier) {
+  std::optional<unsigned char ScanCodes::*> form = lookUp(kModifiers, modifier);
+  return form ? keys::extended(key, *form) : keys::kUnknown;
 }
 
 // The numeric parameters of a sequence ("1;5" -> {1, 5}); nothing when it holds anything but
@@ -114,121 +135,6 @@ std::optional<std::vector<int>> parameters(std::string_view text) {
   return values;
 }
 
-// The key of a letter-final sequence ("ESC [ A", "ESC O P"), before modifiers.
-std::optional<Named> letterKey(char final) {
-  switch (final) {
-    case 'A':
-      return Named::Up;
-    case 'B':
-      return Named::Down;
-    case 'C':
-      return Named::Right;
-    case 'D':
-      return Named::Left;
-    case 'H':
-      return Named::Home;
-    case 'F':
-      return Named::End;
-    case 'P':
-      return Named::F1;
-    case 'Q':
-      return Named::F2;
-    case 'R':
-      return Named::F3;
-    case 'S':
-      return Named::F4;
-    default:
-      return std::nullopt;
-  }
-}
-
-// The key of "ESC [ n ~" (VT220, linux console, rxvt, xterm editing and function keys).
-std::optional<Named> tildeKey(int code) {
-  switch (code) {
-    case 1:
-    case 7:
-      return Named::Home;
-    case 2:
-      return Named::Insert;
-    case 3:
-      return Named::Delete;
-    case 4:
-    case 8:
-      return Named::End;
-    case 5:
-      return Named::PageUp;
-    case 6:
-      return Named::PageDown;
-    case 11:
-      return Named::F1;
-    case 12:
-      return Named::F2;
-    case 13:
-      return Named::F3;
-    case 14:
-      return Named::F4;
-    case 15:
-      return Named::F5;
-    case 17:
-      return Named::F6;
-    case 18:
-      return Named::F7;
-    case 19:
-      return Named::F8;
-    case 20:
-      return Named::F9;
-    case 21:
-      return Named::F10;
-    case 23:
-      return Named::F11;
-    case 24:
-      return Named::F12;
-    default:
-      return std::nullopt;
-  }
-}
-
-// The keypad in application mode ("ESC O p" is 0, "ESC O M" is ENTER).
-std::optional<Key> keypadKey(char final) {
-  if (final >= 'p' && final <= 'y') return Key(1, static_cast<char>('0' + (final - 'p')));
-  switch (final) {
-    case 'M':
-      return keys::kEnter;
-    case 'j':
-      return Key("*");
-    case 'k':
-      return Key("+");
-    case 'l':
-      return Key(",");
-    case 'm':
-      return Key("-");
-    case 'n':
-      return Key(".");
-    case 'o':
-      return Key("/");
-    case 'X':
-      return Key("=");
-    default:
-      return std::nullopt;
-  }
-}
-
-// rxvt's cursor keys with SHIFT ("ESC [ a") and with CTRL ("ESC O a").
-std::optional<Named> rxvtArrow(char final) {
-  switch (final) {
-    case 'a':
-      return Named::Up;
-    case 'b':
-      return Named::Down;
-    case 'c':
-      return Named::Right;
-    case 'd':
-      return Named::Left;
-    default:
-      return std::nullopt;
-  }
-}
-
 bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xbf; }
 
 }  // namespace
@@ -240,21 +146,21 @@ Key decodeCsi(std::string_view text, char final) {
 
   if (final == '~' || final == '^' || final == '$') {
     if (p.empty() || p.size() > 2) return keys::kUnknown;
-    std::optional<Named> key = tildeKey(p[0]);
+    std::optional<Named> key = lookUp(kTildeKeys, p[0]);
     if (!key) return keys::kUnknown;
     if (final == '^') return p.size() == 1 ? named(*key, kControl) : keys::kUnknown;
     if (final == '$') return p.size() == 1 ? named(*key, kShift) : keys::kUnknown;
     return named(*key, p.size() == 2 ? p[1] : kNoModifier);
   }
-  if (std::optional<Named> key = letterKey(final)) {
+  if (std::optional<Named> key = lookUp(kLetterKeys, final)) {
     if (p.empty()) return named(*key, kNoModifier);
     if (p.size() == 2 && p[0] == 1) return named(*key, p[1]);
     return keys::kUnknown;
   }
-  if (std::optional<Named> key = rxvtArrow(final)) {
+  if (std::optional<Named> key = lookUp(kRxvtArrows, final)) {
     return p.empty() ? named(*key, kNoModifier) : keys::kUnknown;
   }
-  if (final == 'Z' && p.empty()) return keys::extended('\x0f');  // SHIFT+TAB
+  if (final == 'Z' && p.empty()) return keys::kShiftTab;
   return keys::kUnknown;
 }
 
@@ -271,12 +177,12 @@ Key decodeSs3(std::string_view text, char final) {
   } else if (!p.empty()) {
     return keys::kUnknown;
   }
-  if (std::optional<Named> key = letterKey(final)) return named(*key, modifier);
-  if (std::optional<Named> key = rxvtArrow(final)) {
+  if (std::optional<Named> key = lookUp(kLetterKeys, final)) return named(*key, modifier);
+  if (std::optional<Named> key = lookUp(kRxvtArrows, final)) {
     return modifier == kNoModifier ? named(*key, kControl) : keys::kUnknown;
   }
-  if (std::optional<Key> key = keypadKey(final)) {
-    return modifier == kNoModifier ? *key : keys::kUnknown;
+  if (std::optional<char> character = lookUp(kKeypadKeys, final)) {
+    return modifier == kNoModifier ? Key(1, *character) : keys::kUnknown;
   }
   return keys::kUnknown;
 }
@@ -354,8 +260,8 @@ void KeyDecoder::take(unsigned char byte) {
       return;
     case State::LinuxFunction:
       reset();
-      if (byte >= 'A' && byte <= 'E') {
-        emit(named(static_cast<Named>(static_cast<int>(Named::F1) + (byte - 'A')), kNoModifier));
+      if (std::optional<Named> key = lookUp(kLinuxFunctionKeys, static_cast<char>(byte))) {
+        emit(named(*key, kNoModifier));
       } else if (byte >= 0x40 && byte <= 0x7e) {
         emit(keys::kUnknown);
       } else {
