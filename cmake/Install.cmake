@@ -41,7 +41,7 @@ foreach(program IN LISTS SUITE_PROGRAMS)
     suite_man_page(${program})
     suite_compressed(${SUITE_MAN_DIR}/${program}.1 ${SUITE_DOC_DIR}/${program}.1.gz)
     install(FILES ${SUITE_DOC_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES ${PROJECT_SOURCE_DIR}/completion/dealer-suite DESTINATION ${SUITE_COMPLETION_DIR}
+    install(FILES ${PROJECT_SOURCE_DIR}/completion/${SUITE_PACKAGE_NAME} DESTINATION ${SUITE_COMPLETION_DIR}
             RENAME ${program})
   endif()
 endforeach()

@@ -13,6 +13,7 @@
 
 #include "console/internal/system_io.h"
 #include "console/open_file.h"
+#include "console/suite_version.h"
 #include "console/utf8.h"
 
 namespace console {
@@ -232,11 +233,11 @@ std::optional<PrinterConfigError> readPrinterConfig(std::string_view text, const
 }
 
 std::vector<std::string> printerConfigFiles(const char* xdgConfigHome, const char* home) {
-  std::vector<std::string> files{std::string(kMachinePrinterConfig)};
+  std::vector<std::string> files{SUITE_MACHINE_PRINTERS_FILE};
   if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
-    files.push_back(std::string(xdgConfigHome) + "/dealer-suite/printers");
+    files.push_back(std::string(xdgConfigHome) + "/" SUITE_USER_PRINTERS_FILE);
   } else if (home != nullptr && home[0] != '\0') {
-    files.push_back(std::string(home) + "/.config/dealer-suite/printers");
+    files.push_back(std::string(home) + "/.config/" SUITE_USER_PRINTERS_FILE);
   }
   return files;
 }

@@ -76,7 +76,6 @@ std::optional<PrinterConfigError> readPrinterConfig(std::string_view text, const
 
 // The files read, in order: the machine's, then the user's in `xdgConfigHome` (when it is an
 // absolute path) or else in `home`/.config. Either may be null or empty.
-inline constexpr std::string_view kMachinePrinterConfig = "/etc/dealer-suite/printers";
 std::vector<std::string> printerConfigFiles(const char* xdgConfigHome, const char* home);
 // The same for this process's environment; DEALER_SUITE_MACHINE_PRINTERS, when set, names the
 // file read in place of the machine's.

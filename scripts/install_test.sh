@@ -15,7 +15,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-package=dealer-suite
+# The package's name and the printers files' places, as the build generated them for the programs.
+version_header=$build/console/generated/console/suite_version.h
+[ -f "$version_header" ] || { echo "install test: no $version_header: build the suite first" >&2; exit 1; }
+generated() { sed -n "s/^#define $1 \"\(.*\)\"\$/\1/p" "$version_header"; }
+package=$(generated SUITE_PACKAGE_NAME)
+machine_printers=$(generated SUITE_MACHINE_PRINTERS_FILE)
+user_printers=$(generated SUITE_USER_PRINTERS_FILE)
+[ -n "$package" ] && [ -n "$machine_printers" ] && [ -n "$user_printers" ] || {
+  echo "install test: $version_header does not name the package and the printers files" >&2
+  exit 1
+}
+# The function the suite's bash completion defines, named after the package.
+completion_function=_${package//-/_}
 mapfile -t programs < <(grep '^[a-z]' programs.txt)  # the suite's programs, one a line
 
 fail() {
@@ -88,12 +100,12 @@ completion_of() {  # completion_of PROGRAM [DATA_DIRS]: what `complete -p` says 
 }
 for program in "${built[@]}"; do
   compspec=$(completion_of "$program" "$prefix/share")
-  [ "$compspec" = "complete -F _dealer_suite $program" ] ||
+  [ "$compspec" = "complete -F $completion_function $program" ] ||
     fail "bash-completion does not find $program's completion under $prefix: '$compspec'"
 done
 # One version everywhere: what each program's --version prints, the changelog's latest entry and
 # (below) the package's.
-version=$("$prefix/bin/${built[0]}" --version | sed -n 's/^[a-z]* (dealer-suite) \([0-9][0-9.]*\)$/\1/p')
+version=$("$prefix/bin/${built[0]}" --version | sed -n 's/^[a-z]* ('"$package"') \([0-9][0-9.]*\)$/\1/p')
 [ -n "$version" ] || fail "${built[0]} --version gave no version line"
 for program in "${built[@]}"; do
   line=$("$prefix/bin/$program" --version)
@@ -108,6 +120,11 @@ for program in "${built[@]}"; do
 done
 grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$" \
   "$prefix/share/doc/$package/copyright" || fail "the copyright file is not in the machine-readable format"
+# The example printers file names the two files where the programs read it.
+for file in "$machine_printers" "/$user_printers"; do
+  grep -qF "$file" "$prefix/share/doc/$package/examples/printers" ||
+    fail "the example printers file does not name $file"
+done
 echo "install test: cmake --install gave exactly $(wc -l <"$scratch/expected") files"
 
 # --- every manual page renders without a warning ---
@@ -128,6 +145,10 @@ for page in "$build"/man/*.1; do
   name=$(basename "$page" .1)
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT "EXIT STATUS" FILES; do
     grep -q "^$section\$" "$scratch/page.txt" || fail "$page has no $section section"
+  done
+  # The page names the printers files where the programs read them.
+  for file in "$machine_printers" "\$XDG_CONFIG_HOME/$user_printers" "~/.config/$user_printers"; do
+    grep -qF -- "$file" "$scratch/page.txt" || fail "$page does not name the printers file $file"
   done
   # Every option of --help is on the page.
   if [ -x "$build/bin/$name" ]; then
@@ -230,7 +251,7 @@ for program in "${built[@]}"; do
     [ "$(man -w "$program")" = "/usr/share/man/man1/$program.1.gz" ] || fail "man -w $program after dpkg -i"
   fi
   compspec=$(completion_of "$program")
-  [ "$compspec" = "complete -F _dealer_suite $program" ] ||
+  [ "$compspec" = "complete -F $completion_function $program" ] ||
     fail "bash-completion does not find $program's completion after dpkg -i: '$compspec'"
 done
 if ! excluded doc; then
