@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "pty/pty_session.h"
+#include "tests/pty/pty_session.h"
 
 namespace {
 

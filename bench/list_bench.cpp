@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "pty/pty_session.h"
 #include "support/numbered_deal_file.h"
+#include "tests/pty/pty_session.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
-#include "pty/pty_session.h"
+#include "tests/pty/pty_session.h"
 
 #ifndef CONSOLE_DEMO_PATH
 #error "CONSOLE_DEMO_PATH names the console_demo fixture program"

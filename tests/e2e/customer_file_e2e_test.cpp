@@ -21,7 +21,7 @@
 #include "e2e/e2e_support.h"
 #include "e2e/program_run.h"
 #include "e2e/short_deal.h"
-#include "pty/pty_session.h"
+#include "tests/pty/pty_session.h"
 
 #ifndef SUITE_BIN_DIR
 #error "SUITE_BIN_DIR names the folder of the built programs"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "pty/pty_session.h"
+#include "tests/pty/pty_session.h"
 
 // Defined in a build with AddressSanitizer, whose reserved address space no memory cap allows
 // and whose runtime writes and traces of its own.

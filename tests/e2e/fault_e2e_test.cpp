@@ -10,7 +10,7 @@
 #include <string>
 
 #include "e2e/program_run.h"
-#include "pty/pty_session.h"
+#include "tests/pty/pty_session.h"
 
 namespace e2e {
 namespace {

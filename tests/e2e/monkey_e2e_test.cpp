@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "e2e/program_run.h"
-#include "pty/pty_session.h"
+#include "tests/pty/pty_session.h"
 
 namespace e2e {
 namespace {

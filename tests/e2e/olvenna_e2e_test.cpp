@@ -10,7 +10,7 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
-#include "pty/pty_session.h"
+#include "tests/pty/pty_session.h"
 
 #ifndef SUITE_BIN_DIR
 #error "SUITE_BIN_DIR names the folder of the built programs"

@@ -18,7 +18,7 @@
 #include "e2e/configured_printers.h"
 #include "e2e/e2e_support.h"
 #include "e2e/short_deal.h"
-#include "pty/pty_session.h"
+#include "tests/pty/pty_session.h"
 
 namespace e2e {
 namespace {

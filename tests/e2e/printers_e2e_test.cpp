@@ -16,8 +16,8 @@
 
 #include "e2e/e2e_support.h"
 #include "e2e/program_run.h"
-#include "pty/pty_session.h"
 #include "support/odd_files.h"
+#include "tests/pty/pty_session.h"
 
 namespace e2e {
 namespace {

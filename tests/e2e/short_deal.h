@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pty/pty_session.h"
+#include "tests/pty/pty_session.h"
 
 namespace e2e {
 

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
-#include "pty/pty_session.h"
 #include "support/emulated_terminal.h"
+#include "tests/pty/pty_session.h"
 
 #ifndef SUITE_BIN_DIR
 #error "SUITE_BIN_DIR names the folder of the built programs"

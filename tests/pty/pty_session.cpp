@@ -1,4 +1,4 @@
-#include "pty/pty_session.h"
+#include "tests/pty/pty_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
