@@ -47,11 +47,11 @@ foreach(program IN LISTS SUITE_PROGRAMS)
 endforeach()
 
 # The Debian changelog of this native package, its version the project's.
-configure_file(${PROJECT_SOURCE_DIR}/cmake/changelog.in ${SUITE_DOC_DIR}/changelog @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${SUITE_DOC_DIR}/changelog @ONLY)
 suite_compressed(${SUITE_DOC_DIR}/changelog ${SUITE_DOC_DIR}/changelog.gz)
 add_custom_target(suite_docs ALL DEPENDS ${SUITE_COMPRESSED_DOCS})
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/copyright ${SUITE_DOC_DIR}/changelog.gz
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright ${SUITE_DOC_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${SUITE_PACKAGE_NAME})
 # A printers file to start from, with every form a line may take.
 install(FILES ${PROJECT_SOURCE_DIR}/examples/printers
