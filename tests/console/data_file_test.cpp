@@ -23,6 +23,7 @@
 #include "console/devices.h"
 #include "console/internal/line_reader.h"
 #include "console/program.h"
+#include "support/case_printing.h"
 #include "support/fake_binding.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
@@ -30,6 +31,8 @@
 
 namespace console {
 namespace {
+
+using test_cases::PrintTo;
 
 namespace fs = std::filesystem;
 using FileMode = DeviceBinding::FileMode;

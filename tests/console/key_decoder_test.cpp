@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "console/utf8.h"
+#include "support/case_printing.h"
 
 namespace console {
 namespace {
+
+using test_cases::PrintTo;
 
 using namespace console::internal;
 

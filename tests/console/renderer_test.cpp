@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "support/case_printing.h"
 #include "support/emulated_terminal.h"
 
 namespace console {
 namespace {
+
+using test_cases::PrintTo;
 
 using namespace console::internal;
 
@@ -103,6 +106,9 @@ struct ColourCase {
   std::uint8_t background;
   const char* sgr;  // from light grey on black
 };
+void PrintTo(const ColourCase& c, std::ostream* out) {
+  test_cases::printCase(out, static_cast<int>(c.foreground), static_cast<int>(c.background), c.sgr);
+}
 
 class ColourTable : public ::testing::TestWithParam<ColourCase> {};
 
@@ -176,6 +182,9 @@ struct MoveCase {
   int fromRow, fromColumn, toRow, toColumn;
   const char* bytes;
 };
+void PrintTo(const MoveCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.fromRow, c.fromColumn, c.toRow, c.toColumn, c.bytes);
+}
 
 class CursorMoves : public ::testing::TestWithParam<MoveCase> {};
 
@@ -732,6 +741,7 @@ struct TextCase {
   char32_t ch;
   const char* text;
 };
+void PrintTo(const TextCase& c, std::ostream* out) { test_cases::printCase(out, c.ch, c.text); }
 class CellTexts : public ::testing::TestWithParam<TextCase> {};
 TEST_P(CellTexts, Encode) { EXPECT_EQ(cellText(GetParam().ch), GetParam().text); }
 const TextCase kTexts[] = {

@@ -8,10 +8,13 @@
 #include <utility>
 
 #include "console/internal/posix_terminal.h"
+#include "support/case_printing.h"
 #include "support/environment_variable.h"
 
 namespace console {
 namespace {
+
+using test_cases::PrintTo;
 
 using namespace console::internal;
 

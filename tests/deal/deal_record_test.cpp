@@ -9,6 +9,7 @@
 
 #include "example_deals.h"
 #include "record_checks.h"
+#include "support/case_printing.h"
 
 namespace deal {
 namespace {
@@ -82,6 +83,9 @@ struct EndWordCase {
   const char* text;
   bool ends;
 };
+void PrintTo(const EndWordCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.text, c.ends);
+}
 
 class EndWord : public ::testing::TestWithParam<EndWordCase> {};
 
@@ -128,6 +132,9 @@ struct MarkerCase {
   std::size_t options;
   std::size_t usedSlots;
 };
+void PrintTo(const MarkerCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.markerSlot, c.options, c.usedSlots);
+}
 
 class OptionWalk : public ::testing::TestWithParam<MarkerCase> {};
 
@@ -203,6 +210,9 @@ struct AnswerCase {
   const char* answer;
   bool yes;
 };
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.answer, c.yes);
+}
 
 class TradeInAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -250,6 +260,9 @@ struct NewOrUsedCase {
   const char* answer;
   const char* meaning;
 };
+void PrintTo(const NewOrUsedCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.answer, c.meaning);
+}
 
 class NewOrUsedAnswer : public ::testing::TestWithParam<NewOrUsedCase> {};
 

@@ -6,6 +6,7 @@
 
 #include "deal/worksheet.h"
 #include "record_checks.h"
+#include "support/case_printing.h"
 #include "support/deal_entry_keys.h"
 #include "support/deal_run.h"
 
@@ -95,6 +96,9 @@ struct EndWordCase {
   const char* typed;
   const char* stored;
 };
+void PrintTo(const EndWordCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.typed, c.stored);
+}
 
 class FirstOptionIsAnEndWord : public ::testing::TestWithParam<EndWordCase> {};
 

@@ -11,6 +11,7 @@
 #include "console/program.h"
 #include "deal/worksheet.h"
 #include "example_deals.h"
+#include "support/case_printing.h"
 #include "support/deal_run.h"
 #include "support/screen_checks.h"
 #include "support/screen_text.h"
@@ -140,6 +141,9 @@ struct SalesTaxAnswerCase {
   bool taken;
   const char* stored;
 };
+void PrintTo(const SalesTaxAnswerCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.typed, c.taken, c.stored);
+}
 
 class SalesTaxAnswerTest : public DealScreenTest,
                            public ::testing::WithParamInterface<SalesTaxAnswerCase> {};
@@ -314,6 +318,9 @@ struct InclusionCase {
   float loanAmount;
   const char* notIncludedRow;  // row 22, empty when there is no line
 };
+void PrintTo(const InclusionCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.salesTaxAnswer, c.feesAnswer, c.loanAmount, c.notIncludedRow);
+}
 
 class LoanInclusionTest : public DealScreenTest,
                           public ::testing::WithParamInterface<InclusionCase> {};
@@ -361,6 +368,10 @@ struct NothingLeftOutCase {
   float documentsFees;
   const char* feesAnswer;
 };
+void PrintTo(const NothingLeftOutCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.what, c.salesTaxRate, c.salesTaxAnswer, c.registrationFees,
+                        c.documentsFees, c.feesAnswer);
+}
 
 class NothingLeftOutTest : public DealScreenTest,
                            public ::testing::WithParamInterface<NothingLeftOutCase> {};

@@ -8,6 +8,7 @@
 #include "console/numbers.h"
 #include "deal/summary.h"
 #include "example_deals.h"
+#include "support/case_printing.h"
 
 namespace deal {
 namespace {
@@ -123,6 +124,9 @@ struct TableShownCase {
   float downPayment;  // the worked example's balance before the down payment is 11175
   bool shown;
 };
+void PrintTo(const TableShownCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.what, c.interestRate, c.shortest, c.longest, c.downPayment, c.shown);
+}
 
 class TableShownTest : public testing::TestWithParam<TableShownCase> {};
 
@@ -237,6 +241,9 @@ struct OutOfRangeCase {
   float loanAmount;
   float years;
 };
+void PrintTo(const OutOfRangeCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.what, c.loanAmount, c.years);
+}
 
 class OutOfRangeRowTest : public testing::TestWithParam<OutOfRangeCase> {};
 

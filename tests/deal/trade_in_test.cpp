@@ -8,6 +8,7 @@
 
 #include "deal/worksheet.h"
 #include "record_checks.h"
+#include "support/case_printing.h"
 #include "support/deal_entry_keys.h"
 #include "support/deal_run.h"
 
@@ -65,6 +66,9 @@ struct TradeInCase {
   const char* typed;
   const char* stored;
 };
+void PrintTo(const TradeInCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.typed, c.stored);
+}
 
 class NoTradeIn : public ::testing::TestWithParam<TradeInCase> {};
 

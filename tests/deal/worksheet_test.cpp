@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/case_printing.h"
 #include "support/deal_entry_keys.h"
 #include "support/deal_run.h"
 
@@ -92,6 +93,9 @@ struct NewOrUsedCase {
   const char* stored;
   const char* meaning;
 };
+void PrintTo(const NewOrUsedCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.typed, c.stored, c.meaning);
+}
 
 class NewOrUsedTaken : public ::testing::TestWithParam<NewOrUsedCase> {};
 

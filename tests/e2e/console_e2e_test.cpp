@@ -10,6 +10,7 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
+#include "support/case_printing.h"
 #include "tests/pty/pty_session.h"
 
 #ifndef CONSOLE_DEMO_PATH
@@ -18,6 +19,8 @@
 
 namespace e2e {
 namespace {
+
+using test_cases::PrintTo;
 
 const std::string kDemo = CONSOLE_DEMO_PATH;
 

@@ -15,6 +15,7 @@
 
 #include "e2e/e2e_support.h"
 #include "e2e/short_deal.h"
+#include "support/case_printing.h"
 #include "tests/pty/pty_session.h"
 
 #ifndef SUITE_BIN_DIR
@@ -23,6 +24,8 @@
 
 namespace e2e {
 namespace {
+
+using test_cases::PrintTo;
 
 const std::string kBin = SUITE_BIN_DIR;
 

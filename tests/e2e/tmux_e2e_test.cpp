@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "support/case_printing.h"
 #include "support/emulated_terminal.h"
 #include "tests/pty/pty_session.h"
 
@@ -34,6 +35,8 @@
 
 namespace e2e {
 namespace {
+
+using test_cases::PrintTo;
 
 const std::string kBin = SUITE_BIN_DIR;
 
@@ -294,6 +297,9 @@ struct MoshCase {
   int column;
   const char* question;
 };
+void PrintTo(const MoshCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.program, c.row, c.column, c.question);
+}
 
 class UnderMosh : public ::testing::TestWithParam<MoshCase> {};
 

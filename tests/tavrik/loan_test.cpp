@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/numbers.h"
+#include "support/case_printing.h"
 
 namespace tavrik {
 namespace {
@@ -20,6 +21,10 @@ struct SummaryCase {
   const char* totalRepayment;  // "$########.##"
   const char* loanCost;        // "$########.##"
 };
+void PrintTo(const SummaryCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.terms.loanAmount, c.terms.ratePercent, c.terms.loanYears,
+                        c.paymentCount, c.monthlyPayment, c.totalRepayment, c.loanCost);
+}
 
 class LoanSummaryTest : public testing::TestWithParam<SummaryCase> {};
 
@@ -67,6 +72,9 @@ struct RoundingCase {
   float value;
   float rounded;
 };
+void PrintTo(const RoundingCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.value, c.rounded);
+}
 
 class RowRoundingTest : public testing::TestWithParam<RoundingCase> {};
 
@@ -103,6 +111,9 @@ struct RefusalCase {
   float value;
   bool refused;
 };
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.name, c.value, c.refused);
+}
 
 class BoundsTest : public testing::TestWithParam<RefusalCase> {};
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/numbers.h"
+#include "support/case_printing.h"
 #include "tavrik/amortisation.h"
 
 namespace tavrik {
@@ -113,6 +114,10 @@ struct FirstMonthCase {
   LoanTerms terms;
   std::vector<int> yearEndsAfter;
 };
+void PrintTo(const FirstMonthCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.firstMonth, c.terms.loanAmount, c.terms.ratePercent,
+                        c.terms.loanYears, c.yearEndsAfter);
+}
 
 class FirstMonthTest : public testing::TestWithParam<FirstMonthCase> {};
 
@@ -156,6 +161,9 @@ struct TwoDecimalCase {
   float amount;
   const char* text;
 };
+void PrintTo(const TwoDecimalCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.amount, c.text);
+}
 
 class TwoDecimalTest : public testing::TestWithParam<TwoDecimalCase> {};
 

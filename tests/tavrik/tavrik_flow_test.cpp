@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/case_printing.h"
 #include "support/screen_text.h"
 #include "support/scripted_run.h"
 #include "tavrik/tavrik.h"
@@ -80,6 +81,9 @@ struct SummaryFormCase {
   const char* amountLine;  // row 6 from column 23
   const char* rateLine;    // row 8 from column 23
 };
+void PrintTo(const SummaryFormCase& c, std::ostream* out) {
+  test_cases::printCase(out, c.keys, c.amountLine, c.rateLine);
+}
 
 class TavrikSummaryFormTest : public TavrikFlowTest,
                               public testing::WithParamInterface<SummaryFormCase> {};
