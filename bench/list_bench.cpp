@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "support/numbered_deal_file.h"
 #include "tests/pty/pty_session.h"
+#include "tests/support/numbered_deal_file.h"
+
+using namespace test_support;
 
 namespace {
 
@@ -41,7 +43,7 @@ void makeFolder(const std::string& folder, int files) {
   }
   for (int index = 0; index < files; ++index) {
     const std::string path = folder + "/DEAL" + std::to_string(100000 + index);
-    const std::string text = sorvane::numberedDealFile(index);
+    const std::string text = test_support::numberedDealFile(index);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
       std::perror(path.c_str());

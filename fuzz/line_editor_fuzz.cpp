@@ -17,7 +17,9 @@
 #include "console/internal/line_editor.h"
 #include "console/utf8.h"
 #include "fuzz/fuzz_check.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/scripted_terminal.h"
+
+using namespace test_support;
 
 namespace {
 

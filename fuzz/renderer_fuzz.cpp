@@ -19,6 +19,8 @@
 #include "fuzz/fuzz_check.h"
 #include "tests/support/emulated_terminal.h"
 
+using namespace test_support;
+
 namespace {
 
 using namespace console;
@@ -45,16 +47,16 @@ TerminalCapabilities capabilitiesNumbered(unsigned bits) {
 void play(const std::uint8_t* data, std::size_t size, const TerminalCapabilities& capabilities) {
   int rows = kRows;
   int columns = kColumns;
-  auto terminal = std::make_unique<emulated::EmulatedTerminal>(rows, columns,
-                                                               capabilities.backgroundColourErase);
+  auto terminal = std::make_unique<test_support::EmulatedTerminal>(
+      rows, columns, capabilities.backgroundColourErase);
   Renderer renderer(rows, columns, capabilities);
   Frame frame;
   auto present = [&] {
     const std::string bytes = renderer.update(frame);
-    const std::string unpermitted = emulated::unpermittedSequence(bytes, capabilities);
+    const std::string unpermitted = test_support::unpermittedSequence(bytes, capabilities);
     FUZZ_CHECK(unpermitted.empty(), "the renderer sent ESC%s", unpermitted.substr(1).c_str());
     FUZZ_CHECK(terminal->write(bytes), "the terminal did not take all of %zu bytes", bytes.size());
-    const std::string difference = emulated::firstDifference(*terminal, frame, rows, columns);
+    const std::string difference = test_support::firstDifference(*terminal, frame, rows, columns);
     FUZZ_CHECK(difference.empty(), "%s (capabilities: bce %d, el %d, ed %d, ech %d)",
                difference.c_str(), capabilities.backgroundColourErase, capabilities.eraseInLine,
                capabilities.eraseInDisplay, capabilities.eraseCharacters);

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "support/fake_binding.h"
-#include "support/screen_text.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/fake_binding.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_terminal.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {

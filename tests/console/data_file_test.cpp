@@ -23,16 +23,18 @@
 #include "console/devices.h"
 #include "console/internal/line_reader.h"
 #include "console/program.h"
-#include "support/case_printing.h"
-#include "support/fake_binding.h"
-#include "support/scratch_directory.h"
-#include "support/screen_text.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/case_printing.h"
+#include "tests/support/fake_binding.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_terminal.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {
 
-using test_cases::PrintTo;
+using test_support::PrintTo;
 
 namespace fs = std::filesystem;
 using FileMode = DeviceBinding::FileMode;

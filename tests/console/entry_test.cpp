@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "console/internal/line_editor.h"
-#include "support/screen_text.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_terminal.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {

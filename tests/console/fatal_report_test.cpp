@@ -26,15 +26,15 @@
 #include "console/devices.h"
 #include "console/numbers.h"
 #include "console/program.h"
-#include "support/devices_fixture.h"
-#include "support/fake_binding.h"
-#include "support/screen_text.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/devices_fixture.h"
+#include "tests/support/fake_binding.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_terminal.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {
-
-using namespace devices_testing;
 
 // --- the fatal error report ---
 

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {

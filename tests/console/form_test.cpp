@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "support/screen_checks.h"
-#include "support/screen_compare.h"
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_compare.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "console/utf8.h"
-#include "support/case_printing.h"
+#include "tests/support/case_printing.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {
 
-using test_cases::PrintTo;
+using test_support::PrintTo;
 
 using namespace console::internal;
 

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "support/screen_checks.h"
-#include "support/screen_text.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_terminal.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/errors.h"
-#include "support/error_printing.h"
+#include "tests/support/error_printing.h"
 
 namespace {
 

@@ -18,11 +18,13 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "support/error_printing.h"
-#include "support/print_job.h"
-#include "support/scratch_directory.h"
-#include "support/screen_text.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/error_printing.h"
+#include "tests/support/print_job.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_terminal.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {

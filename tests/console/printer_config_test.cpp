@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "support/environment_variable.h"
-#include "support/odd_files.h"
-#include "support/scratch_directory.h"
+#include "tests/support/environment_variable.h"
+#include "tests/support/odd_files.h"
+#include "tests/support/scratch_directory.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {

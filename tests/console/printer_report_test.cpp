@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "console/command_line.h"
-#include "support/scratch_directory.h"
-#include "support/tmpfs_mount.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/tmpfs_mount.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {

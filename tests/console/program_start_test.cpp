@@ -6,10 +6,12 @@
 
 #include "console/devices.h"
 #include "console/program.h"
-#include "support/fake_binding.h"
-#include "support/screen_checks.h"
-#include "support/screen_text.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/fake_binding.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_terminal.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "support/devices_fixture.h"
-#include "support/fake_binding.h"
-#include "support/screen_text.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/devices_fixture.h"
+#include "tests/support/fake_binding.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_terminal.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {
-
-using namespace devices_testing;
 
 const std::string kNotReady = "DEVICE NOT READY. FIX AND PRESS ENTER.";
 

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "support/case_printing.h"
-#include "support/emulated_terminal.h"
+#include "tests/support/case_printing.h"
+#include "tests/support/emulated_terminal.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {
 
-using test_cases::PrintTo;
+using test_support::PrintTo;
 
 using namespace console::internal;
 
@@ -107,7 +109,8 @@ struct ColourCase {
   const char* sgr;  // from light grey on black
 };
 void PrintTo(const ColourCase& c, std::ostream* out) {
-  test_cases::printCase(out, static_cast<int>(c.foreground), static_cast<int>(c.background), c.sgr);
+  test_support::printCase(out, static_cast<int>(c.foreground), static_cast<int>(c.background),
+                          c.sgr);
 }
 
 class ColourTable : public ::testing::TestWithParam<ColourCase> {};
@@ -183,7 +186,7 @@ struct MoveCase {
   const char* bytes;
 };
 void PrintTo(const MoveCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.fromRow, c.fromColumn, c.toRow, c.toColumn, c.bytes);
+  test_support::printCase(out, c.fromRow, c.fromColumn, c.toRow, c.toColumn, c.bytes);
 }
 
 class CursorMoves : public ::testing::TestWithParam<MoveCase> {};
@@ -581,38 +584,38 @@ TEST(Renderer, AFewChangesAreNotWorthAClear) {
 
 // The emulator itself: without background colour erase an erase shows colours no frame has.
 TEST(EmulatedTerminal, ErasesInForeignColoursWithoutBackgroundColourErase) {
-  emulated::EmulatedTerminal withBce(kRows, kColumns, true);
-  emulated::EmulatedTerminal withoutBce(kRows, kColumns, false);
-  for (emulated::EmulatedTerminal* terminal : {&withBce, &withoutBce}) {
+  test_support::EmulatedTerminal withBce(kRows, kColumns, true);
+  test_support::EmulatedTerminal withoutBce(kRows, kColumns, false);
+  for (test_support::EmulatedTerminal* terminal : {&withBce, &withoutBce}) {
     ASSERT_TRUE(terminal->write("\x1b[0;37;44m\x1b[2J\x1b[5;5Hx\x1b[3X\x1b[Ky"));
   }
-  EXPECT_EQ(emulated::indexOf(withBce.cell(1, 1).bg), 4);
-  EXPECT_EQ(emulated::indexOf(withBce.cell(5, 7).bg), 4);
-  EXPECT_EQ(emulated::indexOf(withoutBce.cell(1, 1).bg), emulated::kEraseBackground);
-  EXPECT_EQ(emulated::indexOf(withoutBce.cell(5, 7).fg), emulated::kEraseForeground);
+  EXPECT_EQ(test_support::indexOf(withBce.cell(1, 1).bg), 4);
+  EXPECT_EQ(test_support::indexOf(withBce.cell(5, 7).bg), 4);
+  EXPECT_EQ(test_support::indexOf(withoutBce.cell(1, 1).bg), test_support::kEraseBackground);
+  EXPECT_EQ(test_support::indexOf(withoutBce.cell(5, 7).fg), test_support::kEraseForeground);
   // What is written after an erase is in the colours the program set.
-  EXPECT_EQ(emulated::indexOf(withoutBce.cell(5, 5).bg), 4);
-  EXPECT_EQ(emulated::indexOf(withoutBce.cell(5, 6).bg), 4);
+  EXPECT_EQ(test_support::indexOf(withoutBce.cell(5, 5).bg), 4);
+  EXPECT_EQ(test_support::indexOf(withoutBce.cell(5, 6).bg), 4);
   EXPECT_EQ(withoutBce.cell(5, 6).chars[0], static_cast<std::uint32_t>('y'));
-  EXPECT_EQ(emulated::firstDifference(withoutBce, blankFrame(7, 1), kRows, kColumns),
+  EXPECT_EQ(test_support::firstDifference(withoutBce, blankFrame(7, 1), kRows, kColumns),
             "cell 1,1 in colours 200 on 201, not 7 on 4");
 }
 
 TEST(EmulatedTerminal, FindsTheSequencesATerminalLacks) {
   const std::string bytes = "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[J\x1b[5X\x1b[K=\x1b[4b";
-  EXPECT_EQ(emulated::unpermittedSequence(bytes.substr(0, bytes.size() - 5), kEverything), "");
-  EXPECT_EQ(emulated::unpermittedSequence(bytes, {}), "\x1b[J");
-  EXPECT_EQ(emulated::unpermittedSequence(
+  EXPECT_EQ(test_support::unpermittedSequence(bytes.substr(0, bytes.size() - 5), kEverything), "");
+  EXPECT_EQ(test_support::unpermittedSequence(bytes, {}), "\x1b[J");
+  EXPECT_EQ(test_support::unpermittedSequence(
                 bytes, {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true}),
             "\x1b[J");
-  EXPECT_EQ(
-      emulated::unpermittedSequence(bytes, {.backgroundColourErase = true, .eraseInDisplay = true}),
-      "\x1b[5X");
+  EXPECT_EQ(test_support::unpermittedSequence(
+                bytes, {.backgroundColourErase = true, .eraseInDisplay = true}),
+            "\x1b[5X");
   // A repeat is refused on every terminal, after any character.
-  EXPECT_EQ(emulated::unpermittedSequence(bytes, kEverything), "\x1b[4b");
-  EXPECT_EQ(emulated::unpermittedSequence("\xe2\x95\x90\x1b[4b", kEverything), "\x1b[4b");
-  EXPECT_EQ(emulated::unpermittedSequence("\xe9\x1b[4b", kEverything), "\x1b[4b");
-  EXPECT_EQ(emulated::unpermittedSequence("\x1b[H\x1b[4b", kEverything), "\x1b[4b");
+  EXPECT_EQ(test_support::unpermittedSequence(bytes, kEverything), "\x1b[4b");
+  EXPECT_EQ(test_support::unpermittedSequence("\xe2\x95\x90\x1b[4b", kEverything), "\x1b[4b");
+  EXPECT_EQ(test_support::unpermittedSequence("\xe9\x1b[4b", kEverything), "\x1b[4b");
+  EXPECT_EQ(test_support::unpermittedSequence("\x1b[H\x1b[4b", kEverything), "\x1b[4b");
 }
 
 // Olvenna's menu as a frame: a box on black with four items and the question below it.
@@ -698,7 +701,7 @@ TEST_P(OnATerminal, EveryScreenOfASessionIsShownExactly) {
                                           .eraseInDisplay = (bits & 4) != 0,
                                           .eraseCharacters = (bits & 8) != 0};
   Renderer renderer(kRows, kColumns, capabilities);
-  emulated::EmulatedTerminal terminal(kRows, kColumns, capabilities.backgroundColourErase);
+  test_support::EmulatedTerminal terminal(kRows, kColumns, capabilities.backgroundColourErase);
   int rows = kRows;
   int columns = kColumns;
   for (const Step& step : session()) {
@@ -711,9 +714,9 @@ TEST_P(OnATerminal, EveryScreenOfASessionIsShownExactly) {
     }
     if (step.invalidate) renderer.invalidate();
     const std::string bytes = renderer.update(step.frame);
-    EXPECT_EQ(emulated::unpermittedSequence(bytes, capabilities), "");
+    EXPECT_EQ(test_support::unpermittedSequence(bytes, capabilities), "");
     ASSERT_TRUE(terminal.write(bytes));
-    ASSERT_EQ(emulated::firstDifference(terminal, step.frame, rows, columns), "");
+    ASSERT_EQ(test_support::firstDifference(terminal, step.frame, rows, columns), "");
   }
 }
 
@@ -741,7 +744,7 @@ struct TextCase {
   char32_t ch;
   const char* text;
 };
-void PrintTo(const TextCase& c, std::ostream* out) { test_cases::printCase(out, c.ch, c.text); }
+void PrintTo(const TextCase& c, std::ostream* out) { test_support::printCase(out, c.ch, c.text); }
 class CellTexts : public ::testing::TestWithParam<TextCase> {};
 TEST_P(CellTexts, Encode) { EXPECT_EQ(cellText(GetParam().ch), GetParam().text); }
 const TextCase kTexts[] = {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/screen_text.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_terminal.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {

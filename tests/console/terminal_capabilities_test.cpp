@@ -8,13 +8,15 @@
 #include <utility>
 
 #include "console/internal/posix_terminal.h"
-#include "support/case_printing.h"
-#include "support/environment_variable.h"
+#include "tests/support/case_printing.h"
+#include "tests/support/environment_variable.h"
+
+using namespace test_support;
 
 namespace console {
 namespace {
 
-using test_cases::PrintTo;
+using test_support::PrintTo;
 
 using namespace console::internal;
 

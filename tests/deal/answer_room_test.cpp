@@ -8,22 +8,24 @@
 #include <string>
 
 #include "deal/worksheet.h"
-#include "support/deal_entry_keys.h"
-#include "support/deal_run.h"
+#include "tests/support/deal_entry_keys.h"
+#include "tests/support/deal_run.h"
+
+using namespace test_support;
 
 namespace deal {
 namespace {
 
-using testing::answers;
-using testing::blankAnswers;
-using testing::DealRun;
-using testing::expectBlankRows;
-using testing::numberedOptions;
-using testing::placed;
-using testing::repeated;
-using testing::RunEnd;
-using testing::tradeInformationKeys;
-using testing::trimmedRow;
+using test_support::answers;
+using test_support::blankAnswers;
+using test_support::DealRun;
+using test_support::expectBlankRows;
+using test_support::numberedOptions;
+using test_support::placed;
+using test_support::repeated;
+using test_support::RunEnd;
+using test_support::tradeInformationKeys;
+using test_support::trimmedRow;
 
 void options(console::Console& console, DealRecord& deal) { enterOptionList(console, deal); }
 void vehicle(console::Console& console, DealRecord& deal) {
@@ -160,7 +162,7 @@ TEST(LongAnswers, RefusedAnswersThatScrolledTheListLeaveTheQuestionWholeOnceOneI
   EXPECT_EQ(trimmedRow(run.console, 19), placed({{3, "Option :Option 8"}, {56, "Cost: $ 8"}}));
   EXPECT_EQ(trimmedRow(run.console, 21), placed({{3, "Option :Mats"}, {56, "Cost: $"}}));
   expectBlankRows(run.console.frame(), 22, 25);
-  testing::expectColours(run.console.frame(), 21, 1, 80, 14, 0);
+  test_support::expectColours(run.console.frame(), 21, 1, 80, 14, 0);
 }
 
 TEST(LongAnswers, ANumberAnswerIsLeftAsTheEntryShowedIt) {
@@ -176,7 +178,7 @@ TEST(LongAnswers, ANumberAnswerIsLeftAsTheEntryShowedIt) {
 // On a console of its own: cells of other colours that a long answer ran over come back in
 // their colours, and the current colours stay.
 TEST(AnswerRoom, CellsOutsideTheRoomComeBackInTheirOwnColours) {
-  console::ScriptedTerminal terminal;
+  test_support::ScriptedTerminal terminal;
   console::Console console{terminal};
   console.setColours(15, 1);
   console.placeCursor(6, 1);
@@ -200,7 +202,7 @@ TEST(AnswerRoom, CellsOutsideTheRoomComeBackInTheirOwnColours) {
 // A text question without a field keeps no answer: the answer is shown within its room and
 // what it ran over comes back, as for any other text question.
 TEST(AnswerRoom, ATextQuestionWithoutAFieldKeepsNoAnswerAndKeepsToItsRoom) {
-  console::ScriptedTerminal terminal;
+  test_support::ScriptedTerminal terminal;
   console::Console console{terminal};
   console.placeCursor(6, 1);
   console.writeText("Kept");

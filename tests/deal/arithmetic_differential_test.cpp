@@ -25,8 +25,10 @@
 #include "deal/printout.h"
 #include "deal/summary.h"
 #include "printout_head.h"
-#include "support/screen_checks.h"
-#include "support/scripted_run.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace deal {
 namespace {
@@ -500,9 +502,9 @@ TEST(DealArithmetic, EveryStoredValueAndEveryShownCentAgreesWithTheSecondComputa
       rowsCompared += static_cast<int>(rows.size());
     }
 
-    console::ScriptedRun desk{console::TreatedErrors::DeviceAndDiskErrors};
+    test_support::ScriptedRun desk{console::TreatedErrors::DeviceAndDiskErrors};
     showSummaryAnalysis(desk.console, deal);
-    EXPECT_EQ(linesWithAmounts(console::trimmedRows(desk.console, 1, console::kRows)),
+    EXPECT_EQ(linesWithAmounts(test_support::trimmedRows(desk.console, 1, console::kRows)),
               expectedScreenAmounts(entered, expected, rows, shown));
 
     printDealAnalysis(desk.channel, deal, console::Device::printer(1), testing::titledHead());

@@ -9,7 +9,9 @@
 
 #include "example_deals.h"
 #include "record_checks.h"
-#include "support/case_printing.h"
+#include "tests/support/case_printing.h"
+
+using namespace test_support;
 
 namespace deal {
 namespace {
@@ -84,7 +86,7 @@ struct EndWordCase {
   bool ends;
 };
 void PrintTo(const EndWordCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.text, c.ends);
+  test_support::printCase(out, c.text, c.ends);
 }
 
 class EndWord : public ::testing::TestWithParam<EndWordCase> {};
@@ -133,7 +135,7 @@ struct MarkerCase {
   std::size_t usedSlots;
 };
 void PrintTo(const MarkerCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.markerSlot, c.options, c.usedSlots);
+  test_support::printCase(out, c.markerSlot, c.options, c.usedSlots);
 }
 
 class OptionWalk : public ::testing::TestWithParam<MarkerCase> {};
@@ -211,7 +213,7 @@ struct AnswerCase {
   bool yes;
 };
 void PrintTo(const AnswerCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.answer, c.yes);
+  test_support::printCase(out, c.answer, c.yes);
 }
 
 class TradeInAnswer : public ::testing::TestWithParam<AnswerCase> {};
@@ -261,7 +263,7 @@ struct NewOrUsedCase {
   const char* meaning;
 };
 void PrintTo(const NewOrUsedCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.answer, c.meaning);
+  test_support::printCase(out, c.answer, c.meaning);
 }
 
 class NewOrUsedAnswer : public ::testing::TestWithParam<NewOrUsedCase> {};

@@ -8,19 +8,21 @@
 #include "deal/totals.h"
 #include "deal/worksheet.h"
 #include "record_checks.h"
-#include "support/deal_entry_keys.h"
-#include "support/deal_run.h"
+#include "tests/support/deal_entry_keys.h"
+#include "tests/support/deal_run.h"
+
+using namespace test_support;
 
 namespace deal {
 namespace {
 
-using testing::answers;
-using testing::DealRun;
+using test_support::answers;
+using test_support::DealRun;
+using test_support::placed;
+using test_support::RunEnd;
+using test_support::trimmedRow;
 using testing::equipmentCount;
 using testing::optionCount;
-using testing::placed;
-using testing::RunEnd;
-using testing::trimmedRow;
 
 void wholeEntry(console::Console& console, DealRecord& deal) {
   enterVehicleDescription(console, deal);
@@ -128,7 +130,7 @@ TEST(DealerEntry, TheScreensFollowOneAnotherInOrder) {
   // sixteen trade questions, ten power-equipment ones, the pause, three items, the appraiser.
   EXPECT_EQ(trimmedRow(run.questionFrame(0), 2),
             placed({{1, "\u2551"}, {30, "Vehicle Description"}, {80, "\u2551"}}));
-  EXPECT_TRUE(testing::showsEnterPauseBox(run.questionFrame(10)));
+  EXPECT_TRUE(test_support::showsEnterPauseBox(run.questionFrame(10)));
   EXPECT_EQ(trimmedRow(run.questionFrame(11), 2),
             placed({{1, "\u2551"}, {35, "Option List"}, {80, "\u2551"}}));
   // The tenth option (question 11 + 18) on the second page, its predecessor's row gone.
@@ -141,7 +143,7 @@ TEST(DealerEntry, TheScreensFollowOneAnotherInOrder) {
             placed({{1, "\u2551"}, {29, "Trade Information"}, {80, "\u2551"}}));
   EXPECT_EQ(trimmedRow(run.questionFrame(58), 8),
             placed({{5, "Body style: Hatchback"}, {60, "PS (Y/N):"}}));
-  EXPECT_TRUE(testing::showsEnterPauseBox(run.questionFrame(68)));
+  EXPECT_TRUE(test_support::showsEnterPauseBox(run.questionFrame(68)));
   EXPECT_EQ(trimmedRow(run.questionFrame(69), 2),
             placed({{1, "\u2551"}, {28, "Miscellaneous Equipment"}, {80, "\u2551"}}));
   EXPECT_EQ(trimmedRow(run.questionFrame(72), 11), placed({{24, "Appraiser:"}}));

@@ -6,28 +6,30 @@
 
 #include "deal/worksheet.h"
 #include "record_checks.h"
-#include "support/case_printing.h"
-#include "support/deal_entry_keys.h"
-#include "support/deal_run.h"
+#include "tests/support/case_printing.h"
+#include "tests/support/deal_entry_keys.h"
+#include "tests/support/deal_run.h"
+
+using namespace test_support;
 
 namespace deal {
 namespace {
 
-using testing::DealRun;
-using testing::expectBlankRows;
-using testing::expectColours;
-using testing::expectEachRowBlank;
-using testing::expectExplanationBox;
-using testing::expectFreshPage;
-using testing::expectTitleFrame;
-using testing::expectYellowOnBlackFrom;
-using testing::kBoxSide;
-using testing::numberedOptions;
+using test_support::DealRun;
+using test_support::expectBlankRows;
+using test_support::expectColours;
+using test_support::expectEachRowBlank;
+using test_support::expectExplanationBox;
+using test_support::expectFreshPage;
+using test_support::expectTitleFrame;
+using test_support::expectYellowOnBlackFrom;
+using test_support::kBoxSide;
+using test_support::numberedOptions;
+using test_support::placed;
+using test_support::repeated;
+using test_support::RunEnd;
+using test_support::trimmedRow;
 using testing::optionCount;
-using testing::placed;
-using testing::repeated;
-using testing::RunEnd;
-using testing::trimmedRow;
 
 void options(console::Console& console, DealRecord& deal) { enterOptionList(console, deal); }
 void optionsThenCosts(console::Console& console, DealRecord& deal) {
@@ -76,7 +78,7 @@ TEST(OptionList, OnlyEnterLeavesTheExplanation) {
                     "EXIT",
                     options),
             RunEnd::WaitingForKey);
-  EXPECT_TRUE(testing::showsEnterPauseBox(run.console.frame()));
+  EXPECT_TRUE(test_support::showsEnterPauseBox(run.console.frame()));
   EXPECT_EQ(trimmedRow(run.console, 12),
             placed({{5, kBoxSide}, {8, "next option prompt."}, {77, kBoxSide}}));
 }
@@ -97,7 +99,7 @@ struct EndWordCase {
   const char* stored;
 };
 void PrintTo(const EndWordCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.typed, c.stored);
+  test_support::printCase(out, c.typed, c.stored);
 }
 
 class FirstOptionIsAnEndWord : public ::testing::TestWithParam<EndWordCase> {};

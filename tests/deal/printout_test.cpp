@@ -12,16 +12,18 @@
 #include "deal/summary.h"
 #include "example_deals.h"
 #include "printout_head.h"
-#include "support/fake_binding.h"
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
+#include "tests/support/fake_binding.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace deal {
 namespace {
 
-using console::FakeBinding;
-using console::trimmedRow;
 using examples::dealWithAFullTradeIn;
+using test_support::FakeBinding;
+using test_support::trimmedRow;
 
 DealRecord totalled(DealRecord deal) {
   computeDealTotals(deal);
@@ -123,7 +125,7 @@ const std::string kWholeKelbritCopy = kKelbritHeadLines + kVehicleAndMoneyPage +
 
 // A printer desk as the deal programs set it up: channel 1 with the device and disk errors
 // treated and the recovery installed, on a fake printer.
-struct Desk : console::ScriptedRun {
+struct Desk : test_support::ScriptedRun {
   Desk() : ScriptedRun(console::TreatedErrors::DeviceAndDiskErrors) {
     console::installRecovery(channel.recovery());
   }
@@ -545,7 +547,7 @@ TEST(DealPrintout, TheRecoveryWaitsForEnterWithThePrintoutStoppedAtTheFailedStep
   const DealRecord deal = totalled(dealWithAFullTradeIn());
   Desk desk;
   desk.binding.failPrinterWrite(writeNumberOf(deal, "Mileage: "), console::ErrorNumber::OutOfPaper);
-  EXPECT_THROW(desk.print(deal), console::ScriptExhausted);
+  EXPECT_THROW(desk.print(deal), test_support::ScriptExhausted);
   EXPECT_EQ(trimmedRow(desk.console, 1), "DEVICE NOT READY. FIX AND PRESS ENTER.");
   EXPECT_EQ(desk.binding.printed(1),
             kKelbritHeadLines + kVehicleAndMoneyPage +

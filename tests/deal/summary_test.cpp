@@ -11,27 +11,29 @@
 #include "console/program.h"
 #include "deal/worksheet.h"
 #include "example_deals.h"
-#include "support/case_printing.h"
-#include "support/deal_run.h"
-#include "support/screen_checks.h"
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
+#include "tests/support/case_printing.h"
+#include "tests/support/deal_run.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace deal {
 namespace {
 
 using console::ProgramEnd;
-using console::rowText;
-using console::ScriptExhausted;
-using console::trimmedRow;
-using console::trimmedRows;
 using examples::dealWithATradeIn;
 using examples::workedExample;
-using testing::kTitleFrameBottom;
-using testing::kTitleFrameTop;
+using test_support::kTitleFrameBottom;
+using test_support::kTitleFrameTop;
+using test_support::rowText;
+using test_support::ScriptExhausted;
+using test_support::trimmedRow;
+using test_support::trimmedRows;
 
 // A screen run of one deal worksheet step on the scripted terminal.
-class DealScreenTest : public ::testing::Test, protected console::ScriptedRun {
+class DealScreenTest : public ::testing::Test, protected test_support::ScriptedRun {
  protected:
   DealRecord deal;
 
@@ -142,7 +144,7 @@ struct SalesTaxAnswerCase {
   const char* stored;
 };
 void PrintTo(const SalesTaxAnswerCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.typed, c.taken, c.stored);
+  test_support::printCase(out, c.typed, c.taken, c.stored);
 }
 
 class SalesTaxAnswerTest : public DealScreenTest,
@@ -319,7 +321,7 @@ struct InclusionCase {
   const char* notIncludedRow;  // row 22, empty when there is no line
 };
 void PrintTo(const InclusionCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.salesTaxAnswer, c.feesAnswer, c.loanAmount, c.notIncludedRow);
+  test_support::printCase(out, c.salesTaxAnswer, c.feesAnswer, c.loanAmount, c.notIncludedRow);
 }
 
 class LoanInclusionTest : public DealScreenTest,
@@ -369,8 +371,8 @@ struct NothingLeftOutCase {
   const char* feesAnswer;
 };
 void PrintTo(const NothingLeftOutCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.what, c.salesTaxRate, c.salesTaxAnswer, c.registrationFees,
-                        c.documentsFees, c.feesAnswer);
+  test_support::printCase(out, c.what, c.salesTaxRate, c.salesTaxAnswer, c.registrationFees,
+                          c.documentsFees, c.feesAnswer);
 }
 
 class NothingLeftOutTest : public DealScreenTest,
@@ -601,7 +603,7 @@ TEST_F(DealScreenTest, TheSummaryClearsWhatTheScreenBeforeLeft) {
 // --- the lines shared with the printed analysis ---
 
 TEST(LoanLinesOnPaper, AreTheScreensLinesEndedWithCarriageReturnAndLineFeed) {
-  console::ScriptedRun desk;
+  test_support::ScriptedRun desk;
   DealRecord deal = workedExample();
   deal.shortestPeriod = 0.0F;
   deal.longestPeriod = 1.0F;
@@ -621,7 +623,7 @@ TEST(LoanLinesOnPaper, AreTheScreensLinesEndedWithCarriageReturnAndLineFeed) {
 }
 
 TEST(LoanLinesOnPaper, NoNotIncludedLineWhenEverythingIsFinanced) {
-  console::ScriptedRun desk;
+  test_support::ScriptedRun desk;
   DealRecord deal = workedExample();
   computeDealTotals(deal);
   desk.channel.open(console::Device::printer(1));

@@ -8,7 +8,9 @@
 #include "console/numbers.h"
 #include "deal/summary.h"
 #include "example_deals.h"
-#include "support/case_printing.h"
+#include "tests/support/case_printing.h"
+
+using namespace test_support;
 
 namespace deal {
 namespace {
@@ -125,7 +127,8 @@ struct TableShownCase {
   bool shown;
 };
 void PrintTo(const TableShownCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.what, c.interestRate, c.shortest, c.longest, c.downPayment, c.shown);
+  test_support::printCase(out, c.what, c.interestRate, c.shortest, c.longest, c.downPayment,
+                          c.shown);
 }
 
 class TableShownTest : public testing::TestWithParam<TableShownCase> {};
@@ -242,7 +245,7 @@ struct OutOfRangeCase {
   float years;
 };
 void PrintTo(const OutOfRangeCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.what, c.loanAmount, c.years);
+  test_support::printCase(out, c.what, c.loanAmount, c.years);
 }
 
 class OutOfRangeRowTest : public testing::TestWithParam<OutOfRangeCase> {};

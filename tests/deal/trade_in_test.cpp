@@ -8,29 +8,31 @@
 
 #include "deal/worksheet.h"
 #include "record_checks.h"
-#include "support/case_printing.h"
-#include "support/deal_entry_keys.h"
-#include "support/deal_run.h"
+#include "tests/support/case_printing.h"
+#include "tests/support/deal_entry_keys.h"
+#include "tests/support/deal_run.h"
+
+using namespace test_support;
 
 namespace deal {
 namespace {
 
-using testing::answers;
-using testing::blankAnswers;
-using testing::DealRun;
+using test_support::answers;
+using test_support::blankAnswers;
+using test_support::DealRun;
+using test_support::expectBlankRows;
+using test_support::expectColours;
+using test_support::expectEachRowBlank;
+using test_support::expectExplanationBox;
+using test_support::expectFreshPage;
+using test_support::expectTitleFrame;
+using test_support::expectYellowOnBlackFrom;
+using test_support::kBoxSide;
+using test_support::placed;
+using test_support::RunEnd;
+using test_support::tradeInformationKeys;
+using test_support::trimmedRow;
 using testing::equipmentCount;
-using testing::expectBlankRows;
-using testing::expectColours;
-using testing::expectEachRowBlank;
-using testing::expectExplanationBox;
-using testing::expectFreshPage;
-using testing::expectTitleFrame;
-using testing::expectYellowOnBlackFrom;
-using testing::kBoxSide;
-using testing::placed;
-using testing::RunEnd;
-using testing::tradeInformationKeys;
-using testing::trimmedRow;
 
 void tradeIn(console::Console& console, DealRecord& deal) { enterTradeIn(console, deal); }
 
@@ -67,7 +69,7 @@ struct TradeInCase {
   const char* stored;
 };
 void PrintTo(const TradeInCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.typed, c.stored);
+  test_support::printCase(out, c.typed, c.stored);
 }
 
 class NoTradeIn : public ::testing::TestWithParam<TradeInCase> {};

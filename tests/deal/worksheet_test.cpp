@@ -6,23 +6,25 @@
 
 #include <string>
 
-#include "support/case_printing.h"
-#include "support/deal_entry_keys.h"
-#include "support/deal_run.h"
+#include "tests/support/case_printing.h"
+#include "tests/support/deal_entry_keys.h"
+#include "tests/support/deal_run.h"
+
+using namespace test_support;
 
 namespace deal {
 namespace {
 
-using testing::answers;
-using testing::DealRun;
-using testing::expectBlankRows;
-using testing::expectEachRowBlank;
-using testing::expectFreshPage;
-using testing::expectTitleFrame;
-using testing::expectYellowOnBlackFrom;
-using testing::placed;
-using testing::RunEnd;
-using testing::trimmedRow;
+using test_support::answers;
+using test_support::DealRun;
+using test_support::expectBlankRows;
+using test_support::expectEachRowBlank;
+using test_support::expectFreshPage;
+using test_support::expectTitleFrame;
+using test_support::expectYellowOnBlackFrom;
+using test_support::placed;
+using test_support::RunEnd;
+using test_support::trimmedRow;
 
 void vehicle(console::Console& console, DealRecord& deal) {
   enterVehicleDescription(console, deal);
@@ -94,7 +96,7 @@ struct NewOrUsedCase {
   const char* meaning;
 };
 void PrintTo(const NewOrUsedCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.typed, c.stored, c.meaning);
+  test_support::printCase(out, c.typed, c.stored, c.meaning);
 }
 
 class NewOrUsedTaken : public ::testing::TestWithParam<NewOrUsedCase> {};

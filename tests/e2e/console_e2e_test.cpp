@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "e2e/e2e_support.h"
-#include "support/case_printing.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/pty/pty_session.h"
+#include "tests/support/case_printing.h"
+
+using namespace test_support;
 
 #ifndef CONSOLE_DEMO_PATH
 #error "CONSOLE_DEMO_PATH names the console_demo fixture program"
@@ -20,7 +22,7 @@
 namespace e2e {
 namespace {
 
-using test_cases::PrintTo;
+using test_support::PrintTo;
 
 const std::string kDemo = CONSOLE_DEMO_PATH;
 

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "e2e/program_run.h"
+#include "tests/e2e/program_run.h"
 #include "tests/pty/pty_session.h"
 
 namespace e2e {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_support.h"
-#include "e2e/short_deal.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/short_deal.h"
 #include "tests/pty/pty_session.h"
 
 #ifndef SUITE_BIN_DIR

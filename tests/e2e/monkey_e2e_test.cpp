@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_run.h"
+#include "tests/e2e/program_run.h"
 #include "tests/pty/pty_session.h"
 
 namespace e2e {

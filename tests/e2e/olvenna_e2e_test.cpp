@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "e2e/e2e_support.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/pty/pty_session.h"
 
 #ifndef SUITE_BIN_DIR

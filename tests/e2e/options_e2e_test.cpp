@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_support.h"
-#include "e2e/program_run.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/program_run.h"
 
 namespace e2e {
 namespace {

@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_support.h"
-#include "e2e/program_run.h"
-#include "support/odd_files.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/program_run.h"
 #include "tests/pty/pty_session.h"
+#include "tests/support/odd_files.h"
+
+using namespace test_support;
 
 namespace e2e {
 namespace {
@@ -185,12 +187,14 @@ struct Refused {
 
 const std::vector<Refused>& refusedFiles() {
   static const std::vector<Refused> cases = {
-      {"a named pipe with no writer", console::makeNamedPipe,
+      {"a named pipe with no writer", test_support::makeNamedPipe,
        ": not a regular file but a named pipe"},
-      {"a link to /dev/zero", console::makeLinkToDevZero,
+      {"a link to /dev/zero", test_support::makeLinkToDevZero,
        ": not a regular file but a character device"},
       {"100 MB",
-       [](const std::string& path) { console::makeSparseFile(path, "LPT1 = lp -t ", 100u << 20); },
+       [](const std::string& path) {
+         test_support::makeSparseFile(path, "LPT1 = lp -t ", 100u << 20);
+       },
        ": the file is larger than 65536 bytes"},
       {"one 1 MB line",
        [](const std::string& path) {

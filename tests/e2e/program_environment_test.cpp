@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_support.h"
-#include "support/environment_variable.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/support/environment_variable.h"
+
+using namespace test_support;
 
 namespace e2e {
 namespace {
 
-using console::EnvironmentVariable;
+using test_support::EnvironmentVariable;
 using Entries = std::vector<std::string>;
 
 // A tester's environment that would steer the programs elsewhere if it reached them.

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_support.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/pty/pty_session.h"
 
 #ifndef SUITE_BIN_DIR

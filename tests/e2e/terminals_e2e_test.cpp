@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_support.h"
-#include "e2e/short_deal.h"
-#include "support/case_printing.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/short_deal.h"
 #include "tests/pty/pty_session.h"
+#include "tests/support/case_printing.h"
+
+using namespace test_support;
 
 #ifndef SUITE_BIN_DIR
 #error "SUITE_BIN_DIR names the folder of the built programs"
@@ -23,7 +25,7 @@
 namespace e2e {
 namespace {
 
-using test_cases::PrintTo;
+using test_support::PrintTo;
 
 const std::string kBin = SUITE_BIN_DIR;
 

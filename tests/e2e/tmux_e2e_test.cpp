@@ -24,10 +24,12 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_support.h"
-#include "support/case_printing.h"
-#include "support/emulated_terminal.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/pty/pty_session.h"
+#include "tests/support/case_printing.h"
+#include "tests/support/emulated_terminal.h"
+
+using namespace test_support;
 
 #ifndef SUITE_BIN_DIR
 #error "SUITE_BIN_DIR names the folder of the built programs"
@@ -36,7 +38,7 @@
 namespace e2e {
 namespace {
 
-using test_cases::PrintTo;
+using test_support::PrintTo;
 
 const std::string kBin = SUITE_BIN_DIR;
 
@@ -168,11 +170,11 @@ class CapturedScreen {
       return -1;
     if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
     for (int palette = 0; palette < 16; ++palette) {
-      if (emulated::terminalColour(palette) == colour.indexed.idx) return palette;
+      if (test_support::terminalColour(palette) == colour.indexed.idx) return palette;
     }
     return -2;
   }
-  emulated::EmulatedTerminal terminal_;
+  test_support::EmulatedTerminal terminal_;
 };
 
 // The first cell where the tmux pane and the pseudo-terminal differ, or "" when none does.
@@ -298,7 +300,7 @@ struct MoshCase {
   const char* question;
 };
 void PrintTo(const MoshCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.program, c.row, c.column, c.question);
+  test_support::printCase(out, c.program, c.row, c.column, c.question);
 }
 
 class UnderMosh : public ::testing::TestWithParam<MoshCase> {};

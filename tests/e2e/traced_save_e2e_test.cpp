@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_support.h"
+#include "tests/e2e/e2e_support.h"
 
 #ifndef SAVE_FIXTURE_PATH
 #error "SAVE_FIXTURE_PATH names the save_fixture program"

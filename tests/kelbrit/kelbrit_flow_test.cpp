@@ -9,20 +9,22 @@
 #include "console/program.h"
 #include "console/screen.h"
 #include "kelbrit/kelbrit.h"
-#include "support/screen_checks.h"
-#include "support/screen_compare.h"
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_compare.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace kelbrit {
 namespace {
 
-using console::expectColours;
-using console::expectSameScreen;
 using console::ProgramEnd;
-using console::rowText;
-using console::ScriptExhausted;
-using console::trimmedRow;
+using test_support::expectColours;
+using test_support::expectSameScreen;
+using test_support::rowText;
+using test_support::ScriptExhausted;
+using test_support::trimmedRow;
 
 // The keys of the entry screens, from the vehicle to the last tax and finance answer.
 const std::string kVehicle = "2024\rKelvo\rSedan GL\r4-door\rBlue\rGrey\rHard\rN\r20000\r";
@@ -49,7 +51,7 @@ const std::string kDealWithTradeIn =
 const std::string kCopyStart = std::string(30, ' ') + "Kelbrit\r\n";
 
 // One whole run of the program on the scripted terminal and a fake printer.
-struct KelbritRun : console::ScriptedRun {
+struct KelbritRun : test_support::ScriptedRun {
   KelbritRun() : ScriptedRun(console::TreatedErrors::DeviceAndDiskErrors) {}
 
   ProgramEnd run(std::string_view keys) { return ScriptedRun::run(keys, runKelbrit); }
@@ -231,7 +233,7 @@ TEST_F(KelbritFlowTest, OutOfPaperWhileACopyPrintsIsRecoveredWithNothingLostOrDo
   neverFailed.runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r");
   const console::Frame& goingOn = answered.screenAtTheLastPrinterWrite();
   const console::Frame& printing = neverFailed.screenAtTheLastPrinterWrite();
-  EXPECT_EQ(trimmedRow(printing, 12), console::placed({{28, "Please wait......Printing"}}));
+  EXPECT_EQ(trimmedRow(printing, 12), test_support::placed({{28, "Please wait......Printing"}}));
   expectSameScreen(goingOn, printing);
 
   binding.failPrinterWrite(40, console::ErrorNumber::OutOfPaper, 2);

@@ -8,16 +8,18 @@
 #include <vector>
 
 #include "kelbrit/kelbrit.h"
-#include "support/screen_checks.h"
-#include "support/screen_compare.h"
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_compare.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace kelbrit {
 namespace {
 
 using console::Frame;
-using console::placed;
+using test_support::placed;
 
 const std::string kVehicle = "2024\rKelvo\rSedan GL\r4-door\rBlue\rGrey\rHard\rN\r20000\r";
 const std::string kNoOptions = "\rEXIT\r";  // ENTER past the explanation first
@@ -28,8 +30,8 @@ const std::string kTradeUpToBalance =
 
 // The screen Kelbrit shows at the question where `keys` run out.
 Frame screenAt(const std::string& keys) {
-  console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
-  EXPECT_THROW(run.run(keys, runKelbrit), console::ScriptExhausted);
+  test_support::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
+  EXPECT_THROW(run.run(keys, runKelbrit), test_support::ScriptExhausted);
   return run.console.frame();
 }
 
@@ -42,7 +44,7 @@ std::string titleRow(std::string_view title, int column) {
   return row + "\u2551";
 }
 
-const std::vector<console::RedoCase> kCases = {
+const std::vector<test_support::RedoCase> kCases = {
     {"vehicle: a model year refused once, then Make",
      " abc\r2027\rKelvo\r",
      " 2027\rKelvo\r",
@@ -92,12 +94,13 @@ const std::vector<console::RedoCase> kCases = {
 TEST(RedoScreens, AfterRefusalsTheScreenIsTheOneWithoutThem) {
   // The refused-then-taken answers stand in the worksheet's yellow on black, the title frame in
   // yellow on red.
-  console::expectRedoScreens(kCases, screenAt,
-                             [](const Frame& shown, int row, const std::string& text) {
-                               if (row > 3 && !text.empty())
-                                 console::expectColours(shown, row, 1, 80, 14, 0);
-                               if (row <= 3) console::expectColours(shown, row, 1, 80, 14, 4);
-                             });
+  test_support::expectRedoScreens(kCases, screenAt,
+                                  [](const Frame& shown, int row, const std::string& text) {
+                                    if (row > 3 && !text.empty())
+                                      test_support::expectColours(shown, row, 1, 80, 14, 0);
+                                    if (row <= 3)
+                                      test_support::expectColours(shown, row, 1, 80, 14, 4);
+                                  });
 }
 
 }  // namespace

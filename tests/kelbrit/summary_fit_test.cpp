@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "kelbrit/kelbrit.h"
-#include "support/screen_checks.h"
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace kelbrit {
 namespace {
@@ -174,23 +176,23 @@ TEST(SummaryFit, TheRowsAndTheNotIncludedLineStayAboveTheClosingLine) {
     SCOPED_TRACE(c.name);
     if (!c.refusedLongest.empty()) {
       // The refused answer is wiped and the notice stands on the row below the question.
-      console::ScriptedRun asking(console::TreatedErrors::DeviceAndDiskErrors);
+      test_support::ScriptedRun asking(console::TreatedErrors::DeviceAndDiskErrors);
       EXPECT_THROW(asking.run(termsUpToLongest(c) + c.refusedLongest + "\r", runKelbrit),
-                   console::ScriptExhausted);
-      EXPECT_EQ(console::trimmedRow(asking.console, 15), kLongestPrompt);
-      EXPECT_EQ(console::trimmedRow(asking.console, 16), c.refusedNotice);
-      EXPECT_EQ(console::trimmedRow(asking.console, 17), "");
+                   test_support::ScriptExhausted);
+      EXPECT_EQ(test_support::trimmedRow(asking.console, 15), kLongestPrompt);
+      EXPECT_EQ(test_support::trimmedRow(asking.console, 16), c.refusedNotice);
+      EXPECT_EQ(test_support::trimmedRow(asking.console, 17), "");
       EXPECT_EQ(asking.console.row(), 15);
       EXPECT_EQ(asking.console.column(), 61);  // right after the prompt
     }
-    console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
+    test_support::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
     std::string keys = termsUpToLongest(c);
     if (!c.refusedLongest.empty()) keys += c.refusedLongest + "\r";
-    EXPECT_THROW(run.run(keys + c.longest + "\r", runKelbrit), console::ScriptExhausted);
+    EXPECT_THROW(run.run(keys + c.longest + "\r", runKelbrit), test_support::ScriptExhausted);
     std::vector<std::string> expected = kSummaryTop;
     expected.insert(expected.end(), c.below.begin(), c.below.end());
-    EXPECT_EQ(console::trimmedRows(run.console, 1, 25), expected);
-    console::expectColours(run.console.frame(), 24, 25, 58, 14, 4);
+    EXPECT_EQ(test_support::trimmedRows(run.console, 1, 25), expected);
+    test_support::expectColours(run.console.frame(), 24, 25, 58, 14, 4);
   }
 }
 

@@ -8,12 +8,14 @@
 
 #include "olvenna_run.h"
 
+using namespace test_support;
+
 namespace olvenna::testing {
 namespace {
 
 using console::Frame;
 using console::ProgramEnd;
-using console::ScriptExhausted;
+using test_support::ScriptExhausted;
 
 constexpr char kBanner[] = "x\r ";  // keys other than the space bar do nothing at the banner
 

@@ -5,20 +5,20 @@
 #include <string_view>
 
 #include "olvenna/olvenna.h"
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
 
 namespace olvenna::testing {
 
-using console::enterPauses;
-using console::placed;
-using console::trimmedRow;
+using test_support::enterPauses;
+using test_support::placed;
+using test_support::trimmedRow;
 
-struct OlvennaRun : console::ScriptedRun {
+struct OlvennaRun : test_support::ScriptedRun {
   OlvennaRun() { terminal.recordWaits(); }
 
   // Runs the program on `keys`; a script that runs out while the program waits throws
-  // console::ScriptExhausted, leaving the console as it was at that wait.
+  // test_support::ScriptExhausted, leaving the console as it was at that wait.
   console::ProgramEnd run(std::string_view keys) { return ScriptedRun::run(keys, runOlvenna); }
 };
 

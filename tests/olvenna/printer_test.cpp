@@ -8,17 +8,19 @@
 #include <vector>
 
 #include "olvenna_run.h"
-#include "support/error_printing.h"
-#include "support/print_job.h"
-#include "support/scratch_directory.h"
-#include "support/screen_compare.h"
+#include "tests/support/error_printing.h"
+#include "tests/support/print_job.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/screen_compare.h"
+
+using namespace test_support;
 
 namespace olvenna::testing {
 namespace {
 
-using console::FakeBinding;
 using console::Frame;
 using console::ProgramEnd;
+using test_support::FakeBinding;
 
 constexpr char kBanner[] = " ";
 constexpr char kPrinterReady[] =
@@ -33,7 +35,7 @@ const std::string kStraightLine10000Over4Years =
     " 1993                        $    2500.00                  $       0.00\r\n"
     "\f\r\n";
 
-void expectScreenEmptyAtTheFinalPause(const console::ScriptedTerminal& terminal) {
+void expectScreenEmptyAtTheFinalPause(const test_support::ScriptedTerminal& terminal) {
   const std::vector<Frame> pauses = enterPauses(terminal);
   ASSERT_EQ(pauses.size(), 1U);  // no paging on the printer
   for (int row = 1; row <= 19; ++row) EXPECT_EQ(trimmedRow(pauses[0], row), "") << "row " << row;
@@ -153,7 +155,7 @@ TEST(OlvennaPrinter, EitherCaseOfTheOutputKeyDecidesThePaging) {
 TEST(OlvennaPrinter, TheReadyScreenComesBeforeThePrinterIsOpened) {
   OlvennaRun olvenna;
   EXPECT_THROW(olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\rp\x1bq"),
-               console::ScriptExhausted);
+               test_support::ScriptExhausted);
   EXPECT_EQ(trimmedRow(olvenna.console, 12),
             placed({{23, "\u2551"}, {25, "Turn on printer and press ENTER"}, {57, "\u2551"}}));
   EXPECT_EQ(olvenna.binding.printerOpens(), 0);
@@ -200,7 +202,7 @@ TEST(OlvennaPrinter, OutOfPaperInTheMiddleSendsOnlyTheFailedStepAgain) {
   OlvennaRun clean;
   EXPECT_EQ(
       clean.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r4\r").status, 0);
-  console::expectSameWaitsAfter(waits, firstMessage, 2, clean.terminal.framesAtWaits());
+  test_support::expectSameWaitsAfter(waits, firstMessage, 2, clean.terminal.framesAtWaits());
   expectPrinterClosed(olvenna.binding);
 }
 
@@ -232,20 +234,21 @@ TEST(OlvennaPrinter, ADeviceInputOutputErrorEndsTheProgram) {
 
 // A print command on LPT1: the whole table is one job, handed when the table ends.
 TEST(OlvennaWithAPrintCommand, TheTableIsOneJob) {
-  console::ScratchDirectory dir;
+  test_support::ScratchDirectory dir;
   console::PrinterCommands commands;
   commands.setCommand(
-      1, {console::writeExecutable(dir / "print-job", console::printJobScript()), dir.string()});
+      1, {test_support::writeExecutable(dir / "print-job", test_support::printJobScript()),
+          dir.string()});
   const auto binding = console::makeSystemBinding(dir.string(), commands);
-  console::ScriptedTerminal terminal;
+  test_support::ScriptedTerminal terminal;
   console::Console console(terminal);
   console::Channel channel(console, *binding, console::TreatedErrors::PrinterErrors);
   terminal.type(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r4\r");
 
   EXPECT_EQ(console::runFlow(console, [&] { runOlvenna(console, channel); }).status, 0);
-  EXPECT_EQ(console::contentOf(dir / "runs"), "run\n");
+  EXPECT_EQ(test_support::contentOf(dir / "runs"), "run\n");
   // The print command gets the copy up to its last form feed, the line end after it left out.
-  EXPECT_EQ(console::contentOf(dir / "paper") + "\r\n", kStraightLine10000Over4Years);
+  EXPECT_EQ(test_support::contentOf(dir / "paper") + "\r\n", kStraightLine10000Over4Years);
   EXPECT_FALSE(std::filesystem::exists(dir / "LPT1.PRN"));
 }
 

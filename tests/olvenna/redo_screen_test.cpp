@@ -7,25 +7,27 @@
 #include <vector>
 
 #include "olvenna/olvenna.h"
-#include "support/screen_checks.h"
-#include "support/screen_compare.h"
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_compare.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace olvenna {
 namespace {
 
 using console::Frame;
-using console::placed;
+using test_support::placed;
 
 // The screen Olvenna shows at the question where `keys` run out.
 Frame screenAt(const std::string& keys) {
-  console::ScriptedRun run;
-  EXPECT_THROW(run.run(keys, runOlvenna), console::ScriptExhausted);
+  test_support::ScriptedRun run;
+  EXPECT_THROW(run.run(keys, runOlvenna), test_support::ScriptExhausted);
   return run.console.frame();
 }
 
-const std::vector<console::RedoCase> kCases = {
+const std::vector<test_support::RedoCase> kCases = {
     {"declining balance: the cost refused, then the salvage value at its place",
      " 1\rabc\r10000\r",
      " 1\r10000\r",
@@ -65,9 +67,10 @@ const std::vector<console::RedoCase> kCases = {
 };
 
 TEST(RedoScreens, AfterRefusalsTheScreenIsTheOneWithoutThem) {
-  console::expectRedoScreens(kCases, screenAt, [](const Frame& shown, int row, const std::string&) {
-    console::expectColours(shown, row, 1, 80, 14, 0);
-  });
+  test_support::expectRedoScreens(kCases, screenAt,
+                                  [](const Frame& shown, int row, const std::string&) {
+                                    test_support::expectColours(shown, row, 1, 80, 14, 0);
+                                  });
 }
 
 }  // namespace

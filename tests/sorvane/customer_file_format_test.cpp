@@ -11,7 +11,9 @@
 
 #include "deal/summary.h"
 #include "sorvane_desk.h"
-#include "support/error_printing.h"
+#include "tests/support/error_printing.h"
+
+using namespace test_support;
 
 namespace sorvane {
 namespace {

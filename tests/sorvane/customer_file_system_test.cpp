@@ -27,16 +27,18 @@
 #include "sorvane/customer_file.h"
 #include "sorvane/customer_file_format.h"
 #include "sorvane_desk.h"
-#include "support/scratch_directory.h"
-#include "support/tmpfs_mount.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/tmpfs_mount.h"
+
+using namespace test_support;
 
 namespace sorvane {
 namespace {
 
 namespace fs = std::filesystem;
-using console::contentOf;
-using console::entriesOf;
-using console::writeContent;
+using test_support::contentOf;
+using test_support::entriesOf;
+using test_support::writeContent;
 using testing::boxBottom;
 using testing::overBoxBottom;
 using Names = std::vector<std::string>;
@@ -390,7 +392,7 @@ TEST_F(OnDisk, AnotherDesksFileInASharedStickyFolderIsABadNameAtTheEndOfTheSave)
 TEST_F(OnDisk, AWriteProtectedDiskAtASaveAsksToChangeItAndTheSaveGoesOnOnceItIsWritable) {
   const std::string disk = dir / "disk";
   fs::create_directory(disk);
-  console::TmpfsMount protectedDisk(disk, "64k");
+  test_support::TmpfsMount protectedDisk(disk, "64k");
   if (!protectedDisk.mounted()) GTEST_SKIP() << protectedDisk.why();
   writeContent(disk + "/DEAL07", testing::kNoTradeInFile);
   ASSERT_TRUE(protectedDisk.writeProtect(true)) << std::strerror(errno);
@@ -506,7 +508,7 @@ TEST_F(OnDisk, ANameLinkedToAFullDeviceAndRemovedDuringTheRecoveryIsSavedAsAFile
 TEST_F(OnDisk, AWriteProtectedDiskStaysSoAndTheNameTypedAtItsMessageTakesTheSaveElsewhere) {
   const std::string disk = dir / "disk";
   fs::create_directory(disk);
-  console::TmpfsMount protectedDisk(disk, "64k");
+  test_support::TmpfsMount protectedDisk(disk, "64k");
   if (!protectedDisk.mounted()) GTEST_SKIP() << protectedDisk.why();
   writeContent(disk + "/DEAL07", testing::kNoTradeInFile);
   ASSERT_TRUE(protectedDisk.writeProtect(true)) << std::strerror(errno);

@@ -13,22 +13,24 @@
 
 #include "sorvane/customer_file_format.h"
 #include "sorvane_desk.h"
-#include "support/fake_binding.h"
-#include "support/scratch_directory.h"
-#include "support/screen_checks.h"
-#include "support/screen_text.h"
-#include "support/tmpfs_mount.h"
+#include "tests/support/fake_binding.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/tmpfs_mount.h"
+
+using namespace test_support;
 
 namespace sorvane {
 namespace {
 
 namespace fs = std::filesystem;
-using console::contentOf;
-using console::entriesOf;
-using console::expectColours;
-using console::placed;
-using console::trimmedRow;
-using console::writeContent;
+using test_support::contentOf;
+using test_support::entriesOf;
+using test_support::expectColours;
+using test_support::placed;
+using test_support::trimmedRow;
+using test_support::writeContent;
 using testing::boxBottom;
 using testing::boxTop;
 using testing::overBoxBottom;
@@ -43,7 +45,7 @@ std::string fileText(const CustomerRecord& customer, const deal::DealRecord& dea
 // --- the name questions ---
 
 struct NameQuestions : ::testing::Test {
-  console::FakeBinding binding;
+  test_support::FakeBinding binding;
   testing::Desk desk{binding};
 };
 
@@ -129,7 +131,7 @@ TEST(DataFileNames, ANewNameWithASlashReplacesTheWholeNameABareOneOnlyTheFileNam
 // --- on the fake binding ---
 
 struct SaveAndRetrieve : ::testing::Test {
-  console::FakeBinding binding;
+  test_support::FakeBinding binding;
   testing::Desk desk{binding};
 
   console::ProgramEnd save(std::string_view keys, const CustomerRecord& customer,
@@ -246,7 +248,7 @@ TEST_F(SaveAndRetrieve, AFileThatCannotBeReadWholeEndsTheProgramWithItsError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    console::FakeBinding files;
+    test_support::FakeBinding files;
     testing::Desk reader{files};
     files.putFile("deals/DEAL07", c.content);
     const console::ProgramEnd end = reader.retrieve("DEAL07\rdeals/\rx");
@@ -287,7 +289,7 @@ TEST_F(RealFiles, TheFullNameIsTheDriveAndPathJoinedToTheNameAsTyped) {
 }
 
 TEST(RealFilesInTheCurrentFolder, ARelativeNameIsTakenFromTheCurrentFolder) {
-  console::ScratchDirectory dir;
+  test_support::ScratchDirectory dir;
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());
   {
@@ -341,8 +343,9 @@ TEST_F(RealFiles, AMissingFolderAtASaveSaysSoAndOnceMadeEnterAloneSavesThereWhol
       save("DEAL07\rnodir/\r\r", testing::threeOptionCustomer(), testing::threeOptionDeal()).status,
       0);
   const console::Frame& asked = desk.terminal.framesAtWaits().back();
-  EXPECT_EQ(console::trimmedRow(asked, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? "));
-  EXPECT_EQ(console::trimmedRow(asked, 14), "nodir/DEAL07: no such folder. ESC gives up the save");
+  EXPECT_EQ(test_support::trimmedRow(asked, 13), overBoxBottom("BAD FILE NAME. NEW FILE NAME? "));
+  EXPECT_EQ(test_support::trimmedRow(asked, 14),
+            "nodir/DEAL07: no such folder. ESC gives up the save");
   // Answered: the row under the message shows again what it covered.
   EXPECT_EQ(desk.row(14), "");
   EXPECT_EQ(contentOf(dir / "nodir/DEAL07"), testing::kThreeOptionFile);
@@ -414,15 +417,15 @@ deal::DealRecord longDeal() {
 }
 
 struct FullDisk : ::testing::Test {
-  console::ScratchDirectory dir;
+  test_support::ScratchDirectory dir;
   std::string disk = dir / "disk";
-  std::unique_ptr<console::TmpfsMount> small;
+  std::unique_ptr<test_support::TmpfsMount> small;
   std::unique_ptr<console::DeviceBinding> binding;
   std::unique_ptr<testing::Desk> desk;
 
   void SetUp() override {
     fs::create_directory(disk);
-    small = std::make_unique<console::TmpfsMount>(disk, "64k");
+    small = std::make_unique<test_support::TmpfsMount>(disk, "64k");
     if (!small->mounted()) GTEST_SKIP() << small->why();
     binding = console::makeSystemBinding(disk);
     desk = std::make_unique<testing::Desk>(*binding);

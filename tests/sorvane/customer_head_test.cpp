@@ -12,7 +12,9 @@
 #include "kelbrit/kelbrit_head.h"
 #include "printed_head.h"
 #include "sorvane_desk.h"
-#include "support/scripted_run.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace sorvane {
 namespace {
@@ -26,7 +28,7 @@ const std::string kBodyStart = blanks(29) + "VEHICLE DESCRIPTION\r\n";
 
 // One copy of `deal` under `head` on printer 1 of a fake binding: every byte the printer got.
 std::string printedCopy(const deal::DealRecord& deal, const deal::PrintoutHead& head) {
-  console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
+  test_support::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
   deal::printDealAnalysis(run.channel, deal, console::Device::printer(1), head);
   EXPECT_EQ(run.binding.printerOpens(), 1);
   EXPECT_FALSE(run.binding.printerIsOpen());
@@ -188,7 +190,7 @@ TEST(SorvaneHead, TextsArePrintedAsHeldCommasQuotesAndBlanksIncluded) {
 
 TEST(SorvaneHead, EveryCopyPrintsTheSameHead) {
   const CustomerRecord customer = testing::threeOptionCustomer();
-  console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
+  test_support::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
   const deal::DealRecord deal = testing::threeOptionDeal();
   const deal::PrintoutHead head = customerHead(customer);
   deal::printDealAnalysis(run.channel, deal, console::Device::printer(2), head);

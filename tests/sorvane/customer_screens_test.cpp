@@ -6,21 +6,23 @@
 
 #include "sorvane/customer.h"
 #include "sorvane_desk.h"
-#include "support/deal_run.h"
-#include "support/fake_binding.h"
-#include "support/screen_checks.h"
-#include "support/screen_text.h"
+#include "tests/support/deal_run.h"
+#include "tests/support/fake_binding.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_text.h"
+
+using namespace test_support;
 
 namespace sorvane {
 namespace {
 
-using console::expectColours;
-using console::placed;
-using console::trimmedRow;
-using deal::testing::expectTitleFrame;
+using test_support::expectColours;
+using test_support::expectTitleFrame;
+using test_support::placed;
+using test_support::trimmedRow;
 
 struct InformationScreens : ::testing::Test {
-  console::FakeBinding binding;
+  test_support::FakeBinding binding;
   testing::Desk desk{binding};
 
   console::ProgramEnd enterBoth(std::string_view keys) {
@@ -114,7 +116,7 @@ TEST_F(InformationScreens, EmptyAnswersLeaveEveryFieldEmptyAndOddAnswersAreKept)
   EXPECT_EQ(enterBoth(std::string(14, '\r')).status, 0);
   EXPECT_EQ(desk.customer, CustomerRecord{});
 
-  console::FakeBinding other;
+  test_support::FakeBinding other;
   testing::Desk second{other};
   second.run("13/45/99\r  Stock 9  \r17\" alloy wheels\r\r\r\r\r\"  Ann  \"\r\r\r\r\r\r\r", [&] {
     enterGeneralInformation(second.console, second.customer);

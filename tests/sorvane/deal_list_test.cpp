@@ -25,14 +25,16 @@
 #include "sorvane/deal_columns.h"
 #include "sorvane/deal_csv.h"
 #include "sorvane_desk.h"
-#include "support/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
+
+using namespace test_support;
 
 namespace sorvane {
 namespace {
 
 namespace fs = std::filesystem;
-using console::contentOf;
-using console::writeContent;
+using test_support::contentOf;
+using test_support::writeContent;
 
 // Sorvane's command line with "--list" and `rest` after it.
 console::CommandOutput answerListCommand(std::vector<std::string> rest) {
@@ -287,7 +289,7 @@ TEST_F(SavedDeals, ListingChangesNoFile) {
   EXPECT_EQ(contentOf(dir / "deals/ASHBY"), before);
   EXPECT_EQ(statusAfter.st_mtim.tv_nsec, statusBefore.st_mtim.tv_nsec);
   EXPECT_EQ(statusAfter.st_mtim.tv_sec, statusBefore.st_mtim.tv_sec);
-  EXPECT_EQ(console::entriesOf(dir.path() / "deals"),
+  EXPECT_EQ(test_support::entriesOf(dir.path() / "deals"),
             (std::vector<std::string>{".OHARA.4242-1.tmp", "ASHBY", "DEAL07", "DEAL09", "EMPTY",
                                       "OHARA", "archive", "notes.txt", "prices.csv"}));
 }
@@ -375,7 +377,7 @@ const std::pair<InPlaceChange, const char*> kInPlaceChanges[] = {
 // Reads a folder's "ASHBY", saved whole, through a reader that changes it in place by `change`
 // after each of its first `changedReadings` readings; `readings` counts them all.
 DealFileReading readAshbyChangedInPlace(InPlaceChange change, int changedReadings, int& readings) {
-  console::ScratchDirectory dir;
+  test_support::ScratchDirectory dir;
   const std::string path = dir / "ASHBY";
   writeContent(path, testing::kThreeOptionFile);
   const console::Folder folder(dir.string());
@@ -477,7 +479,7 @@ TEST_F(SavedDeals, WhatANetworkFileSystemKeepsOfADeletedFileIsNotListed) {
 // --- folders and arguments ---
 
 TEST(DealList, AnEmptyFolderGivesTheHeaderAlone) {
-  console::ScratchDirectory dir;
+  test_support::ScratchDirectory dir;
   const console::CommandOutput columns = answerListCommand(std::vector<std::string>{dir.string()});
   EXPECT_EQ(columns.out, kHeader);
   EXPECT_EQ(columns.err, "");
@@ -489,7 +491,7 @@ TEST(DealList, AnEmptyFolderGivesTheHeaderAlone) {
 }
 
 TEST(DealList, AFolderThatCannotBeListedIsNamedAndGivesStatus1) {
-  console::ScratchDirectory dir;
+  test_support::ScratchDirectory dir;
   writeContent(dir / "DEAL07", testing::kThreeOptionFile);
   struct Case {
     std::string folder;
@@ -529,7 +531,7 @@ TEST(DealList, ArgumentsItDoesNotTakeAreRefusedWithStatus2) {
 }
 
 TEST(DealList, AFolderWhoseNameBeginsWithADashFollowsTheEndOfOptions) {
-  console::ScratchDirectory dir;
+  test_support::ScratchDirectory dir;
   fs::create_directory(dir.path() / "-deals");
   writeContent(dir / "-deals/DEAL07", testing::kNoTradeInFile);
   const std::string folder = dir / "-deals";
@@ -543,7 +545,7 @@ TEST(DealList, AFolderWhoseNameBeginsWithADashFollowsTheEndOfOptions) {
 }
 
 TEST(DealList, FilesThatAreNotRegularFilesAreNamedOnlyWhenVerbose) {
-  console::ScratchDirectory dir;
+  test_support::ScratchDirectory dir;
   ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0644), 0);
   ASSERT_EQ(::symlink("nowhere", (dir / "GONE").c_str()), 0);
   ASSERT_EQ(::symlink((dir / "inner").c_str(), (dir / "LINKED").c_str()), 0);
@@ -570,7 +572,7 @@ TEST(DealList, FilesThatAreNotRegularFilesAreNamedOnlyWhenVerbose) {
 }
 
 TEST(DealList, AFileFarLargerThanAnySaveIsNotReadIntoMemory) {
-  console::ScratchDirectory dir;
+  test_support::ScratchDirectory dir;
   const std::string path = dir / "IMAGE";
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
@@ -589,7 +591,7 @@ TEST(DealList, AFileWithALineLongerThanRetrievalReadsIsLeftOut) {
   // A deal whose purchaser's name fills a line of 70,000 characters: retrieval stops at it, so
   // the listing shows no deal that could not be retrieved. It is named, as it begins as a
   // customer file does; a file whose first line is that long is plainly no deal.
-  console::ScratchDirectory dir;
+  test_support::ScratchDirectory dir;
   std::string file = testing::kThreeOptionFile;
   const std::size_t nameStart = file.find('\n') + 1;
   file.insert(nameStart + 1, std::string(70000, 'A'));
@@ -779,7 +781,7 @@ TEST(DealCsvRow, TextsThatASpreadsheetWouldComputeBeginWithAnApostropheUnlessRaw
 // What a spreadsheet shows in the cells of the CSV: the CSV converted by Gnumeric's ssconvert to
 // a CSV of the cells' shown values, read back by Python's csv module; the fields `names` of the
 // first row, one a line.
-std::string spreadsheetCells(const console::ScratchDirectory& dir, const std::string& csv,
+std::string spreadsheetCells(const test_support::ScratchDirectory& dir, const std::string& csv,
                              const std::vector<std::string>& names) {
   writeContent(dir / "deals.csv", csv);
   std::string script =
@@ -806,7 +808,7 @@ std::string spreadsheetCells(const console::ScratchDirectory& dir, const std::st
 }
 
 TEST(DealCsv, ASpreadsheetShowsTheTypedTextsNotWhatTheyWouldCompute) {
-  console::ScratchDirectory dir;
+  test_support::ScratchDirectory dir;
   const std::string csv = dealCsvHeader() + dealCsvRow(formulaDeal());
   EXPECT_EQ(
       spreadsheetCells(dir, csv,

@@ -10,19 +10,21 @@
 #include <vector>
 
 #include "sorvane/sorvane.h"
-#include "support/deal_entry_keys.h"
-#include "support/screen_checks.h"
-#include "support/screen_compare.h"
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
+#include "tests/support/deal_entry_keys.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_compare.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace sorvane {
 namespace {
 
 using console::Frame;
-using console::placed;
-using deal::testing::answers;
-using deal::testing::blankAnswers;
+using test_support::answers;
+using test_support::blankAnswers;
+using test_support::placed;
 
 // The banner, a new customer with every information question passed with ENTER.
 const std::string kToTheVehicle = " 1\r" + blankAnswers(14);
@@ -33,12 +35,12 @@ const std::string kToTheTaxScreen =
 
 // The screen Sorvane shows at the question where `keys` run out.
 Frame screenAt(const std::string& keys) {
-  console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
-  EXPECT_THROW(run.run(keys, runSorvane), console::ScriptExhausted);
+  test_support::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
+  EXPECT_THROW(run.run(keys, runSorvane), test_support::ScriptExhausted);
   return run.console.frame();
 }
 
-const std::vector<console::RedoCase> kCases = {
+const std::vector<test_support::RedoCase> kCases = {
     {"the sales tax rate refused twice, the down payment once",
      kToTheTaxScreen + answers({"5%x", "1,5", "5", "y", "$1000", "1000"}),
      kToTheTaxScreen + answers({"5", "y", "1000"}),
@@ -63,24 +65,25 @@ const std::vector<console::RedoCase> kCases = {
 };
 
 TEST(RedoScreens, AfterRefusalsTheScreenIsTheOneWithoutThem) {
-  console::expectRedoScreens(kCases, screenAt, [](const Frame& shown, int row, const std::string&) {
-    console::expectColours(shown, row, 1, 80, 14, 0);
-  });
+  test_support::expectRedoScreens(kCases, screenAt,
+                                  [](const Frame& shown, int row, const std::string&) {
+                                    test_support::expectColours(shown, row, 1, 80, 14, 0);
+                                  });
 }
 
 TEST(SummaryFit, ARangeTooLongIsRefusedAndTheClosingLineStandsAlone) {
   const std::string terms = kToTheTaxScreen + answers({"5", "y", "1000", "12", "1"});
   {
-    console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
-    EXPECT_THROW(run.run(terms + answers({"12"}), runSorvane), console::ScriptExhausted);
-    EXPECT_EQ(console::trimmedRow(run.console, 15),
+    test_support::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
+    EXPECT_THROW(run.run(terms + answers({"12"}), runSorvane), test_support::ScriptExhausted);
+    EXPECT_EQ(test_support::trimmedRow(run.console, 15),
               placed({{14, "Longest loan period to analyze (Max: 5 Years):"}}));
-    EXPECT_EQ(console::trimmedRow(run.console, 16),
+    EXPECT_EQ(test_support::trimmedRow(run.console, 16),
               placed({{14, "At most 7 loan periods fit on the summary screen"}}));
   }
-  console::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
-  EXPECT_THROW(run.run(terms + answers({"12", "7"}), runSorvane), console::ScriptExhausted);
-  EXPECT_EQ(console::trimmedRows(run.console, 14, 25),
+  test_support::ScriptedRun run(console::TreatedErrors::DeviceAndDiskErrors);
+  EXPECT_THROW(run.run(terms + answers({"12", "7"}), runSorvane), test_support::ScriptExhausted);
+  EXPECT_EQ(test_support::trimmedRows(run.console, 14, 25),
             (std::vector<std::string>{
                 "Loan Amount:$10175.00           Interest rate: 12 %",
                 "Years                Payment                   Total Loan          Loan Cost",
@@ -95,7 +98,7 @@ TEST(SummaryFit, ARangeTooLongIsRefusedAndTheClosingLineStandsAlone) {
                 std::string(24, ' ') + "Press ENTER for Analysis Menu",
                 "",
             }));
-  console::expectColours(run.console.frame(), 24, 25, 53, 14, 4);
+  test_support::expectColours(run.console.frame(), 24, 25, 53, 14, 4);
 }
 
 }  // namespace

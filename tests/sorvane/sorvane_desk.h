@@ -20,10 +20,10 @@
 #include "sorvane/customer.h"
 #include "sorvane/customer_file.h"
 #include "sorvane/customer_file_format.h"
-#include "support/scratch_directory.h"
-#include "support/screen_checks.h"
-#include "support/screen_text.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace deal {
 
@@ -67,15 +67,15 @@ struct Desk {
   }
 
   // The row of the screen now, without trailing blanks.
-  std::string row(int r) const { return console::trimmedRow(console, r); }
+  std::string row(int r) const { return test_support::trimmedRow(console, r); }
   // The row as the `enter`-th ENTER (from 0) found it, without trailing blanks: an answer as it
   // was given, a message with its answer before it was put away.
   std::string rowAtEnter(std::size_t enter, int r) const {
     const std::vector<console::Frame>& frames = terminal.framesAtEnters();
-    return enter < frames.size() ? console::trimmedRow(frames[enter], r) : "(no such ENTER)";
+    return enter < frames.size() ? test_support::trimmedRow(frames[enter], r) : "(no such ENTER)";
   }
 
-  console::ScriptedTerminal terminal;
+  test_support::ScriptedTerminal terminal;
   console::Console console{terminal};
   console::Channel channel;
   CustomerRecord customer;
@@ -84,7 +84,7 @@ struct Desk {
 
 // A desk on the real file system, its files under a scratch folder that holds a folder "deals".
 struct DeskOnDisk : ::testing::Test {
-  console::ScratchDirectory dir;
+  test_support::ScratchDirectory dir;
   std::unique_ptr<console::DeviceBinding> binding = console::makeSystemBinding(dir.string());
   Desk desk{*binding};
 
@@ -101,22 +101,25 @@ struct DeskOnDisk : ::testing::Test {
 
 // The top and the bottom of a box from column `left`, `inner` columns inside.
 inline std::string boxTop(int left, int inner) {
-  return console::placed({{left, "\u2554" + console::repeated("\u2550", inner) + "\u2557"}});
+  return test_support::placed(
+      {{left, "\u2554" + test_support::repeated("\u2550", inner) + "\u2557"}});
 }
 inline std::string boxBottom(int left, int inner) {
-  return console::placed({{left, "\u255a" + console::repeated("\u2550", inner) + "\u255d"}});
+  return test_support::placed(
+      {{left, "\u255a" + test_support::repeated("\u2550", inner) + "\u255d"}});
 }
 // A row of the question box of columns 23 to 57 (the file name, the printer), `text` in it.
 inline std::string questionBoxRow(std::string_view text) {
-  return console::placed({{23, "\u2551"}, {25, text}, {57, "\u2551"}});
+  return test_support::placed({{23, "\u2551"}, {25, text}, {57, "\u2551"}});
 }
 // A row of the wide box of columns 5 to 75 (the drive and path), `text` in it.
 inline std::string pathBoxRow(std::string_view text) {
-  return console::placed({{5, "\u2551"}, {7, text}, {75, "\u2551"}});
+  return test_support::placed({{5, "\u2551"}, {7, text}, {75, "\u2551"}});
 }
 // A message written from column 1 over the bottom row of the drive-and-path box.
 inline std::string overBoxBottom(const std::string& message) {
-  return message + console::repeated("\u2550", 74 - static_cast<int>(message.size())) + "\u255d";
+  return message + test_support::repeated("\u2550", 74 - static_cast<int>(message.size())) +
+         "\u255d";
 }
 
 // --- the file's lines ---

@@ -13,24 +13,26 @@
 #include "printed_head.h"
 #include "sorvane/sorvane.h"
 #include "sorvane_desk.h"
-#include "support/deal_entry_keys.h"
-#include "support/fake_binding.h"
-#include "support/screen_checks.h"
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/deal_entry_keys.h"
+#include "tests/support/fake_binding.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
+#include "tests/support/scripted_terminal.h"
+
+using namespace test_support;
 
 namespace sorvane {
 namespace {
 
-using console::expectBlankRows;
-using console::expectColours;
 using console::Frame;
-using console::placed;
 using console::ProgramEnd;
-using console::trimmedRow;
-using deal::testing::answers;
-using deal::testing::blankAnswers;
+using test_support::answers;
+using test_support::blankAnswers;
+using test_support::expectBlankRows;
+using test_support::expectColours;
+using test_support::placed;
+using test_support::trimmedRow;
 using testing::blanks;
 using testing::boxBottom;
 using testing::boxTop;
@@ -244,7 +246,8 @@ bool asksFileName(const Frame& frame) {
 // Two frames alike, row by row (to name the row that differs), then in every detail.
 void expectSameScreen(const Frame& actual, const Frame& expected) {
   for (int row = 1; row <= console::kRows; ++row) {
-    EXPECT_EQ(console::rowText(actual, row), console::rowText(expected, row)) << "row " << row;
+    EXPECT_EQ(test_support::rowText(actual, row), test_support::rowText(expected, row))
+        << "row " << row;
   }
   EXPECT_TRUE(actual == expected) << "colours, cursor or border differ";
 }
@@ -253,13 +256,13 @@ void expectSameScreen(const Frame& actual, const Frame& expected) {
 struct Sorvane {
   Sorvane() { run.terminal.recordWaits(); }
 
-  console::ScriptedRun run{console::TreatedErrors::DeviceAndDiskErrors};
+  test_support::ScriptedRun run{console::TreatedErrors::DeviceAndDiskErrors};
 
   // Runs the program on `keys`: how it ended, or nothing when it waits for a key after them.
   std::optional<ProgramEnd> runOn(std::string_view keys) {
     try {
       return run.run(keys, runSorvane);
-    } catch (const console::ScriptExhausted&) {
+    } catch (const test_support::ScriptExhausted&) {
       return std::nullopt;
     }
   }
@@ -292,14 +295,15 @@ struct Sorvane {
 TEST(SorvaneBanner, ShowsSorvanesLinesOnARedScreenWithARedBorder) {
   Sorvane sorvane;
   sorvane.runUntilTheScriptEnds("");
-  EXPECT_EQ(console::rowText(sorvane.screen(), 11, 34, 45), "   SORVANE  ");
-  EXPECT_EQ(console::rowText(sorvane.screen(), 13, 32, 47), "   Version 2.0  ");
-  EXPECT_EQ(console::rowText(sorvane.screen(), 22, 24, 55), "   Press SpaceBar to continue   ");
+  EXPECT_EQ(test_support::rowText(sorvane.screen(), 11, 34, 45), "   SORVANE  ");
+  EXPECT_EQ(test_support::rowText(sorvane.screen(), 13, 32, 47), "   Version 2.0  ");
+  EXPECT_EQ(test_support::rowText(sorvane.screen(), 22, 24, 55),
+            "   Press SpaceBar to continue   ");
   EXPECT_EQ(sorvane.row(5), boxTop(12, 54));
   EXPECT_EQ(sorvane.row(19), boxBottom(12, 54));
   // The maker's notice stands inside the box, on rows 16 and 18.
-  EXPECT_NE(console::rowText(sorvane.screen(), 16, 13, 66), blanks(54));
-  EXPECT_NE(console::rowText(sorvane.screen(), 18, 13, 66), blanks(54));
+  EXPECT_NE(test_support::rowText(sorvane.screen(), 16, 13, 66), blanks(54));
+  EXPECT_NE(test_support::rowText(sorvane.screen(), 18, 13, 66), blanks(54));
   for (int row = 1; row <= 25; ++row) expectColours(sorvane.screen(), row, 1, 80, 14, 4);
   EXPECT_EQ(sorvane.screen().border, 4);
 }
@@ -311,7 +315,7 @@ TEST(SorvaneBanner, OnlyTheSpaceBarGoesOnToTheMainMenu) {
   sorvane.run.terminal.press(console::keys::kDown);
   sorvane.runUntilTheScriptEnds("");
   EXPECT_FALSE(showsMainMenu(sorvane.screen()));
-  EXPECT_EQ(console::rowText(sorvane.screen(), 11, 34, 45), "   SORVANE  ");
+  EXPECT_EQ(test_support::rowText(sorvane.screen(), 11, 34, 45), "   SORVANE  ");
 
   Sorvane spaced;
   spaced.run.terminal.type("x\r");
@@ -811,7 +815,7 @@ TEST(SorvaneExit, LeavesAClearedBrightWhiteOnBlackScreenWithABlackBorder) {
     EXPECT_EQ(end->status, 0);
     EXPECT_EQ(sorvane.run.terminal.keysLeft(), 0U);
     for (int row = 1; row <= 25; ++row) {
-      EXPECT_EQ(console::rowText(sorvane.screen(), row), blanks(80)) << row;
+      EXPECT_EQ(test_support::rowText(sorvane.screen(), row), blanks(80)) << row;
       expectColours(sorvane.screen(), row, 1, 80, 15, 0);
     }
     EXPECT_EQ(sorvane.screen().border, 0);

@@ -1,7 +1,7 @@
 // How a failing parameterised test shows its case: by the case's name, or by its values as its
 // table writes them ({"N", "New"}), not as the bytes of a struct.
 //
-// A case with a `name` takes the template below through `using test_cases::PrintTo;` in the
+// A case with a `name` takes the template below through `using test_support::PrintTo;` in the
 // namespace of the case; a case without one gets a PrintTo of its own that calls printCase.
 #pragma once
 
@@ -14,7 +14,7 @@
 #include <system_error>
 #include <type_traits>
 
-namespace test_cases {
+namespace test_support {
 
 template <typename Case>
 requires requires(const Case& c) { std::string_view(c.name); }
@@ -84,4 +84,4 @@ void printCase(std::ostream* out, const Values&... values) {
   *out << '}';
 }
 
-}  // namespace test_cases
+}  // namespace test_support

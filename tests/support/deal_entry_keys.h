@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace deal::testing {
+namespace test_support {
 
 // Each answer typed, then ENTER.
 inline std::string answers(std::initializer_list<std::string_view> typed) {
@@ -40,4 +40,4 @@ inline std::string tradeInformationKeys(std::string_view purchasedFromWhen = "Sm
                   "1500", "Roof rack", "2200"});
 }
 
-}  // namespace deal::testing
+}  // namespace test_support

@@ -14,25 +14,21 @@
 
 #include "console/program.h"
 #include "deal/deal_record.h"
-#include "support/screen_checks.h"
-#include "support/screen_text.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_terminal.h"
 
-namespace deal::testing {
+namespace test_support {
 
-using console::expectBlankRows;
-using console::expectColours;
-using console::expectEachRowBlank;
-using console::placed;
-using console::repeated;
-using console::trimmedRow;
+using deal::DealRecord;
+namespace keys = console::keys;
 
 enum class RunEnd { Returned, WaitingForKey };
 
 // One run of entry screens on a record. The console starts as the programs leave it after
 // their title banner (yellow on red, red border), so a screen that sets no colours shows red.
 struct DealRun {
-  console::ScriptedTerminal terminal;
+  test_support::ScriptedTerminal terminal;
   console::Console console{terminal};
   DealRecord deal;
 
@@ -50,7 +46,7 @@ struct DealRun {
       const console::ProgramEnd end = console::runFlow(console, [&] { screens(console, deal); });
       EXPECT_EQ(end.status, 0) << end.farewell;
       return RunEnd::Returned;
-    } catch (const console::ScriptExhausted&) {
+    } catch (const test_support::ScriptExhausted&) {
       return RunEnd::WaitingForKey;
     }
   }
@@ -91,7 +87,7 @@ inline void expectFreshPage(const console::Frame& screen, std::string_view title
 }
 
 // Whether rows 20 and 21 show the top and the text of the ENTER pause box, whatever else stands
-// on them: inside an explanation box too (console::showsEnterPause wants row 21 to hold the
+// on them: inside an explanation box too (test_support::showsEnterPause wants row 21 to hold the
 // pause alone).
 inline bool showsEnterPauseBox(const console::Frame& frame) {
   return trimmedRow(frame, 20).find("\u2554" + repeated("\u2550", 25) + "\u2557") !=
@@ -119,4 +115,4 @@ inline void expectExplanationBox(const console::Frame& screen,
   expectBlankRows(screen, 24, 25);
 }
 
-}  // namespace deal::testing
+}  // namespace test_support

@@ -12,11 +12,17 @@
 
 #include "console/devices.h"
 #include "console/program.h"
-#include "support/fake_binding.h"
-#include "support/screen_text.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/fake_binding.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_terminal.h"
 
-namespace console::devices_testing {
+namespace test_support {
+
+using console::PrinterReady;
+
+using console::Cell;
+using console::OutputQuestion;
+using console::TreatedErrors;
 
 namespace fs = std::filesystem;
 using FileMode = DeviceBinding::FileMode;
@@ -111,4 +117,4 @@ class DevicesTest : public ::testing::Test {
   Console console{terminal};
   FakeBinding binding;
 };
-}  // namespace console::devices_testing
+}  // namespace test_support

@@ -19,7 +19,7 @@
 #include "console/terminal.h"
 #include "console/utf8.h"
 
-namespace emulated {
+namespace test_support {
 
 // The colours an erase fills in on a terminal without bce.
 inline constexpr int kEraseForeground = 200;
@@ -235,4 +235,4 @@ inline std::string firstDifference(const EmulatedTerminal& terminal, const conso
   return "";
 }
 
-}  // namespace emulated
+}  // namespace test_support

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace console {
+namespace test_support {
 
 class EnvironmentVariable {
  public:
@@ -33,4 +33,4 @@ class EnvironmentVariable {
   std::optional<std::string> saved_;
 };
 
-}  // namespace console
+}  // namespace test_support

@@ -1,5 +1,6 @@
 // How a failing test shows an error number: its number and its text ("61 (Disk full)"), not the
-// bytes of an enum.
+// bytes of an enum. It stays in the error number's namespace, where the test framework looks for
+// it; the other test helpers are in test_support.
 #pragma once
 
 #include <ostream>

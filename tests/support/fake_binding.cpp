@@ -1,10 +1,12 @@
-#include "support/fake_binding.h"
+#include "tests/support/fake_binding.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-namespace console {
+namespace test_support {
+
+using console::Device;
 
 namespace {
 std::string printerName(int printer) { return Device::printer(printer).name(); }
@@ -207,4 +209,4 @@ void FakeBinding::abandonFile() {
   pending_.clear();
 }
 
-}  // namespace console
+}  // namespace test_support

@@ -19,9 +19,12 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "support/error_printing.h"
+#include "tests/support/error_printing.h"
 
-namespace console {
+namespace test_support {
+
+using console::DeviceBinding;
+using console::ErrorNumber;
 
 class FakeBinding final : public DeviceBinding {
  public:
@@ -119,4 +122,4 @@ class FakeBinding final : public DeviceBinding {
   std::string pending_;  // written to the open file, not yet committed
 };
 
-}  // namespace console
+}  // namespace test_support

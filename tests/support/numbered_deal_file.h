@@ -8,7 +8,7 @@
 #include "sorvane/customer.h"
 #include "sorvane/customer_file_format.h"
 
-namespace sorvane {
+namespace test_support {
 
 // The deal of file `index`: a purchaser, a vehicle with three options and a trade-in, terms.
 inline std::string numberedDealFile(int index) {
@@ -46,4 +46,4 @@ inline std::string numberedDealFile(int index) {
   return text;
 }
 
-}  // namespace sorvane
+}  // namespace test_support

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace test_support {
 
 inline void makeNamedPipe(const std::string& path) {
   if (::mkfifo(path.c_str(), 0600) != 0)
@@ -31,4 +31,4 @@ inline void makeSparseFile(const std::string& path, std::string_view start, std:
   std::filesystem::resize_file(path, size);
 }
 
-}  // namespace console
+}  // namespace test_support

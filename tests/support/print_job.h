@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "support/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
-namespace console {
+namespace test_support {
 
 // The script's text; `beforeCopy` runs before the copy is taken (to fail a run).
 inline std::string printJobScript(std::string_view beforeCopy = {}) {
@@ -26,4 +26,4 @@ inline std::string writeExecutable(const std::string& path, const std::string& b
   return path;
 }
 
-}  // namespace console
+}  // namespace test_support

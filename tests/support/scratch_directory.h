@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace console {
+namespace test_support {
 
 class ScratchDirectory {
  public:
@@ -58,4 +58,4 @@ inline std::vector<std::string> entriesOf(const std::filesystem::path& directory
   return names;
 }
 
-}  // namespace console
+}  // namespace test_support

@@ -1,10 +1,12 @@
-#include "support/screen_checks.h"
+#include "tests/support/screen_checks.h"
 
 #include <gtest/gtest.h>
 
-#include "support/screen_text.h"
+#include "tests/support/screen_text.h"
 
-namespace console {
+namespace test_support {
+
+using console::Cell;
 
 std::string repeated(std::string_view text, int count) {
   std::string out;
@@ -35,4 +37,4 @@ void expectEachRowBlank(const Frame& frame, std::initializer_list<int> rows) {
   for (int row : rows) EXPECT_EQ(trimmedRow(frame, row), "") << "row " << row;
 }
 
-}  // namespace console
+}  // namespace test_support

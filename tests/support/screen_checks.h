@@ -10,7 +10,11 @@
 
 #include "console/screen.h"
 
-namespace console {
+namespace test_support {
+
+using console::Console;
+
+using console::Frame;
 
 // `count` copies of a text.
 std::string repeated(std::string_view text, int count);
@@ -27,4 +31,4 @@ void expectBlankRows(const Frame& frame, int first, int last);
 // Each of `rows` holds nothing but blanks.
 void expectEachRowBlank(const Frame& frame, std::initializer_list<int> rows);
 
-}  // namespace console
+}  // namespace test_support

@@ -1,4 +1,4 @@
-#include "support/screen_compare.h"
+#include "tests/support/screen_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,15 @@
 #include <string>
 
 #include "console/utf8.h"
-#include "support/screen_checks.h"
-#include "support/screen_text.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_text.h"
 
-namespace console {
+namespace test_support {
+
+using console::kColumns;
+
+using console::Cell;
+using console::encodeUtf8;
 
 namespace {
 
@@ -71,4 +76,4 @@ void expectSameWaitsAfter(const std::vector<Frame>& withMessages, std::size_t fi
   }
 }
 
-}  // namespace console
+}  // namespace test_support

@@ -10,7 +10,11 @@
 
 #include "console/terminal.h"
 
-namespace console {
+namespace test_support {
+
+using console::kRows;
+
+using console::Frame;
 
 // Fails the test, naming the first cells that differ and both rows they stand on, unless
 // `shown` and `reference` agree in every cell (character, foreground, background), in the
@@ -43,4 +47,4 @@ using RowColours = std::function<void(const Frame& shown, int row, const std::st
 void expectRedoScreens(const std::vector<RedoCase>& cases, const ScreenAtKeys& screenAt,
                        const RowColours& rowColours);
 
-}  // namespace console
+}  // namespace test_support

@@ -1,10 +1,13 @@
-#include "support/screen_text.h"
+#include "tests/support/screen_text.h"
 
 #include <gtest/gtest.h>
 
 #include "console/utf8.h"
 
-namespace console {
+namespace test_support {
+
+using console::characterCount;
+using console::encodeUtf8;
 
 namespace {
 std::string withoutTrailingBlanks(std::string text) {
@@ -45,4 +48,4 @@ std::string placed(std::initializer_list<std::pair<int, std::string_view>> piece
   return withoutTrailingBlanks(row);
 }
 
-}  // namespace console
+}  // namespace test_support

@@ -9,7 +9,12 @@
 
 #include "console/screen.h"
 
-namespace console {
+namespace test_support {
+
+using console::Console;
+using console::kColumns;
+
+using console::Frame;
 
 // The characters of `row` from column `first` to column `last`, as UTF-8.
 std::string rowText(const Frame& frame, int row, int first = 1, int last = kColumns);
@@ -26,4 +31,4 @@ bool showsEnterPause(const Frame& frame);
 // trailing blanks (like trimmedRow). Texts that overlap fail the test.
 std::string placed(std::initializer_list<std::pair<int, std::string_view>> pieces);
 
-}  // namespace console
+}  // namespace test_support

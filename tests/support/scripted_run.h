@@ -9,11 +9,15 @@
 
 #include "console/channel.h"
 #include "console/program.h"
-#include "support/fake_binding.h"
-#include "support/screen_text.h"
-#include "support/scripted_terminal.h"
+#include "tests/support/fake_binding.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_terminal.h"
 
-namespace console {
+namespace test_support {
+
+using console::Channel;
+using console::ProgramEnd;
+using console::TreatedErrors;
 
 struct ScriptedRun {
   using Flow = std::function<void(Console&, Channel&)>;
@@ -63,4 +67,4 @@ inline std::vector<Frame> enterPauses(const ScriptedTerminal& terminal) {
   return frames;
 }
 
-}  // namespace console
+}  // namespace test_support

@@ -1,6 +1,8 @@
-#include "support/scripted_terminal.h"
+#include "tests/support/scripted_terminal.h"
 
-namespace console {
+namespace test_support {
+
+namespace keys = console::keys;
 
 namespace {
 // Length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
@@ -48,4 +50,4 @@ Key ScriptedTerminal::nextKey(int timeoutMs) {
 
 void ScriptedTerminal::pause(int /*milliseconds*/) { pauseFrames_.push_back(last_); }
 
-}  // namespace console
+}  // namespace test_support

@@ -10,7 +10,11 @@
 
 #include "console/terminal.h"
 
-namespace console {
+namespace test_support {
+
+using console::Frame;
+using console::Key;
+using console::Terminal;
 
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted()
@@ -76,4 +80,4 @@ class ScriptedTerminal final : public Terminal {
   int bells_ = 0;
 };
 
-}  // namespace console
+}  // namespace test_support

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace console {
+namespace test_support {
 
 class TmpfsMount {
  public:
@@ -53,4 +53,4 @@ class TmpfsMount {
   bool mounted_ = false;
 };
 
-}  // namespace console
+}  // namespace test_support

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "console/numbers.h"
-#include "support/case_printing.h"
+#include "tests/support/case_printing.h"
+
+using namespace test_support;
 
 namespace tavrik {
 namespace {
@@ -22,8 +24,8 @@ struct SummaryCase {
   const char* loanCost;        // "$########.##"
 };
 void PrintTo(const SummaryCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.terms.loanAmount, c.terms.ratePercent, c.terms.loanYears,
-                        c.paymentCount, c.monthlyPayment, c.totalRepayment, c.loanCost);
+  test_support::printCase(out, c.terms.loanAmount, c.terms.ratePercent, c.terms.loanYears,
+                          c.paymentCount, c.monthlyPayment, c.totalRepayment, c.loanCost);
 }
 
 class LoanSummaryTest : public testing::TestWithParam<SummaryCase> {};
@@ -73,7 +75,7 @@ struct RoundingCase {
   float rounded;
 };
 void PrintTo(const RoundingCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.value, c.rounded);
+  test_support::printCase(out, c.value, c.rounded);
 }
 
 class RowRoundingTest : public testing::TestWithParam<RoundingCase> {};
@@ -112,7 +114,7 @@ struct RefusalCase {
   bool refused;
 };
 void PrintTo(const RefusalCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.name, c.value, c.refused);
+  test_support::printCase(out, c.name, c.value, c.refused);
 }
 
 class BoundsTest : public testing::TestWithParam<RefusalCase> {};

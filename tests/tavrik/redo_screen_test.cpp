@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "support/screen_checks.h"
-#include "support/screen_compare.h"
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
 #include "tavrik/tavrik.h"
+#include "tests/support/screen_checks.h"
+#include "tests/support/screen_compare.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace tavrik {
 namespace {
@@ -19,15 +21,15 @@ using console::Frame;
 
 // The screen Tavrik shows at the question where `keys` run out.
 Frame screenAt(const std::string& keys) {
-  console::ScriptedRun run;
-  EXPECT_THROW(run.run(keys, runTavrik), console::ScriptExhausted);
+  test_support::ScriptedRun run;
+  EXPECT_THROW(run.run(keys, runTavrik), test_support::ScriptExhausted);
   return run.console.frame();
 }
 
 // A row of the loan questions: the text from column 20.
 std::string fromColumn20(std::string_view text) { return std::string(19, ' ') + std::string(text); }
 
-const std::vector<console::RedoCase> kCases = {
+const std::vector<test_support::RedoCase> kCases = {
     {"the amount refused twice by the entry",
      " abc\r1,000\r5000\r12\r",
      " 5000\r12\r",
@@ -76,9 +78,10 @@ const std::vector<console::RedoCase> kCases = {
 };
 
 TEST(RedoScreens, AfterRefusalsTheScreenIsTheOneWithoutThem) {
-  console::expectRedoScreens(kCases, screenAt, [](const Frame& shown, int row, const std::string&) {
-    console::expectColours(shown, row, 1, 80, 7, 1);
-  });
+  test_support::expectRedoScreens(kCases, screenAt,
+                                  [](const Frame& shown, int row, const std::string&) {
+                                    test_support::expectColours(shown, row, 1, 80, 7, 1);
+                                  });
 }
 
 }  // namespace

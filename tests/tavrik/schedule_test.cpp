@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "console/numbers.h"
-#include "support/case_printing.h"
 #include "tavrik/amortisation.h"
+#include "tests/support/case_printing.h"
+
+using namespace test_support;
 
 namespace tavrik {
 namespace {
@@ -115,8 +117,8 @@ struct FirstMonthCase {
   std::vector<int> yearEndsAfter;
 };
 void PrintTo(const FirstMonthCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.firstMonth, c.terms.loanAmount, c.terms.ratePercent,
-                        c.terms.loanYears, c.yearEndsAfter);
+  test_support::printCase(out, c.firstMonth, c.terms.loanAmount, c.terms.ratePercent,
+                          c.terms.loanYears, c.yearEndsAfter);
 }
 
 class FirstMonthTest : public testing::TestWithParam<FirstMonthCase> {};
@@ -162,7 +164,7 @@ struct TwoDecimalCase {
   const char* text;
 };
 void PrintTo(const TwoDecimalCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.amount, c.text);
+  test_support::printCase(out, c.amount, c.text);
 }
 
 class TwoDecimalTest : public testing::TestWithParam<TwoDecimalCase> {};

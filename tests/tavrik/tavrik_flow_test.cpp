@@ -4,22 +4,24 @@
 
 #include <string>
 
-#include "support/case_printing.h"
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
 #include "tavrik/tavrik.h"
+#include "tests/support/case_printing.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace tavrik {
 namespace {
 
 using console::Cell;
 using console::ProgramEnd;
-using console::ScriptExhausted;
 using console::keys::kEnter;
 using console::keys::kEscape;
 using console::keys::kLeft;
+using test_support::ScriptExhausted;
 
-class TavrikFlowTest : public testing::Test, protected console::ScriptedRun {
+class TavrikFlowTest : public testing::Test, protected test_support::ScriptedRun {
  protected:
   ProgramEnd run() { return ScriptedRun::run(runTavrik); }
   // Runs until the script runs out at a question, leaving the screen of that question.
@@ -27,9 +29,9 @@ class TavrikFlowTest : public testing::Test, protected console::ScriptedRun {
 
   // The characters of `row` from column `first` to column `last`.
   std::string text(int row, int first, int last) const {
-    return console::rowText(console, row, first, last);
+    return test_support::rowText(console, row, first, last);
   }
-  std::string trimmedRow(int row) const { return console::trimmedRow(console, row); }
+  std::string trimmedRow(int row) const { return test_support::trimmedRow(console, row); }
   bool rowIsBlank(int row) const { return trimmedRow(row).empty(); }
   void expectLightGreyOnBlue(int row, int column) const {
     const Cell& cell = console.cell(row, column);
@@ -82,7 +84,7 @@ struct SummaryFormCase {
   const char* rateLine;    // row 8 from column 23
 };
 void PrintTo(const SummaryFormCase& c, std::ostream* out) {
-  test_cases::printCase(out, c.keys, c.amountLine, c.rateLine);
+  test_support::printCase(out, c.keys, c.amountLine, c.rateLine);
 }
 
 class TavrikSummaryFormTest : public TavrikFlowTest,

@@ -5,21 +5,23 @@
 #include <filesystem>
 #include <string>
 
-#include "support/print_job.h"
-#include "support/scratch_directory.h"
-#include "support/screen_compare.h"
-#include "support/screen_text.h"
-#include "support/scripted_run.h"
 #include "tavrik/amortisation.h"
 #include "tavrik/schedule.h"
 #include "tavrik/tavrik.h"
+#include "tests/support/print_job.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/screen_compare.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_run.h"
+
+using namespace test_support;
 
 namespace tavrik {
 namespace {
 
-using console::FakeBinding;
 using console::ProgramEnd;
-using console::ScriptExhausted;
+using test_support::FakeBinding;
+using test_support::ScriptExhausted;
 
 // 300 at 12 % over a quarter of a year: three payments, the first in December.
 const std::string kShortLoanKeys = " 300\r12\r.25\rp";
@@ -54,10 +56,10 @@ const std::string kYear2 =
     "\r\nYear # 2 \r\nInterest paid this year: $ 3.02\r\n\r\nEquity paid this year: $ 200.99\r\n"
     "\r\n\r\n";
 
-class TavrikPrinterTest : public testing::Test, protected console::ScriptedRun {
+class TavrikPrinterTest : public testing::Test, protected test_support::ScriptedRun {
  protected:
   ProgramEnd run() { return ScriptedRun::run(runTavrik); }
-  std::string trimmedRow(int row) const { return console::trimmedRow(console, row); }
+  std::string trimmedRow(int row) const { return test_support::trimmedRow(console, row); }
 };
 
 TEST_F(TavrikPrinterTest, TheSummaryAloneEndsWithAFormFeedWhenNoTableIsWanted) {
@@ -159,14 +161,14 @@ TEST_F(TavrikPrinterTest, OnceTheMessageIsAnsweredTheScreenIsThatOfAPrinterThatN
   terminal.type(kShortLoanKeys + "c\r\ry12\r" + "\r" + "n");
   EXPECT_EQ(run().status, 0);
 
-  console::ScriptedRun neverFailed;
+  test_support::ScriptedRun neverFailed;
   neverFailed.recordPrinterWrites();
   neverFailed.terminal.type(kShortLoanKeys + "c\r\ry12\r" + "n");
   EXPECT_EQ(neverFailed.run(runTavrik).status, 0);
-  EXPECT_EQ(console::trimmedRow(neverFailed.screenAtTheLastPrinterWrite(), 12),
+  EXPECT_EQ(test_support::trimmedRow(neverFailed.screenAtTheLastPrinterWrite(), 12),
             std::string(29, ' ') + "Printing analysis...");
-  console::expectSameScreen(screenAtTheLastPrinterWrite(),
-                            neverFailed.screenAtTheLastPrinterWrite());
+  test_support::expectSameScreen(screenAtTheLastPrinterWrite(),
+                                 neverFailed.screenAtTheLastPrinterWrite());
 }
 
 TEST_F(TavrikPrinterTest, TheRecoveryMessageStandsUnderThePrintingNotice) {
@@ -196,7 +198,7 @@ namespace tavrik {
 namespace {
 
 TEST(PaymentRowOnThePrinter, AFourDigitPaymentNumberRunsPastColumnSixAndTheRowContinuesBelow) {
-  console::ScriptedRun printer;
+  test_support::ScriptedRun printer;
   console::Channel& channel = printer.channel;
   FakeBinding& binding = printer.binding;
   // 100 years: 1200 payments; make 999 of them, then write the 1000th.
@@ -219,22 +221,23 @@ TEST(PaymentRowOnThePrinter, AFourDigitPaymentNumberRunsPastColumnSixAndTheRowCo
 }
 
 TEST(TavrikWithAPrintCommand, TheSummaryAndTheTableAreOneJobHandedWhenTheTableEnds) {
-  console::ScratchDirectory dir;
+  test_support::ScratchDirectory dir;
   console::PrinterCommands commands;
   commands.setCommand(
-      1, {console::writeExecutable(dir / "print-job", console::printJobScript()), dir.string()});
+      1, {test_support::writeExecutable(dir / "print-job", test_support::printJobScript()),
+          dir.string()});
   const auto binding = console::makeSystemBinding(dir.string(), commands);
-  console::ScriptedTerminal terminal;
+  test_support::ScriptedTerminal terminal;
   console::Console console(terminal);
   console::Channel channel(console, *binding, console::TreatedErrors::PrinterErrors);
   terminal.type(kShortLoanKeys + "c\r\ry12\rn");
 
   EXPECT_EQ(console::runFlow(console, [&] { runTavrik(console, channel); }).status, 0);
-  EXPECT_EQ(console::contentOf(dir / "runs"), "run\n");
-  EXPECT_EQ(console::contentOf(dir / "paper"), kShortLoanSummary +                        //
-                                                   kHeadings + kRow1 + kYear1 + "\r\n" +  //
-                                                   kHeadings + kRow2 + kRow3 + kYear2 + "\r\n" +
-                                                   "\f");
+  EXPECT_EQ(test_support::contentOf(dir / "runs"), "run\n");
+  EXPECT_EQ(test_support::contentOf(dir / "paper"), kShortLoanSummary +                        //
+                                                        kHeadings + kRow1 + kYear1 + "\r\n" +  //
+                                                        kHeadings + kRow2 + kRow3 + kYear2 +
+                                                        "\r\n" + "\f");
   EXPECT_FALSE(std::filesystem::exists(dir / "LPT1.PRN"));
 }
 
