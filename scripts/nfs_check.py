@@ -269,9 +269,15 @@ if [ $n != 3 ]; then
   grep " /mnt/local-locks " /proc/self/mountinfo | sed "s|^|CHECK desk$n mount: |"
 fi
 rounds /mnt/v3 v3
-touch /mnt/v3/sync/done-$n
-[ $n = 3 ] && { waitfor /mnt/v3/sync/done-1 900; waitfor /mnt/v3/sync/done-2 900; touch /mnt/v3/sync/all-done; }
+# The end: each desk lets its hard mounts go while the server still answers, and says so on a soft
+# mount of its own, the last to go, which cannot hang once the server has gone. The server ends
+# when desk 3 has seen every desk's mounts gone, its own too.
+phase="end"
+mountshare /mnt/end vers=3,soft,nolock,timeo=50,retrans=3,lookupcache=none,noac
 umount -f /mnt/v3 /mnt/v4 /mnt/local-locks /mnt/soft 2>/dev/null
+touch /mnt/end/sync/unmounted-$n
+[ $n = 3 ] && { waitfor /mnt/end/sync/unmounted-1 900; waitfor /mnt/end/sync/unmounted-2 900; touch /mnt/end/sync/all-done; }
+umount -f /mnt/end 2>/dev/null
 """
 
 # The desk of the outage step: Sorvane in a pseudo-terminal saving while the server is stopped.
