@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "console/utf8.h"
-#include "deal/totals.h"
 
 namespace deal {
 
@@ -86,16 +85,6 @@ void showInRoom(Console& console, const Room& room, const Question& question,
 }
 
 }  // namespace
-
-console::AnswerRule keepingTotalsFinite(DealRecord& deal, float* field) {
-  return {.overflows = [&deal, field](float value) {
-    const float kept = *field;
-    *field = value;
-    const DealRecord withAnswer = deal;
-    *field = kept;
-    return !totalsStayFinite(withAnswer);
-  }};
-}
 
 void askWithinRoom(Console& console, const Question& question, int lastColumn) {
   const Frame before = console.frame();

@@ -14,13 +14,8 @@
 #include <span>
 
 #include "console/form.h"
-#include "deal/deal_record.h"
 
 namespace deal {
-
-// The rule of an amount that a total of `deal` is derived from (`field` is one of its fields):
-// an answer after which a total would no longer be finite is refused with "Overflow".
-console::AnswerRule keepingTotalsFinite(DealRecord& deal, float* field);
 
 // Asks `question` (console::ask) and keeps a taken text answer to its room; a question without a
 // field keeps no answer, as console::ask promises.

@@ -21,6 +21,18 @@ using console::Question;
 
 constexpr int kLastColumn = console::kColumns;
 
+// The rule of an amount that a total of `deal` is derived from (`field` is one of its fields):
+// an answer after which a total would no longer be finite is refused with "Overflow".
+console::AnswerRule keepingTotalsFinite(DealRecord& deal, float* field) {
+  return {.overflows = [&deal, field](float value) {
+    const float kept = *field;
+    *field = value;
+    const DealRecord withAnswer = deal;
+    *field = kept;
+    return !totalsStayFinite(withAnswer);
+  }};
+}
+
 // --- screens ---
 
 // Every screen starts from a whole screen cleared in the colours its questions are asked in.
