@@ -1,5 +1,7 @@
 #include "deal/money_column.h"
 
+#include <string>
+
 #include "console/channel.h"
 #include "console/columns.h"
 #include "console/numbers.h"
@@ -27,7 +29,7 @@ void writeMoneyLine(Output& output, std::string_view label, float amount) {
 
 template <typename Output>
 void writeMoneyRule(Output& output) {
-  writeRow(output, {at(kMoneyColumn, "---------")});
+  writeRow(output, {at(kMoneyColumn, std::string(kMoneyPicture.size(), '-'))});
 }
 
 namespace {

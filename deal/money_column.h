@@ -49,7 +49,7 @@ inline constexpr std::string_view kBalanceDue = "Balance Due:";
 // a label from the start of the line, its amount at the money column;
 template <typename Output>
 void writeMoneyLine(Output& output, std::string_view label, float amount);
-// the dashes under the amounts;
+// the dashes under the amounts, as many as the money picture is wide;
 template <typename Output>
 void writeMoneyRule(Output& output);
 // the sales tax with its rate, the two fees, the down payment, the dashes and the balance due.
