@@ -28,7 +28,7 @@ std::string_view longestPeriodRefusal(const DealRecord& entered, float longest) 
   const bool withLine = notIncludedLine(deal).has_value();
   const auto lines = static_cast<int>(computeLoanTable(deal).size()) + (withLine ? 1 : 0);
   if (lines <= kSummaryLoanRows) return {};
-  return withLine ? kSixPeriodsFit : kSevenPeriodsFit;
+  return withLine ? kPeriodsFitWithLine : kPeriodsFitOnScreen;
 }
 
 // --- the lines shared with the printed analysis ---

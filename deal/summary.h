@@ -2,6 +2,8 @@
 // the screen and the printed analysis both use, so paper and screen agree.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -45,11 +47,42 @@ inline constexpr console::Colours kClosingLineColours = console::kYellowOnRed;
 // Sets the closing line's colours and puts the cursor where its prompt starts, for the prompt
 // that Sorvane or Kelbrit writes there.
 void startClosingLine(console::Console& console);
-// The notices of a longest period whose range does not fit on the summary screen.
-inline constexpr std::string_view kSevenPeriodsFit =
-    "At most 7 loan periods fit on the summary screen";
-inline constexpr std::string_view kSixPeriodsFit =
-    "At most 6 loan periods fit with the not-included line";
+
+namespace detail {
+// "At most ", `count` in digits, then `rest`: the characters of a notice stating a count that
+// is a constant. `count` is 1 or more.
+template <int count, std::size_t restSize>
+constexpr auto atMostNotice(const char (&rest)[restSize]) {
+  static_assert(count >= 1);
+  constexpr std::string_view kLead = "At most ";
+  constexpr std::size_t kDigits = [] {
+    std::size_t digits = 1;
+    for (int left = count; left >= 10; left /= 10) ++digits;
+    return digits;
+  }();
+  std::array<char, kLead.size() + kDigits + restSize - 1> text{};
+  std::size_t next = 0;
+  for (const char c : kLead) text[next++] = c;
+  int left = count;
+  for (std::size_t i = kDigits; i > 0; --i, left /= 10) {
+    text[next + i - 1] = static_cast<char>('0' + left % 10);
+  }
+  next += kDigits;
+  for (std::size_t i = 0; i + 1 < restSize; ++i) text[next++] = rest[i];
+  return text;
+}
+inline constexpr auto kPeriodsFitOnScreenText =
+    atMostNotice<kSummaryLoanRows>(" loan periods fit on the summary screen");
+inline constexpr auto kPeriodsFitWithLineText =
+    atMostNotice<kSummaryLoanRows - 1>(" loan periods fit with the not-included line");
+}  // namespace detail
+
+// The notices of a longest period whose range does not fit on the summary screen: the loan
+// rows the screen holds, and one fewer beside the not-included line.
+inline constexpr std::string_view kPeriodsFitOnScreen{detail::kPeriodsFitOnScreenText.data(),
+                                                      detail::kPeriodsFitOnScreenText.size()};
+inline constexpr std::string_view kPeriodsFitWithLine{detail::kPeriodsFitWithLineText.data(),
+                                                      detail::kPeriodsFitWithLineText.size()};
 // Why `longest` cannot be the longest period of a deal whose other answers are entered: empty
 // when the summary screen of the deal holds its rows (and its not-included line) above the
 // closing line, one of the notices above when it does not. The deal's totals are worked out on

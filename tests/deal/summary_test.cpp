@@ -204,6 +204,18 @@ void allDownTaxOut(DealRecord& deal) {
   deal.includeSalesTaxAnswer = "N";
 }
 
+// A count is written in as many digits as it has, between "At most " and the rest.
+TEST(AtMostNotice, StatesTheCountInItsDigits) {
+  constexpr auto one = detail::atMostNotice<1>(" row");
+  constexpr auto nine = detail::atMostNotice<9>(" rows fit");
+  constexpr auto ten = detail::atMostNotice<10>(" rows fit");
+  constexpr auto hundredTwo = detail::atMostNotice<102>("");
+  EXPECT_EQ(std::string(one.begin(), one.end()), "At most 1 row");
+  EXPECT_EQ(std::string(nine.begin(), nine.end()), "At most 9 rows fit");
+  EXPECT_EQ(std::string(ten.begin(), ten.end()), "At most 10 rows fit");
+  EXPECT_EQ(std::string(hundredTwo.begin(), hundredTwo.end()), "At most 102");
+}
+
 constexpr std::string_view kSeven = "At most 7 loan periods fit on the summary screen";
 constexpr std::string_view kSix = "At most 6 loan periods fit with the not-included line";
 
