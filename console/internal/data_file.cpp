@@ -136,6 +136,10 @@ bool holdNewTemporary(int fd, const std::string& path) {
   return stillNamed(fd, path);
 }
 
+// How often a save whose temporary file was taken away starts again under a new one before the
+// rename's failure is reported.
+constexpr int kTakenAwayAttempts = 3;
+
 // Makes a rename in `folder` last: best effort, as the file itself is already on the disk.
 void syncFolder(const std::string& folder) {
   const OpenFile file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -339,9 +343,42 @@ ErrorNumber DataFile::commit(int timeoutMs) {
     rewriteNeeded_ = true;
     return fileWriteError(errno);
   }
-  if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) return renameError(errno);
+  for (int attempt = 1; ::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0; ++attempt) {
+    const int error = errno;
+    if (error != ENOENT || attempt == kTakenAwayAttempts || !temporaryTakenAway())
+      return renameError(error);
+    if (ErrorNumber again = writeUnderNewTemporary(timeoutMs); again != ErrorNumber::None)
+      return again;
+  }
   temporaryPath_.clear();
   syncFolder(parentOf(targetPath_));
+  return ErrorNumber::None;
+}
+
+// Whether the temporary file is gone from its folder while the folder is still there: another
+// desk took it for a killed save's leftover and removed it. Over a network file system that desk
+// can do so in the moment between this save's create and its lock, and this machine's cache may
+// still show the name as this save's file when the save checks it.
+bool DataFile::temporaryTakenAway() const {
+  struct stat status {};
+  return ::lstat(temporaryPath_.c_str(), &status) != 0 && errno == ENOENT &&
+         ::stat(parentOf(targetPath_).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Starts the save again under a new temporary file, written whole from what the save holds,
+// with the group and mode of the file it now replaces.
+ErrorNumber DataFile::writeUnderNewTemporary(int timeoutMs) {
+  if (ErrorNumber error = createTemporaryBeside(targetPath_); error != ErrorNumber::None)
+    return error;
+  struct stat replaced {};
+  if (::stat(targetPath_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+    keepOwnersAndMode(replaced);
+  if (int error = writeAll(file_.fd(), written_, timeoutMs); error != 0)
+    return error == kTimedOut ? ErrorNumber::DeviceIoError : fileWriteError(error);
+  if (::fsync(file_.fd()) != 0 && errno != EINVAL) {
+    rewriteNeeded_ = true;
+    return fileWriteError(errno);
+  }
   return ErrorNumber::None;
 }
 

@@ -50,6 +50,8 @@ class DataFile {
   ErrorNumber createTemporaryBeside(const std::string& target);
   void keepOwnersAndMode(const struct stat& replaced);
   ErrorNumber commit(int timeoutMs);
+  bool temporaryTakenAway() const;
+  ErrorNumber writeUnderNewTemporary(int timeoutMs);
   void release();
 
   DataFileForm form_;

@@ -386,6 +386,41 @@ TEST(DataFileWrite, ASaveUnderWayElsewhereKeepsItsTemporaryFileAndCompletes) {
   for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
 }
 
+// Another desk may take a save's temporary file for a killed save's leftover and remove it (over
+// a network file system, in the moment between its create and its lock): the save starts again
+// under a new temporary file and completes whole. A folder gone meanwhile still fails the save.
+TEST(DataFileWrite, ASaveWhoseTemporaryFileWasTakenAwayCompletesUnderANewOne) {
+  ScratchDirectory dir;
+  writeContent(dir / "DEAL07", kOldFile);
+  ::chmod((dir / "DEAL07").c_str(), 0640);
+  auto binding = bindingOn(dir.string());
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile("\"Ann\"\r\n"), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile("2500\r\n"), ErrorNumber::None);
+  const Names during = entriesOf(dir.path());
+  ASSERT_EQ(during.size(), 2U);
+  ASSERT_EQ(::unlink((dir / during[0]).c_str()), 0);
+
+  EXPECT_EQ(binding->closeFile(), ErrorNumber::None);
+  EXPECT_EQ(contentOf(dir / "DEAL07"), "\"Ann\"\r\n2500\r\n");
+  EXPECT_EQ(entriesOf(dir.path()), Names{"DEAL07"});
+  EXPECT_EQ(fs::status(dir / "DEAL07").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(DataFileWrite, ASaveWhoseFolderWentMeanwhileStillFailsAsAPathNotFound) {
+  ScratchDirectory dir;
+  fs::create_directory(dir / "desk");
+  auto binding = bindingOn(dir.string());
+  ASSERT_EQ(binding->openFile("desk/DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile("\"Ann\"\r\n"), ErrorNumber::None);
+  fs::remove_all(dir / "desk");
+
+  EXPECT_EQ(binding->closeFile(), ErrorNumber::PathNotFound);
+  binding->abandonFile();
+  EXPECT_EQ(entriesOf(dir.path()), Names{});
+}
+
 TEST(DataFileWrite, ALinkedNameIsReplacedWhereItLeadsAndStaysALink) {
   ScratchDirectory dir;
   fs::create_directory(dir / "store");
