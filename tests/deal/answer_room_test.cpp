@@ -16,17 +16,6 @@ using namespace test_support;
 namespace deal {
 namespace {
 
-using test_support::answers;
-using test_support::blankAnswers;
-using test_support::DealRun;
-using test_support::expectBlankRows;
-using test_support::numberedOptions;
-using test_support::placed;
-using test_support::repeated;
-using test_support::RunEnd;
-using test_support::tradeInformationKeys;
-using test_support::trimmedRow;
-
 void options(console::Console& console, DealRecord& deal) { enterOptionList(console, deal); }
 void vehicle(console::Console& console, DealRecord& deal) {
   enterVehicleDescription(console, deal);

@@ -16,11 +16,6 @@ using namespace test_support;
 namespace deal {
 namespace {
 
-using test_support::answers;
-using test_support::DealRun;
-using test_support::placed;
-using test_support::RunEnd;
-using test_support::trimmedRow;
 using testing::equipmentCount;
 using testing::optionCount;
 

@@ -15,20 +15,6 @@ using namespace test_support;
 namespace deal {
 namespace {
 
-using test_support::DealRun;
-using test_support::expectBlankRows;
-using test_support::expectColours;
-using test_support::expectEachRowBlank;
-using test_support::expectExplanationBox;
-using test_support::expectFreshPage;
-using test_support::expectTitleFrame;
-using test_support::expectYellowOnBlackFrom;
-using test_support::kBoxSide;
-using test_support::numberedOptions;
-using test_support::placed;
-using test_support::repeated;
-using test_support::RunEnd;
-using test_support::trimmedRow;
 using testing::optionCount;
 
 void options(console::Console& console, DealRecord& deal) { enterOptionList(console, deal); }

@@ -22,8 +22,6 @@ namespace deal {
 namespace {
 
 using examples::dealWithAFullTradeIn;
-using test_support::FakeBinding;
-using test_support::trimmedRow;
 
 DealRecord totalled(DealRecord deal) {
   computeDealTotals(deal);

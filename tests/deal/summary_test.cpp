@@ -25,12 +25,6 @@ namespace {
 using console::ProgramEnd;
 using examples::dealWithATradeIn;
 using examples::workedExample;
-using test_support::kTitleFrameBottom;
-using test_support::kTitleFrameTop;
-using test_support::rowText;
-using test_support::ScriptExhausted;
-using test_support::trimmedRow;
-using test_support::trimmedRows;
 
 // A screen run of one deal worksheet step on the scripted terminal.
 class DealScreenTest : public ::testing::Test, protected test_support::ScriptedRun {

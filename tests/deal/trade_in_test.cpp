@@ -17,21 +17,6 @@ using namespace test_support;
 namespace deal {
 namespace {
 
-using test_support::answers;
-using test_support::blankAnswers;
-using test_support::DealRun;
-using test_support::expectBlankRows;
-using test_support::expectColours;
-using test_support::expectEachRowBlank;
-using test_support::expectExplanationBox;
-using test_support::expectFreshPage;
-using test_support::expectTitleFrame;
-using test_support::expectYellowOnBlackFrom;
-using test_support::kBoxSide;
-using test_support::placed;
-using test_support::RunEnd;
-using test_support::tradeInformationKeys;
-using test_support::trimmedRow;
 using testing::equipmentCount;
 
 void tradeIn(console::Console& console, DealRecord& deal) { enterTradeIn(console, deal); }

@@ -15,17 +15,6 @@ using namespace test_support;
 namespace deal {
 namespace {
 
-using test_support::answers;
-using test_support::DealRun;
-using test_support::expectBlankRows;
-using test_support::expectEachRowBlank;
-using test_support::expectFreshPage;
-using test_support::expectTitleFrame;
-using test_support::expectYellowOnBlackFrom;
-using test_support::placed;
-using test_support::RunEnd;
-using test_support::trimmedRow;
-
 void vehicle(console::Console& console, DealRecord& deal) {
   enterVehicleDescription(console, deal);
 }

@@ -17,7 +17,6 @@ using namespace test_support;
 namespace e2e {
 namespace {
 
-using test_support::EnvironmentVariable;
 using Entries = std::vector<std::string>;
 
 // A tester's environment that would steer the programs elsewhere if it reached them.

@@ -20,11 +20,6 @@ namespace kelbrit {
 namespace {
 
 using console::ProgramEnd;
-using test_support::expectColours;
-using test_support::expectSameScreen;
-using test_support::rowText;
-using test_support::ScriptExhausted;
-using test_support::trimmedRow;
 
 // The keys of the entry screens, from the vehicle to the last tax and finance answer.
 const std::string kVehicle = "2024\rKelvo\rSedan GL\r4-door\rBlue\rGrey\rHard\rN\r20000\r";

@@ -19,7 +19,6 @@ namespace kelbrit {
 namespace {
 
 using console::Frame;
-using test_support::placed;
 
 const std::string kVehicle = "2024\rKelvo\rSedan GL\r4-door\rBlue\rGrey\rHard\rN\r20000\r";
 const std::string kNoOptions = "\rEXIT\r";  // ENTER past the explanation first

@@ -15,7 +15,6 @@ namespace {
 
 using console::Frame;
 using console::ProgramEnd;
-using test_support::ScriptExhausted;
 
 constexpr char kBanner[] = "x\r ";  // keys other than the space bar do nothing at the banner
 

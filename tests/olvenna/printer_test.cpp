@@ -20,7 +20,6 @@ namespace {
 
 using console::Frame;
 using console::ProgramEnd;
-using test_support::FakeBinding;
 
 constexpr char kBanner[] = " ";
 constexpr char kPrinterReady[] =

@@ -18,7 +18,6 @@ namespace olvenna {
 namespace {
 
 using console::Frame;
-using test_support::placed;
 
 // The screen Olvenna shows at the question where `keys` run out.
 Frame screenAt(const std::string& keys) {

@@ -36,9 +36,6 @@ namespace sorvane {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::contentOf;
-using test_support::entriesOf;
-using test_support::writeContent;
 using testing::boxBottom;
 using testing::overBoxBottom;
 using Names = std::vector<std::string>;

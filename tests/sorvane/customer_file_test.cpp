@@ -25,12 +25,6 @@ namespace sorvane {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::contentOf;
-using test_support::entriesOf;
-using test_support::expectColours;
-using test_support::placed;
-using test_support::trimmedRow;
-using test_support::writeContent;
 using testing::boxBottom;
 using testing::boxTop;
 using testing::overBoxBottom;

@@ -16,11 +16,6 @@ using namespace test_support;
 namespace sorvane {
 namespace {
 
-using test_support::expectColours;
-using test_support::expectTitleFrame;
-using test_support::placed;
-using test_support::trimmedRow;
-
 struct InformationScreens : ::testing::Test {
   test_support::FakeBinding binding;
   testing::Desk desk{binding};

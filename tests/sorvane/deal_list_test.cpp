@@ -33,8 +33,6 @@ namespace sorvane {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::contentOf;
-using test_support::writeContent;
 
 // Sorvane's command line with "--list" and `rest` after it.
 console::CommandOutput answerListCommand(std::vector<std::string> rest) {

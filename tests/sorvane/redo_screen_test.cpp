@@ -22,9 +22,6 @@ namespace sorvane {
 namespace {
 
 using console::Frame;
-using test_support::answers;
-using test_support::blankAnswers;
-using test_support::placed;
 
 // The banner, a new customer with every information question passed with ENTER.
 const std::string kToTheVehicle = " 1\r" + blankAnswers(14);

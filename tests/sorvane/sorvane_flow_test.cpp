@@ -27,12 +27,6 @@ namespace {
 
 using console::Frame;
 using console::ProgramEnd;
-using test_support::answers;
-using test_support::blankAnswers;
-using test_support::expectBlankRows;
-using test_support::expectColours;
-using test_support::placed;
-using test_support::trimmedRow;
 using testing::blanks;
 using testing::boxBottom;
 using testing::boxTop;

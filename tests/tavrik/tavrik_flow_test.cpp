@@ -19,7 +19,6 @@ using console::ProgramEnd;
 using console::keys::kEnter;
 using console::keys::kEscape;
 using console::keys::kLeft;
-using test_support::ScriptExhausted;
 
 class TavrikFlowTest : public testing::Test, protected test_support::ScriptedRun {
  protected:

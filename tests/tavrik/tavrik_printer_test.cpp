@@ -20,8 +20,6 @@ namespace tavrik {
 namespace {
 
 using console::ProgramEnd;
-using test_support::FakeBinding;
-using test_support::ScriptExhausted;
 
 // 300 at 12 % over a quarter of a year: three payments, the first in December.
 const std::string kShortLoanKeys = " 300\r12\r.25\rp";
