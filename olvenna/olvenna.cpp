@@ -62,12 +62,13 @@ struct ScheduleQuestion {
   std::string_view prompt;
 };
 
-// A depreciation method: its menu entry, its questions in the order asked, and the function
-// that computes its rows from the answers and writes its table in its columns on channel 1.
+// A depreciation method: its menu entry, the headings of its table, its questions in the order
+// asked, and the function that computes its rows from the answers and writes them.
 struct ScheduleMethod {
   std::string_view menuText;
+  Method method;
   std::span<const ScheduleQuestion> questions;
-  void (*writeSchedule)(Console& console, Channel& channel, const ScheduleAnswers& answers);
+  void (*writeRows)(ScheduleTable& table, const ScheduleAnswers& answers);
 };
 
 constexpr ScheduleQuestion kDecliningBalanceQuestions[] = {
@@ -87,67 +88,22 @@ constexpr ScheduleQuestion kStraightLineQuestions[] = {
     {Asked::Year, &ScheduleAnswers::firstYear, "Enter first year of use (Ex: 1990): "},
 };
 
-// The columns of each method's table, from which both its headings and its rows are written.
-constexpr ScheduleColumn<DecliningBalanceRow> kDecliningBalanceColumns[] = {
-    {1, FieldForm::Plain, {}, {0, "YR"}, &DecliningBalanceRow::scheduleYear},
-    {7, FieldForm::Amount, {}, {3, "COST"}, &DecliningBalanceRow::assetCost},
-    {22,
-     FieldForm::Amount,
-     {3, "BEGINING"},
-     {2, "BOOK VALUE"},
-     &DecliningBalanceRow::beginningValue},
-    {37, FieldForm::Amount, {3, "TOTAL"}, {3, "DEPREC"}, &DecliningBalanceRow::totalDepreciation},
-    {51, FieldForm::Amount, {4, "ENDING"}, {2, "BOOK VALUE"}, &DecliningBalanceRow::endingValue},
-    {65, FieldForm::Amount, {5, "YEAR"}, {4, "DEPREC"}, &DecliningBalanceRow::yearDepreciation},
-};
-constexpr ScheduleColumn<CalendarRow> kSumOfYearsDigitsColumns[] = {
-    {1, FieldForm::Plain, {}, {0, "YEAR"}, &CalendarRow::calendarYear},
-    {30, FieldForm::Amount, {}, {0, " DEPRECIATION"}, &CalendarRow::yearDepreciation},
-    {60, FieldForm::Amount, {}, {0, "VALUE at YEAR END"}, &CalendarRow::valueAtYearEnd},
-};
-constexpr ScheduleColumn<CalendarRow> kStraightLineColumns[] = {
-    {1, FieldForm::Plain, {}, {0, "YEAR"}, &CalendarRow::calendarYear},
-    {30, FieldForm::Amount, {}, {0, "DEPRECIATION"}, &CalendarRow::yearDepreciation},
-    {60, FieldForm::Amount, {}, {0, "REMAINING VALUE"}, &CalendarRow::valueAtYearEnd},
-};
-static_assert(columnsFitInOrder<DecliningBalanceRow>(kDecliningBalanceColumns));
-static_assert(columnsFitInOrder<CalendarRow>(kSumOfYearsDigitsColumns));
-static_assert(columnsFitInOrder<CalendarRow>(kStraightLineColumns));
-
-// The table of a method in its columns: the headings, the rows the method writes, and the end.
-template <typename Row, typename WriteRows>
-void writeTable(Console& console, Channel& channel, std::span<const ScheduleColumn<Row>> columns,
-                WriteRows writeRows) {
-  ScheduleTable<Row> table(console, channel, columns);
-  table.writeScheduleHeadings();
-  writeRows(table);
-  table.finishSchedule();
-}
-
 // In the order of the menu: entry 1 is the first.
 constexpr ScheduleMethod kMethods[] = {
-    {"1- Double Declining Balance", kDecliningBalanceQuestions,
-     [](Console& console, Channel& channel, const ScheduleAnswers& answers) {
-       writeTable<DecliningBalanceRow>(
-           console, channel, kDecliningBalanceColumns, [&](auto& table) {
-             writeDecliningBalanceTable(
-                 table,
-                 computeDecliningBalance(answers.price, answers.salvageValue, answers.usefulLife));
-           });
+    {"1- Double Declining Balance", Method::DecliningBalance, kDecliningBalanceQuestions,
+     [](ScheduleTable& table, const ScheduleAnswers& answers) {
+       writeDecliningBalanceTable(
+           table, computeDecliningBalance(answers.price, answers.salvageValue, answers.usefulLife));
      }},
-    {"2- Sum of Year's Digits", kSumOfYearsDigitsQuestions,
-     [](Console& console, Channel& channel, const ScheduleAnswers& answers) {
-       writeTable<CalendarRow>(console, channel, kSumOfYearsDigitsColumns, [&](auto& table) {
-         writeCalendarTable(table, computeSumOfYearsDigits(answers.price, answers.salvageValue,
-                                                           answers.usefulLife, answers.firstYear));
-       });
+    {"2- Sum of Year's Digits", Method::SumOfDigits, kSumOfYearsDigitsQuestions,
+     [](ScheduleTable& table, const ScheduleAnswers& answers) {
+       writeCalendarTable(table, computeSumOfYearsDigits(answers.price, answers.salvageValue,
+                                                         answers.usefulLife, answers.firstYear));
      }},
-    {"3- Straight Line", kStraightLineQuestions,
-     [](Console& console, Channel& channel, const ScheduleAnswers& answers) {
-       writeTable<CalendarRow>(console, channel, kStraightLineColumns, [&](auto& table) {
-         writeCalendarTable(
-             table, computeStraightLine(answers.price, answers.usefulLife, answers.firstYear));
-       });
+    {"3- Straight Line", Method::StraightLine, kStraightLineQuestions,
+     [](ScheduleTable& table, const ScheduleAnswers& answers) {
+       writeCalendarTable(
+           table, computeStraightLine(answers.price, answers.usefulLife, answers.firstYear));
      }},
 };
 constexpr int kMethodCount = static_cast<int>(std::size(kMethods));
@@ -227,7 +183,10 @@ void runSchedule(Console& console, Channel& channel, int entry) {
   console::askQuestions(console, questions);
 
   askOutputDevice(console, channel);
-  method.writeSchedule(console, channel, answers);
+  ScheduleTable table(console, channel, method.method);
+  table.writeScheduleHeadings();
+  method.writeRows(table, answers);
+  table.finishSchedule();
 }
 
 }  // namespace olvenna

@@ -8,6 +8,8 @@
 
 namespace olvenna {
 
+enum class Method { DecliningBalance, SumOfDigits, StraightLine };
+
 // --- the answers the schedules can work with ---
 
 // A useful life must be a whole number of years from 1 to kMaxUsefulLife: a fraction or a life

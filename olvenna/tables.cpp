@@ -1,10 +1,5 @@
 #include "olvenna/tables.h"
 
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "console/columns.h"
 #include "console/entry.h"
 #include "console/numbers.h"
@@ -23,60 +18,50 @@ using console::writeRow;
 
 namespace {
 
-// Every line of a table starts at column 1, so an item there follows the line start directly,
-// with no tab step.
-constexpr int kLineStart = 1;
-
-RowItem itemAt(int place, std::string_view text) {
-  return place == kLineStart ? then(text) : at(place, text);
-}
-
-// A value in its column's form.
-template <typename Row>
-std::string fieldText(const ScheduleColumn<Row>& column, float value) {
-  return column.form == FieldForm::Plain ? formatPlain(value)
-                                         : formatPicture(kAmountPicture, value);
+// An amount of a table in its picture, from `column`.
+RowItem amountAt(int column, float amount) {
+  return at(column, formatPicture(kAmountPicture, amount));
 }
 
 }  // namespace
 
-template <typename Row>
-ScheduleTable<Row>::ScheduleTable(Console& console, Channel& channel,
-                                  std::span<const ScheduleColumn<Row>> columns)
-    : console_(console), channel_(channel), columns_(columns) {}
+ScheduleTable::ScheduleTable(Console& console, Channel& channel, Method method)
+    : console_(console), channel_(channel), method_(method) {}
 
-// A heading line: its words over their columns; not written when no column has a word on it.
-template <typename Row>
-void ScheduleTable<Row>::writeHeadingLine(HeadingWord ScheduleColumn<Row>::*line) {
-  std::vector<RowItem> items;
-  for (const ScheduleColumn<Row>& column : columns_) {
-    const HeadingWord& word = column.*line;
-    if (!word.text.empty()) items.push_back(itemAt(column.place + word.offset, word.text));
-  }
-  if (!items.empty()) writeRow(channel_, std::span<const RowItem>(items));
-}
-
-template <typename Row>
-void ScheduleTable<Row>::writeScheduleHeadings() {
+void ScheduleTable::writeScheduleHeadings() {
   console_.clearScreen();
-  writeHeadingLine(&ScheduleColumn<Row>::upper);
-  writeHeadingLine(&ScheduleColumn<Row>::lower);
+  switch (method_) {
+    case Method::DecliningBalance:
+      writeRow(channel_, {at(25, "BEGINING"), at(40, "TOTAL"), at(55, "ENDING"), at(70, "YEAR")});
+      writeRow(channel_, {then("YR"), at(10, "COST"), at(24, "BOOK VALUE"), at(40, "DEPREC"),
+                          at(53, "BOOK VALUE"), at(69, "DEPREC")});
+      break;
+    case Method::SumOfDigits:
+      writeRow(channel_, {then("YEAR"), at(30, " DEPRECIATION"), at(60, "VALUE at YEAR END")});
+      break;
+    case Method::StraightLine:
+      writeRow(channel_, {then("YEAR"), at(30, "DEPRECIATION"), at(60, "REMAINING VALUE")});
+      break;
+  }
   channel_.writeLine();
 }
 
 // A row's items end with the last amount; its line end is an output step of its own.
-template <typename Row>
-void ScheduleTable<Row>::writeScheduleRow(const Row& row) {
-  std::vector<RowItem> items;
-  for (const ScheduleColumn<Row>& column : columns_) {
-    items.push_back(itemAt(column.place, fieldText(column, row.*column.value)));
-  }
-  writeItems(channel_, std::span<const RowItem>(items));
+void ScheduleTable::writeScheduleRow(const DecliningBalanceRow& row) {
+  writeItems(channel_, {then(formatPlain(row.scheduleYear)), amountAt(7, row.assetCost),
+                        amountAt(22, row.beginningValue), amountAt(37, row.totalDepreciation),
+                        amountAt(51, row.endingValue), amountAt(65, row.yearDepreciation)});
+  channel_.writeLine();
+  pageBreakIfFull();
+}
+
+void ScheduleTable::writeScheduleRow(const CalendarRow& row) {
+  writeItems(channel_, {then(formatPlain(row.calendarYear)), amountAt(30, row.yearDepreciation),
+                        amountAt(60, row.valueAtYearEnd)});
   channel_.writeLine();
 }
 
-template <typename Row>
-void ScheduleTable<Row>::pageBreakIfFull() {
+void ScheduleTable::pageBreakIfFull() {
   ++tableLines_;
   if (tableLines_ == kRowsPerScreenPage && !channel_.isPrinter()) {
     console::pauseForEnter(console_, kScreenColours);
@@ -85,32 +70,23 @@ void ScheduleTable<Row>::pageBreakIfFull() {
   }
 }
 
-template <typename Row>
-void ScheduleTable<Row>::writeEndingBookValue(float value) {
+void ScheduleTable::writeEndingBookValue(float value) {
   channel_.writeLine();
   writeRow(channel_, {then("Ending Book Value: "), then(formatPicture(kAmountPicture, value))});
 }
 
-template <typename Row>
-void ScheduleTable<Row>::finishSchedule() {
+void ScheduleTable::finishSchedule() {
   channel_.endPage();
   channel_.close();
   console::pauseForEnter(console_, std::nullopt);
 }
 
-template class ScheduleTable<DecliningBalanceRow>;
-template class ScheduleTable<CalendarRow>;
-
-void writeDecliningBalanceTable(ScheduleTable<DecliningBalanceRow>& table,
-                                const DecliningBalanceSchedule& schedule) {
-  for (const DecliningBalanceRow& row : schedule.rows) {
-    table.writeScheduleRow(row);
-    table.pageBreakIfFull();
-  }
+void writeDecliningBalanceTable(ScheduleTable& table, const DecliningBalanceSchedule& schedule) {
+  for (const DecliningBalanceRow& row : schedule.rows) table.writeScheduleRow(row);
   if (schedule.endingBookValue) table.writeEndingBookValue(*schedule.endingBookValue);
 }
 
-void writeCalendarTable(ScheduleTable<CalendarRow>& table, const std::vector<CalendarRow>& rows) {
+void writeCalendarTable(ScheduleTable& table, const std::vector<CalendarRow>& rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     table.writeScheduleRow(rows[i]);
     if (i + 1 < rows.size()) table.pageBreakIfFull();
