@@ -331,24 +331,24 @@ ErrorNumber DataFile::createTemporaryBeside(const std::string& target) {
 // last. After a failed flush the system may have dropped the written bytes, so the next
 // attempt writes them all again before it flushes.
 ErrorNumber DataFile::commit(int timeoutMs) {
-  if (rewriteNeeded_) {
-    if (::ftruncate(file_.fd(), 0) != 0 || ::lseek(file_.fd(), 0, SEEK_SET) != 0)
-      return fileWriteError(errno);
-    if (int error = writeAll(file_.fd(), written_, timeoutMs); error != 0) {
-      return error == kTimedOut ? ErrorNumber::DeviceIoError : fileWriteError(error);
+  for (int attempt = 1;; ++attempt) {
+    if (rewriteNeeded_) {
+      if (::ftruncate(file_.fd(), 0) != 0 || ::lseek(file_.fd(), 0, SEEK_SET) != 0)
+        return fileWriteError(errno);
+      if (int error = writeAll(file_.fd(), written_, timeoutMs); error != 0) {
+        return error == kTimedOut ? ErrorNumber::DeviceIoError : fileWriteError(error);
+      }
+      rewriteNeeded_ = false;
     }
-    rewriteNeeded_ = false;
-  }
-  if (::fsync(file_.fd()) != 0 && errno != EINVAL) {
-    rewriteNeeded_ = true;
-    return fileWriteError(errno);
-  }
-  for (int attempt = 1; ::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0; ++attempt) {
+    if (::fsync(file_.fd()) != 0 && errno != EINVAL) {
+      rewriteNeeded_ = true;
+      return fileWriteError(errno);
+    }
+    if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) == 0) break;
     const int error = errno;
     if (error != ENOENT || attempt == kTakenAwayAttempts || !temporaryTakenAway())
       return renameError(error);
-    if (ErrorNumber again = writeUnderNewTemporary(timeoutMs); again != ErrorNumber::None)
-      return again;
+    if (ErrorNumber again = startUnderNewTemporary(); again != ErrorNumber::None) return again;
   }
   temporaryPath_.clear();
   syncFolder(parentOf(targetPath_));
@@ -365,20 +365,15 @@ bool DataFile::temporaryTakenAway() const {
          ::stat(parentOf(targetPath_).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Starts the save again under a new temporary file, written whole from what the save holds,
-// with the group and mode of the file it now replaces.
-ErrorNumber DataFile::writeUnderNewTemporary(int timeoutMs) {
+// Starts the save again under a new temporary file, with the group and mode of the file it now
+// replaces; the commit then writes it whole from what the save holds, as after a failed flush.
+ErrorNumber DataFile::startUnderNewTemporary() {
   if (ErrorNumber error = createTemporaryBeside(targetPath_); error != ErrorNumber::None)
     return error;
   struct stat replaced {};
   if (::stat(targetPath_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
     keepOwnersAndMode(replaced);
-  if (int error = writeAll(file_.fd(), written_, timeoutMs); error != 0)
-    return error == kTimedOut ? ErrorNumber::DeviceIoError : fileWriteError(error);
-  if (::fsync(file_.fd()) != 0 && errno != EINVAL) {
-    rewriteNeeded_ = true;
-    return fileWriteError(errno);
-  }
+  rewriteNeeded_ = true;
   return ErrorNumber::None;
 }
 

@@ -51,7 +51,7 @@ class DataFile {
   void keepOwnersAndMode(const struct stat& replaced);
   ErrorNumber commit(int timeoutMs);
   bool temporaryTakenAway() const;
-  ErrorNumber writeUnderNewTemporary(int timeoutMs);
+  ErrorNumber startUnderNewTemporary();
   void release();
 
   DataFileForm form_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -406,6 +407,34 @@ TEST(DataFileWrite, ASaveWhoseTemporaryFileWasTakenAwayCompletesUnderANewOne) {
   EXPECT_EQ(entriesOf(dir.path()), Names{"DEAL07"});
   EXPECT_EQ(fs::status(dir / "DEAL07").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// The new temporary file is written whole or not renamed: a rewrite cut short (here by a file
+// size limit) is written again at the next commit.
+TEST(DataFileWrite, ASaveStartedAgainUnderANewTemporaryFileNeverCommitsItHalfWritten) {
+  ScratchDirectory dir;
+  writeContent(dir / "DEAL07", kOldFile);
+  auto binding = bindingOn(dir.string());
+  const std::string deal = linesOf('d', 4, 20);
+  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(binding->writeFile(deal), ErrorNumber::None);
+  const Names during = entriesOf(dir.path());
+  ASSERT_EQ(during.size(), 2U);
+  ASSERT_EQ(::unlink((dir / during[0]).c_str()), 0);
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const ErrorNumber cut = binding->closeFile();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(cut, ErrorNumber::DiskFull);
+  EXPECT_EQ(contentOf(dir / "DEAL07"), kOldFile);
+
+  EXPECT_EQ(binding->closeFile(), ErrorNumber::None);
+  EXPECT_EQ(contentOf(dir / "DEAL07"), deal);
+  EXPECT_EQ(entriesOf(dir.path()), Names{"DEAL07"});
 }
 
 TEST(DataFileWrite, ASaveWhoseFolderWentMeanwhileStillFailsAsAPathNotFound) {
