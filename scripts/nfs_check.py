@@ -33,7 +33,8 @@ deal while the server is stopped for 30 s (tests/fixture/outage_driver):
     python3 scripts/nfs_check.py [--only outage] [BUILD_DIR]
         (default: build; NFS_CHECK_KVM=1 for KVM; --only outage: the outage step alone)
 
-Prints every report line and a summary; exits 0 when every check holds. Not part of CI.
+Prints every report line and a summary; exits 0 when every check holds. A step whose guest's
+emulated network link stalls in QEMU stops early and says so. Not part of CI.
 """
 import os
 import re
@@ -58,6 +59,11 @@ DESKS = 3
 SERVER_PAUSE_S = 30
 DEADLINE_S = 2700
 OUTAGE_DEADLINE_S = 900
+# A guest's emulated link that has sent nothing for this long (its kernel says "transmit queue 0
+# timed out N ms") has stalled in QEMU: the step stops and says so instead of waiting for its
+# deadline. The server's pauses stall the links for SERVER_PAUSE_S at most.
+STALLED_LINK_MS = 120000
+STALLED_LINK = re.compile(r"transmit queue \d+ timed out (\d+) ms")
 
 MODULES = ["nfsd", "nfsv4", "nfsv3", "virtio_net", "virtio_pci"]
 BINARIES = ["/usr/sbin/rpc.nfsd", "/usr/sbin/rpc.mountd", "/usr/sbin/exportfs", "/usr/sbin/rpcbind",
@@ -539,6 +545,11 @@ def run_guests(work, kernel_path, image, accel, role, desks, deadline_s):
         pauses_done = 0
         while time.time() - started < deadline_s:
             outputs = [desk.output() for desk in on_desks]
+            stalled = stalled_link(guests)
+            if stalled:
+                print("%s: its emulated network link has sent nothing for over %d s (QEMU); "
+                      "the step stops here" % (stalled, STALLED_LINK_MS // 1000), flush=True)
+                break
             if all("GUEST-DONE" in out or desk.process.poll() is not None
                    for out, desk in zip(outputs, on_desks)):
                 break
@@ -557,6 +568,15 @@ def run_guests(work, kernel_path, image, accel, role, desks, deadline_s):
             guest.end()
     complete = all("GUEST-DONE" in outputs[name] for name in outputs if name != "server")
     return outputs, complete, time.time() - started
+
+
+def stalled_link(guests):
+    """The name of a guest whose network link has stalled, or None."""
+    for guest in guests:
+        waits = [int(ms) for ms in STALLED_LINK.findall(guest.output())]
+        if waits and max(waits) >= STALLED_LINK_MS:
+            return guest.name
+    return None
 
 
 def report(title, outputs, complete, elapsed):
