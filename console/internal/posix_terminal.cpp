@@ -60,6 +60,11 @@ void querySize(int fd, int& rows, int& columns) {
   columns = size.ws_col;
 }
 
+// The window operation that asks the terminal to be `rows` by `columns`.
+std::string windowSizeRequest(int rows, int columns) {
+  return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
+}
+
 }  // namespace
 
 bool localeIsUtf8() {
@@ -83,6 +88,15 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd, CharacterSet characterSe
   const TerminalEntry entry = entryOfTerminal(eightBit, surroundingsOfProcess());
   renderer_ = Renderer(kRows, kColumns, entry.capabilities);
   setModeStrings(entry.giveBack, entry.takeOver);
+  int rows = kRows;
+  int columns = kColumns;
+  querySize(outputFd, rows, columns);
+  const bool growing = entry.windowOperations && (rows < kRows || columns < kColumns);
+  // Never asked to shrink; given back its old size at the end.
+  setChangeStrings(entry.shapeBack,
+                   growing ? windowSizeRequest(std::max(rows, kRows), std::max(columns, kColumns))
+                           : std::string(),
+                   growing ? windowSizeRequest(rows, columns) : std::string());
   makePipe();
   tty.inputFd = inputFd;
   tty.outputFd = outputFd;
@@ -100,14 +114,11 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd, CharacterSet characterSe
   instanceActive = true;
   tty.active = 1;
   send(std::string_view(tty.takeOver, tty.takeOverSize));
-
-  int rows = kRows;
-  int columns = kColumns;
-  querySize(outputFd_, rows, columns);
-  if (rows < kRows || columns < kColumns) {
-    // Ask the terminal to grow (xterm and its kin may); never ask it to shrink.
-    send("\x1b[8;" + std::to_string(std::max(rows, kRows)) + ";" +
-         std::to_string(std::max(columns, kColumns)) + "t");
+  if (growing) {
+    // Ask the terminal to grow (xterm and its kin may); from here on its old size is asked back
+    // at every exit (a terminal that did not grow is asked for the size it has).
+    send(std::string_view(tty.sizeGrow, tty.sizeGrowSize));
+    tty.sizeGrown = 1;
   }
   tooSmall_ = true;  // nothing shown yet: followSize sets the renderer to the terminal's size
   followSize();
@@ -148,7 +159,12 @@ void PosixTerminal::send(std::string_view bytes) {
 void PosixTerminal::present(const Frame& frame) {
   last_ = frame;
   haveFrame_ = true;
-  if (!tooSmall_) send(renderer_.update(frame));
+  if (!tooSmall_) sendUpdate();
+}
+
+void PosixTerminal::sendUpdate() {
+  send(renderer_.update(last_));
+  if (renderer_.cursorShapeSet()) tty.shapeSet = 1;
 }
 
 void PosixTerminal::followSize() {
@@ -162,13 +178,13 @@ void PosixTerminal::followSize() {
   if (!fits) {
     tooSmall_ = true;
     renderer_.invalidate();
-    send(smallTerminalNotice(rows, columns));
+    send(smallTerminalNotice(rows, columns, renderer_.capabilities()));
     return;
   }
   if (tooSmall_ || changed) {
     tooSmall_ = false;
     renderer_.resize(rows, columns);
-    if (haveFrame_) send(renderer_.update(last_));
+    if (haveFrame_) sendUpdate();
   }
 }
 

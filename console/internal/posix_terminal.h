@@ -2,7 +2,7 @@
 //
 // While a PosixTerminal lives it owns the tty: raw mode, the alternate screen, no auto-wrap,
 // and signal handlers. It gives the terminal back exactly as it found it (the saved modes, the
-// main screen, a visible cursor in its default shape, default colours) on every way out: its
+// main screen, a visible cursor in the shape it had, default colours) on every way out: its
 // destructor, a normal exit, every signal whose default is to end the process (SIGTERM, SIGHUP,
 // SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS, SIGTRAP, SIGIO, SIGPWR,
 // SIGSTKFLT and the real-time signals: readKey and pause then throw ProgramEnd{128 + signal}; a
@@ -14,16 +14,19 @@
 //
 // Waiting never spins: readKey and pause block in poll, with a timeout only while an ESC or an
 // unfinished sequence waits for the rest of its bytes. End of input or a hang-up ends the program
-// with ProgramEnd{129}. A terminal smaller than 80x25 is asked to grow and, while it stays too
-// small, shows a notice instead of the screen; keys typed meanwhile are kept for later (CTRL+C
-// still breaks at once), and the program carries on unchanged once the terminal is large enough.
+// with ProgramEnd{129}. A terminal smaller than 80x25 is asked to grow where it takes window
+// operations (TerminalEntry::windowOperations), and then asked back to its old size on every way
+// out; while it stays too small, it shows a notice instead of the screen; keys typed meanwhile are
+// kept for later (CTRL+C still breaks at once), and the program carries on unchanged once the
+// terminal is large enough.
 //
 // The renderer uses what the terminal's terminfo entry (TERM) says it can do: erasing in the
-// background colour, its colours, the cursor's shape and visibility, auto-wrap, the line set
-// (lookUpCapabilities); the alternate screen is taken with the entry's smcup and given back with
-// its rmcup, where it has them. Nothing else is sent. The screen is cleared in the terminal's own
-// colours, the cursor at the top left, before the alternate screen is left, so that a terminal
-// without one (or one that ignores it: GNU screen as it comes, mosh) is given back blank too.
+// background colour, its colours (or, without any, bold and reverse), the cursor's moves, shape
+// and visibility, auto-wrap, the line set (lookUpCapabilities); the alternate screen is taken with
+// the entry's smcup and given back with its rmcup, where it has them. Nothing else is sent. The
+// screen is cleared in the terminal's own colours, the cursor at the top left, before the alternate
+// screen is left, so that a terminal without one (or one that ignores it: GNU screen as it comes,
+// mosh) is given back blank too.
 //
 // In a locale whose character set is not UTF-8 (localeIsUtf8), typed bytes are characters of
 // that set, one byte each (taken as Latin-1), and the screen is written in it (no byte above
@@ -72,6 +75,8 @@ class PosixTerminal final : public Terminal {
   void handleSignals();
   void followSize();
   void redraw();
+  // Sends what turns the terminal's screen into the last frame.
+  void sendUpdate();
   // Reads what the terminal sent; throws ProgramEnd on end of input or a hang-up.
   void readInput();
   // Marks the terminal hung up and gives the end of the program that follows.

@@ -74,10 +74,19 @@ std::string cursorPosition(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
+// The shorter of `move` (nothing: none) and `other`.
+void keepShorter(std::optional<std::string>& move, const std::string& other) {
+  if (!move || other.size() < move->size()) move = other;
+}
+
 }  // namespace
 
 int ansiColour(int paletteColour) {
   return kAnsiOfPalette[static_cast<std::size_t>(paletteColour & 7)];
+}
+
+std::string clearingSequence(const TerminalCapabilities& capabilities) {
+  return capabilities.eraseInDisplay ? "\x1b[H\x1b[J" : "\x1b[H\x1b[2J";
 }
 
 std::string cellText(char32_t ch) {
@@ -95,6 +104,22 @@ void Renderer::resize(int rows, int columns) {
 }
 
 std::string Renderer::update(const Frame& next) {
+  if (!monochrome()) return updateWith(next);
+  return updateWith(asShown(next));
+}
+
+Frame Renderer::asShown(const Frame& next) const {
+  Frame shown = next;
+  const std::uint8_t plain = commonestBlank(next).background & 15;
+  for (Cell& cell : shown.cells) {
+    cell.foreground = monochromeRendition(cell.foreground, cell.background, plain, capabilities_);
+    cell.background = colour::kBlack;
+  }
+  shown.border = colour::kBlack;
+  return shown;
+}
+
+std::string Renderer::updateWith(const Frame& next) {
   std::string out;
   if (full_) {
     fullRedraw(out, next);
@@ -129,10 +154,16 @@ void Renderer::fullRedraw(std::string& out, const Frame& next) {
     clearScreen(out, next);
     return;
   }
-  setColours(out, next.at(1, 1).foreground, next.border);
-  out += "\x1b[2J";
+  setColours(out, monochrome() ? 0 : next.at(1, 1).foreground, next.border);
+  out += clearingSequence(capabilities_);
+  row_ = 1;
+  column_ = 1;
+  rowKnown_ = true;
+  columnKnown_ = true;
   shown_.border = next.border;
-  if (capabilities_.backgroundColourErase) {
+  if (capabilities_.backgroundColourErase || monochrome()) {
+    // The whole terminal is now blank in the border colour; without colours, blank in the
+    // terminal's own rendition, which is what a plain blank is.
     // The whole terminal is now blank in the border colour.
     for (Cell& cell : shown_.cells) cell = Cell{U' ', foreground_, background_};
     borderKnown_ = true;
@@ -145,7 +176,8 @@ void Renderer::fullRedraw(std::string& out, const Frame& next) {
 }
 
 void Renderer::clearScreen(std::string& out, const Frame& next) {
-  const Cell blank = commonestBlank(next);
+  // Without colours the terminal erases in its own rendition, the plain blank.
+  const Cell blank = monochrome() ? Cell{U' ', 0, colour::kBlack} : commonestBlank(next);
   moveTo(out, next, 1, 1);
   setColours(out, blank.foreground, blank.background);
   out += "\x1b[J";
@@ -237,7 +269,7 @@ Renderer::Run Renderer::cheapestRun(const Cell& cell, int from, int to, bool toR
       cost = runCost;
     }
   };
-  if (cell.ch != U' ') return best;
+  if (cell.ch != U' ' || (monochrome() && cell.foreground != 0)) return best;
   // Erasing to the line end reaches the area around the screen on a wider terminal.
   if (canErase(capabilities_.eraseInLine) && toRowEnd &&
       (columns_ == kColumns || cell.background == shown_.border)) {
@@ -284,6 +316,7 @@ void Renderer::drawRun(std::string& out, const Frame& next, int row, const Run& 
 void Renderer::paintBorder(std::string& out, std::uint8_t border) {
   std::uint8_t foreground =
       coloursKnown_ ? foreground_ : static_cast<std::uint8_t>(colour::kLightGrey);
+  if (monochrome()) foreground = 0;  // the area around the screen is plain
   if (columns_ > kColumns) {
     for (int row = 1; row <= kRows; ++row)
       paintBorderRow(out, row, kColumns + 1, foreground, border);
@@ -359,6 +392,7 @@ void Renderer::placeCursorShape(std::string& out, const Frame& next) {
     out += next.cursorShape == CursorShape::Underline ? "\x1b[3 q" : "\x1b[1 q";
     cursorShape_ = next.cursorShape;
     cursorShapeKnown_ = true;
+    cursorShapeSet_ = true;
   }
 }
 
@@ -379,8 +413,10 @@ void Renderer::moveTo(std::string& out, const Frame& next, int row, int column) 
   if (rowKnown_ && columnKnown_ && row == row_ && column == column_) return;
   std::string best = cursorPosition(row, column);
   if (rowKnown_) {
-    std::string relativeMove = horizontalMove(next, row, column) + verticalMove(row);
-    if (relativeMove.size() < best.size()) best = relativeMove;
+    const std::optional<std::string> across = horizontalMove(next, row, column);
+    const std::optional<std::string> upOrDown = verticalMove(row);
+    if (across && upOrDown && across->size() + upOrDown->size() < best.size())
+      best = *across + *upOrDown;
   }
   out += best;
   row_ = row;
@@ -389,43 +425,41 @@ void Renderer::moveTo(std::string& out, const Frame& next, int row, int column) 
   columnKnown_ = true;
 }
 
-std::string Renderer::verticalMove(int row) const {
+std::optional<std::string> Renderer::verticalMove(int row) const {
   int rows = row - row_;
-  if (rows == 0) return {};
-  std::string move;
+  if (rows == 0) return std::string();
+  std::optional<std::string> move;
   if (rows > 0) {
     // Line feeds move straight down: output processing is off, so no carriage return.
     move = std::string(static_cast<std::size_t>(rows), '\n');
-    std::string down = relative(rows, 'B');
-    if (down.size() < move.size()) move = down;
+    if (capabilities_.relativeMoves) keepShorter(move, relative(rows, 'B'));
   } else {
-    move = rows == -1 ? std::string("\x1bM") : relative(-rows, 'A');  // reverse index: one row up
+    if (rows == -1 && capabilities_.reverseIndex) move = "\x1bM";  // reverse index: one row up
+    if (capabilities_.relativeMoves) keepShorter(move, relative(-rows, 'A'));
   }
-  std::string absolute = csi(row, 'd');
-  return absolute.size() < move.size() ? absolute : move;
+  if (capabilities_.rowAddress) keepShorter(move, csi(row, 'd'));
+  return move;
 }
 
-std::string Renderer::horizontalMove(const Frame& next, int row, int column) const {
-  std::string move = "\r";
-  if (column > 1) move += relative(column - 1, 'C');
-  std::string absolute = csi(column, 'G');
-  if (absolute.size() < move.size()) move = absolute;
+std::optional<std::string> Renderer::horizontalMove(const Frame& next, int row, int column) const {
+  std::optional<std::string> move;
+  if (column == 1) move = "\r";
+  if (column > 1 && capabilities_.relativeMoves) move = "\r" + relative(column - 1, 'C');
+  if (capabilities_.columnAddress) keepShorter(move, csi(column, 'G'));
   if (!columnKnown_) return move;
   int columns = column - column_;
-  if (columns == 0) return {};
+  if (columns == 0) return std::string();
   if (columns < 0) {
-    std::string back = std::string(static_cast<std::size_t>(-columns), '\b');
-    std::string left = relative(-columns, 'D');
-    if (left.size() < back.size()) back = left;
-    return back.size() < move.size() ? back : move;
+    keepShorter(move, std::string(static_cast<std::size_t>(-columns), '\b'));
+    if (capabilities_.relativeMoves) keepShorter(move, relative(-columns, 'D'));
+    return move;
   }
-  std::string right = relative(columns, 'C');
-  if (right.size() < move.size()) move = right;
+  if (capabilities_.relativeMoves) keepShorter(move, relative(columns, 'C'));
   if (row == row_ && reprintable(next, row, column_, column)) {
     // Writing the cells in between again, as they are, moves the cursor over them.
     std::string cells;
     for (int c = column_; c < column; ++c) cells += glyph(next.at(row, c).ch);
-    if (cells.size() < move.size()) move = cells;
+    keepShorter(move, cells);
   }
   return move;
 }
@@ -433,7 +467,16 @@ std::string Renderer::horizontalMove(const Frame& next, int row, int column) con
 void Renderer::setColours(std::string& out, std::uint8_t foreground, std::uint8_t background) {
   foreground &= 15;
   background &= 15;
-  if (!coloursKnown_) {
+  if (monochrome()) {
+    out += monochromeCode(foreground);
+    return;
+  }
+  // Bold that stands for bright (the Linux console) ends with everything else: no entry of
+  // those terminals lists SGR 22.
+  const bool boldEnds = capabilities_.colours < 16 && capabilities_.brightByBold && coloursKnown_ &&
+                        foreground_ >= 8 && foreground < 8;
+  if (!coloursKnown_ || boldEnds) {
+    coloursKnown_ = false;
     // Also clears any attribute (bold, underline, reverse) the terminal may still have set.
     out += "\x1b[0;" + foregroundCode(foreground) + ";" + backgroundCode(background) + "m";
   } else if (foreground != foreground_ && background != background_) {
@@ -446,6 +489,38 @@ void Renderer::setColours(std::string& out, std::uint8_t foreground, std::uint8_
   foreground_ = foreground;
   background_ = background;
   coloursKnown_ = true;
+}
+
+std::string Renderer::monochromeCode(std::uint8_t rendition) {
+  const std::uint8_t ended = coloursKnown_ ? foreground_ & ~rendition : 0;
+  const std::uint8_t started = coloursKnown_ && ended == 0 ? rendition & ~foreground_ : rendition;
+  std::string code;
+  if (!coloursKnown_ || ended != 0) code = "0";  // an attribute ends only with all of them
+  for (const auto& [attribute, parameter] :
+       {std::pair{kBold, "1"}, std::pair{kReverse, "7"}, std::pair{kUnderline, "4"}}) {
+    if ((started & attribute) == 0) continue;
+    if (!code.empty()) code += ";";
+    code += parameter;
+  }
+  foreground_ = rendition;
+  background_ = colour::kBlack;
+  coloursKnown_ = true;
+  return code.empty() ? std::string() : "\x1b[" + code + "m";
+}
+
+std::uint8_t monochromeRendition(std::uint8_t foreground, std::uint8_t background,
+                                 std::uint8_t plainBackground,
+                                 const TerminalCapabilities& capabilities) {
+  std::uint8_t rendition = 0;
+  if ((foreground & 15) >= 8 && capabilities.bold) rendition |= kBold;
+  if ((background & 15) != (plainBackground & 15)) {
+    if (capabilities.reverse) {
+      rendition |= kReverse;
+    } else if (capabilities.underline) {
+      rendition |= kUnderline;
+    }
+  }
+  return rendition;
 }
 
 std::string Renderer::foregroundCode(std::uint8_t foreground) const {
@@ -511,8 +586,10 @@ void Renderer::endLineSet(std::string& out) {
   lineSetActive_ = false;
 }
 
-std::string smallTerminalNotice(int rows, int columns) {
-  std::string out = "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";
+std::string smallTerminalNotice(int rows, int columns, const TerminalCapabilities& capabilities) {
+  std::string out = "\x1b[0m";
+  if (capabilities.cursorVisibility) out += "\x1b[?25l";
+  out += clearingSequence(capabilities);
   out += "Please enlarge this terminal\r\n";
   out += "to 80 columns by 25 rows.\r\n";
   out += "(It has " + std::to_string(columns) + " columns by " + std::to_string(rows) + " rows.)";

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,17 @@ struct TerminalCapabilities {
   bool cursorShape = true;       // Ss: CSI n SP q sets the cursor's shape
   bool cursorVisibility = true;  // civis, cnorm: CSI ?25 l and h hide and show the cursor
   bool autoWrapOff = true;       // rmam: CSI ?7 l turns auto-wrap off
+  // How the cursor may move beyond cup (always there), "\r", "\n" and "\b": hpa (CSI n G),
+  // vpa (CSI n d), cuu, cud, cuf and cub (CSI n A, B, C, D), ri (ESC M: one row up).
+  bool columnAddress = true;
+  bool rowAddress = true;
+  bool relativeMoves = true;
+  bool reverseIndex = true;
+  // On an entry without colors (0 colours) the screen's roles are told apart by these: bold,
+  // rev and smul (SGR 1, 7 and 4).
+  bool bold = true;
+  bool reverse = true;
+  bool underline = true;
   // Characters are written one byte each (a locale whose character set is not UTF-8): the box
   // characters through the alternate character set below, Latin-1 as its bytes, others as "?".
   bool eightBit = false;
@@ -90,6 +102,9 @@ class Renderer {
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }
+  const TerminalCapabilities& capabilities() const { return capabilities_; }
+  // Whether the cursor's shape was ever set (Ss): only then is it given back (Se).
+  bool cursorShapeSet() const { return cursorShapeSet_; }
 
  private:
   // How a run of equal cells is sent.
@@ -101,6 +116,11 @@ class Renderer {
     RunForm form;
   };
 
+  std::string updateWith(const Frame& next);
+  // The frame as this terminal shows it: without colours, each cell's colours become its
+  // rendition (monochromeRendition) on a black background, and the border black.
+  Frame asShown(const Frame& next) const;
+  bool monochrome() const { return capabilities_.colours <= 0; }
   void fullRedraw(std::string& out, const Frame& next);
   // Clears the whole terminal in the colours of the frame's commonest blank.
   void clearScreen(std::string& out, const Frame& next);
@@ -126,13 +146,19 @@ class Renderer {
   // Paints the cells from (row, column) to the terminal's last column in the border colour.
   void paintBorderRow(std::string& out, int row, int column, std::uint8_t foreground,
                       std::uint8_t border);
-  bool canErase(bool how) const { return capabilities_.backgroundColourErase && how; }
+  // Erasing gives the blank meant where erased cells take the current background colour, or
+  // the terminal's own rendition on one without colours.
+  bool canErase(bool how) const {
+    return (capabilities_.backgroundColourErase || monochrome()) && how;
+  }
   void placeCursor(std::string& out, const Frame& next);
   void placeCursorShape(std::string& out, const Frame& next);
   // Appends the cheapest movement of the terminal's cursor to (row, column).
   void moveTo(std::string& out, const Frame& next, int row, int column);
-  std::string verticalMove(int row) const;
-  std::string horizontalMove(const Frame& next, int row, int column) const;
+  // The moves the entry has, or nothing where it has none.
+  std::optional<std::string> verticalMove(int row) const;
+  std::optional<std::string> horizontalMove(const Frame& next, int row, int column) const;
+  std::string monochromeCode(std::uint8_t rendition);
   void setColours(std::string& out, std::uint8_t foreground, std::uint8_t background);
   std::string foregroundCode(std::uint8_t foreground) const;
   std::string backgroundCode(std::uint8_t background) const;
@@ -168,11 +194,26 @@ class Renderer {
   bool lineSetEnabled_ = false;
   bool cursorShapeKnown_ = false;
   CursorShape cursorShape_ = CursorShape::Underline;
+  bool cursorShapeSet_ = false;
 };
 
 // The bytes for a terminal too small for the screen: a cleared terminal in its default colours
-// with a short notice asking for 80 columns by 25 rows.
-std::string smallTerminalNotice(int rows, int columns);
+// with a short notice asking for 80 columns by 25 rows; the cursor hidden where it can be.
+std::string smallTerminalNotice(int rows, int columns, const TerminalCapabilities& capabilities);
+
+// What a cell of colours `foreground` on `background` becomes on a terminal without colours, on
+// a screen whose plain background is `plainBackground`: bold for a bright foreground, reverse
+// (underline without it) on any other background; as kBold, kReverse and kUnderline together.
+inline constexpr std::uint8_t kBold = 1;
+inline constexpr std::uint8_t kReverse = 2;
+inline constexpr std::uint8_t kUnderline = 4;
+std::uint8_t monochromeRendition(std::uint8_t foreground, std::uint8_t background,
+                                 std::uint8_t plainBackground,
+                                 const TerminalCapabilities& capabilities);
+
+// What clears the whole terminal and puts the cursor at the top left: the entry's own clear
+// (ESC [ H ESC [ J, as every entry with ed has it), or ESC [ H ESC [ 2 J on a terminal without.
+std::string clearingSequence(const TerminalCapabilities& capabilities);
 
 // The UTF-8 form of a cell's character as the terminal is sent it: characters that are not
 // printable one cell wide (controls, wide characters, invalid code points) become "?".

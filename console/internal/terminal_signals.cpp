@@ -46,6 +46,8 @@ std::terminate_handler previousTerminate = nullptr;
 void takeAgain() {
   ::tcsetattr(tty.inputFd, TCSANOW, &tty.raw);
   writeAll(tty.outputFd, std::string_view(tty.takeOver, tty.takeOverSize), kNoWait);
+  if (tty.sizeGrown != 0)
+    writeAll(tty.outputFd, std::string_view(tty.sizeGrow, tty.sizeGrowSize), kNoWait);
   tty.active = 1;
 }
 
@@ -141,6 +143,10 @@ void saveAndSet(int signo, void (*handler)(int)) {
 void giveBack() {
   if (tty.active == 0) return;
   tty.active = 0;
+  if (tty.shapeSet != 0)
+    writeAll(tty.outputFd, std::string_view(tty.shapeBack, tty.shapeBackSize), kNoWait);
+  if (tty.sizeGrown != 0)
+    writeAll(tty.outputFd, std::string_view(tty.sizeBack, tty.sizeBackSize), kNoWait);
   writeAll(tty.outputFd, std::string_view(tty.giveBack, tty.giveBackSize), kNoWait);
   ::tcsetattr(tty.inputFd, TCSANOW, &tty.saved);
 }
@@ -185,11 +191,28 @@ void closePipe() {
   tty.pipeWrite = -1;
 }
 
+namespace {
+
+// Copies `text`, at most kMaxModeString bytes of it, into `to`.
+void keepModeString(std::string_view text, char (&to)[kMaxModeString], std::size_t& size) {
+  size = std::min(text.size(), kMaxModeString);
+  std::memcpy(to, text.data(), size);
+}
+
+}  // namespace
+
 void setModeStrings(std::string_view giveBack, std::string_view takeOver) {
-  tty.giveBackSize = std::min(giveBack.size(), kMaxModeString);
-  std::memcpy(tty.giveBack, giveBack.data(), tty.giveBackSize);
-  tty.takeOverSize = std::min(takeOver.size(), kMaxModeString);
-  std::memcpy(tty.takeOver, takeOver.data(), tty.takeOverSize);
+  keepModeString(giveBack, tty.giveBack, tty.giveBackSize);
+  keepModeString(takeOver, tty.takeOver, tty.takeOverSize);
+}
+
+void setChangeStrings(std::string_view shapeBack, std::string_view sizeGrow,
+                      std::string_view sizeBack) {
+  tty.shapeSet = 0;
+  tty.sizeGrown = 0;
+  keepModeString(shapeBack, tty.shapeBack, tty.shapeBackSize);
+  keepModeString(sizeGrow, tty.sizeGrow, tty.sizeGrowSize);
+  keepModeString(sizeBack, tty.sizeBack, tty.sizeBackSize);
 }
 
 }  // namespace console::internal

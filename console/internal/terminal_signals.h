@@ -32,11 +32,26 @@ struct TtyState {
   std::size_t giveBackSize = 0;
   char takeOver[kMaxModeString] = {};
   std::size_t takeOverSize = 0;
+  // Sent before the give-back only when the program changed what they give back: the cursor's
+  // own shape (Se) once a shape was set, and the window's old size once it was asked to grow
+  // (then taking the terminal again after a stop asks it to grow again).
+  volatile std::sig_atomic_t shapeSet = 0;
+  volatile std::sig_atomic_t sizeGrown = 0;
+  char shapeBack[kMaxModeString] = {};
+  std::size_t shapeBackSize = 0;
+  char sizeBack[kMaxModeString] = {};
+  std::size_t sizeBackSize = 0;
+  char sizeGrow[kMaxModeString] = {};
+  std::size_t sizeGrowSize = 0;
 };
 extern TtyState tty;
 
 // Keeps `giveBack` and `takeOver` (at most kMaxModeString bytes each) for the handlers.
 void setModeStrings(std::string_view giveBack, std::string_view takeOver);
+// Keeps the cursor's give-back (Se) and the window's grow request and its way back; their flags
+// cleared.
+void setChangeStrings(std::string_view shapeBack, std::string_view sizeGrow,
+                      std::string_view sizeBack);
 
 // Installs the handlers, keeping the actions found, and gives those back.
 void installHandlers();

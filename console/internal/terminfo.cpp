@@ -17,7 +17,9 @@ namespace {
 
 // The terminal's own colours and a cleared screen with the cursor at the top left: the start of
 // every give-back, so that the shell finds a blank screen where there is no alternate screen.
-constexpr char kClearInOwnColours[] = "\x1b[0m\x1b[H\x1b[2J";
+std::string clearInOwnColours(const TerminalCapabilities& capabilities) {
+  return "\x1b[0m" + clearingSequence(capabilities);
+}
 
 // A terminfo string without its padding ("$<5>", "$<2*/>"): the delays that old hardware
 // terminals needed after a sequence.
@@ -92,10 +94,11 @@ void appendMode(std::string& mode, const std::string& text) {
 
 // The give-back and take-over strings of the current entry for what the renderer uses.
 void buildModeStrings(const TerminalCapabilities& capabilities, TerminalEntry& entry) {
-  appendMode(entry.giveBack, kClearInOwnColours);
+  appendMode(entry.giveBack, clearInOwnColours(capabilities));
   if (!capabilities.lineSetOff.empty()) appendMode(entry.giveBack, capabilities.lineSetOff);
   if (capabilities.cursorVisibility) appendMode(entry.giveBack, "\x1b[?25h");
-  if (capabilities.cursorShape) appendMode(entry.giveBack, stringCapability("Se").value_or(""));
+  if (capabilities.cursorShape) entry.shapeBack = stringCapability("Se").value_or("");
+  if (entry.shapeBack.size() > kMaxModeString) entry.shapeBack.clear();
   if (capabilities.autoWrapOff) appendMode(entry.giveBack, "\x1b[?7h");
   const std::optional<std::string> enter = stringCapability("smcup");
   const std::optional<std::string> leave = stringCapability("rmcup");
@@ -114,6 +117,14 @@ bool readEntry(const char* terminalName) {
 
 bool startsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
+}
+
+// Whether the terminal takes window operations (CSI 8 ; rows ; columns t): terminfo has no word
+// for them, so the name tells: the xterm and rxvt families (xterm, VTE and kitty under xterm's
+// names, urxvt), and not inside tmux or GNU screen, which draw on a terminal of their own.
+bool takesWindowOperations(std::string_view name, const TerminalSurroundings& surroundings) {
+  if (surroundings.tmux || surroundings.gnuScreen) return false;
+  return startsWith(name, "xterm") || startsWith(name, "rxvt");
 }
 
 // Whether a bright foreground must be bold on an entry of `colours` named `name`: fewer than 16
@@ -138,9 +149,19 @@ TerminalCapabilities capabilitiesOfEntry(std::string_view name, bool eightBit,
   capabilities.eraseInDisplay = spelled("ed", "\x1b[J") || spelled("clear", "\x1b[H\x1b[J");
   capabilities.eraseCharacters =
       expands("ech", 1, 0, "\x1b[1X") && expands("ech", 80, 0, "\x1b[80X");
+  // No colors: no colour at all (vt100, vt220); the roles are told apart by attributes.
   const int colours = ::tigetnum("colors");
-  capabilities.colours = colours > 0 ? colours : 8;
-  capabilities.brightByBold = brightNeedsBold(name, capabilities.colours, surroundings);
+  capabilities.colours = colours > 0 ? colours : 0;
+  capabilities.bold = contains("bold", "\x1b[1m");
+  capabilities.reverse = contains("rev", "\x1b[7m");
+  capabilities.underline = contains("smul", "\x1b[4m");
+  capabilities.columnAddress = expands("hpa", 0, 0, "\x1b[1G") && expands("hpa", 79, 0, "\x1b[80G");
+  capabilities.rowAddress = expands("vpa", 0, 0, "\x1b[1d") && expands("vpa", 24, 0, "\x1b[25d");
+  capabilities.relativeMoves = expands("cuu", 2, 0, "\x1b[2A") && expands("cud", 2, 0, "\x1b[2B") &&
+                               expands("cuf", 2, 0, "\x1b[2C") && expands("cub", 2, 0, "\x1b[2D");
+  capabilities.reverseIndex = spelled("ri", "\x1bM");
+  capabilities.brightByBold =
+      colours > 0 && brightNeedsBold(name, capabilities.colours, surroundings);
   capabilities.cursorShape = expands("Ss", 3, 0, "\x1b[3 q") && expands("Ss", 1, 0, "\x1b[1 q");
   capabilities.cursorVisibility = contains("civis", "\x1b[?25l") && contains("cnorm", "\x1b[?25h");
   // Without rmam a terminal that waits at the last column (xenl) is safe with auto-wrap on; one
@@ -180,7 +201,13 @@ BoxStyle boxStyleNamed(const char* value) {
 TerminalCapabilities lookUpCapabilities(const char* terminalName, bool eightBit,
                                         const TerminalSurroundings& surroundings) {
   if (!readEntry(terminalName)) {
-    TerminalCapabilities none{.colours = 8, .cursorShape = false, .cursorVisibility = false};
+    // The plain ANSI terminal: cup and the relative moves, 8 colours, nothing else.
+    TerminalCapabilities none{.colours = 8,
+                              .cursorShape = false,
+                              .cursorVisibility = false,
+                              .columnAddress = false,
+                              .rowAddress = false,
+                              .reverseIndex = false};
     none.brightByBold = brightNeedsBold(terminalNamed(terminalName), 8, surroundings);
     none.eightBit = eightBit;
     none.boxes = surroundings.boxes;
@@ -197,12 +224,13 @@ TerminalEntry entryOfTerminal(bool eightBit, const TerminalSurroundings& surroun
   if (readEntry(nullptr)) {
     entry.capabilities = capabilitiesOfEntry(terminalNamed(nullptr), eightBit, surroundings);
     buildModeStrings(entry.capabilities, entry);
+    entry.windowOperations = takesWindowOperations(terminalNamed(nullptr), surroundings);
     ::del_curterm(cur_term);
     return entry;
   }
   // No entry: a plain ANSI terminal, asked for nothing beyond colours and cursor movement.
   entry.capabilities = lookUpCapabilities(nullptr, eightBit, surroundings);
-  appendMode(entry.giveBack, kClearInOwnColours);
+  appendMode(entry.giveBack, clearInOwnColours(entry.capabilities));
   appendMode(entry.giveBack, "\x1b[?7h");
   return entry;
 }

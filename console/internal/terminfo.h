@@ -43,13 +43,17 @@ inline constexpr std::size_t kMaxModeString = 160;
 
 // The terminal TERM names as the POSIX terminal takes it over: what the renderer may use, and
 // what gives the terminal back (its own colours on a cleared screen, the line set off, the
-// visible cursor in its own shape, auto-wrap on, the main screen) and takes it again (the
-// alternate screen), as its entry spells them; each at most kMaxModeString bytes. Without an
-// entry, a plain ANSI terminal, given back with a cleared screen and auto-wrap on.
+// visible cursor, auto-wrap on, the main screen) and takes it again (the alternate screen), as
+// its entry spells them; each at most kMaxModeString bytes. `shapeBack` (Se) gives the cursor
+// its own shape back, sent only after the program set one. `windowOperations`: the terminal
+// may be asked to change its size (the xterm and rxvt families, outside tmux and GNU screen).
+// Without an entry, a plain ANSI terminal, given back with a cleared screen and auto-wrap on.
 struct TerminalEntry {
   TerminalCapabilities capabilities;
   std::string giveBack;
   std::string takeOver;
+  std::string shapeBack;
+  bool windowOperations = false;
 };
 TerminalEntry entryOfTerminal(bool eightBit, const TerminalSurroundings& surroundings);
 

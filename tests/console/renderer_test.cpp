@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "console/internal/terminfo.h"
 #include "tests/support/case_printing.h"
 #include "tests/support/emulated_terminal.h"
 
@@ -47,7 +49,7 @@ const TerminalCapabilities kErasing{
 
 // A whole screen of light grey blanks on black, drawn from nothing.
 const std::string kBlankRedraw =
-    "\x1b[?7l\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[H" + kBlankRow + repeat("\r\n" + kBlankRow, 24);
+    "\x1b[?7l\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J" + kBlankRow + repeat("\r\n" + kBlankRow, 24);
 
 TEST(Renderer, FirstFrameIsAFullRedraw) {
   Renderer renderer;
@@ -249,7 +251,7 @@ TEST(Renderer, FullRedrawClearsInTheBorderColour) {
   Frame frame = blankFrame();
   frame.border = 4;
   std::string bytes = renderer.update(frame);
-  const std::string start = "\x1b[?7l\x1b[?25l\x1b[0;37;41m\x1b[2J\x1b[H\x1b[40m ";
+  const std::string start = "\x1b[?7l\x1b[?25l\x1b[0;37;41m\x1b[H\x1b[2J\x1b[40m ";
   EXPECT_EQ(bytes.substr(0, start.size()), start);
 }
 
@@ -285,10 +287,10 @@ TEST(Renderer, BorderWithoutBackgroundColourEraseIsWrittenInBlanks) {
   Renderer renderer(27, 90);
   Frame frame = blankFrame();
   frame.border = 4;
-  const std::string border = "\x1b[1;81H" + std::string(10, ' ') +
+  const std::string border = "\x1b[81G" + std::string(10, ' ') +
                              repeat("\x1b[81G\n" + std::string(10, ' '), 24) +
                              repeat("\r\n" + std::string(90, ' '), 2);
-  EXPECT_EQ(renderer.update(frame), "\x1b[?7l\x1b[?25l\x1b[0;37;41m\x1b[2J" + border +
+  EXPECT_EQ(renderer.update(frame), "\x1b[?7l\x1b[?25l\x1b[0;37;41m\x1b[H\x1b[2J" + border +
                                         "\x1b[H\x1b[40m" + kBlankRow +
                                         repeat("\r\n" + kBlankRow, 24));
   frame.border = 1;
@@ -356,9 +358,9 @@ const ClearCase kClears[] = {
     // An erase shows the terminal's own colours, which may be anything: every cell is written.
     {"erase_without_bce",
      {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true},
-     kBlankRedraw},
+     kStart + "\x1b[0;37;40m\x1b[H\x1b[J" + kBlankRow + repeat("\r\n" + kBlankRow, 24)},
     // The clear sent before every full redraw leaves blanks in the colours it was sent in.
-    {"bce", {.backgroundColourErase = true}, kStart + "\x1b[0;37;40m\x1b[2J"},
+    {"bce", {.backgroundColourErase = true}, kStart + "\x1b[0;37;40m\x1b[H\x1b[2J"},
     {"bce_erase_in_display",
      {.backgroundColourErase = true, .eraseInDisplay = true},
      kStart + "\x1b[H\x1b[0;37;40m\x1b[J"},
@@ -399,7 +401,7 @@ TEST(Renderer, BannerBoxWithoutCapabilitiesIsSentCellByCell) {
   const std::string bottom = std::string(11, ' ') + kBottomLeft + repeat(kHorizontal, 54) +
                              kBottomRight + std::string(13, ' ');
   EXPECT_EQ(renderer.update(bannerFrame()),
-            kStart + "\x1b[0;93;40m\x1b[2J\x1b[H\x1b[41m" + repeat(kBlankRow + "\r\n", 4) + top +
+            kStart + "\x1b[0;93;40m\x1b[H\x1b[2J\x1b[41m" + repeat(kBlankRow + "\r\n", 4) + top +
                 "\r\n" + side + "\r\n" + bottom + repeat("\r\n" + kBlankRow, 18));
 }
 
@@ -602,12 +604,13 @@ TEST(EmulatedTerminal, ErasesInForeignColoursWithoutBackgroundColourErase) {
 }
 
 TEST(EmulatedTerminal, FindsTheSequencesATerminalLacks) {
-  const std::string bytes = "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[J\x1b[5X\x1b[K=\x1b[4b";
+  const std::string bytes = "\x1b[0;37;40m\x1b[H\x1b[J\x1b[5X\x1b[K=\x1b[4b";
   EXPECT_EQ(test_support::unpermittedSequence(bytes.substr(0, bytes.size() - 5), kEverything), "");
   EXPECT_EQ(test_support::unpermittedSequence(bytes, {}), "\x1b[J");
+  // The entry's own clear is there without bce too: the cells it leaves are all drawn again.
   EXPECT_EQ(test_support::unpermittedSequence(
                 bytes, {.eraseInLine = true, .eraseInDisplay = true, .eraseCharacters = true}),
-            "\x1b[J");
+            "\x1b[5X");
   EXPECT_EQ(test_support::unpermittedSequence(
                 bytes, {.backgroundColourErase = true, .eraseInDisplay = true}),
             "\x1b[5X");
@@ -616,6 +619,27 @@ TEST(EmulatedTerminal, FindsTheSequencesATerminalLacks) {
   EXPECT_EQ(test_support::unpermittedSequence("\xe2\x95\x90\x1b[4b", kEverything), "\x1b[4b");
   EXPECT_EQ(test_support::unpermittedSequence("\xe9\x1b[4b", kEverything), "\x1b[4b");
   EXPECT_EQ(test_support::unpermittedSequence("\x1b[H\x1b[4b", kEverything), "\x1b[4b");
+}
+
+// Per entry: a move, a rendition or a mode the entry lacks is refused.
+TEST(EmulatedTerminal, RefusesWhatTheEntryLacks) {
+  const TerminalCapabilities vt100 = lookUpCapabilities("vt100");
+  const TerminalCapabilities linux = lookUpCapabilities("linux");
+  for (const auto& [bytes, can, refused] :
+       std::vector<std::tuple<std::string, TerminalCapabilities, std::string>>{
+           {"\x1b[5;9H\x1b[3C\x1b[2D\x1b[A\x1b[0;1;7mx\x1b[?7l", vt100, ""},
+           {"\x1b[5G", vt100, "\x1b[5G"},
+           {"\x1b[3d", vt100, "\x1b[3d"},
+           {"\x1b[0;33;40m", vt100, "\x1b[0;33;40m"},
+           {"\x1b[?25l", vt100, "\x1b[?25l"},
+           {"\x1b[3 q", vt100, "\x1b[3 q"},
+           {"\x1b[8;25;80t", vt100, "\x1b[8;25;80t"},
+           {"\x1b[22;37m", linux, "\x1b[22;37m"},
+           {"\x1b[0;1;33;41m\x1b[5G\x1b[3d\x1b[?25l\x1bM", linux, ""},
+           {"\x1bM", TerminalCapabilities{.reverseIndex = false}, "\x1bM"},
+       }) {
+    EXPECT_EQ(test_support::unpermittedSequence(bytes, can), refused) << bytes.substr(1);
+  }
 }
 
 // Olvenna's menu as a frame: a box on black with four items and the question below it.
@@ -732,6 +756,86 @@ std::string capabilityNames(const ::testing::TestParamInfo<unsigned>& instance) 
 }
 INSTANTIATE_TEST_SUITE_P(EveryCombination, OnATerminal, ::testing::Range(0U, 16U), capabilityNames);
 
+// The plainest terminals people reach the programs with, from their real entries: every screen
+// of the session is sent only in sequences the entry has (no column or row address on vt100
+// and vt220, no colour where the entry has none) and shows the frame: its colours where the
+// entry has them, else its text with each role in the attributes it has.
+class OnAnEntry : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OnAnEntry, EveryScreenIsShownInWhatTheEntryHas) {
+  const TerminalCapabilities capabilities = lookUpCapabilities(GetParam());
+  const bool monochrome = capabilities.colours <= 0;
+  Renderer renderer(kRows, kColumns, capabilities);
+  test_support::EmulatedTerminal terminal(kRows, kColumns,
+                                          capabilities.backgroundColourErase || monochrome);
+  int rows = kRows;
+  int columns = kColumns;
+  for (const Step& step : session()) {
+    SCOPED_TRACE(step.what);
+    if (step.rows != rows || step.columns != columns) {
+      rows = step.rows;
+      columns = step.columns;
+      terminal.resize(rows, columns);
+      renderer.resize(rows, columns);
+    }
+    if (step.invalidate) renderer.invalidate();
+    const std::string bytes = renderer.update(step.frame);
+    EXPECT_EQ(test_support::unpermittedSequence(bytes, capabilities), "");
+    ASSERT_TRUE(terminal.write(bytes));
+    if (monochrome) {
+      ASSERT_EQ(
+          test_support::firstDifferenceByRole(terminal, step.frame, rows, columns, capabilities),
+          "");
+    } else {
+      ASSERT_EQ(
+          test_support::firstDifference(terminal, step.frame, rows, columns,
+                                        capabilities.brightByBold, capabilities.cursorVisibility),
+          "");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, OnAnEntry,
+                         ::testing::Values("vt100", "vt220", "linux", "screen",
+                                           "no-such-terminal-anywhere"),
+                         [](const auto& instance) {
+                           std::string name = instance.param;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+// Without colours a new screen costs its text: cleared in the terminal's own rendition, only
+// what is not a plain blank is sent (the question screen: its text, the cursor, no blank).
+TEST(Renderer, WithoutColoursANewScreenIsClearedAndOnlyItsTextSent) {
+  const TerminalCapabilities vt100 = lookUpCapabilities("vt100");
+  Renderer renderer(kRows, kColumns, vt100);
+  renderer.update(bannerFrame());
+  Frame question = blankFrame(7, 1);
+  put(question, 8, 20, U"Total Amount of your loan: $", 7, 1);
+  question.cursorRow = 8;
+  question.cursorColumn = 48;
+  question.cursorVisible = true;
+  EXPECT_EQ(renderer.update(question), "\x1b[H\x1b[0m\x1b[J\x1b[8;20HTotal Amount of your loan: $");
+}
+
+// A bright foreground is bold, a box off the screen's own background reverse, and an attribute
+// ends only with a reset: SGR 22, 27 and 24 are in none of these entries.
+TEST(Renderer, WithoutColoursTheRolesAreAttributes) {
+  const TerminalCapabilities vt100 = lookUpCapabilities("vt100");
+  Renderer renderer(kRows, kColumns, vt100);
+  Frame frame = blankFrame(7, 0);
+  renderer.update(frame);
+  put(frame, 5, 10, U"Y", 14, 4);  // yellow on red: a message box
+  put(frame, 5, 11, U"Q", 14, 0);  // yellow on black: a highlighted question
+  put(frame, 5, 12, U"a", 7, 0);   // grey on black: plain
+  EXPECT_EQ(renderer.update(frame), "\x1b[5;12Ha\b\b\x1b[1mQ\b\b\x1b[7mY");
+  put(frame, 5, 13, U"b", 7, 0);
+  EXPECT_EQ(renderer.update(frame), "\x1b[2C\x1b[0mb");
+  EXPECT_EQ(monochromeRendition(14, 4, 0, {.reverse = false}), kBold | kUnderline);
+}
+
 TEST(Renderer, CellsAreSentAsUtf8AndUnprintablesAsQuestionMarks) {
   Renderer renderer;
   Frame frame = blankFrame();
@@ -767,11 +871,16 @@ const TextCase kTexts[] = {
 INSTANTIATE_TEST_SUITE_P(Characters, CellTexts, ::testing::ValuesIn(kTexts));
 
 TEST(Renderer, SmallTerminalNotice) {
-  EXPECT_EQ(smallTerminalNotice(24, 80),
-            "\x1b[0m\x1b[?25l\x1b[2J\x1b[H"
+  EXPECT_EQ(smallTerminalNotice(24, 80, {}),
+            "\x1b[0m\x1b[?25l\x1b[H\x1b[2J"
             "Please enlarge this terminal\r\n"
             "to 80 columns by 25 rows.\r\n"
             "(It has 80 columns by 24 rows.)");
+}
+
+TEST(Renderer, SmallTerminalNoticeHidesTheCursorOnlyWhereItCanBeShownAgain) {
+  EXPECT_EQ(smallTerminalNotice(20, 70, {.cursorVisibility = false}).find("\x1b[?25"),
+            std::string::npos);
 }
 
 // --- what the terminal's entry promises ---
@@ -820,7 +929,7 @@ TEST(Renderer, OnEightColoursBrightYellowOnRedToLightGreyOnBlueEndsTheBold) {
   EXPECT_EQ(renderer.update(frame), kStart + "\x1b[H\x1b[0;1;33;41m\x1b[J");
   frame = blankFrame(7, 1);
   put(frame, 8, 20, U"Amount", 7, 1);
-  EXPECT_EQ(renderer.update(frame), "\x1b[22;37;44m\x1b[J\x1b[8;20HAmount");
+  EXPECT_EQ(renderer.update(frame), "\x1b[0;37;44m\x1b[J\x1b[8;20HAmount");
 }
 
 struct BoldCase {
@@ -854,9 +963,9 @@ const BoldCase kBolds[] = {
     {"linux_grey_to_yellow", true, 7, 14, 0, "\x1b[1;33m"},
     {"linux_grey_to_brown", true, 7, 6, 0, "\x1b[33m"},
     {"linux_grey_to_white", true, 7, 15, 0, "\x1b[1;37m"},
-    {"linux_white_to_grey", true, 15, 7, 0, "\x1b[22;37m"},
+    {"linux_white_to_grey", true, 15, 7, 0, "\x1b[0;37;40m"},
     {"linux_white_to_yellow", true, 15, 14, 0, "\x1b[33m"},  // still bold
-    {"linux_white_to_red_on_blue", true, 15, 4, 1, "\x1b[22;31;44m"},
+    {"linux_white_to_red_on_blue", true, 15, 4, 1, "\x1b[0;31;44m"},
     // No bright background on 8 colours: its base colour.
     {"linux_bright_red_background", true, 7, 7, 12, "\x1b[41m"},
     {"xterm_grey_to_yellow", false, 7, 14, 0, "\x1b[93m"},
@@ -893,7 +1002,7 @@ TEST(Renderer, WithoutCursorShapeHidingOrAutoWrapControlNoneIsSent) {
   frame.cursorRow = 25;
   frame.cursorColumn = 1;
   EXPECT_EQ(renderer.update(frame),
-            "\x1b[0;37;40m\x1b[2J\x1b[H" + kBlankRow + repeat("\r\n" + kBlankRow, 24) + "\r");
+            "\x1b[0;37;40m\x1b[H\x1b[2J" + kBlankRow + repeat("\r\n" + kBlankRow, 24) + "\r");
   frame.cursorShape = CursorShape::Block;
   frame.cursorColumn = 5;
   EXPECT_EQ(renderer.update(frame), "\x1b[5G");  // a move, and still no shape
@@ -905,7 +1014,7 @@ TEST(Renderer, WithoutCursorShapeTheCursorIsStillShownAndHidden) {
   frame.cursorVisible = true;
   frame.cursorRow = 25;
   frame.cursorColumn = 1;
-  EXPECT_EQ(renderer.update(frame), kStart + "\x1b[0;37;40m\x1b[2J\x1b[H" + kBlankRow +
+  EXPECT_EQ(renderer.update(frame), kStart + "\x1b[0;37;40m\x1b[H\x1b[2J" + kBlankRow +
                                         repeat("\r\n" + kBlankRow, 24) + "\r\x1b[?25h");
   frame.cursorShape = CursorShape::Block;
   EXPECT_EQ(renderer.update(frame), "");

@@ -103,10 +103,10 @@ const PromiseCase kPromises[] = {
     {"linux_console", "linux", 8, false, true, true, "\x0e", "\x0f", "\x1b)0", "lqkxmj"},
     // tmux has no rmam; it waits at the last column (xenl), so auto-wrap is left alone.
     {"tmux", "tmux-256color", 256, true, true, false, "\x0e", "\x0f", "\x1b(B\x1b)0", "lqkxmj"},
-    {"vt100", "vt100", 8, false, false, true, "\x0e", "\x0f", "\x1b(B\x1b)0", "lqkxmj"},
+    {"vt100", "vt100", 0, false, false, true, "\x0e", "\x0f", "\x1b(B\x1b)0", "lqkxmj"},
     // ansi's acsc gives code page bytes above 127 for the pieces: no line set, "+", "-", "|".
     {"ansi", "ansi", 8, false, false, true, "", "", "", ""},
-    {"dumb", "dumb", 8, false, false, true, "", "", "", ""},
+    {"dumb", "dumb", 0, false, false, true, "", "", "", ""},
 };
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminfoPromises, ::testing::ValuesIn(kPromises),
                          [](const auto& instance) { return std::string(instance.param.name); });
@@ -131,12 +131,53 @@ TEST(TerminalCapabilities, WithoutANameTheEntryOfTermIsRead) {
   }
   {
     EnvironmentVariable term("TERM", nullptr);
-    EXPECT_EQ(
-        lookUpCapabilities(nullptr),
-        (TerminalCapabilities{
-            .colours = 8, .brightByBold = true, .cursorShape = false, .cursorVisibility = false}));
+    EXPECT_EQ(lookUpCapabilities(nullptr), (TerminalCapabilities{.colours = 8,
+                                                                 .brightByBold = true,
+                                                                 .cursorShape = false,
+                                                                 .cursorVisibility = false,
+                                                                 .columnAddress = false,
+                                                                 .rowAddress = false,
+                                                                 .reverseIndex = false}));
   }
 }
+
+// How the cursor may move and what tells the roles apart without colours, per entry: vt100 and
+// vt220 have neither hpa nor vpa, vt100 no civis; the attributes' padding is not sent.
+struct MoveCase {
+  const char* name;
+  const char* terminal;
+  bool columnAddress;
+  bool rowAddress;
+  bool relativeMoves;
+  bool reverseIndex;
+  bool attributes;  // bold, rev and smul
+};
+
+class EntryMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(EntryMoves, AreOnlyThoseTheEntryHas) {
+  const MoveCase& c = GetParam();
+  const TerminalCapabilities found = lookUpCapabilities(c.terminal);
+  EXPECT_EQ(found.columnAddress, c.columnAddress) << "hpa";
+  EXPECT_EQ(found.rowAddress, c.rowAddress) << "vpa";
+  EXPECT_EQ(found.relativeMoves, c.relativeMoves) << "cuu, cud, cuf, cub";
+  EXPECT_EQ(found.reverseIndex, c.reverseIndex) << "ri";
+  EXPECT_EQ(found.bold, c.attributes) << "bold";
+  EXPECT_EQ(found.reverse, c.attributes) << "rev";
+  EXPECT_EQ(found.underline, c.attributes) << "smul";
+}
+
+const MoveCase kMoves[] = {
+    {"xterm", "xterm-256color", true, true, true, true, true},
+    {"linux_console", "linux", true, true, true, true, true},
+    {"screen", "screen", true, true, true, true, true},
+    {"vt100", "vt100", false, false, true, true, true},
+    {"vt220", "vt220", false, false, true, true, true},
+    {"vt52", "vt52", false, false, false, false, false},
+    {"no_entry", "no-such-terminal-anywhere", false, false, true, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Terminals, EntryMoves, ::testing::ValuesIn(kMoves),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // Bright foregrounds on an entry of fewer than 16 colours: bold where the terminal needs it for
 // brightness (the Linux console), SGR 90..97 where bold is struck twice (xterm, and tmux or GNU
@@ -170,8 +211,9 @@ const BrightCase kBrights[] = {
     {"rxvt", "rxvt", {}, 8, false},
     {"xterm_256color", "xterm-256color", {}, 256, false},
     {"tmux_256color", "tmux-256color", {}, 256, false},
+    // vt100 has no colours at all, so nothing is bright.
+    {"vt100", "vt100", {}, 0, false},
     // Entries this suite does not know keep bold, the ANSI way of 8 colours.
-    {"vt100", "vt100", {}, 8, true},
     {"ansi", "ansi", {}, 8, true},
     {"no_entry", "no-such-terminal-anywhere", {}, 8, true},
     {"no_entry_named_xterm", "xterm-no-such-entry", {}, 8, false},

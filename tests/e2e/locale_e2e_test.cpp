@@ -101,7 +101,11 @@ void expectLineBox(const PtySession& session, int top, int left, int bottom, int
 struct LocaleCase {
   const char* name;
   const char* term;
+  bool colours;  // vt100 has none: its cells show the terminal's own (-1)
 };
+
+// A palette colour as the case's terminal shows it.
+int shown(const LocaleCase& c, int colour) { return c.colours ? colour : -1; }
 
 class InTheCLocale : public ::testing::TestWithParam<LocaleCase> {};
 
@@ -111,12 +115,12 @@ TEST_P(InTheCLocale, TavrikDrawsItsBannerBoxInLineCharactersWithSevenBitBytes) {
   ASSERT_TRUE(tavrik.waitForTextAt(22, 27, "Press SpaceBar to continue")) << tavrik.screenText();
   EXPECT_EQ(firstHighByte(tavrik.output()), "");
   expectLineBox(tavrik, 5, 12, 19, 67);
-  expectCell(tavrik, 5, 12, "\u250c", 14, 4);
+  expectCell(tavrik, 5, 12, "\u250c", shown(GetParam(), 14), shown(GetParam(), 4));
   EXPECT_EQ(tavrik.rowText(11), std::string(11, ' ') + "\u2502" + std::string(19, ' ') +
                                     "  LOAN ANALYSIS " + std::string(19, ' ') + "\u2502");
   tavrik.send(" ");
   ASSERT_TRUE(tavrik.waitForTextAt(8, 20, "Total Amount of your loan: $")) << tavrik.screenText();
-  expectCell(tavrik, 8, 20, "T", 7, 1);
+  expectCell(tavrik, 8, 20, "T", shown(GetParam(), 7), shown(GetParam(), 1));
   tavrik.signal(SIGTERM);
   ASSERT_TRUE(tavrik.waitExit().has_value());
   EXPECT_EQ(firstHighByte(tavrik.output()), "");
@@ -130,7 +134,7 @@ TEST_P(InTheCLocale, KelbritDrawsItsTitleFrameInLineCharacters) {
   kelbrit.send(" ");
   ASSERT_TRUE(kelbrit.waitForTextAt(5, 28, "Model year: ")) << kelbrit.screenText();
   expectLineBox(kelbrit, 1, 1, 3, 80);
-  expectCell(kelbrit, 1, 80, "\u2510", 14, 4);
+  expectCell(kelbrit, 1, 80, "\u2510", shown(GetParam(), 14), shown(GetParam(), 4));
   EXPECT_EQ(kelbrit.rowText(2), "\u2502" + std::string(28, ' ') + "Vehicle Description" +
                                     std::string(31, ' ') + "\u2502");
   EXPECT_EQ(firstHighByte(kelbrit.output()), "");
@@ -147,8 +151,8 @@ TEST_P(InTheCLocale, KelbritDrawsItsTitleFrameInLineCharacters) {
 }
 
 const LocaleCase kLocales[] = {
-    {"xterm", "xterm-256color"},
-    {"vt100", "vt100"},
+    {"xterm", "xterm-256color", true},
+    {"vt100", "vt100", false},
 };
 INSTANTIATE_TEST_SUITE_P(Terminals, InTheCLocale, ::testing::ValuesIn(kLocales),
                          [](const auto& instance) { return std::string(instance.param.name); });

@@ -10,6 +10,7 @@
 
 #include <vterm.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -53,32 +54,75 @@ inline bool isErase(const Sequence& sequence) {
   return sequence.final == 'J' || sequence.final == 'K' || sequence.final == 'X';
 }
 
-// The first sequence in `bytes` that the terminal was not said to have, or "" when there is none.
-// Clearing the whole screen (CSI 2 J) before a full redraw is always allowed; a repeat (CSI n b)
-// never is: terminals whose entry promises it do not all perform it.
+// Whether each SGR parameter of `parameters` sets what the terminal has: the reset always, bold,
+// underline and reverse where its entry has them (bold also where it stands for bright), the
+// eight colours (SGR 30..37, 40..47) from 8 colours on, the bright ones (90..97, 100..107) from
+// 16 on, or on 8 where bright is not bold (xterm, tmux and GNU screen take them under entries of 8
+// colours). Normal intensity (SGR 22) is in no entry.
+inline bool permittedRendition(std::string_view parameters,
+                               const console::internal::TerminalCapabilities& can) {
+  std::size_t at = 0;
+  while (at <= parameters.size()) {
+    std::size_t end = parameters.find(';', at);
+    if (end == std::string_view::npos) end = parameters.size();
+    const std::string_view text = parameters.substr(at, end - at);
+    const int n = text.empty() ? 0 : std::stoi(std::string(text));
+    const bool allowed = n == 0 || (n == 1 && (can.bold || can.brightByBold)) ||
+                         (n == 4 && can.underline) || (n == 7 && can.reverse) ||
+                         (can.colours >= 8 && ((n >= 30 && n <= 37) || (n >= 40 && n <= 47))) ||
+                         (can.colours >= 16 && ((n >= 90 && n <= 97) || (n >= 100 && n <= 107))) ||
+                         (can.colours >= 8 && !can.brightByBold && n >= 90 && n <= 97);
+    if (!allowed) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+// Whether the terminal has the CSI sequence `sequence`.
+inline bool permittedSequence(const Sequence& sequence,
+                              const console::internal::TerminalCapabilities& can) {
+  const bool erases = can.backgroundColourErase || can.colours <= 0;
+  const std::string_view p = sequence.parameters;
+  switch (sequence.final) {
+    case 'H':
+      return p.find_first_not_of("0123456789;") == std::string_view::npos;
+    case 'J':
+      // The whole screen cleared from the top left with the entry's clear, or CSI 2 J without.
+      return (p.empty() && can.eraseInDisplay) || (p == "2" && !can.eraseInDisplay);
+    case 'K':
+      return p.empty() && erases && can.eraseInLine;
+    case 'X':
+      return erases && can.eraseCharacters;
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+      return can.relativeMoves;
+    case 'G':
+      return can.columnAddress;
+    case 'd':
+      return can.rowAddress;
+    case 'm':
+      return permittedRendition(p, can);
+    case 'h':
+    case 'l':
+      return (p == "?25" && can.cursorVisibility) || (p == "?7" && can.autoWrapOff);
+    case 'q':
+      return can.cursorShape && p.size() == 2 && p[1] == ' ';
+    default:  // the repeat (CSI n b) among them: terminals that promise it do not all do it
+      return false;
+  }
+}
+
+// The first sequence in `bytes` that the terminal was not said to have, or "" when there is none:
+// every CSI sequence, and ESC M (reverse index, ri).
 inline std::string unpermittedSequence(std::string_view bytes,
                                        const console::internal::TerminalCapabilities& can) {
   for (const Sequence& sequence : csiSequences(bytes)) {
-    bool allowed = true;
-    switch (sequence.final) {
-      case 'J':
-        allowed = sequence.parameters == "2" ||
-                  (sequence.parameters.empty() && can.backgroundColourErase && can.eraseInDisplay);
-        break;
-      case 'K':
-        allowed = sequence.parameters.empty() && can.backgroundColourErase && can.eraseInLine;
-        break;
-      case 'X':
-        allowed = can.backgroundColourErase && can.eraseCharacters;
-        break;
-      case 'b':
-        allowed = false;
-        break;
-      default:
-        break;
-    }
-    if (!allowed) return std::string(bytes.substr(sequence.start, sequence.end - sequence.start));
+    if (!permittedSequence(sequence, can))
+      return std::string(bytes.substr(sequence.start, sequence.end - sequence.start));
   }
+  if (!can.reverseIndex && bytes.find("\x1bM") != std::string_view::npos) return "\x1bM";
   return "";
 }
 
@@ -188,9 +232,11 @@ inline char32_t shownCharacter(char32_t ch) {
 
 // Where the terminal of `rows` x `columns` does not show exactly `frame` (every cell's character
 // in its colours, no attributes, the border colour around the screen, the cursor), or "" when it
-// does.
+// does. `brightByBold`: a bright foreground is its base colour in bold (the Linux console);
+// `cursorHides`: false where the terminal cannot hide its cursor, which then stays shown.
 inline std::string firstDifference(const EmulatedTerminal& terminal, const console::Frame& frame,
-                                   int rows, int columns) {
+                                   int rows, int columns, bool brightByBold = false,
+                                   bool cursorHides = true) {
   char text[160];
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
@@ -209,21 +255,88 @@ inline std::string firstDifference(const EmulatedTerminal& terminal, const conso
                       static_cast<unsigned>(actual), shown.width, static_cast<unsigned>(expected));
         return text;
       }
-      if (indexOf(shown.fg) != terminalColour(cell.foreground) ||
-          indexOf(shown.bg) != terminalColour(cell.background)) {
+      const bool bold = brightByBold && (cell.foreground & 15) >= 8;
+      const int foreground = terminalColour(bold ? cell.foreground & 7 : cell.foreground);
+      if (indexOf(shown.fg) != foreground || indexOf(shown.bg) != terminalColour(cell.background)) {
         std::snprintf(text, sizeof text, "cell %d,%d in colours %d on %d, not %d on %d", row,
-                      column, indexOf(shown.fg), indexOf(shown.bg), terminalColour(cell.foreground),
+                      column, indexOf(shown.fg), indexOf(shown.bg), foreground,
                       terminalColour(cell.background));
         return text;
       }
-      if (shown.attrs.bold || shown.attrs.reverse || shown.attrs.underline) {
+      if ((shown.attrs.bold != 0) != bold || shown.attrs.reverse || shown.attrs.underline) {
         std::snprintf(text, sizeof text, "cell %d,%d has attributes", row, column);
         return text;
       }
     }
   }
-  if (terminal.cursorVisible() != frame.cursorVisible) {
+  if (cursorHides && terminal.cursorVisible() != frame.cursorVisible) {
     return terminal.cursorVisible() ? "the cursor is shown" : "the cursor is hidden";
+  }
+  const VTermPos position = terminal.cursor();
+  if (frame.cursorVisible &&
+      (position.row != frame.cursorRow - 1 || position.col != frame.cursorColumn - 1)) {
+    std::snprintf(text, sizeof text, "the cursor is at %d,%d, not %d,%d", position.row + 1,
+                  position.col + 1, frame.cursorRow, frame.cursorColumn);
+    return text;
+  }
+  return "";
+}
+
+// The background of most of the frame's blanks: the plain background, which a terminal without
+// colours shows without reverse.
+inline std::uint8_t plainBackground(const console::Frame& frame) {
+  std::array<int, 16> counts{};
+  for (const console::Cell& cell : frame.cells) {
+    if (cell.ch == U' ') ++counts[cell.background & 15];
+  }
+  std::size_t commonest = 0;
+  for (std::size_t i = 1; i < counts.size(); ++i) {
+    if (counts[i] > counts[commonest]) commonest = i;
+  }
+  return counts[commonest] == 0 ? frame.at(1, 1).background & 15
+                                : static_cast<std::uint8_t>(commonest);
+}
+
+// Where a terminal without colours does not show `frame` by role: every cell's character, in
+// the terminal's own colours, bold for a bright foreground and reverse off the plain background
+// (console::internal::monochromeRendition), plain around the screen; "" when it does.
+inline std::string firstDifferenceByRole(const EmulatedTerminal& terminal,
+                                         const console::Frame& frame, int rows, int columns,
+                                         const console::internal::TerminalCapabilities& can) {
+  namespace internal = console::internal;
+  const std::uint8_t plain = plainBackground(frame);
+  char text[160];
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      const VTermScreenCell shown = terminal.cell(row, column);
+      const bool inside = row <= console::kRows && column <= console::kColumns;
+      const console::Cell cell = inside ? frame.at(row, column) : console::Cell{};
+      const std::uint8_t rendition =
+          inside ? internal::monochromeRendition(cell.foreground, cell.background, plain, can) : 0;
+      const char32_t expected = inside ? shownCharacter(cell.ch) : U' ';
+      const char32_t actual = shown.chars[0] == 0 ? U' ' : shown.chars[0];
+      if (actual != expected) {
+        std::snprintf(text, sizeof text, "cell %d,%d shows U+%X, not U+%X", row, column,
+                      static_cast<unsigned>(actual), static_cast<unsigned>(expected));
+        return text;
+      }
+      if (indexOf(shown.fg) != -1 || indexOf(shown.bg) != -1) {
+        std::snprintf(text, sizeof text, "cell %d,%d has colours", row, column);
+        return text;
+      }
+      const bool bold = (rendition & internal::kBold) != 0;
+      const bool reverse = (rendition & internal::kReverse) != 0;
+      const bool underline = (rendition & internal::kUnderline) != 0;
+      if ((shown.attrs.bold != 0) != bold || (shown.attrs.reverse != 0) != reverse ||
+          (shown.attrs.underline != 0) != underline) {
+        std::snprintf(text, sizeof text, "cell %d,%d is%s%s%s, not%s%s%s", row, column,
+                      shown.attrs.bold != 0 ? " bold" : "",
+                      shown.attrs.reverse != 0 ? " reverse" : "",
+                      shown.attrs.underline != 0 ? " underlined" : "", bold ? " bold" : "",
+                      reverse ? " reverse" : "", underline ? " underlined" : "");
+        return text;
+      }
+    }
   }
   const VTermPos position = terminal.cursor();
   if (frame.cursorVisible &&
