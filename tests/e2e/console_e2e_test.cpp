@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "console/internal/terminfo.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/pty/pty_session.h"
 #include "tests/support/case_printing.h"
+#include "tests/support/emulated_terminal.h"
 
 using namespace test_support;
 
@@ -355,6 +357,87 @@ TEST(ConsoleOnATerminal, SmallTerminalShowsANoticeAndCarriesOnWhenEnlarged) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   expectTerminalGivenBack(*demo);
 }
+
+// How the give-back is reached: the normal end, CTRL+C, or CTRL+C after a start in a terminal
+// too small for the screen (its notice shown).
+enum class WayOut { NormalEnd, Break, SmallStartBreak };
+
+struct GiveBackCase {
+  const char* name;
+  const char* term;
+  WayOut wayOut;
+};
+
+void PrintTo(const GiveBackCase& c, std::ostream* os) { *os << c.name; }
+
+// Every way out on each entry: the cursor shown again, no Se where the program set no shape,
+// the window's old size asked back where it was asked to grow and no window operation elsewhere;
+// and everything the program sent is what the entry has.
+class GiveBackOnAnEntry : public ::testing::TestWithParam<GiveBackCase> {};
+
+TEST_P(GiveBackOnAnEntry, ShowsTheCursorInItsShapeAndTheOldSize) {
+  const GiveBackCase& c = GetParam();
+  const bool small = c.wayOut == WayOut::SmallStartBreak;
+  auto demo = startDemo(small ? 24 : 25, small ? 70 : 80, c.term);
+  if (small) {
+    ASSERT_TRUE(demo->waitForText("Please enlarge this terminal")) << demo->screenText();
+    demo->send("\x03");
+  } else {
+    passBanner(*demo);
+    if (c.wayOut == WayOut::Break) {
+      demo->send("\x03");
+    } else {
+      demo->send("Ann\r7\r");
+      ASSERT_TRUE(demo->waitForTextAt(10, 5, "Thank you, Ann.")) << demo->screenText();
+      demo->send("\r");
+    }
+  }
+  ASSERT_TRUE(demo->waitExit().has_value());
+  demo->pump(50);
+  EXPECT_TRUE(demo->cursorVisible());
+  const std::optional<termios> modes = demo->modes();
+  ASSERT_TRUE(modes.has_value());
+  EXPECT_EQ(modes->c_lflag, demo->initialModes().c_lflag);
+  const std::string& out = demo->output();
+  const bool windowOperations = std::string(c.term).starts_with("xterm");
+  if (small && windowOperations) {
+    const std::size_t grown = out.find("\x1b[8;25;80t");
+    ASSERT_NE(grown, std::string::npos);
+    EXPECT_NE(out.find("\x1b[8;24;70t", grown), std::string::npos) << "the old size asked back";
+  } else {
+    EXPECT_EQ(out.find("\x1b[8;"), std::string::npos) << "a window operation";
+  }
+  // No shape set before the notice ended the program: none given back.
+  if (small) EXPECT_EQ(out.find(" q"), std::string::npos) << "a cursor shape";
+  if (windowOperations) return;
+  std::string sent = out;
+  for (const std::string screen : {"\x1b[?1049h", "\x1b[?1049l"}) {
+    for (std::size_t at = sent.find(screen); at != std::string::npos; at = sent.find(screen))
+      sent.erase(at, screen.size());
+  }
+  EXPECT_EQ(test_support::unpermittedSequence(
+                sent, console::internal::lookUpCapabilities(
+                          std::string(c.term).empty() ? "no-such-terminal-anywhere" : c.term)),
+            "");
+}
+
+const GiveBackCase kGiveBacks[] = {
+    {"vt100_end", "vt100", WayOut::NormalEnd},
+    {"vt100_break", "vt100", WayOut::Break},
+    {"vt100_small", "vt100", WayOut::SmallStartBreak},
+    {"vt220_end", "vt220", WayOut::NormalEnd},
+    {"vt220_small", "vt220", WayOut::SmallStartBreak},
+    {"linux_break", "linux", WayOut::Break},
+    {"linux_small", "linux", WayOut::SmallStartBreak},
+    {"screen_end", "screen", WayOut::NormalEnd},
+    {"screen_small", "screen", WayOut::SmallStartBreak},
+    {"no_entry_break", "no-such-terminal-anywhere", WayOut::Break},
+    {"no_entry_small", "no-such-terminal-anywhere", WayOut::SmallStartBreak},
+    {"xterm_small", "xterm-256color", WayOut::SmallStartBreak},
+    {"xterm_end", "xterm-256color", WayOut::NormalEnd},
+};
+INSTANTIATE_TEST_SUITE_P(Entries, GiveBackOnAnEntry, ::testing::ValuesIn(kGiveBacks),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(ConsoleOnATerminal, ShrinkingBelowTheScreenAndBackRedraws) {
   auto demo = startDemo();
