@@ -1,5 +1,6 @@
 #include "console/internal/renderer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "console/utf8.h"
@@ -110,10 +111,10 @@ std::string Renderer::update(const Frame& next) {
 
 Frame Renderer::asShown(const Frame& next) const {
   Frame shown = next;
-  const std::uint8_t plain = commonestBlank(next).background & 15;
-  for (Cell& cell : shown.cells) {
-    cell.foreground = monochromeRendition(cell.foreground, cell.background, plain, capabilities_);
-    cell.background = colour::kBlack;
+  const std::vector<std::uint8_t> renditions = monochromeRenditions(next, capabilities_);
+  for (std::size_t i = 0; i < shown.cells.size(); ++i) {
+    shown.cells[i].foreground = renditions[i];
+    shown.cells[i].background = colour::kBlack;
   }
   shown.border = colour::kBlack;
   return shown;
@@ -521,6 +522,66 @@ std::uint8_t monochromeRendition(std::uint8_t foreground, std::uint8_t backgroun
     }
   }
   return rendition;
+}
+
+namespace {
+
+// Whether two cells are of the same colours.
+bool sameColours(const Cell& a, const Cell& b) {
+  return (a.foreground & 15) == (b.foreground & 15) && (a.background & 15) == (b.background & 15);
+}
+
+// The longest run of blanks that still joins two words of a text in reverse: longer gaps, and
+// the blanks before and after the text, are plain.
+constexpr int kJoiningBlanks = 2;
+
+// Cells [from, to) of `row`, all of one colour and no line piece: the blanks that are not
+// between two words of its text lose their rendition, so that a box's inside costs nothing and
+// only its text stands out.
+void plainAroundText(const Frame& frame, int row, int from, int to,
+                     std::vector<std::uint8_t>& renditions) {
+  int column = from;
+  while (column < to) {
+    if (frame.at(row, column).ch != U' ') {
+      ++column;
+      continue;
+    }
+    int end = column;
+    while (end < to && frame.at(row, end).ch == U' ') ++end;
+    if (column == from || end == to || end - column > kJoiningBlanks) {
+      for (int blank = column; blank < end; ++blank)
+        renditions[static_cast<std::size_t>((row - 1) * kColumns + blank - 1)] = 0;
+    }
+    column = end;
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> monochromeRenditions(const Frame& frame,
+                                               const TerminalCapabilities& capabilities) {
+  const std::uint8_t plain = commonestBlank(frame).background & 15;
+  std::vector<std::uint8_t> renditions(frame.cells.size());
+  for (std::size_t i = 0; i < frame.cells.size(); ++i) {
+    const Cell& cell = frame.cells[i];
+    renditions[i] = monochromeRendition(cell.foreground, cell.background, plain, capabilities);
+  }
+  for (int row = 1; row <= kRows; ++row) {
+    int from = 1;
+    while (from <= kColumns) {
+      if (linePiece(frame.at(row, from).ch) >= 0) {
+        ++from;
+        continue;
+      }
+      int to = from + 1;
+      while (to <= kColumns && linePiece(frame.at(row, to).ch) < 0 &&
+             sameColours(frame.at(row, to), frame.at(row, from)))
+        ++to;
+      plainAroundText(frame, row, from, to, renditions);
+      from = to;
+    }
+  }
+  return renditions;
 }
 
 std::string Renderer::foregroundCode(std::uint8_t foreground) const {

@@ -118,7 +118,7 @@ class Renderer {
 
   std::string updateWith(const Frame& next);
   // The frame as this terminal shows it: without colours, each cell's colours become its
-  // rendition (monochromeRendition) on a black background, and the border black.
+  // rendition (monochromeRenditions) on a black background, and the border black.
   Frame asShown(const Frame& next) const;
   bool monochrome() const { return capabilities_.colours <= 0; }
   void fullRedraw(std::string& out, const Frame& next);
@@ -210,6 +210,14 @@ inline constexpr std::uint8_t kUnderline = 4;
 std::uint8_t monochromeRendition(std::uint8_t foreground, std::uint8_t background,
                                  std::uint8_t plainBackground,
                                  const TerminalCapabilities& capabilities);
+
+// The rendition of each cell of `frame` (row by row) on a terminal without colours: its
+// monochromeRendition on the background of most of its blanks, but only the one or two blanks
+// between two words of a run of one colour (no line piece in it) keep theirs, the other blanks
+// are plain: a box shows its lines and its text, its inside is plain, and a bold text is not
+// broken between its words.
+std::vector<std::uint8_t> monochromeRenditions(const Frame& frame,
+                                               const TerminalCapabilities& capabilities);
 
 // What clears the whole terminal and puts the cursor at the top left: the entry's own clear
 // (ESC [ H ESC [ J, as every entry with ed has it), or ESC [ H ESC [ 2 J on a terminal without.

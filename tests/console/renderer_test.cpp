@@ -836,6 +836,32 @@ TEST(Renderer, WithoutColoursTheRolesAreAttributes) {
   EXPECT_EQ(monochromeRendition(14, 4, 0, {.reverse = false}), kBold | kUnderline);
 }
 
+// A box on a terminal without colours: its lines and its text reverse (bold where bright), a
+// blank between two words of its text in the same, and the rest of its inside plain, as the
+// screen under it; the plain background is that of most blanks.
+TEST(Renderer, WithoutColoursABoxShowsItsLinesAndTextAndAPlainInside) {
+  Frame frame = blankFrame(7, 0);
+  put(frame, 3, 10, U"\u2551  AB C  \u2551", 14, 4);
+  put(frame, 4, 10, U"xy", 7, 1);  // grey on blue: reverse, not bold
+  const std::vector<std::uint8_t> renditions = monochromeRenditions(frame, {});
+  auto at = [&](int row, int column) {
+    return renditions[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+  };
+  const std::uint8_t boxText = kBold | kReverse;
+  const std::vector<std::uint8_t> row3{boxText, 0,       0, boxText, boxText,
+                                       boxText, boxText, 0, 0,       boxText};
+  for (int column = 10; column <= 19; ++column)
+    EXPECT_EQ(at(3, column), row3[static_cast<std::size_t>(column - 10)]) << column;
+  EXPECT_EQ(at(3, 9), 0);
+  EXPECT_EQ(at(4, 10), kReverse);
+  EXPECT_EQ(at(4, 12), 0);
+  // A screen mostly blue: blue is plain, the black cells are the ones off it.
+  Frame blue = blankFrame(7, 1);
+  put(blue, 1, 1, U"ab", 7, 0);
+  EXPECT_EQ(monochromeRenditions(blue, {})[0], kReverse);
+  EXPECT_EQ(monochromeRenditions(blue, {})[2], 0);
+}
+
 TEST(Renderer, CellsAreSentAsUtf8AndUnprintablesAsQuestionMarks) {
   Renderer renderer;
   Frame frame = blankFrame();

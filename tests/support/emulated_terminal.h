@@ -10,7 +10,6 @@
 
 #include <vterm.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -282,29 +281,14 @@ inline std::string firstDifference(const EmulatedTerminal& terminal, const conso
   return "";
 }
 
-// The background of most of the frame's blanks: the plain background, which a terminal without
-// colours shows without reverse.
-inline std::uint8_t plainBackground(const console::Frame& frame) {
-  std::array<int, 16> counts{};
-  for (const console::Cell& cell : frame.cells) {
-    if (cell.ch == U' ') ++counts[cell.background & 15];
-  }
-  std::size_t commonest = 0;
-  for (std::size_t i = 1; i < counts.size(); ++i) {
-    if (counts[i] > counts[commonest]) commonest = i;
-  }
-  return counts[commonest] == 0 ? frame.at(1, 1).background & 15
-                                : static_cast<std::uint8_t>(commonest);
-}
-
 // Where a terminal without colours does not show `frame` by role: every cell's character, in
-// the terminal's own colours, bold for a bright foreground and reverse off the plain background
-// (console::internal::monochromeRendition), plain around the screen; "" when it does.
+// the terminal's own colours, in the rendition its role has there
+// (console::internal::monochromeRenditions), plain around the screen; "" when it does.
 inline std::string firstDifferenceByRole(const EmulatedTerminal& terminal,
                                          const console::Frame& frame, int rows, int columns,
                                          const console::internal::TerminalCapabilities& can) {
   namespace internal = console::internal;
-  const std::uint8_t plain = plainBackground(frame);
+  const std::vector<std::uint8_t> renditions = internal::monochromeRenditions(frame, can);
   char text[160];
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
@@ -312,7 +296,8 @@ inline std::string firstDifferenceByRole(const EmulatedTerminal& terminal,
       const bool inside = row <= console::kRows && column <= console::kColumns;
       const console::Cell cell = inside ? frame.at(row, column) : console::Cell{};
       const std::uint8_t rendition =
-          inside ? internal::monochromeRendition(cell.foreground, cell.background, plain, can) : 0;
+          inside ? renditions[static_cast<std::size_t>((row - 1) * console::kColumns + column - 1)]
+                 : 0;
       const char32_t expected = inside ? shownCharacter(cell.ch) : U' ';
       const char32_t actual = shown.chars[0] == 0 ? U' ' : shown.chars[0];
       if (actual != expected) {
