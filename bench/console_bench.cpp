@@ -4,14 +4,16 @@
 // resident memory. The same figures are taken for `dialog --inputbox`, an ncurses program, typed
 // the same answer in the same terminal, and set side by side. The bytes are measured a second
 // time with TERM=screen, a terminal that erases in its own default colours and has neither
-// erase characters nor repeat: there every blank is sent.
+// erase characters nor repeat: there every blank is sent. Last, the bytes for the banner, each
+// new screen and an echo on vt100, vt220, linux, screen and xterm-256color, beside the smallest
+// curses program asking the same question (curses_question) and whiptail's input box.
 //
 // Everything the program writes is read and fed to libvterm, so each step waits for what a user
 // would see (the banner's last line, the question) instead of for a fixed time, and the typed
 // answer is checked on the emulated screen before its bytes are counted.
 //
-// Usage: console_bench [--bin DIR] [--dialog PATH] [--runs N] [--idle SECONDS] [--dir DIR]
-// [--verbose]
+// Usage: console_bench [--bin DIR] [--dialog PATH] [--whiptail PATH] [--runs N] [--idle SECONDS]
+// [--dir DIR] [--verbose]
 //   --dir: the folder the programs run in; --verbose: the bytes of every key.
 
 #include <signal.h>
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -495,11 +498,55 @@ void printSamples(const std::string& name, const Figures& figures, bool verbose)
 
 bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
+// The entries whose bytes per new screen are set side by side: the two plainest (no colours, no
+// column or row address), the Linux console, GNU screen's (no background colour erase) and
+// xterm-256color (everything the renderer uses).
+const std::vector<std::string> kEntries = {"vt100", "vt220", "linux", "screen", "xterm-256color"};
+
+// Bytes per new screen, banner and echo of each subject on each entry, as a table of one row a
+// subject and figure.
+void printEntryTable(const std::vector<const Subject*>& subjects, const std::string& directory,
+                     bool verbose) {
+  std::vector<std::vector<std::string>> rows;
+  for (const Subject* subject : subjects) {
+    std::vector<std::string> banner{subject->name + ": banner's first frame"};
+    std::vector<std::string> first{subject->name + ": first screen"};
+    std::vector<std::string> next{subject->name + ": new screen after the first"};
+    std::vector<std::string> echo{subject->name + ": bytes per echoed character"};
+    for (const std::string& term : kEntries) {
+      std::fprintf(stderr, "%s: on TERM=%s...\n", subject->name.c_str(), term.c_str());
+      Figures figures;
+      measureSession(*subject, directory, term, 0, figures);
+      if (!figures.measured) {
+        std::fprintf(stderr, "%s on %s: %s\n", subject->name.c_str(), term.c_str(),
+                     figures.note.c_str());
+        for (auto* row : {&banner, &first, &next, &echo}) row->push_back("-");
+        continue;
+      }
+      const bool hasBanner = !subject->toQuestion.empty();
+      banner.push_back(hasBanner ? std::to_string(figures.firstFrameBytes) : "-");
+      first.push_back(std::to_string(figures.firstScreenBytes));
+      next.push_back(hasBanner ? std::to_string(figures.questionScreenBytes) : "-");
+      echo.push_back(spread(figures.echo));
+      if (verbose) printSamples(subject->name + " on " + term, figures, true);
+    }
+    for (auto* row : {&banner, &first, &next, &echo}) rows.push_back(*row);
+  }
+  std::vector<std::string> header{"bytes"};
+  header.insert(header.end(), kEntries.begin(), kEntries.end());
+  std::printf(
+      "Bytes per screen on each terminal entry (a subject without a banner: its first "
+      "screen is the question)\n\n");
+  printTable(header, rows);
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string bin = "build-bench/bin";
   std::string dialog = "/usr/bin/dialog";
+  std::string whiptail = "/usr/bin/whiptail";
   std::string directory;
   int runs = 20;
   int idle = 10;
@@ -514,6 +561,8 @@ int main(int argc, char** argv) {
       bin = value();
     else if (arg == "--dialog")
       dialog = value();
+    else if (arg == "--whiptail")
+      whiptail = value();
     else if (arg == "--runs")
       runs = std::atoi(value().c_str());
     else if (arg == "--idle")
@@ -524,7 +573,8 @@ int main(int argc, char** argv) {
       verbose = true;
     else {
       std::fprintf(stderr,
-                   "usage: %s [--bin DIR] [--dialog PATH] [--runs N] [--idle SECONDS] [--dir DIR] "
+                   "usage: %s [--bin DIR] [--dialog PATH] [--whiptail PATH] [--runs N] [--idle "
+                   "SECONDS] [--dir DIR] "
                    "[--verbose]\n",
                    argv[0]);
       return 2;
@@ -565,6 +615,27 @@ int main(int argc, char** argv) {
                          .questionMark = "",
                          .answerPrefix = "",
                          .quit = "\r"};
+
+  // The smallest curses program asking the same question, built beside this driver, and
+  // whiptail's input box: what ncurses and newt send for it.
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const Subject curses{.name = "curses",
+                       .argv = {self.substr(0, self.rfind('/') + 1) + "curses_question"},
+                       .firstScreenMark = "Total Amount of your loan: $",
+                       .startupMark = "Total Amount of your loan: $",
+                       .toQuestion = "",
+                       .questionMark = "",
+                       .answerPrefix = "Total Amount of your loan: $",
+                       .quit = "\r"};
+  const Subject whiptailBox{
+      .name = "whiptail",
+      .argv = {whiptail, "--inputbox", "Total Amount of your loan:", "8", "60"},
+      .firstScreenMark = "Cancel",
+      .startupMark = "Cancel",
+      .toQuestion = "",
+      .questionMark = "",
+      .answerPrefix = "",
+      .quit = "\r"};
 
   // The smallest program that writes at once: what fork, exec and the dynamic loader cost alone.
   const Subject echo{.name = "echo",
@@ -767,5 +838,16 @@ int main(int argc, char** argv) {
       "ru_maxrss of /bin/true started the same way (what the driver's fork alone leaves): %ld "
       "KiB\n",
       floorKb);
+  std::printf("\n");
+  std::vector<const Subject*> perEntry;
+  for (const Subject* subject : {&tavrik, &olvenna, &curses, &whiptailBox}) {
+    if (executable(subject->argv[0])) {
+      perEntry.push_back(subject);
+    } else {
+      std::fprintf(stderr, "%s: not found at %s, left out of the entries' table\n",
+                   subject->name.c_str(), subject->argv[0].c_str());
+    }
+  }
+  printEntryTable(perEntry, directory, verbose);
   return ours.empty() ? 1 : 0;
 }

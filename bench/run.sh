@@ -14,8 +14,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench}
 
-# What the benchmark needs that is missing (packages.txt's groups run and bench): dialog is the
-# ncurses program measured side by side, libvterm reads the screen back.
+# What the benchmark needs that is missing (packages.txt's groups run and bench): dialog and
+# whiptail are measured side by side, libvterm reads the screen back.
 bash "$root/scripts/packages.sh" run bench
 
 echo "building the programs and the benchmark (Release) in $build" >&2
