@@ -408,10 +408,12 @@ TEST_P(GiveBackOnAnEntry, ShowsTheCursorInItsShapeAndTheOldSize) {
     EXPECT_EQ(out.find("\x1b[8;"), std::string::npos) << "a window operation";
   }
   // No shape set before the notice ended the program: none given back.
-  if (small) EXPECT_EQ(out.find(" q"), std::string::npos) << "a cursor shape";
+  if (small) {
+    EXPECT_EQ(out.find(" q"), std::string::npos) << "a cursor shape";
+  }
   if (windowOperations) return;
   std::string sent = out;
-  for (const std::string screen : {"\x1b[?1049h", "\x1b[?1049l"}) {
+  for (const std::string& screen : {std::string("\x1b[?1049h"), std::string("\x1b[?1049l")}) {
     for (std::size_t at = sent.find(screen); at != std::string::npos; at = sent.find(screen))
       sent.erase(at, screen.size());
   }
