@@ -28,7 +28,9 @@ BoxStyle boxStyleNamed(const char* value);
 
 // What the terminal named `terminalName` (nullptr: the one TERM names) can do for the renderer,
 // from its terminfo entry. A capability counts only when the entry spells it the way the renderer
-// sends it; a terminal without an entry can do none of them, and has 8 colours. `eightBit`: for
+// sends it; a terminal without an entry can do none of them but cup, the relative moves and
+// the attributes, and has 8 colours; an entry without colors has none (0), and the renderer
+// shows the screen's roles in bold and reverse there. `eightBit`: for
 // a locale that is not UTF-8, with the entry's line set. On fewer than 16 colours, bright
 // foregrounds are bold only on the Linux console's entry (and on entries this suite does not
 // know), not inside tmux or GNU screen, nor in xterm: there bold is struck twice and a double
