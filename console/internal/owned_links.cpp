@@ -125,19 +125,25 @@ OpenFile openFollowingOwnLinks(int atFolder, std::string_view path, int flags, m
       if (!enterFolder(at, name, failure)) return OpenFile();
       continue;
     }
-    // The last name: opened without following a link, so a link planted meanwhile fails the
-    // open rather than leading it; a link there is then judged as any other.
+    // The last name: looked at itself first, a link judged as any other; then opened without
+    // following a link, so that a link planted in between fails the open rather than leading
+    // it, and is judged in its turn.
+    OpenFile entry;
+    struct stat status {};
+    const bool exists = openEntry(at, name, entry, status, failure);
+    if (!exists && failure.error != ENOENT) return OpenFile();
+    if (exists && S_ISLNK(status.st_mode)) {
+      if (!followLink(entry, status, name, at, failure)) return OpenFile();
+      continue;
+    }
     OpenFile file(::openat(at.folder.fd(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
     if (file.isOpen() && !isLink(file, flags)) return file;
     const int error = file.isOpen() ? ELOOP : errno;
-    OpenFile entry;
-    struct stat status {};
-    if (error != ELOOP || !openEntry(at, name, entry, status, failure) ||
-        !S_ISLNK(status.st_mode)) {
+    if (error != ELOOP || ++at.links > kMostLinksFollowed) {
       fail(failure, error);
       return OpenFile();
     }
-    if (!followLink(entry, status, name, at, failure)) return OpenFile();
+    at.rest.push_front(name);
   }
   fail(failure, ENOENT);
   return OpenFile();
