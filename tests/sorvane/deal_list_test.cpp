@@ -722,11 +722,13 @@ TEST(DealCsvRow, TextsAreQuotedWithTheirQuotesDoubledAndKeptWhole) {
   saved.deal.options[1] = {"EXIT", 0.0F};
   saved.deal.miscEquipment = {"A", "B", "C", "D", "E"};
   const std::string row = dealCsvRow(saved);
+  // The escape in the name is shown as on the screen, and kept byte for byte only in the raw CSV.
   const std::string head =
       "\"a \"\"b\"\", "
-      "c\x1b\",\"04/02/"
+      "c?\",\"04/02/"
       "91\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\"\",\"\",\"\",\"\",\"\",\"\",\"\",1990,";
   EXPECT_EQ(row.substr(0, head.size()), head);
+  EXPECT_EQ(dealCsvRow(saved, CsvTexts::AsSaved).substr(0, 14), "\"a \"\"b\"\", c\x1b\",");
   EXPECT_NE(row.find(",8500,\"Mats, \"\"deluxe\"\"\",99.5" + emptyOptionSlots(99) + ",0,0,0,"),
             std::string::npos)
       << row;
@@ -759,7 +761,7 @@ TEST(DealCsvRow, TextsThatASpreadsheetWouldComputeBeginWithAnApostropheUnlessRaw
   const std::string raw = dealCsvRow(saved, CsvTexts::AsSaved);
   const std::string safeHead =
       "\"'-DEAL\",\"04/02/91\",\"'@SUM(1+1)\",\"'+1\",\"'-2\",\"\",\"\","
-      "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"click\"\")\",\"'=1+1\",\"'\t=1\",\"'\r=1\","
+      "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"click\"\")\",\"'=1+1\",\"?=1\",\"?=1\","
       "\"\",\"\",\"555 = 1\",\"\",1990,\"'=Wren\",";
   const std::string rawHead =
       "\"-DEAL\",\"04/02/91\",\"@SUM(1+1)\",\"+1\",\"-2\",\"\",\"\","
