@@ -218,7 +218,7 @@ ErrorNumber DataFile::openRegularFile(const std::string& path, bool& stale) {
       openFollowingOwnLinks(AT_FDCWD, path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, refusal_);
   if (!file.isOpen()) {
     stale = errno == ESTALE;
-    return fileOpenError(errno, path, FileMode::Read);
+    return openFailure(path, FileMode::Read);
   }
   const int flags = ::fcntl(file.fd(), F_GETFL);
   if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
@@ -233,6 +233,13 @@ ErrorNumber DataFile::openRegularFile(const std::string& path, bool& stale) {
   return ErrorNumber::None;
 }
 
+// The error number of an open that the link walk failed: a link another user made is a bad
+// name, which the user may answer with another, at a retrieval as at a save.
+ErrorNumber DataFile::openFailure(const std::string& path, FileMode mode) const {
+  if (!refusal_.refusedLink.empty()) return ErrorNumber::BadFileName;
+  return fileOpenError(refusal_.error, path, mode);
+}
+
 // A data file is written to a temporary file beside the file it replaces; closeFile renames
 // it over that file. The file replaced is the name typed, or where the links the rule lets this
 // user follow lead (the link stays a link), also when that file is not there yet: the save
@@ -241,8 +248,7 @@ ErrorNumber DataFile::openRegularFile(const std::string& path, bool& stale) {
 // name that leads to a device (not a regular file) is written straight.
 ErrorNumber DataFile::openForWriting(const std::string& path) {
   ResolvedName target;
-  if (!resolveWrittenName(path, target, refusal_))
-    return fileOpenError(refusal_.error, path, FileMode::Write);
+  if (!resolveWrittenName(path, target, refusal_)) return openFailure(path, FileMode::Write);
   folder_ = std::move(target.folder);
   const std::string targetPath = joinedPath(target.folderPath, target.name);
   struct stat status {};

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/binding.h"
 #include "console/data_file_form.h"
 #include "console/errors.h"
 #include "console/internal/line_reader.h"
@@ -44,6 +45,7 @@ class DataFile {
   const std::string& refusedLink() const { return refusal_.refusedLink; }
 
  private:
+  ErrorNumber openFailure(const std::string& path, DeviceBinding::FileMode mode) const;
   ErrorNumber openRegularFile(const std::string& path, bool& stale);
   static void forgetStaleName(const std::string& path, int attempt);
   ErrorNumber openDeviceForWriting(const std::string& name, const std::string& target);

@@ -21,6 +21,7 @@
 #include "sorvane/customer_file_format.h"
 #include "sorvane/deal_list.h"
 #include "sorvane/list_arguments.h"
+#include "sorvane_desk.h"
 #include "tests/support/numbered_deal_file.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_users.h"
@@ -315,6 +316,61 @@ TEST_F(SharedFolder, ASaveOverAnotherUsersFileGivesNoGroupOrModeTheSaverCouldNot
     EXPECT_EQ(status.st_mode & 07777, c.savedMode);
     EXPECT_EQ(contentOf(deal), numberedDealFile(1));
   }
+}
+
+}  // namespace
+}  // namespace sorvane
+
+namespace sorvane {
+namespace {
+
+// On the screen: a retrieval through another user's link asks for another name, and a print
+// through one says the printer is not ready; the row under each message says why, ENTER tries
+// again and ESC gives up, as at any such message.
+TEST_F(SharedFolder, TheRefusalIsTheSuitesOwnMessageWithTheReasonUnderIt) {
+  const Places at = freshPlaces("screen", 02770);
+  const Snapshot before = snapshotOf(at.home);
+  plantAs(Planter::Other, at, [](const Places& where) {
+    plantLink(where.home + "/mydeal", where.share + "/DEAL08");
+    plantLink(where.home + "/.bashrc", where.share + "/LPT1.PRN");
+  });
+  // The rows of the screen as the ENTER after the questions found them, then as the ENTER at
+  // the printer's message did.
+  const std::string shown = runAs(victim(), users_->group(), at.share, [&] {
+    auto binding = bindingIn(at.share);
+    testing::Desk desk(*binding);
+    auto gaveUp = [&](std::string_view keys, const std::function<void()>& flow) {
+      try {
+        desk.run(keys, flow);
+      } catch (const console::GaveUp&) {
+        return true;
+      }
+      return false;
+    };
+    std::string rows;
+    if (!gaveUp("DEAL08\r./\r\r\x1b", [&] {
+          retrieveCustomerData(desk.console, desk.channel, desk.customer, desk.deal);
+        }))
+      rows += "(the retrieval was not given up)\n";
+    // The message, without the box's bottom it covers the start of.
+    const std::string message = desk.rowAtEnter(2, 13);
+    rows += message.substr(0, message.find('?') + 1) + "\n" + desk.rowAtEnter(2, 14) + "\n";
+    desk.console.placeCursor(20, 1);
+    if (!gaveUp("\r\x1b", [&] {
+          desk.channel.open(console::Device::printer(1));
+          desk.channel.writeLine("Salesman's Name: Ted Brill");
+          desk.channel.close();
+        }))
+      rows += "(the copy was not given up)\n";
+    rows += desk.rowAtEnter(3, 20) + "\n" + desk.rowAtEnter(3, 21) + "\n";
+    return rows;
+  });
+  EXPECT_EQ(shown,
+            "BAD FILE NAME. NEW FILE NAME?\n"
+            "./DEAL08: a link made by another user. ESC gives up the retrieval\n"
+            "DEVICE NOT READY. FIX AND PRESS ENTER.\n"
+            "LPT1.PRN: a link made by another user. ESC gives up this copy\n");
+  EXPECT_EQ(snapshotOf(at.home), before);
 }
 
 }  // namespace

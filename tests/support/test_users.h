@@ -107,7 +107,13 @@ inline std::string runAs(const TestUser& user, gid_t shared, const std::string& 
         ::setresuid(user.uid, user.uid, user.uid) != 0 || ::chdir(folder.c_str()) != 0) {
       ::_exit(255);
     }
-    const std::string result = work();
+    // Nothing of the test program may go on in the child: whatever `work` throws ends it.
+    std::string result;
+    try {
+      result = work();
+    } catch (...) {
+      ::_exit(253);
+    }
     std::size_t done = 0;
     while (done < result.size()) {
       const ssize_t wrote = ::write(pipe[1], result.data() + done, result.size() - done);
