@@ -125,25 +125,19 @@ OpenFile openFollowingOwnLinks(int atFolder, std::string_view path, int flags, m
       if (!enterFolder(at, name, failure)) return OpenFile();
       continue;
     }
-    // The last name: looked at itself first, a link judged as any other; then opened without
-    // following a link, so that a link planted in between fails the open rather than leading
-    // it, and is judged in its turn.
-    OpenFile entry;
-    struct stat status {};
-    const bool exists = openEntry(at, name, entry, status, failure);
-    if (!exists && failure.error != ENOENT) return OpenFile();
-    if (exists && S_ISLNK(status.st_mode)) {
-      if (!followLink(entry, status, name, at, failure)) return OpenFile();
-      continue;
-    }
+    // The last name: opened without following a link, so that a link fails the open rather
+    // than leading it; then, on a failure, looked at itself, and a link there judged as any
+    // other. A link planted in between fails the open in its turn.
     OpenFile file(::openat(at.folder.fd(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
     if (file.isOpen() && !isLink(file, flags)) return file;
     const int error = file.isOpen() ? ELOOP : errno;
-    if (error != ELOOP || ++at.links > kMostLinksFollowed) {
+    OpenFile entry;
+    struct stat status {};
+    if (!openEntry(at, name, entry, status, failure) || !S_ISLNK(status.st_mode)) {
       fail(failure, error);
       return OpenFile();
     }
-    at.rest.push_front(name);
+    if (!followLink(entry, status, name, at, failure)) return OpenFile();
   }
   fail(failure, ENOENT);
   return OpenFile();
