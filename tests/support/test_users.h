@@ -27,7 +27,8 @@ struct TestUser {
 // system's user lists locked.
 inline bool runAccountTool(const std::string& command) {
   for (int attempt = 0; attempt < 50; ++attempt) {
-    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    const int status =
+        std::system(("PATH=/usr/sbin:/sbin:/usr/bin:/bin " + command + " >/dev/null 2>&1").c_str());
     if (status == 0) return true;
     ::usleep(100000);
   }
