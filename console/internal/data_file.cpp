@@ -30,11 +30,6 @@ using FileMode = DeviceBinding::FileMode;
 // so a set-user-ID, set-group-ID or sticky bit is never given to one.
 constexpr mode_t kKeptModeBits = 0777;
 
-std::string joinedPath(const std::string& folder, const std::string& name) {
-  if (folder == ".") return name;
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
 std::string baseNameOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -250,7 +245,7 @@ ErrorNumber DataFile::openForWriting(const std::string& path) {
   ResolvedName target;
   if (!resolveWrittenName(path, target, refusal_)) return openFailure(path, FileMode::Write);
   folder_ = std::move(target.folder);
-  const std::string targetPath = joinedPath(target.folderPath, target.name);
+  const std::string targetPath = pathInFolder(target.folderPath, target.name);
   struct stat status {};
   const bool exists =
       ::fstatat(folder_.fd(), target.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;

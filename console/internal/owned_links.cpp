@@ -29,11 +29,6 @@ std::deque<std::string> componentsOf(std::string_view path) {
   return components;
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
-  if (folder == ".") return name;
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
 // Where a walk stands: the folder it is in, that folder in text, and the components still to go.
 struct Position {
   OpenFile folder;
@@ -98,7 +93,7 @@ bool enterFolder(Position& at, const std::string& name, LinkWalkFailure& failure
   if (S_ISLNK(status.st_mode)) return followLink(entry, status, name, at, failure);
   if (!S_ISDIR(status.st_mode)) return fail(failure, ENOTDIR);
   at.folder = std::move(entry);
-  at.folderPath = joined(at.folderPath, name);
+  at.folderPath = pathInFolder(at.folderPath, name);
   return true;
 }
 
@@ -110,6 +105,11 @@ bool isLink(const OpenFile& file, int flags) {
 }
 
 }  // namespace
+
+std::string pathInFolder(const std::string& folder, const std::string& name) {
+  if (folder == ".") return name;
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
 
 bool mayFollowLinkOf(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 
