@@ -31,7 +31,9 @@ std::deque<std::string> componentsOf(std::string_view path) {
 
 // Where a walk stands: the folder it is in, that folder in text, and the components still to go.
 struct Position {
-  OpenFile folder;
+  // The folder: one the walk opened, or the caller's, borrowed until the walk leaves it.
+  OpenFile owned;
+  int folder = -1;
   std::string folderPath;
   std::deque<std::string> rest;
   int links = 0;
@@ -43,11 +45,19 @@ bool fail(LinkWalkFailure& failure, int error, std::string refusedLink = {}) {
   return false;
 }
 
+bool enterRoot(Position& at, LinkWalkFailure& failure) {
+  at.owned.reset(::open("/", kFolderFlags));
+  if (!at.owned.isOpen()) return fail(failure, errno);
+  at.folder = at.owned.fd();
+  at.folderPath = "/";
+  return true;
+}
+
 bool startAt(int atFolder, std::string_view path, Position& at, LinkWalkFailure& failure) {
   if (path.empty()) return fail(failure, ENOENT);
   const bool absolute = path.front() == '/';
-  at.folder.reset(absolute ? ::open("/", kFolderFlags) : ::openat(atFolder, ".", kFolderFlags));
-  if (!at.folder.isOpen()) return fail(failure, errno);
+  if (absolute && !enterRoot(at, failure)) return false;
+  if (!absolute) at.folder = atFolder;
   at.folderPath = absolute ? "/" : ".";
   at.rest = componentsOf(path);
   if (at.rest.empty()) at.rest.emplace_back(".");
@@ -66,11 +76,7 @@ bool followLink(const OpenFile& link, const struct stat& status, const std::stri
   if (length == 0) return fail(failure, ENOENT);
   if (static_cast<std::size_t>(length) == sizeof buffer) return fail(failure, ENAMETOOLONG);
   const std::string_view text(buffer, static_cast<std::size_t>(length));
-  if (text.front() == '/') {
-    at.folder.reset(::open("/", kFolderFlags));
-    if (!at.folder.isOpen()) return fail(failure, errno);
-    at.folderPath = "/";
-  }
+  if (text.front() == '/' && !enterRoot(at, failure)) return false;
   std::deque<std::string> leadsTo = componentsOf(text);
   if (leadsTo.empty()) leadsTo.emplace_back(".");
   at.rest.insert(at.rest.begin(), leadsTo.begin(), leadsTo.end());
@@ -80,7 +86,7 @@ bool followLink(const OpenFile& link, const struct stat& status, const std::stri
 // The entry `name` of the walk's folder, open itself (a link not followed); ENOENT when absent.
 bool openEntry(const Position& at, const std::string& name, OpenFile& entry, struct stat& status,
                LinkWalkFailure& failure) {
-  entry.reset(::openat(at.folder.fd(), name.c_str(), kEntryFlags));
+  entry.reset(::openat(at.folder, name.c_str(), kEntryFlags));
   if (!entry.isOpen() || ::fstat(entry.fd(), &status) != 0) return fail(failure, errno);
   return true;
 }
@@ -92,7 +98,8 @@ bool enterFolder(Position& at, const std::string& name, LinkWalkFailure& failure
   if (!openEntry(at, name, entry, status, failure)) return false;
   if (S_ISLNK(status.st_mode)) return followLink(entry, status, name, at, failure);
   if (!S_ISDIR(status.st_mode)) return fail(failure, ENOTDIR);
-  at.folder = std::move(entry);
+  at.owned = std::move(entry);
+  at.folder = at.owned.fd();
   at.folderPath = pathInFolder(at.folderPath, name);
   return true;
 }
@@ -128,7 +135,7 @@ OpenFile openFollowingOwnLinks(int atFolder, std::string_view path, int flags, m
     // The last name: opened without following a link, so that a link fails the open rather
     // than leading it; then, on a failure, looked at itself, and a link there judged as any
     // other. A link planted in between fails the open in its turn.
-    OpenFile file(::openat(at.folder.fd(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
+    OpenFile file(::openat(at.folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
     if (file.isOpen() && !isLink(file, flags)) return file;
     const int error = file.isOpen() ? ELOOP : errno;
     OpenFile entry;
@@ -163,7 +170,11 @@ bool resolveWrittenName(std::string_view path, ResolvedName& into, LinkWalkFailu
       continue;
     }
     failure = {};
-    into = {std::move(at.folder), std::move(at.folderPath), std::move(name)};
+    if (!at.owned.isOpen()) {
+      at.owned.reset(::openat(at.folder, ".", kFolderFlags));
+      if (!at.owned.isOpen()) return fail(failure, errno);
+    }
+    into = {std::move(at.owned), std::move(at.folderPath), std::move(name)};
     return true;
   }
   return fail(failure, ENOENT);
