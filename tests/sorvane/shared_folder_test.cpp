@@ -7,6 +7,7 @@
 // protected_symlinks off and on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,15 +111,18 @@ void plantLink(const std::string& target, const std::string& link) {
   if (::symlink(target.c_str(), link.c_str()) != 0) std::perror(link.c_str());
 }
 
-// A pipe at `path` that anyone may write, and a reader of it in the background for a few
-// seconds: whatever a print wrote there would go to the user who made it.
+// A pipe at `path` that anyone may write, and a reader of it in the background: whatever a
+// print wrote there would go to the user who made it. The reader ends once a writer has come
+// and gone, or after a few seconds.
 void plantReadPipe(const std::string& path) {
   if (::mkfifo(path.c_str(), 0600) != 0 || ::chmod(path.c_str(), 0666) != 0) std::perror("mkfifo");
   if (::fork() != 0) return;
   ::closefrom(0);
   const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  ::sleep(3);
-  ::close(reader);
+  pollfd pipe{reader, POLLIN, 0};
+  char buffer[4096];
+  while (::poll(&pipe, 1, 5000) > 0 && ::read(reader, buffer, sizeof buffer) > 0) {
+  }
   ::_exit(0);
 }
 
