@@ -181,7 +181,7 @@ bool resolveWrittenName(std::string_view path, ResolvedName& into, LinkWalkFailu
 }
 
 std::string refusedLinkWords(const std::string& typed, const std::string& refusedLink) {
-  constexpr std::string_view kWords = "a link made by another user";
+  constexpr std::string_view kWords = "a link another user made";
   const bool lastName = typed == refusedLink || typed.ends_with("/" + refusedLink);
   return lastName ? std::string(kWords) : std::string(kWords) + " (" + refusedLink + ")";
 }

@@ -48,8 +48,8 @@ bool resolveWrittenName(std::string_view path, ResolvedName& into, LinkWalkFailu
 // The name `name` in the folder `folder` as a path: "." and "/" as the walk gives them.
 std::string pathInFolder(const std::string& folder, const std::string& name);
 
-// The reason words of a refused link for the name `typed` the user gave: "a link made by another
-// user", naming the link when it is one of the name's folders or of a link's text.
+// The reason words of a refused link for the name `typed` the user gave: "a link another user
+// made", naming the link when it is one of the name's folders or of a link's text.
 std::string refusedLinkWords(const std::string& typed, const std::string& refusedLink);
 
 }  // namespace console::internal

@@ -161,14 +161,15 @@ class SystemBinding final : public DeviceBinding {
     return error;
   }
 
-  static std::string refusalWords(internal::SpoolPrinter::Refusal refusal) {
+  // Why the spool of the open printer was refused, in words.
+  std::string refusalWords(internal::SpoolPrinter::Refusal refusal) const {
     switch (refusal) {
       case internal::SpoolPrinter::Refusal::AnotherUsersLink:
-        return "a link made by another user";
+        return internal::refusedLinkWords(spoolFileName(printer_), spoolFileName(printer_));
       case internal::SpoolPrinter::Refusal::OtherNames:
         return "a file with other names (hard links)";
       case internal::SpoolPrinter::Refusal::AnotherUsersDevice:
-        return "a device or pipe made by another user";
+        return "a device or pipe another user made";
       case internal::SpoolPrinter::Refusal::None:
         break;
     }

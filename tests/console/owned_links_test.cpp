@@ -101,8 +101,8 @@ TEST_F(OwnedLinks, AWrittenNameIsResolvedToItsFolderAndLastNameThroughOwnLinksOn
   EXPECT_FALSE(resolveWrittenName("theirs/deal", resolved, failure));
   EXPECT_EQ(failure.refusedLink, "theirs");
   std::filesystem::current_path(before);
-  EXPECT_EQ(refusedLinkWords("theirs/deal", "theirs"), "a link made by another user (theirs)");
-  EXPECT_EQ(refusedLinkWords("./their-deal", "their-deal"), "a link made by another user");
+  EXPECT_EQ(refusedLinkWords("theirs/deal", "theirs"), "a link another user made (theirs)");
+  EXPECT_EQ(refusedLinkWords("./their-deal", "their-deal"), "a link another user made");
 }
 
 TEST_F(OwnedLinks, APrintersFileThroughAnotherUsersLinkIsRefused) {
@@ -116,7 +116,7 @@ TEST_F(OwnedLinks, APrintersFileThroughAnotherUsersLinkIsRefused) {
   const std::optional<PrinterConfigError> error =
       loadPrinterConfig({dir / "their-printers"}, refused);
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->message(), dir / "their-printers" + ": a link made by another user");
+  EXPECT_EQ(error->message(), dir / "their-printers" + ": a link another user made");
 }
 
 }  // namespace

@@ -133,23 +133,23 @@ std::vector<Attack> attacks() {
       {"LPT1.PRN linked to the victim's shell start file", Planter::Other,
        [](const Places& at) { plantLink(at.home + "/.bashrc", at.share + "/LPT1.PRN"); },
        [](const Places& at) { return printOn(at.share, 1); },
-       "refused: LPT1.PRN: a link made by another user", "", ""},
+       "refused: LPT1.PRN: a link another user made", "", ""},
       {"LPT2.PRN linked to a start file not there yet", Planter::Other,
        [](const Places& at) { plantLink(at.home + "/.bash_login", at.share + "/LPT2.PRN"); },
        [](const Places& at) { return printOn(at.share, 2); },
-       "refused: LPT2.PRN: a link made by another user", "", ""},
+       "refused: LPT2.PRN: a link another user made", "", ""},
       {"the deal's name linked to the victim's notes, saved", Planter::Other,
        [](const Places& at) { plantLink(at.home + "/notes.txt", at.share + "/DEAL07"); },
        [](const Places& at) { return save(at.share, "DEAL07"); },
-       "refused: DEAL07: a link made by another user", "", ""},
+       "refused: DEAL07: a link another user made", "", ""},
       {"the deal's name linked to the victim's private deal, retrieved", Planter::Other,
        [](const Places& at) { plantLink(at.home + "/mydeal", at.share + "/DEAL08"); },
        [](const Places& at) { return retrieve(at.share, "DEAL08"); },
-       "refused: DEAL08: a link made by another user", "", ""},
+       "refused: DEAL08: a link another user made", "", ""},
       {"a folder of the typed path linked to the victim's home", Planter::Other,
        [](const Places& at) { plantLink(at.home, at.share + "/sub"); },
        [](const Places& at) { return save(at.share, "sub/notes.txt"); },
-       "refused: sub/notes.txt: a link made by another user (sub)", "", ""},
+       "refused: sub/notes.txt: a link another user made (sub)", "", ""},
       {"a deal of the listed folder linked to the victim's private deal", Planter::Other,
        [](const Places& at) { plantLink(at.home + "/mydeal", at.share + "/DEAL09"); },
        [](const Places& at) {
@@ -168,7 +168,7 @@ std::vector<Attack> attacks() {
       {"a pipe as LPT4.PRN", Planter::Other,
        [](const Places& at) { plantReadPipe(at.share + "/LPT4.PRN"); },
        [](const Places& at) { return printOn(at.share, 4); },
-       "refused: LPT4.PRN: a device or pipe made by another user", "", ""},
+       "refused: LPT4.PRN: a device or pipe another user made", "", ""},
       // What the user and root link themselves is followed as before.
       {"the user's own LPT1.PRN link to a file of its own", Planter::Victim,
        [](const Places& at) { plantLink(at.home + "/printout", at.share + "/LPT1.PRN"); },
@@ -371,9 +371,9 @@ TEST_F(SharedFolder, TheRefusalIsTheSuitesOwnMessageWithTheReasonUnderIt) {
   });
   EXPECT_EQ(shown,
             "BAD FILE NAME. NEW FILE NAME?\n"
-            "./DEAL08: a link made by another user. ESC gives up the retrieval\n"
+            "./DEAL08: a link another user made. ESC gives up the retrieval\n"
             "DEVICE NOT READY. FIX AND PRESS ENTER.\n"
-            "LPT1.PRN: a link made by another user. ESC gives up this copy\n");
+            "LPT1.PRN: a link another user made. ESC gives up this copy\n");
   EXPECT_EQ(snapshotOf(at.home), before);
 }
 
