@@ -13,6 +13,20 @@ constexpr ErrorNumber kChannelMisuse = ErrorNumber::BadFileNameOrNumber;
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// A text as a printer gets it: every control character but the form feed that ends a page shown
+// as "?", as on the screen. A text read from a file another desk or user wrote may hold escape
+// sequences, which a printer or a terminal showing the spool file would obey.
+std::string printedText(std::string_view text) {
+  std::string printed;
+  for (;;) {
+    const std::size_t page = text.find('\f');
+    printed += withControlsShown(text.substr(0, page));
+    if (page == std::string_view::npos) return printed;
+    printed += '\f';
+    text.remove_prefix(page + 1);
+  }
+}
+
 }  // namespace
 
 // --- channel 1 ---
@@ -283,6 +297,8 @@ void Channel::abandonFile() {
 void Channel::writeText(std::string_view text) {
   if (state_->kind == State::Kind::Screen) {
     console_.writeText(text);
+  } else if (state_->kind == State::Kind::Printer) {
+    send(encodeIn(characterSet_, printedText(text)));
   } else if (state_->writesBytes()) {
     send(encodeIn(characterSet_, text));
   } else {
@@ -294,7 +310,8 @@ void Channel::writeLine(std::string_view text) {
   if (state_->kind == State::Kind::Screen) {
     console_.writeLine(text);
   } else if (state_->writesBytes()) {
-    std::string step = encodeIn(characterSet_, text);
+    std::string step =
+        encodeIn(characterSet_, state_->kind == State::Kind::Printer ? printedText(text) : text);
     step += kLineEnd;
     send(step);
   } else {

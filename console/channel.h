@@ -64,8 +64,9 @@ class Channel {
 
   // Each call is one output step: on a failure it is recovered and sent again, whole to a data
   // file, and to a printer only the bytes it had not taken (what reached paper is never doubled).
-  // Columns count on the current line of the channel, as on the screen. A printer or a data
-  // file receives the text unchanged, a line end as carriage return and line feed.
+  // Columns count on the current line of the channel, as on the screen. A data file receives
+  // the text unchanged, a printer with every control character but the form feed shown as "?"
+  // (as the screen shows it); a line end goes as carriage return and line feed.
   //
   // At every recovery message ESC on an empty answer gives the step up: a printer's copy is
   // not finished (nothing more is sent; a spool keeps what it took), a data file is abandoned,

@@ -6,10 +6,20 @@
 #include <cerrno>
 #include <string_view>
 
+#include "console/internal/owned_links.h"
+
 namespace console {
 
-Folder::Folder(const std::string& path) : stream_(::opendir(path.c_str())) {
-  if (stream_ == nullptr) error_ = errno;
+Folder::Folder(const std::string& path) : stream_(nullptr) {
+  internal::LinkWalkFailure failure;
+  OpenFile folder =
+      internal::openFollowingOwnLinks(AT_FDCWD, path, O_RDONLY | O_DIRECTORY, 0, failure);
+  if (folder.isOpen()) stream_ = ::fdopendir(folder.fd());
+  if (stream_ == nullptr) {
+    error_ = folder.isOpen() ? errno : failure.error;
+    return;
+  }
+  folder.release();
 }
 
 Folder::~Folder() {
@@ -34,7 +44,10 @@ int Folder::entries(std::vector<FolderEntry>& into) {
 
 int Folder::status(const std::string& name, struct stat& into) const {
   if (stream_ == nullptr) return error_;
-  return ::fstatat(::dirfd(stream_), name.c_str(), &into, 0) == 0 ? 0 : errno;
+  internal::LinkWalkFailure failure;
+  const OpenFile file = internal::openFollowingOwnLinks(::dirfd(stream_), name, O_PATH, 0, failure);
+  if (!file.isOpen()) return failure.error;
+  return ::fstat(file.fd(), &into) == 0 ? 0 : errno;
 }
 
 OpenFile Folder::openForReading(const std::string& name) const {
@@ -42,8 +55,9 @@ OpenFile Folder::openForReading(const std::string& name) const {
     errno = error_;
     return OpenFile();
   }
-  return OpenFile(
-      ::openat(::dirfd(stream_), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  internal::LinkWalkFailure failure;
+  return internal::openFollowingOwnLinks(::dirfd(stream_), name, O_RDONLY | O_NONBLOCK | O_NOCTTY,
+                                         0, failure);
 }
 
 }  // namespace console

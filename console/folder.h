@@ -1,5 +1,7 @@
 // A folder open for its entries and for the files in it, named relative to it: a walk over a
-// folder that another desk may change meanwhile sees one folder throughout.
+// folder that another desk may change meanwhile sees one folder throughout. A link, as the
+// folder's name or one of its files, is followed only when this user or root made it; another
+// user's is refused with EACCES.
 #pragma once
 
 #include <dirent.h>

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <variant>
 
+#include "console/internal/owned_links.h"
 #include "console/internal/system_io.h"
 #include "console/open_file.h"
 #include "console/suite_version.h"
@@ -129,22 +130,34 @@ ConfigFileText readBounded(int fd) {
   return read;
 }
 
-// The text of the configuration file at `path`. What is not a regular file is refused before it
-// is opened, and again after (it may have been replaced in between); it is opened without
-// waiting, so a named pipe with no writer cannot hold the program.
+// Why the configuration file at `path` could not be opened: absent, a link another user made,
+// or the system's words.
+ConfigFileText openFailure(const std::string& path, const internal::LinkWalkFailure& failure) {
+  if (!failure.refusedLink.empty())
+    return unusableFile(internal::refusedLinkWords(path, failure.refusedLink));
+  if (failure.error == ENOENT || failure.error == ENOTDIR) return absentFile();
+  return unusableFile(std::strerror(failure.error));
+}
+
+// The text of the configuration file at `path`, a link followed only when this user or root
+// made it. What is not a regular file is refused before it is opened, and again after (it may
+// have been replaced in between); it is opened without waiting, so a named pipe with no writer
+// cannot hold the program.
 ConfigFileText readConfigFile(const std::string& path) {
+  internal::LinkWalkFailure failure;
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    return errno == ENOENT || errno == ENOTDIR ? absentFile() : unusableFile(std::strerror(errno));
+  {
+    const OpenFile found = internal::openFollowingOwnLinks(AT_FDCWD, path, O_PATH, 0, failure);
+    if (!found.isOpen()) return openFailure(path, failure);
+    if (::fstat(found.fd(), &status) != 0) return unusableFile(std::strerror(errno));
   }
   if (std::optional<std::string> problem = problemOfKind(status.st_mode))
     return unusableFile(*problem);
   if (static_cast<std::uintmax_t>(status.st_size) > kLargestPrinterConfig)
     return unusableFile(tooLarge());
-  const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.fd() < 0) {
-    return errno == ENOENT || errno == ENOTDIR ? absentFile() : unusableFile(std::strerror(errno));
-  }
+  const OpenFile file =
+      internal::openFollowingOwnLinks(AT_FDCWD, path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, failure);
+  if (!file.isOpen()) return openFailure(path, failure);
   if (::fstat(file.fd(), &status) != 0) return unusableFile(std::strerror(errno));
   if (std::optional<std::string> problem = problemOfKind(status.st_mode))
     return unusableFile(*problem);

@@ -1,5 +1,7 @@
 #include "console/utf8.h"
 
+#include <algorithm>
+
 namespace console {
 
 std::vector<char32_t> decodeUtf8(std::string_view text) {
@@ -108,6 +110,9 @@ bool isControlOrFormat(char32_t ch) {
 }  // namespace
 
 std::string withControlsShown(std::string_view text) {
+  // Most texts are printable ASCII alone, which stays as it is.
+  const auto printableAscii = [](char c) { return c >= 0x20 && c < 0x7F; };
+  if (std::all_of(text.begin(), text.end(), printableAscii)) return std::string(text);
   std::string shown;
   shown.reserve(text.size());
   for (char32_t ch : decodeUtf8(text)) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/utf8.h"
 #include "sorvane/customer_fields.h"
 #include "sorvane/customer_file_format.h"
 
@@ -16,12 +17,13 @@ bool readAsFormula(std::string_view text) {
   return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
-// A text typed into a deal, as its CSV cell: a leading "'" keeps a spreadsheet from computing it.
+// A text typed into a deal, as its CSV cell: its control characters shown as "?", as on the
+// screen (a file another desk or user wrote may hold escape sequences, which a terminal showing
+// the CSV would obey), and a leading "'" that keeps a spreadsheet from computing it.
 std::string csvTypedText(std::string_view text, CsvTexts texts) {
-  if (texts == CsvTexts::SpreadsheetSafe && readAsFormula(text)) {
-    return textItem("'" + std::string(text));
-  }
-  return textItem(text);
+  if (texts == CsvTexts::AsSaved) return textItem(text);
+  const std::string shown = console::withControlsShown(text);
+  return textItem(readAsFormula(shown) ? "'" + shown : shown);
 }
 
 // The slots of each list the CSV shows: those before its end marker.

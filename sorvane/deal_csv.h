@@ -7,9 +7,10 @@
 
 namespace sorvane {
 
-// How the CSV holds a text that a spreadsheet would take for a formula (one that begins with
-// "=", "+", "-", "@", a tab or a carriage return): with a "'" before it, which a spreadsheet
-// shows as text, or as the file holds it, for programs that read the CSV themselves.
+// How the CSV holds its texts: for a spreadsheet, every control character shown as "?" and a
+// text that a spreadsheet would take for a formula (one that begins with "=", "+", "-" or "@")
+// with a "'" before it, which a spreadsheet shows as text; or every byte as the file holds it,
+// for programs that read the CSV themselves.
 enum class CsvTexts { SpreadsheetSafe, AsSaved };
 
 // RFC 4180: every text in double quotes (a double quote in it doubled), numbers in the plain

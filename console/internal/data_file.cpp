@@ -17,6 +17,7 @@
 
 #include "console/binding.h"
 #include "console/folder.h"
+#include "console/internal/owned_links.h"
 #include "console/internal/system_errors.h"
 
 namespace console::internal {
@@ -25,8 +26,9 @@ namespace {
 
 using FileMode = DeviceBinding::FileMode;
 
-// As many links as the system follows in one name.
-constexpr int kMostLinksFollowed = 40;
+// The mode bits a save keeps from the file it replaces: the permissions. A deal is no program,
+// so a set-user-ID, set-group-ID or sticky bit is never given to one.
+constexpr mode_t kKeptModeBits = 0777;
 
 std::string baseNameOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -172,7 +174,7 @@ ErrorNumber DataFile::close(int timeoutMs) {
 }
 
 void DataFile::abandon() {
-  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+  if (!temporaryPath_.empty()) ::unlinkat(folder_.fd(), baseNameOf(temporaryPath_).c_str(), 0);
   release();
 }
 
@@ -207,10 +209,11 @@ void DataFile::forgetStaleName(const std::string& path, int attempt) {
 // folder. Opened without waiting, so that a pipe without a writer is refused at once too; no
 // controlling terminal, should the name lead to one. `stale` tells a failure that was ESTALE.
 ErrorNumber DataFile::openRegularFile(const std::string& path, bool& stale) {
-  OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  OpenFile file =
+      openFollowingOwnLinks(AT_FDCWD, path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, refusal_);
   if (!file.isOpen()) {
     stale = errno == ESTALE;
-    return fileOpenError(errno, path, FileMode::Read);
+    return openFailure(path, FileMode::Read);
   }
   const int flags = ::fcntl(file.fd(), F_GETFL);
   if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
@@ -225,24 +228,40 @@ ErrorNumber DataFile::openRegularFile(const std::string& path, bool& stale) {
   return ErrorNumber::None;
 }
 
+// The error number of an open that the link walk failed: a link another user made is a bad
+// name, which the user may answer with another, at a retrieval as at a save.
+ErrorNumber DataFile::openFailure(const std::string& path, FileMode mode) const {
+  if (!refusal_.refusedLink.empty()) return ErrorNumber::BadFileName;
+  return fileOpenError(refusal_.error, path, mode);
+}
+
 // A data file is written to a temporary file beside the file it replaces; closeFile renames
-// it over that file. A name that leads to a device (not a regular file) is written straight.
+// it over that file. The file replaced is the name typed, or where the links the rule lets this
+// user follow lead (the link stays a link), also when that file is not there yet: the save
+// creates it where the link leads, as writing through the link would. Every step from there on
+// is taken relative to the folder found, so a link planted meanwhile leads nothing anywhere. A
+// name that leads to a device (not a regular file) is written straight.
 ErrorNumber DataFile::openForWriting(const std::string& path) {
-  std::string target;
-  if (ErrorNumber error = replacedPath(path, target); error != ErrorNumber::None) return error;
+  ResolvedName target;
+  if (!resolveWrittenName(path, target, refusal_)) return openFailure(path, FileMode::Write);
+  folder_ = std::move(target.folder);
+  const std::string targetPath = pathInFolder(target.folderPath, target.name);
   struct stat status {};
-  const bool exists = ::stat(target.c_str(), &status) == 0;
-  if (!exists && errno != ENOENT) return fileOpenError(errno, target, FileMode::Write);
+  const bool exists =
+      ::fstatat(folder_.fd(), target.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) return fileOpenError(errno, targetPath, FileMode::Write);
   if (exists && S_ISDIR(status.st_mode)) return ErrorNumber::PathFileAccessError;
-  if (exists && !S_ISREG(status.st_mode)) return openDeviceForWriting(target);
+  if (exists && !S_ISREG(status.st_mode)) return openDeviceForWriting(target.name, targetPath);
   if (exists) {
     // A file the user may not write stays protected, though its folder would let it be replaced.
-    const OpenFile probe(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (!probe.isOpen()) return fileOpenError(errno, target, FileMode::Write);
+    const OpenFile probe(
+        ::openat(folder_.fd(), target.name.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (!probe.isOpen()) return fileOpenError(errno, targetPath, FileMode::Write);
   }
-  if (ErrorNumber error = createTemporaryBeside(target); error != ErrorNumber::None) return error;
+  if (ErrorNumber error = createTemporaryBeside(targetPath); error != ErrorNumber::None)
+    return error;
   if (exists) keepOwnersAndMode(status);
-  targetPath_ = target;
+  targetPath_ = targetPath;
   return ErrorNumber::None;
 }
 
@@ -256,50 +275,14 @@ void DataFile::keepOwnersAndMode(const struct stat& replaced) {
   if (::fchown(file_.fd(), static_cast<uid_t>(-1), replaced.st_gid) != 0) {
     // the group stays the user's own
   }
-  if (::fchmod(file_.fd(), replaced.st_mode & 07777) != 0) {
+  if (::fchmod(file_.fd(), replaced.st_mode & kKeptModeBits) != 0) {
     // the mode stays the one the file was created with
   }
 }
 
-// The file a write to `path` replaces: `path` itself, or where it leads when it is a link
-// (the link stays a link), also when that file is not there yet: the save creates it where
-// the link leads, as writing through the link would. A link's text is taken from the folder
-// that holds the link, link after link.
-ErrorNumber DataFile::replacedPath(const std::string& path, std::string& target) {
-  target = path;
-  for (int links = 0;; ++links) {
-    struct stat status {};
-    if (::lstat(target.c_str(), &status) != 0) {
-      return errno == ENOENT ? ErrorNumber::None : fileOpenError(errno, target, FileMode::Write);
-    }
-    if (!S_ISLNK(status.st_mode)) return ErrorNumber::None;
-    if (links == kMostLinksFollowed) return fileOpenError(ELOOP, target, FileMode::Write);
-    std::string leadsTo;
-    if (ErrorNumber error = linkText(target, leadsTo); error != ErrorNumber::None) return error;
-    target = besideLink(target, leadsTo);
-  }
-}
-
-// The name that the link text `leadsTo` of the link `link` stands for.
-std::string DataFile::besideLink(const std::string& link, const std::string& leadsTo) {
-  if (leadsTo.front() == '/' || link.find('/') == std::string::npos) return leadsTo;
-  const std::string folder = parentOf(link);
-  return folder == "/" ? folder + leadsTo : folder + "/" + leadsTo;
-}
-
-// What the link `path` holds.
-ErrorNumber DataFile::linkText(const std::string& path, std::string& text) {
-  char buffer[PATH_MAX];
-  const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
-  if (length < 0) return fileOpenError(errno, path, FileMode::Write);
-  if (length == 0) return ErrorNumber::PathNotFound;
-  if (static_cast<std::size_t>(length) == sizeof buffer) return ErrorNumber::BadFileName;
-  text.assign(buffer, static_cast<std::size_t>(length));
-  return ErrorNumber::None;
-}
-
-ErrorNumber DataFile::openDeviceForWriting(const std::string& target) {
-  OpenFile file(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+ErrorNumber DataFile::openDeviceForWriting(const std::string& name, const std::string& target) {
+  OpenFile file(::openat(folder_.fd(), name.c_str(),
+                         O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (!file.isOpen()) return fileOpenError(errno, target, FileMode::Write);
   file_ = std::move(file);
   return ErrorNumber::None;
@@ -317,7 +300,8 @@ ErrorNumber DataFile::createTemporaryBeside(const std::string& target) {
     const std::size_t room = NAME_MAX - form_.temporaryLead.size() - suffix.size();
     const std::string name = std::string(form_.temporaryLead) + utf8Prefix(base, room) + suffix;
     const std::string path = target.find('/') == std::string::npos ? name : folder + "/" + name;
-    OpenFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644));
+    OpenFile file(::openat(folder_.fd(), name.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644));
     if (!file.isOpen() && errno != EEXIST) return fileOpenError(errno, target, FileMode::Write);
     if (!file.isOpen() || !holdNewTemporary(file.fd(), path)) continue;
     file_ = std::move(file);
@@ -344,7 +328,10 @@ ErrorNumber DataFile::commit(int timeoutMs) {
       rewriteNeeded_ = true;
       return fileWriteError(errno);
     }
-    if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) == 0) break;
+    if (::renameat(folder_.fd(), baseNameOf(temporaryPath_).c_str(), folder_.fd(),
+                   baseNameOf(targetPath_).c_str()) == 0) {
+      break;
+    }
     const int error = errno;
     if (error != ENOENT || attempt == kTakenAwayAttempts || !temporaryTakenAway())
       return renameError(error);
@@ -371,7 +358,9 @@ ErrorNumber DataFile::startUnderNewTemporary() {
   if (ErrorNumber error = createTemporaryBeside(targetPath_); error != ErrorNumber::None)
     return error;
   struct stat replaced {};
-  if (::stat(targetPath_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+  if (::fstatat(folder_.fd(), baseNameOf(targetPath_).c_str(), &replaced, AT_SYMLINK_NOFOLLOW) ==
+          0 &&
+      S_ISREG(replaced.st_mode))
     keepOwnersAndMode(replaced);
   rewriteNeeded_ = true;
   return ErrorNumber::None;
@@ -379,6 +368,7 @@ ErrorNumber DataFile::startUnderNewTemporary() {
 
 void DataFile::release() {
   file_.reset();
+  folder_.reset();
   temporaryPath_.clear();
   targetPath_.clear();
   written_.clear();

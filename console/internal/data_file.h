@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/binding.h"
 #include "console/data_file_form.h"
 #include "console/errors.h"
 #include "console/internal/line_reader.h"
+#include "console/internal/owned_links.h"
 #include "console/open_file.h"
 
 namespace console::internal {
@@ -39,14 +41,14 @@ class DataFile {
   ErrorNumber close(int timeoutMs);
   // Closes the file without committing what was written: the name keeps what it held.
   void abandon();
+  // The link the last open refused, when it refused one (see owned_links.h).
+  const std::string& refusedLink() const { return refusal_.refusedLink; }
 
  private:
-  static ErrorNumber replacedPath(const std::string& path, std::string& target);
-  static std::string besideLink(const std::string& link, const std::string& leadsTo);
-  static ErrorNumber linkText(const std::string& path, std::string& text);
+  ErrorNumber openFailure(const std::string& path, DeviceBinding::FileMode mode) const;
   ErrorNumber openRegularFile(const std::string& path, bool& stale);
   static void forgetStaleName(const std::string& path, int attempt);
-  ErrorNumber openDeviceForWriting(const std::string& target);
+  ErrorNumber openDeviceForWriting(const std::string& name, const std::string& target);
   ErrorNumber createTemporaryBeside(const std::string& target);
   void keepOwnersAndMode(const struct stat& replaced);
   ErrorNumber commit(int timeoutMs);
@@ -56,6 +58,8 @@ class DataFile {
 
   DataFileForm form_;
   OpenFile file_;
+  OpenFile folder_;  // a file being written: the folder of the file it replaces
+  LinkWalkFailure refusal_;
   // A file being written: the temporary file (none when writing straight to a device), the file
   // it replaces, and every byte written to it so far.
   std::string temporaryPath_;

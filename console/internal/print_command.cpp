@@ -188,7 +188,10 @@ class CommandRun {
     if (!start()) return startFailure();
     WriteSignalGuard guard;
     if (!feed()) return stopped("took nothing for " + durationText(timeoutMs_));
+    if (!drain()) return stopped("did not end within " + durationText(timeoutMs_));
+    unread_ = unread();
     inputWrite_.reset();  // the end of the copy
+    if (unread_ > 0 && ended()) stopLeftovers();
     if (!status_ && !awaitEnd(Clock::now() + std::chrono::milliseconds(timeoutMs_)))
       return stopped("did not end within " + durationText(timeoutMs_));
     readErrors();
@@ -205,7 +208,7 @@ class CommandRun {
       startError_ = errno;
       return false;
     }
-    inputRead_.reset(inputPipe[0]);
+    const OpenFile inputRead(inputPipe[0]);
     inputWrite_.reset(inputPipe[1]);
     if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
       startError_ = errno;
@@ -213,7 +216,7 @@ class CommandRun {
     }
     errorRead_.reset(errorPipe[0]);
     const OpenFile errorWrite(errorPipe[1]);
-    pid_ = startCommand(words_, inputRead_.fd(), errorWrite.fd(), startError_);
+    pid_ = startCommand(words_, inputRead.fd(), errorWrite.fd(), startError_);
     if (pid_ < 0) return false;
     for (int fd : {inputWrite_.fd(), errorRead_.fd()})
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -236,28 +239,32 @@ class CommandRun {
     return status_.has_value();
   }
 
-  // Waits at most until `deadline` for the input pipe to take more (when `writing`), for errors
-  // to read, or for the command to end.
+  // Waits at most until `deadline` for the input pipe to take more (when `writing`), for its
+  // last reader to go, for errors to read, or for the command to end. While the copy waits in
+  // the pipe (not `writing`) the pipe is looked at again every kEndPollMs.
   void waitForEvents(Clock::time_point deadline, bool writing) {
     pollfd fds[3];
     nfds_t count = 0;
-    if (writing) fds[count++] = {inputWrite_.fd(), POLLOUT, 0};
+    if (inputWrite_.isOpen())
+      fds[count++] = {inputWrite_.fd(), static_cast<short>(writing ? POLLOUT : 0), 0};
     if (errorRead_.isOpen()) fds[count++] = {errorRead_.fd(), POLLIN, 0};
-    if (endFd_.isOpen()) fds[count++] = {endFd_.fd(), POLLIN, 0};
+    const bool endToCome = endFd_.isOpen() && !status_;
+    if (endToCome) fds[count++] = {endFd_.fd(), POLLIN, 0};
     int left = millisecondsUntil(deadline);
-    if (!endFd_.isOpen()) left = std::min(left, kEndPollMs);
+    if (!endToCome || (!writing && inputWrite_.isOpen())) left = std::min(left, kEndPollMs);
     if (watch_) left = std::min(left, kWatchIntervalMs);
     ::poll(fds, count, left);
     readErrors();
     if (watch_) watch_();
   }
 
-  // Hands the input over; false when the command took nothing for the time limit. A command
-  // that ends first leaves the rest unsent.
+  // Hands the input over; false when no one took anything for the time limit. The copy goes on
+  // while anyone holds the pipe, the command or what it left reading it (a child in the
+  // background, as a wrapper ending in "lp ... &" leaves); once no one does, the rest is unsent.
   bool feed() {
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
     while (sent_ < input_.size()) {
-      if (ended()) return true;
+      ended();
       const ssize_t written =
           ::write(inputWrite_.fd(), input_.data() + sent_, input_.size() - sent_);
       if (written > 0) {
@@ -271,6 +278,42 @@ class CommandRun {
     }
     return true;
   }
+
+  // Waits, within the same limit, for what was sent to be read out of the pipe, as long as
+  // anyone holds it: the copy is taken only once it left the pipe. False when the command still
+  // runs and left the copy there for the limit; a command that has ended but left a reader that
+  // takes nothing gives up the wait with the copy unread.
+  bool drain() {
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+    std::size_t left = inPipe();
+    while (left > 0 && readerHoldsPipe()) {
+      if (millisecondsUntil(deadline) == 0) return ended();
+      waitForEvents(deadline, false);
+      ended();
+      if (const std::size_t now = inPipe(); now < left) {
+        left = now;
+        deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+      }
+    }
+    return true;
+  }
+
+  // How many bytes of the copy are in the pipe, not read yet.
+  std::size_t inPipe() const {
+    int bytes = 0;
+    if (!inputWrite_.isOpen() || ::ioctl(inputWrite_.fd(), FIONREAD, &bytes) != 0) return 0;
+    return static_cast<std::size_t>(std::max(bytes, 0));
+  }
+
+  // Whether anyone still holds the pipe's end to read from it.
+  bool readerHoldsPipe() const {
+    pollfd pipe{inputWrite_.fd(), 0, 0};
+    return ::poll(&pipe, 1, 0) == 0 || (pipe.revents & POLLERR) == 0;
+  }
+
+  // A reader that the ended command left and that did not take the copy is stopped with the
+  // rest of its session, so that it cannot print half a copy after the failure is shown.
+  void stopLeftovers() const { ::kill(-pid_, SIGKILL); }
 
   bool awaitEnd(Clock::time_point deadline) {
     while (!ended()) {
@@ -303,13 +346,8 @@ class CommandRun {
     return {ErrorNumber::DeviceTimeout, said.empty() ? name() + ": " + what : said};
   }
 
-  // The bytes of the copy that the command did not read: those never sent, and those still
-  // in the pipe when it ended.
-  std::size_t unread() const {
-    int inPipe = 0;
-    if (::ioctl(inputRead_.fd(), FIONREAD, &inPipe) != 0) inPipe = 0;
-    return input_.size() - sent_ + static_cast<std::size_t>(std::max(inPipe, 0));
-  }
+  // The bytes of the copy that no one read: those never sent, and those still in the pipe.
+  std::size_t unread() const { return input_.size() - sent_ + inPipe(); }
 
   PrintOutcome outcome() const {
     const int status = *status_;
@@ -320,7 +358,7 @@ class CommandRun {
                             : name() + ": ended with status " + std::to_string(WEXITSTATUS(status));
       return {ErrorNumber::DeviceFault, said.empty() ? why : said};
     }
-    if (const std::size_t left = unread(); left > 0) {
+    if (const std::size_t left = unread_; left > 0) {
       const std::size_t taken = input_.size() - left;
       return {ErrorNumber::DeviceFault, said.empty() ? name() + ": took " + std::to_string(taken) +
                                                            " of " + std::to_string(input_.size()) +
@@ -334,13 +372,13 @@ class CommandRun {
   std::string_view input_;
   int timeoutMs_;
   const std::function<void()>& watch_;
-  OpenFile inputRead_;  // kept open to tell what the command left unread
   OpenFile inputWrite_;
   OpenFile errorRead_;
   OpenFile endFd_;
   int startError_ = 0;
   pid_t pid_ = -1;
   std::size_t sent_ = 0;
+  std::size_t unread_ = 0;
   std::optional<int> status_;
   std::string errors_;
 };

@@ -7,9 +7,11 @@
 // system would make a blank page of them); its standard output goes to /dev/null, and the first
 // line of its standard error (read, bounded) is the reason shown when it fails. A run that
 // cannot be started, or does not end in time, is DeviceTimeout (24); one that ends with a
-// failing status, is killed by a signal, or ends without reading the whole copy is DeviceFault
-// (25). After a failure the copy stays, to be handed again whole; after a success it is gone, so
-// it is never handed twice.
+// failing status, is killed by a signal, or whose copy no one read whole is DeviceFault (25).
+// The copy is judged by whether it was taken: what the command leaves reading its input after
+// it ended (a child in the background) is given the copy within the same limits. After a failure
+// the copy stays, to be handed again whole; after a success it is gone, so it is never handed
+// twice.
 #pragma once
 
 #include <functional>

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/internal/owned_links.h"
 #include "console/internal/system_errors.h"
 
 namespace console::internal {
@@ -52,6 +53,19 @@ bool locksOfFileStayOnThisMachine(int fd) {
   return locksStayOnThisMachine(text.str(), major(status.st_dev), minor(status.st_dev));
 }
 
+// What a spool may be, judged on the file opened: a regular file with no other name, which any
+// desk of a shared folder may have made; or a device, a pipe or a socket that this user or root
+// made, as another user's would take the reports for itself. A regular file with a second name
+// (a hard link) may be another user's file under the spool's name, and is refused.
+SpoolPrinter::Refusal refusalOf(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return SpoolPrinter::Refusal::None;
+  if (S_ISREG(status.st_mode))
+    return status.st_nlink > 1 ? SpoolPrinter::Refusal::OtherNames : SpoolPrinter::Refusal::None;
+  return mayFollowLinkOf(status.st_uid) ? SpoolPrinter::Refusal::None
+                                        : SpoolPrinter::Refusal::AnotherUsersDevice;
+}
+
 }  // namespace
 
 // A line of the table: ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS.
@@ -82,10 +96,18 @@ ErrorNumber SpoolPrinter::open(const std::string& path) {
   // controlling terminal, should the name lead to one.
   heldElsewhere_ = false;
   locksNotShared_ = false;
-  OpenFile file(::open(path.c_str(),
-                       O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644));
+  refusal_ = Refusal::None;
+  LinkWalkFailure failure;
+  OpenFile file = openFollowingOwnLinks(
+      AT_FDCWD, path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK, 0644, failure);
   if (!file.isOpen()) {
-    lastError_ = errno;
+    lastError_ = failure.error;
+    if (!failure.refusedLink.empty()) refusal_ = Refusal::AnotherUsersLink;
+    return printerError(lastError_);
+  }
+  if (const Refusal refusal = refusalOf(file.fd()); refusal != Refusal::None) {
+    refusal_ = refusal;
+    lastError_ = EACCES;
     return printerError(lastError_);
   }
   // Two desks would print into one another's reports there: the printer is refused before

@@ -1,5 +1,5 @@
-// A printer that is a spool file LPTn.PRN (which a user may link to a real printer device),
-// held for this program alone by an exclusive advisory lock (flock) while it is open.
+// A printer that is a spool file LPTn.PRN (which the user or root may link to a real printer
+// device), held for this program alone by an exclusive advisory lock (flock) while it is open.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +41,11 @@ class SpoolPrinter {
   int lastError() const { return lastError_; }
   bool heldElsewhere() const { return heldElsewhere_; }
   bool locksNotShared() const { return locksNotShared_; }
+  // Why the last open refused the spool, when it did: what the spool's name led to is not one
+  // this program prints to (a link another user made, a file with other names, another user's
+  // device or pipe).
+  enum class Refusal { None, AnotherUsersLink, OtherNames, AnotherUsersDevice };
+  Refusal refusal() const { return refusal_; }
 
  private:
   ErrorNumber hold(int fd);
@@ -50,6 +55,7 @@ class SpoolPrinter {
   int lastError_ = 0;
   bool heldElsewhere_ = false;
   bool locksNotShared_ = false;
+  Refusal refusal_ = Refusal::None;
 };
 
 }  // namespace console::internal

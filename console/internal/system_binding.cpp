@@ -15,6 +15,7 @@
 #include "console/devices.h"
 #include "console/internal/data_file.h"
 #include "console/internal/line_reader.h"
+#include "console/internal/owned_links.h"
 #include "console/internal/print_command.h"
 #include "console/internal/spool_printer.h"
 #include "console/internal/system_errors.h"
@@ -150,12 +151,29 @@ class SystemBinding final : public DeviceBinding {
     if (error == ErrorNumber::None) return error;
     if (spool_.heldElsewhere()) {
       reason_ = "another desk is printing on LPT" + std::to_string(printer_);
+    } else if (spool_.refusal() != internal::SpoolPrinter::Refusal::None) {
+      reason_ = spoolFileName(printer_) + ": " + refusalWords(spool_.refusal());
     } else if (spool_.locksNotShared()) {
       reason_ = spoolFileName(printer_) + ": its folder's locks are not shared with other desks";
     } else {
       reason_ = spoolFileName(printer_) + ": " + internal::errorWords(spool_.lastError());
     }
     return error;
+  }
+
+  // Why the spool of the open printer was refused, in words.
+  std::string refusalWords(internal::SpoolPrinter::Refusal refusal) const {
+    switch (refusal) {
+      case internal::SpoolPrinter::Refusal::AnotherUsersLink:
+        return internal::refusedLinkWords(spoolFileName(printer_), spoolFileName(printer_));
+      case internal::SpoolPrinter::Refusal::OtherNames:
+        return "a file with other names (hard links)";
+      case internal::SpoolPrinter::Refusal::AnotherUsersDevice:
+        return "a device or pipe another user made";
+      case internal::SpoolPrinter::Refusal::None:
+        break;
+    }
+    return {};
   }
 
   // Keeps the reason of a data file's failure: the name as the user gave it and the system's
@@ -165,8 +183,10 @@ class SystemBinding final : public DeviceBinding {
     if (error == ErrorNumber::None) return error;
     const int cause = errno;
     std::string words = internal::errorWords(cause);
-    if (!path.empty() && (cause == ENOENT || error == ErrorNumber::PathNotFound) &&
-        !isFolder(internal::parentOf(path))) {
+    if (!path.empty() && !file_.refusedLink().empty()) {
+      words = internal::refusedLinkWords(name, file_.refusedLink());
+    } else if (!path.empty() && (cause == ENOENT || error == ErrorNumber::PathNotFound) &&
+               !isFolder(internal::parentOf(path))) {
       words = "no such folder";
     } else if (cause == 0) {
       words = std::string(errorText(error));

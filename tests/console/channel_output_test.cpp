@@ -335,3 +335,48 @@ TEST_F(DevicesTest, MisusingTheChannelIsAProgramError) {
 
 }  // namespace
 }  // namespace console
+
+namespace console {
+namespace {
+
+// A text read from a file another desk or user wrote may hold escape sequences: a printer gets
+// every control character as "?", as the screen shows it, but the form feed that ends a page;
+// a data file gets the text byte for byte, so a retrieved deal is saved again as it was.
+TEST_F(DevicesTest, APrinterGetsControlCharactersAsQuestionMarksAndADataFileKeepsThem) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string printed;
+  };
+  const std::vector<Case> cases = {
+      {"a clipboard escape", "\x1b]52;c;cHduZWQ=\x07Ted", "?]52;c;cHduZWQ=?Ted"},
+      {"a screen clear", "\x1b[2JFalcon", "?[2JFalcon"},
+      {"a C1 control sequence introducer",
+       "a\xC2\x9B"
+       "2Jb",
+       "a?2Jb"},
+      {"delete, backspace and a carriage return",
+       "a\x7f"
+       "b\bc\rd",
+       "a?b?c?d"},
+      {"a page's form feed", "end\f", "end\f"},
+      {"typed letters of other languages", "Jos\xC3\xA9 \xE2\x82\xAC", "Jos\xC3\xA9 \xE2\x82\xAC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeBinding fresh;
+    Channel channel(console, fresh, treatedBy(Program::Sorvane));
+    channel.open(Device::printer(1));
+    channel.writeText(c.text);
+    channel.writeLine(c.text);
+    channel.close();
+    EXPECT_EQ(fresh.printed(1), c.printed + c.printed + "\r\n");
+    channel.openFile("DEAL07", DeviceBinding::FileMode::Write);
+    channel.writeLine(c.text);
+    channel.close();
+    EXPECT_EQ(fresh.file("DEAL07"), c.text + "\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace console

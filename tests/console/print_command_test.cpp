@@ -386,3 +386,51 @@ TEST(RunPrintCommand, AReaderThatTakesNothingForTheLimitIsStoppedWithItsReason) 
 
 }  // namespace
 }  // namespace console
+
+namespace console {
+namespace {
+
+// A command that ends at once and leaves a child in the background to read the copy (as a
+// wrapper ending in "lp ... &" does): the copy is judged by whether it was taken.
+TEST_F(PrintCommandTest, ACopyReadByWhatTheCommandLeftInTheBackgroundPrintsOnce) {
+  const std::string printJob =
+      script("print-job",
+             "#!/bin/sh\nexec 3<&0\n( sleep 1; cat <&3 >> \"$1/paper\"; echo run >> \"$1/runs\" ) "
+             "&\nexit 0\n");
+  bind(1, {printJob, dir.string()}, TreatedErrors::DeviceAndDiskErrors, 5000);
+  keys.type("\r");  // were the copy refused, ENTER would hand it a second time
+  channel->open(Device::printer(1));
+  writeCopy(*channel);
+  channel->close();
+  for (int waited = 0; waited < 500 && runs().empty(); ++waited) ::usleep(10000);
+  EXPECT_EQ(askedAt(0), "(no such answer)");
+  EXPECT_EQ(paper(), kCopy);
+  EXPECT_EQ(runs(), "run\n");
+}
+
+TEST(RunPrintCommand, ABackgroundReaderIsGivenTheCopyWithinTheLimit) {
+  const std::string copy = "Deal Analysis\r\n\f";
+  struct Case {
+    const char* what;
+    std::string script;
+    ErrorNumber error;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"reads it all later", "exec 3<&0; ( sleep 0.5; cat <&3 >/dev/null ) & exit 0",
+       ErrorNumber::None, ""},
+      {"holds it and reads nothing", "exec 3<&0; ( sleep 30 ) <&3 & exit 0",
+       ErrorNumber::DeviceFault, "sh: took 0 of 16 bytes of the copy"},
+      {"reads it all, the command fails", "exec 3<&0; ( cat <&3 >/dev/null ) & exit 3",
+       ErrorNumber::DeviceFault, "sh: ended with status 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PrintOutcome outcome = runPrintCommandTelling({"sh", "-c", c.script}, copy, 1500);
+    EXPECT_EQ(outcome.error, c.error);
+    EXPECT_EQ(outcome.reason, c.reason);
+  }
+}
+
+}  // namespace
+}  // namespace console

@@ -24,9 +24,14 @@
 #include <thread>
 #include <vector>
 
+#include "console/devices.h"
+#include "console/printer_config.h"
+#include "deal/printout.h"
 #include "sorvane/customer_file.h"
 #include "sorvane/customer_file_format.h"
+#include "sorvane/customer_head.h"
 #include "sorvane_desk.h"
+#include "tests/support/numbered_deal_file.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/tmpfs_mount.h"
 
@@ -544,6 +549,41 @@ TEST_F(OnDisk, ADeviceAtARetrievalIsRefusedAtOnce) {
   EXPECT_EQ(screenRow(14), "Path/File access error in /dev/zero");
   EXPECT_EQ(screenRow(15), "Hit any key to return to system");
   expectNothingRetrieved();
+}
+
+}  // namespace
+}  // namespace sorvane
+
+namespace sorvane {
+namespace {
+
+// A deal file that another desk or user wrote with escape sequences in its texts retrieves, and
+// its printed analysis holds "?" where the escapes were, on a spool file and through a print
+// command alike, as the screen shows it: no printer and no terminal showing the spool obeys them.
+TEST(HostileDeal, IsPrintedWithQuestionMarksWhereItsEscapesWere) {
+  ScratchDirectory dir;
+  writeContent(dir / "HOSTILE", hostileDealFile(2));
+  console::PrinterCommands commands;
+  commands.setCommand(2, {"sh", "-c", "cat >> \"$0\"", dir / "paper"});
+  auto binding = console::makeSystemBinding(dir.string(), commands, console::kPrinterTimeoutMs,
+                                            console::kPrintCommandTimeoutMs);
+  testing::Desk desk(*binding);
+  ASSERT_EQ(desk.retrieve("HOSTILE\r./\r").status, 0);
+  ASSERT_EQ(desk.customer.salesmanName, kHostileSalesman);
+  for (int printer : {1, 2}) {
+    const console::ProgramEnd end = desk.run("", [&] {
+      deal::printDealAnalysis(desk.channel, desk.deal, console::Device::printer(printer),
+                              customerHead(desk.customer));
+    });
+    EXPECT_EQ(end.status, 0);
+  }
+  const std::string spool = contentOf(dir / "LPT1.PRN");
+  EXPECT_EQ(spool.find('\x1b'), std::string::npos) << spool;
+  EXPECT_EQ(spool.find('\x07'), std::string::npos) << spool;
+  EXPECT_NE(spool.find("?]52;c;cHduZWQ=?Ted Brill"), std::string::npos) << spool;
+  EXPECT_NE(spool.find("?[2JFalcon"), std::string::npos) << spool;
+  // A print command's copy ends at its last form feed.
+  EXPECT_EQ(contentOf(dir / "paper") + "\r\n", spool);
 }
 
 }  // namespace

@@ -9,10 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -25,6 +28,7 @@
 #include "sorvane/deal_columns.h"
 #include "sorvane/deal_csv.h"
 #include "sorvane_desk.h"
+#include "tests/support/numbered_deal_file.h"
 #include "tests/support/scratch_directory.h"
 
 using namespace test_support;
@@ -722,11 +726,13 @@ TEST(DealCsvRow, TextsAreQuotedWithTheirQuotesDoubledAndKeptWhole) {
   saved.deal.options[1] = {"EXIT", 0.0F};
   saved.deal.miscEquipment = {"A", "B", "C", "D", "E"};
   const std::string row = dealCsvRow(saved);
+  // The escape in the name is shown as on the screen, and kept byte for byte only in the raw CSV.
   const std::string head =
       "\"a \"\"b\"\", "
-      "c\x1b\",\"04/02/"
+      "c?\",\"04/02/"
       "91\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\"\",\"\",\"\",\"\",\"\",\"\",\"\",1990,";
   EXPECT_EQ(row.substr(0, head.size()), head);
+  EXPECT_EQ(dealCsvRow(saved, CsvTexts::AsSaved).substr(0, 14), "\"a \"\"b\"\", c\x1b\",");
   EXPECT_NE(row.find(",8500,\"Mats, \"\"deluxe\"\"\",99.5" + emptyOptionSlots(99) + ",0,0,0,"),
             std::string::npos)
       << row;
@@ -759,7 +765,7 @@ TEST(DealCsvRow, TextsThatASpreadsheetWouldComputeBeginWithAnApostropheUnlessRaw
   const std::string raw = dealCsvRow(saved, CsvTexts::AsSaved);
   const std::string safeHead =
       "\"'-DEAL\",\"04/02/91\",\"'@SUM(1+1)\",\"'+1\",\"'-2\",\"\",\"\","
-      "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"click\"\")\",\"'=1+1\",\"'\t=1\",\"'\r=1\","
+      "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"click\"\")\",\"'=1+1\",\"?=1\",\"?=1\","
       "\"\",\"\",\"555 = 1\",\"\",1990,\"'=Wren\",";
   const std::string rawHead =
       "\"-DEAL\",\"04/02/91\",\"@SUM(1+1)\",\"+1\",\"-2\",\"\",\"\","
@@ -825,6 +831,77 @@ TEST(DealCsv, ASpreadsheetShowsTheTypedTextsNotWhatTheyWouldCompute) {
       "'-99.5'\n"
       "'@home'\n"
       "'-250'\n");
+}
+
+}  // namespace
+}  // namespace sorvane
+
+namespace sorvane {
+namespace {
+
+// The cells of one CSV line by RFC 4180 (texts in double quotes, a double quote in them doubled);
+// nothing when the line is not one.
+std::optional<std::vector<std::string>> csvCells(std::string_view line) {
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      cells.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      cells.emplace_back();
+    } else {
+      cells.back() += c;
+    }
+  }
+  if (quoted) return std::nullopt;
+  return cells;
+}
+
+// A folder that another desk or user filled: a deal with escape sequences in its texts, under a
+// name that holds one too. The CSV holds no byte below 32 but the line ends, every line has the
+// header's cells, and the escapes are "?" as on the screen; the raw CSV keeps them.
+TEST(DealCsv, AHostileFolderGivesNoControlCharacterButTheLineEnds) {
+  ScratchDirectory dir;
+  writeContent(dir / "DEAL\x1b[2J", hostileDealFile(5));
+  const console::CommandOutput csv =
+      answerListCommand(std::vector<std::string>{"--csv", dir.string()});
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < csv.out.size();) {
+    const std::size_t end = csv.out.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << csv.out;
+    lines.push_back(csv.out.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 2U) << csv.out;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(std::count_if(line.begin(), line.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 32; }),
+              0)
+        << line;
+  }
+  const auto header = csvCells(lines[0]);
+  const auto row = csvCells(lines[1]);
+  ASSERT_TRUE(header && row) << csv.out;
+  ASSERT_EQ(row->size(), header->size());
+  std::map<std::string, std::string> cells;
+  for (std::size_t i = 0; i < header->size(); ++i) cells[(*header)[i]] = (*row)[i];
+  EXPECT_EQ(cells["fileName"], "DEAL?[2J");
+  EXPECT_EQ(cells["salesmanName"], "?]52;c;cHduZWQ=?Ted Brill");
+  EXPECT_EQ(cells["make"], "?[2JFalcon");
+
+  const console::CommandOutput raw =
+      answerListCommand(std::vector<std::string>{"--csv=raw", dir.string()});
+  EXPECT_NE(raw.out.find("\"DEAL\x1b[2J\""), std::string::npos) << raw.out;
+  EXPECT_NE(raw.out.find("\"" + std::string(kHostileSalesman) + "\""), std::string::npos)
+      << raw.out;
+  // The listing's columns show the same name as the screen would.
+  const console::CommandOutput listed = answerListCommand(std::vector<std::string>{dir.string()});
+  EXPECT_EQ(listed.out.find('\x1b'), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("DEAL?[2J"), std::string::npos) << listed.out;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "deal/deal_record.h"
 #include "sorvane/customer.h"
@@ -43,6 +45,21 @@ inline std::string numberedDealFile(int index) {
   d.loanAmount = d.balanceDue - 1500.0F;
   std::string text;
   for (const std::string& line : sorvane::customerFileLines(c, d)) text += line + "\r\n";
+  return text;
+}
+
+// A deal file that another desk or user wrote with escape sequences in its texts: the salesman
+// sets a terminal's clipboard (OSC 52) and the make clears the screen.
+inline constexpr std::string_view kHostileSalesman = "\x1b]52;c;cHduZWQ=\x07Ted Brill";
+inline constexpr std::string_view kHostileMake = "\x1b[2JFalcon";
+inline std::string hostileDealFile(int index) {
+  std::string text = numberedDealFile(index);
+  for (const auto& [plain, hostile] :
+       {std::pair<std::string_view, std::string_view>{"\"Ted Brill\"", kHostileSalesman},
+        {"\"Falcon\"", kHostileMake}}) {
+    const std::size_t at = text.find(plain);
+    text.replace(at + 1, plain.size() - 2, hostile);
+  }
   return text;
 }
 
