@@ -5,8 +5,9 @@ in headless Chromium, typed into with real key events and read back from xterm.j
 Starts Cockpit's web service on 127.0.0.1 only (as systemd would: cockpit-ws --no-tls), creates
 a user whose login shell is LOGIN_SHELL with a random password, logs in through Cockpit's login
 page (PAM), opens the terminal page, then plays STEPS: each step types its keys, waits for its
-text at its row and column (or, for the row 0, for the terminal's session to end) and, when it
-has a name, writes the screen to OUT/<name>.cells and a screenshot to OUT/<name>.png. The user,
+text at its row and column (on the row 0: for the terminal's session to end; on the row -1 it
+closes the page, as a lost connection would, and waits for the user's program named by its text,
+then every process of the user, to end) and, when it has a name, writes the screen to OUT/<name>.cells and a screenshot to OUT/<name>.png. The user,
 the service and the browser are gone at the end, whatever happened.
 
     python3 cockpit_desk.py STEPS LOGIN_SHELL OUT [FOLDER...]
@@ -137,6 +138,13 @@ class Browser:
         up = {name: value for name, value in down.items() if name != "text"}
         self.call("Input.dispatchKeyEvent", dict(up, type="keyUp"))
 
+    def close_page(self):
+        target = self.call("Target.getTargets", session=False)["targetInfos"]
+        for info in target:
+            if info["type"] == "page":
+                self.call("Target.closeTarget", {"targetId": info["targetId"]}, session=False)
+        self.session = None
+
     def close(self):
         try:
             self.call("Browser.close", session=False)
@@ -243,13 +251,17 @@ def create_user(login_shell, folders):
     return name, password
 
 
-def processes_of(name):
+def processes_of(name, command=None):
+    """The processes of the user `name` (whose command is `command`, when given)."""
     uid = pwd.getpwnam(name).pw_uid
     owned = []
     for entry in os.listdir("/proc"):
         try:
-            if entry.isdigit() and os.stat("/proc/" + entry).st_uid == uid:
-                owned.append(int(entry))
+            if not entry.isdigit() or os.stat("/proc/" + entry).st_uid != uid:
+                continue
+            with open("/proc/%s/comm" % entry) as comm:
+                if command is None or comm.read().strip() == command:
+                    owned.append(int(entry))
         except OSError:
             pass
     return owned
@@ -307,11 +319,28 @@ def fit_to_80x25(browser):
     raise Failure("the terminal is %dx%d, not 80x25" % (size[0], size[1]))
 
 
-def play(browser, steps, out):
+def hang_up(browser, user, command):
+    """Closes the page, as a desk's browser tab is closed or its connection lost, and waits for
+    the test user's program `command`, then every process of the user, to end."""
+    if not processes_of(user, command):
+        raise Failure("%s is not running before its page closes" % command)
+    closed = time.monotonic()
+    browser.close_page()
+    wait_for(lambda: not processes_of(user, command), 60, command + " to end after its page closed")
+    print("cockpit desk: %s ended %.1f s after its page closed" % (command,
+                                                                   time.monotonic() - closed))
+    wait_for(lambda: not processes_of(user), 60, "the session to end after its page closed")
+    print("cockpit desk: the session ended %.1f s after its page closed" % (time.monotonic() -
+                                                                            closed))
+
+
+def play(browser, steps, out, user):
     for name, row, column, keys, text in steps:
         for character in keys:
             browser.key(character)
-        if row == 0:
+        if row < 0:
+            hang_up(browser, user, text)
+        elif row == 0:
             wait_for(lambda: "disconnected" in browser.evaluate("document.body.innerText").lower()
                      or browser.evaluate(READ_SCREEN)["buffer"] == "normal", STEP_TIMEOUT_S,
                      "the session to end")
@@ -342,7 +371,7 @@ def main():
             log_in(browser, port, user, password)
             open_terminal(browser, port)
             fit_to_80x25(browser)
-            play(browser, steps, out)
+            play(browser, steps, out, user)
             print("cockpit desk: %d steps in %.1f s" % (len(steps), time.monotonic() - started))
             return 0
         except Failure as failure:

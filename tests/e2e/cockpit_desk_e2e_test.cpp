@@ -45,7 +45,9 @@ const int kRows = 25;
 const int kColumns = 80;
 
 // One step of a desk's session: keys typed one at a time, then `text` awaited at `row` and
-// `column`, or, on the row 0, the program's end; a named step's screen is compared.
+// `column`; on the row 0 the program's end awaited; on the row -1 the line hung up (the browser's
+// page closed) and the program, whose command `text` names, awaited. A named step's screen is
+// compared.
 struct DeskStep {
   std::string name;
   std::string keys;
@@ -137,7 +139,8 @@ std::map<std::string, Screen> playInPty(PtySession& session, const std::vector<D
   std::map<std::string, Screen> screens;
   for (const DeskStep& step : steps) {
     for (char key : step.keys) session.send(std::string(1, key));
-    if (step.row == 0) {
+    if (step.row <= 0) {
+      if (step.row < 0) session.closeMaster();
       EXPECT_TRUE(session.waitExit().has_value()) << session.screenText();
     } else {
       EXPECT_TRUE(session.waitForTextAt(step.row, step.column, step.text)) << step.text << "\n"
@@ -217,60 +220,79 @@ void writeLoginShell(const fs::path& path, const fs::path& deskShell, const fs::
                             fs::perms::others_read | fs::perms::others_exec);
 }
 
-TEST(DeskInTheBrowser, KelbritInCockpitsTerminalShowsAndPrintsWhatAPtyDoes) {
+// Why a desk in the browser cannot be tried here; empty when it can.
+std::string whyNoBrowserDesk() {
   for (const std::string& needed :
        {kCockpitWs, kCockpitSession, kTerminalPage, kChromium, kPython}) {
-    if (!present(needed)) GTEST_SKIP() << needed << " is not installed (packages.txt: test)";
+    if (!present(needed)) return needed + " is not installed (packages.txt: test)";
   }
-  if (::geteuid() != 0) GTEST_SKIP() << "a test user is created and removed: needs root";
+  if (::geteuid() != 0) return "a test user is created and removed: needs root";
+  return "";
+}
 
-  ScratchDirectory scratch;
-  const fs::perms readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec;
-  fs::permissions(scratch.path(), readable);
-  // The test user runs copies: the build folder may be in a home it cannot enter.
-  const fs::path program = scratch.path() / "kelbrit";
-  const fs::path deskShell = scratch.path() / "desk-login-shell";
-  fs::copy_file(std::string(SUITE_BIN_DIR) + "/kelbrit", program);
-  fs::copy_file(std::string(SUITE_SOURCE_DIR) + "/examples/desk-login-shell", deskShell);
-  fs::permissions(program, readable);
-  fs::permissions(deskShell, readable);
-  const fs::path desk = scratch.path() / "desk";  // the test user's home and working folder
-  const fs::path ptyDesk = scratch.path() / "pty";
-  fs::create_directory(desk);
-  fs::create_directory(ptyDesk);
-  writeLoginShell(scratch.path() / "login-shell", deskShell, program, desk);
+// A program at a desk in the browser and the same program in a pseudo-terminal, each in a
+// working folder of its own, in a scratch folder the test user can enter.
+class BrowserDesk {
+ public:
+  explicit BrowserDesk(const std::string& name)
+      : program_(scratch_.path() / name),
+        desk_(scratch_.path() / "desk"),
+        ptyDesk_(scratch_.path() / "pty"),
+        artefacts_(fs::path(COCKPIT_DESK_ARTEFACTS) / name) {
+    const fs::perms readable = fs::perms::owner_all | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read |
+                               fs::perms::others_exec;
+    fs::permissions(scratch_.path(), readable);
+    // The test user runs copies: the build folder may be in a home it cannot enter.
+    const fs::path deskShell = scratch_.path() / "desk-login-shell";
+    fs::copy_file(std::string(SUITE_BIN_DIR) + "/" + name, program_);
+    fs::copy_file(std::string(SUITE_SOURCE_DIR) + "/examples/desk-login-shell", deskShell);
+    fs::permissions(program_, readable);
+    fs::permissions(deskShell, readable);
+    fs::create_directory(desk_);
+    fs::create_directory(ptyDesk_);
+    writeLoginShell(scratch_.path() / "login-shell", deskShell, program_, desk_);
+    fs::remove_all(artefacts_);
+    fs::create_directories(artefacts_);
+  }
 
-  const std::vector<DeskStep> steps = kelbritDeskSteps();
-  writeSteps(scratch.path() / "steps", steps);
-  const fs::path artefacts = COCKPIT_DESK_ARTEFACTS;
-  fs::remove_all(artefacts);
-  fs::create_directories(artefacts);
+  // The test user's home and working folder, and the pseudo-terminal's working folder.
+  const fs::path& desk() const { return desk_; }
+  const fs::path& ptyDesk() const { return ptyDesk_; }
+  const fs::path& artefacts() const { return artefacts_; }
 
-  pty::Launch kelbrit;
-  kelbrit.path = program.string();
-  kelbrit.directory = ptyDesk.string();
-  PtySession session(kelbrit);
-  const std::map<std::string, Screen> expected = playInPty(session, steps);
-  ASSERT_FALSE(HasFailure()) << "the deal in a pseudo-terminal did not go through";
+  PtySession startInPty() const {
+    pty::Launch launch;
+    launch.path = program_.string();
+    launch.directory = ptyDesk_.string();
+    return PtySession(launch);
+  }
 
-  pty::Launch driver;
-  driver.path = kPython;
-  driver.args = {std::string(SUITE_SOURCE_DIR) + "/tests/e2e/cockpit_desk.py",
-                 (scratch.path() / "steps").string(), (scratch.path() / "login-shell").string(),
-                 artefacts.string(), desk.string()};
-  const DetachedRun browser = runWithoutTerminal(driver, 180000);
-  ASSERT_TRUE(browser.status.has_value()) << "the browser's run did not end in 180 s";
-  ASSERT_TRUE(WIFEXITED(*browser.status) && WEXITSTATUS(*browser.status) == 0)
-      << browser.out << browser.err;
-  std::cout << browser.out;
+  // Plays `steps` in the browser (tests/e2e/cockpit_desk.py).
+  DetachedRun playInBrowser(const std::vector<DeskStep>& steps) const {
+    writeSteps(scratch_.path() / "steps", steps);
+    pty::Launch driver;
+    driver.path = kPython;
+    driver.args = {std::string(SUITE_SOURCE_DIR) + "/tests/e2e/cockpit_desk.py",
+                   (scratch_.path() / "steps").string(), (scratch_.path() / "login-shell").string(),
+                   artefacts_.string(), desk_.string()};
+    return runWithoutTerminal(driver, 240000);
+  }
 
+ private:
+  ScratchDirectory scratch_;
+  fs::path program_;
+  fs::path desk_;
+  fs::path ptyDesk_;
+  fs::path artefacts_;
+};
+
+// Compares each named screen of the pseudo-terminal's run with the browser's, and says how many
+// cells differ and where the screenshot is.
+void expectScreensAlike(const std::map<std::string, Screen>& expected, const fs::path& artefacts) {
   for (const auto& [name, screen] : expected) {
-    const Screen wanted =
-        name == "exit" ? withSessionEndNote(screen, session.cursorRow(), session.cursorColumn())
-                       : screen;
     const std::vector<std::string> cells =
-        differences(wanted, readCells(artefacts / (name + ".cells")));
+        differences(screen, readCells(artefacts / (name + ".cells")));
     std::string listed;
     for (std::size_t i = 0; i < cells.size() && i < 20; ++i) listed += cells[i] + "\n";
     EXPECT_TRUE(cells.empty()) << name << ": " << cells.size() << " cells differ\n" << listed;
@@ -278,9 +300,60 @@ TEST(DeskInTheBrowser, KelbritInCockpitsTerminalShowsAndPrintsWhatAPtyDoes) {
     std::cout << name << ": " << cells.size() << " cells of " << kRows * kColumns
               << " differ; screenshot " << (artefacts / (name + ".png")).string() << "\n";
   }
-  const std::string printed = fileText(ptyDesk / "LPT1.PRN");
+}
+
+#define ASSERT_BROWSER_RUN_PASSED(run)                                                \
+  do {                                                                                \
+    ASSERT_TRUE((run).status.has_value()) << "the browser's run did not end in time"; \
+    ASSERT_TRUE(WIFEXITED(*(run).status) && WEXITSTATUS(*(run).status) == 0)          \
+        << (run).out << (run).err;                                                    \
+    std::cout << (run).out;                                                           \
+  } while (false)
+
+TEST(DeskInTheBrowser, KelbritInCockpitsTerminalShowsAndPrintsWhatAPtyDoes) {
+  const std::string why = whyNoBrowserDesk();
+  if (!why.empty()) GTEST_SKIP() << why;
+  BrowserDesk desk("kelbrit");
+  const std::vector<DeskStep> steps = kelbritDeskSteps();
+  PtySession session = desk.startInPty();
+  std::map<std::string, Screen> expected = playInPty(session, steps);
+  ASSERT_FALSE(HasFailure()) << "the deal in a pseudo-terminal did not go through";
+  expected["exit"] =
+      withSessionEndNote(expected["exit"], session.cursorRow(), session.cursorColumn());
+
+  const DetachedRun browser = desk.playInBrowser(steps);
+  ASSERT_BROWSER_RUN_PASSED(browser);
+  expectScreensAlike(expected, desk.artefacts());
+  const std::string printed = fileText(desk.ptyDesk() / "LPT1.PRN");
   EXPECT_FALSE(printed.empty());
-  EXPECT_EQ(fileText(desk / "LPT1.PRN"), printed);
+  EXPECT_EQ(fileText(desk.desk() / "LPT1.PRN"), printed);
+}
+
+// The browser's page closed in the middle of a deal, as when a tablet's connection is lost:
+// Sorvane ends as on a hang-up and so does the user's session, and no file is left behind.
+TEST(DeskInTheBrowser, AClosedPageEndsSorvaneAndTheSessionLeavingNoFile) {
+  const std::string why = whyNoBrowserDesk();
+  if (!why.empty()) GTEST_SKIP() << why;
+  BrowserDesk desk("sorvane");
+  const std::vector<DeskStep> steps{
+      {"", "", 22, 27, "Press SpaceBar to continue"},
+      {"", " ", 15, 32, "Enter selection:"},
+      {"", "1\r", 5, 20, "Today's Date (MM/DD/YY): "},
+      {"", "01/04/27\r", 7, 20, "Stock Number: "},
+      {"customer", "A123\r", 9, 20, "Customer Source: "},
+      {"", "Walk", -1, 0, "sorvane"},
+  };
+  PtySession session = desk.startInPty();
+  std::map<std::string, Screen> expected = playInPty(session, steps);
+  ASSERT_FALSE(HasFailure()) << "the customer in a pseudo-terminal did not go through";
+
+  const DetachedRun browser = desk.playInBrowser(steps);
+  ASSERT_BROWSER_RUN_PASSED(browser);
+  expectScreensAlike(expected, desk.artefacts());
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(desk.desk()))
+    if (entry.is_regular_file()) left.push_back(entry.path().string());
+  EXPECT_TRUE(left.empty()) << left.front();
 }
 
 }  // namespace
