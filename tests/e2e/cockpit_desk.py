@@ -309,6 +309,8 @@ def fit_to_80x25(browser):
         })()""")
         columns, rows, cell_width, cell_height = size
         if (columns, rows) == (80, 25):
+            print("cockpit desk: 80x25 cells of %.2fx%.2f px in a page of %dx%d px" %
+                  (cell_width, cell_height, width, height))
             return
         width += int((80 - columns) * cell_width) + (1 if columns < 80 else -1)
         height += int((25 - rows) * cell_height) + (1 if rows < 25 else -1)

@@ -224,7 +224,7 @@ void writeLoginShell(const fs::path& path, const fs::path& deskShell, const fs::
 std::string whyNoBrowserDesk() {
   for (const std::string& needed :
        {kCockpitWs, kCockpitSession, kTerminalPage, kChromium, kPython}) {
-    if (!present(needed)) return needed + " is not installed (packages.txt: test)";
+    if (!present(needed)) return needed + " is not installed (packages.txt: browser)";
   }
   if (::geteuid() != 0) return "a test user is created and removed: needs root";
   return "";
