@@ -13,10 +13,12 @@ the service and the browser are gone at the end, whatever happened.
     python3 cockpit_desk.py STEPS LOGIN_SHELL OUT [FOLDER...]
         FOLDER: given to the test user before it logs in; the first is its home
 
-STEPS has one step a line, tab-separated: name (or "-"), row, column, keys and text, the last two
-hex-encoded UTF-8. A .cells file has one cell a line: row, column, foreground, background (the
-suite's palette numbers, -1 the terminal's default, -2 a colour outside the sixteen) and the
-cell's text hex-encoded (empty: the second half of a wide character). Exits 0 when every step was
+STEPS has one step a line, tab-separated: name (or "-"), how its keys come ("type": a key event
+each, a character or what xterm sends for a key of SPECIAL_KEYS; "paste": pasted at once), row,
+column, keys (each hex-encoded UTF-8, separated by commas) and text (hex-encoded UTF-8). A .cells
+file has one cell a line: row, column, foreground, background (the suite's palette numbers, -1
+the terminal's default, -2 a colour outside the sixteen) and the cell's text hex-encoded (empty:
+the second half of a wide character). Exits 0 when every step was
 seen, 1 with the reason on stderr when one was not.
 """
 import base64
@@ -38,6 +40,20 @@ STEP_TIMEOUT_S = 20
 WINDOW = (1200, 900)
 # xterm.js's colour numbers are ANSI's; the suite's palette orders the eight otherwise.
 PALETTE_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+# The keys other than characters, by what xterm sends for them.
+SPECIAL_KEYS = {
+    "\r": {"key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13, "text": "\r"},
+    " ": {"key": " ", "code": "Space", "windowsVirtualKeyCode": 32, "text": " "},
+    "\x7f": {"key": "Backspace", "code": "Backspace", "windowsVirtualKeyCode": 8},
+    "\x1b[D": {"key": "ArrowLeft", "code": "ArrowLeft", "windowsVirtualKeyCode": 37},
+    "\x1b[C": {"key": "ArrowRight", "code": "ArrowRight", "windowsVirtualKeyCode": 39},
+    "\x1b[H": {"key": "Home", "code": "Home", "windowsVirtualKeyCode": 36},
+    "\x1b[F": {"key": "End", "code": "End", "windowsVirtualKeyCode": 35},
+    "\x1b[3~": {"key": "Delete", "code": "Delete", "windowsVirtualKeyCode": 46},
+    "\x03": {"key": "c", "code": "KeyC", "windowsVirtualKeyCode": 67, "modifiers": 2},
+}
 
 
 class Failure(Exception):
@@ -125,18 +141,26 @@ class Browser:
         with open(path, "wb") as file:
             file.write(base64.b64decode(data))
 
-    def key(self, character):
-        """One key pressed and let go, as a keyboard sends it: ENTER for a carriage return."""
-        if character == "\r":
-            down = {"key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13, "text": "\r"}
-        elif character == " ":
-            down = {"key": " ", "code": "Space", "windowsVirtualKeyCode": 32, "text": " "}
+    def key(self, key):
+        """One key pressed and let go, as a keyboard sends it: `key` is a character or what
+        xterm sends for a key of SPECIAL_KEYS."""
+        if key in SPECIAL_KEYS:
+            down = dict(SPECIAL_KEYS[key])
         else:
-            code = ord(character.upper()) if character.isalnum() and character.isascii() else 0
-            down = {"key": character, "text": character, "windowsVirtualKeyCode": code}
+            code = ord(key.upper()) if key.isalnum() and key.isascii() else 0
+            down = {"key": key, "text": key, "windowsVirtualKeyCode": code}
         self.call("Input.dispatchKeyEvent", dict(down, type="keyDown"))
         up = {name: value for name, value in down.items() if name != "text"}
         self.call("Input.dispatchKeyEvent", dict(up, type="keyUp"))
+
+    def paste(self, text):
+        """`text` pasted into the terminal, as from the clipboard (its line ends as a document's)."""
+        self.evaluate("""(() => {
+          const data = new DataTransfer();
+          data.setData('text/plain', %s);
+          document.querySelector('.xterm-helper-textarea').dispatchEvent(
+              new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+        })()""" % json.dumps(text.replace("\r", "\n")))
 
     def close_page(self):
         target = self.call("Target.getTargets", session=False)["targetInfos"]
@@ -218,8 +242,9 @@ def read_steps(path):
     steps = []
     with open(path) as file:
         for line in file:
-            name, row, column, keys, text = line.rstrip("\n").split("\t")
-            steps.append((name, int(row), int(column), bytes.fromhex(keys).decode(),
+            name, how, row, column, keys, text = line.rstrip("\n").split("\t")
+            keys = [bytes.fromhex(key).decode() for key in keys.split(",") if key]
+            steps.append((name, how, int(row), int(column), keys,
                           bytes.fromhex(text).decode()))
     return steps
 
@@ -337,9 +362,12 @@ def hang_up(browser, user, command):
 
 
 def play(browser, steps, out, user):
-    for name, row, column, keys, text in steps:
-        for character in keys:
-            browser.key(character)
+    for name, how, row, column, keys, text in steps:
+        if how == "paste":
+            browser.paste("".join(keys))
+        else:
+            for key in keys:
+                browser.key(key)
         if row < 0:
             hang_up(browser, user, text)
         elif row == 0:

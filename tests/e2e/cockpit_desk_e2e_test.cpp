@@ -50,11 +50,19 @@ const int kColumns = 80;
 // compared.
 struct DeskStep {
   std::string name;
-  std::string keys;
+  std::vector<std::string> keys;  // each key's bytes; pasted: the whole paste
   int row;
   int column;
   std::string text;
+  bool pasted = false;
 };
+
+// The keys of typing `text`: a character each.
+std::vector<std::string> keysOf(const std::string& text) {
+  std::vector<std::string> keys;
+  for (char c : text) keys.emplace_back(1, c);
+  return keys;
+}
 
 // A screen, row by row from the top left.
 using Screen = std::vector<ScreenCell>;
@@ -62,17 +70,17 @@ using Screen = std::vector<ScreenCell>;
 // Kelbrit from its banner through the short deal, printed once on printer 1, to its end.
 std::vector<DeskStep> kelbritDeskSteps() {
   const std::string closingLine = "Do you want a printed analysis Y/N";
-  std::vector<DeskStep> steps{{"banner", "", 22, 27, "Press SpaceBar to continue"},
-                              {"first-question", " ", 5, 28, "Model year: "}};
+  std::vector<DeskStep> steps{{"banner", {}, 22, 27, "Press SpaceBar to continue"},
+                              {"first-question", {" "}, 5, 28, "Model year: "}};
   for (const DealAnswer& step : shortDealAnswers(closingLine))
-    steps.push_back({"", step.typed + "\r", step.row, step.column, step.next});
+    steps.push_back({"", keysOf(step.typed + "\r"), step.row, step.column, step.next});
   steps.back().name = "summary";
   const std::vector<DeskStep> printing{
-      {"", "y", 12, 25, "Use Printer Number [ 1 - 4 ]:"},
-      {"", "1\r", 12, 25, "Turn on printer and press ENTER"},
-      {"", "\r", 12, 29, "   Another Copy   Y/N: "},
-      {"", "n", 12, 29, " Another Analysis Y/N: "},
-      {"exit", "n", 0, 0, ""},
+      {"", {"y"}, 12, 25, "Use Printer Number [ 1 - 4 ]:"},
+      {"", {"1", "\r"}, 12, 25, "Turn on printer and press ENTER"},
+      {"", {"\r"}, 12, 29, "   Another Copy   Y/N: "},
+      {"", {"n"}, 12, 29, " Another Analysis Y/N: "},
+      {"exit", {"n"}, 0, 0, ""},
   };
   steps.insert(steps.end(), printing.begin(), printing.end());
   return steps;
@@ -99,8 +107,11 @@ std::string unhex(const std::string& digits) {
 void writeSteps(const fs::path& path, const std::vector<DeskStep>& steps) {
   std::ofstream file(path);
   for (const DeskStep& step : steps) {
-    file << (step.name.empty() ? "-" : step.name) << '\t' << step.row << '\t' << step.column << '\t'
-         << hex(step.keys) << '\t' << hex(step.text) << '\n';
+    file << (step.name.empty() ? "-" : step.name) << '\t' << (step.pasted ? "paste" : "type")
+         << '\t' << step.row << '\t' << step.column << '\t';
+    for (std::size_t i = 0; i < step.keys.size(); ++i)
+      file << (i == 0 ? "" : ",") << hex(step.keys[i]);
+    file << '\t' << hex(step.text) << '\n';
   }
 }
 
@@ -138,7 +149,7 @@ std::string fileText(const fs::path& path) {
 std::map<std::string, Screen> playInPty(PtySession& session, const std::vector<DeskStep>& steps) {
   std::map<std::string, Screen> screens;
   for (const DeskStep& step : steps) {
-    for (char key : step.keys) session.send(std::string(1, key));
+    for (const std::string& key : step.keys) session.send(key);
     if (step.row <= 0) {
       if (step.row < 0) session.closeMaster();
       EXPECT_TRUE(session.waitExit().has_value()) << session.screenText();
@@ -234,11 +245,12 @@ std::string whyNoBrowserDesk() {
 // working folder of its own, in a scratch folder the test user can enter.
 class BrowserDesk {
  public:
-  explicit BrowserDesk(const std::string& name)
+  // `name` the program's; the browser's screens kept in the build folder's cockpit-desk/`run`.
+  BrowserDesk(const std::string& name, const std::string& run)
       : program_(scratch_.path() / name),
         desk_(scratch_.path() / "desk"),
         ptyDesk_(scratch_.path() / "pty"),
-        artefacts_(fs::path(COCKPIT_DESK_ARTEFACTS) / name) {
+        artefacts_(fs::path(COCKPIT_DESK_ARTEFACTS) / run) {
     const fs::perms readable = fs::perms::owner_all | fs::perms::group_read |
                                fs::perms::group_exec | fs::perms::others_read |
                                fs::perms::others_exec;
@@ -313,7 +325,7 @@ void expectScreensAlike(const std::map<std::string, Screen>& expected, const fs:
 TEST(DeskInTheBrowser, KelbritInCockpitsTerminalShowsAndPrintsWhatAPtyDoes) {
   const std::string why = whyNoBrowserDesk();
   if (!why.empty()) GTEST_SKIP() << why;
-  BrowserDesk desk("kelbrit");
+  BrowserDesk desk("kelbrit", "kelbrit");
   const std::vector<DeskStep> steps = kelbritDeskSteps();
   PtySession session = desk.startInPty();
   std::map<std::string, Screen> expected = playInPty(session, steps);
@@ -334,14 +346,14 @@ TEST(DeskInTheBrowser, KelbritInCockpitsTerminalShowsAndPrintsWhatAPtyDoes) {
 TEST(DeskInTheBrowser, AClosedPageEndsSorvaneAndTheSessionLeavingNoFile) {
   const std::string why = whyNoBrowserDesk();
   if (!why.empty()) GTEST_SKIP() << why;
-  BrowserDesk desk("sorvane");
+  BrowserDesk desk("sorvane", "sorvane-hang-up");
   const std::vector<DeskStep> steps{
-      {"", "", 22, 27, "Press SpaceBar to continue"},
-      {"", " ", 15, 32, "Enter selection:"},
-      {"", "1\r", 5, 20, "Today's Date (MM/DD/YY): "},
-      {"", "01/04/27\r", 7, 20, "Stock Number: "},
-      {"customer", "A123\r", 9, 20, "Customer Source: "},
-      {"", "Walk", -1, 0, "sorvane"},
+      {"", {}, 22, 27, "Press SpaceBar to continue"},
+      {"", {" "}, 15, 32, "Enter selection:"},
+      {"", {"1", "\r"}, 5, 20, "Today's Date (MM/DD/YY): "},
+      {"", keysOf("01/04/27\r"), 7, 20, "Stock Number: "},
+      {"customer", keysOf("A123\r"), 9, 20, "Customer Source: "},
+      {"", keysOf("Walk"), -1, 0, "sorvane"},
   };
   PtySession session = desk.startInPty();
   std::map<std::string, Screen> expected = playInPty(session, steps);
@@ -354,6 +366,42 @@ TEST(DeskInTheBrowser, AClosedPageEndsSorvaneAndTheSessionLeavingNoFile) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(desk.desk()))
     if (entry.is_regular_file()) left.push_back(entry.path().string());
   EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// Answers pasted (several lines at once, and one far longer than any answer) and one edited with
+// the cursor keys, BACKSPACE, DELETE, HOME and END, then CTRL+C: the browser's keys and pastes
+// give the screens the same keys and pastes give in a pseudo-terminal.
+TEST(DeskInTheBrowser, PastesEditingKeysAndCtrlCReachKelbritAsInAPty) {
+  const std::string why = whyNoBrowserDesk();
+  if (!why.empty()) GTEST_SKIP() << why;
+  BrowserDesk desk("kelbrit", "kelbrit-keys");
+  std::string longAnswer;
+  for (int i = 0; i < 40; ++i) longAnswer += "4-door ";
+  const std::string left = "\x1b[D";
+  const std::vector<DeskStep> steps{
+      {"", {}, 22, 27, "Press SpaceBar to continue"},
+      {"", {" "}, 5, 28, "Model year: "},
+      {"pasted-lines", {"2024\rKelvo\rSedan GL\r"}, 11, 28, "Body style: ", true},
+      {"pasted-long", {longAnswer}, 11, 40, "4-door 4-door", true},
+      {"", {"\r"}, 13, 28, "Ext. color: "},
+      {"edited",
+       {"B", "l",      "u", "x", "\x7f", "e", "\x1b[H", "\x1b[3~", "b",  left,    "\x7f",
+        "B", "\x1b[F", " ", "s", "k",    "y", left,     left,      left, "\x1b[C"},
+       13,
+       28,
+       "Ext. color: Be sky"},
+      {"", {"\r"}, 15, 28, "Int. color/trim: "},
+      {"exit", {"\x03"}, 0, 0, ""},
+  };
+  PtySession session = desk.startInPty();
+  std::map<std::string, Screen> expected = playInPty(session, steps);
+  ASSERT_FALSE(HasFailure()) << "the answers in a pseudo-terminal did not go through";
+  expected["exit"] =
+      withSessionEndNote(expected["exit"], session.cursorRow(), session.cursorColumn());
+
+  const DetachedRun browser = desk.playInBrowser(steps);
+  ASSERT_BROWSER_RUN_PASSED(browser);
+  expectScreensAlike(expected, desk.artefacts());
 }
 
 }  // namespace
