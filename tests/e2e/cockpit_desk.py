@@ -7,7 +7,7 @@ a user whose login shell is LOGIN_SHELL with a random password, logs in through 
 page (PAM), opens the terminal page, then plays STEPS: each step types its keys, waits for its
 text at its row and column (on the row 0: for the terminal's session to end; on the row -1 it
 closes the page, as a lost connection would, and waits for the user's program named by its text,
-then every process of the user, to end) and, when it has a name, writes the screen to OUT/<name>.cells and a screenshot to OUT/<name>.png. The user,
+then its Cockpit session, to end) and, when it has a name, writes the screen to OUT/<name>.cells and a screenshot to OUT/<name>.png. The user,
 the service and the browser are gone at the end, whatever happened.
 
     python3 cockpit_desk.py STEPS LOGIN_SHELL OUT [FOLDER...]
@@ -27,6 +27,7 @@ import os
 import pwd
 import secrets
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -293,9 +294,21 @@ def processes_of(name, command=None):
 
 
 def remove_user(name):
-    """Removes the test user once its processes have ended (its home is the caller's folder)."""
+    """Removes the test user (its home is the caller's folder). What its session left running
+    (the session bus Cockpit's bridge starts where no systemd ends a session's processes) is
+    given a few seconds, then ended, and named."""
     try:
-        wait_for(lambda: not processes_of(name), 20, "the test user's processes to end")
+        wait_for(lambda: not processes_of(name), 10, "the test user's processes to end")
+    except Failure:
+        for pid in processes_of(name):
+            try:
+                with open("/proc/%d/cmdline" % pid, "rb") as cmdline:
+                    command = cmdline.read().replace(b"\0", b" ").decode(errors="replace")
+                os.kill(pid, signal.SIGKILL)
+                print("cockpit desk: ended %d, left by the session: %s" % (pid, command.strip()))
+            except OSError:
+                pass
+        wait_for(lambda: not processes_of(name), 10, "the test user's processes to end")
     finally:
         subprocess.run(["userdel", name], check=False)
 
@@ -348,7 +361,7 @@ def fit_to_80x25(browser):
 
 def hang_up(browser, user, command):
     """Closes the page, as a desk's browser tab is closed or its connection lost, and waits for
-    the test user's program `command`, then every process of the user, to end."""
+    the test user's program `command`, then the user's session (its Cockpit bridge), to end."""
     if not processes_of(user, command):
         raise Failure("%s is not running before its page closes" % command)
     closed = time.monotonic()
@@ -356,7 +369,8 @@ def hang_up(browser, user, command):
     wait_for(lambda: not processes_of(user, command), 60, command + " to end after its page closed")
     print("cockpit desk: %s ended %.1f s after its page closed" % (command,
                                                                    time.monotonic() - closed))
-    wait_for(lambda: not processes_of(user), 60, "the session to end after its page closed")
+    wait_for(lambda: not processes_of(user, "cockpit-bridge"), 60,
+             "the session to end after its page closed")
     print("cockpit desk: the session ended %.1f s after its page closed" % (time.monotonic() -
                                                                             closed))
 
