@@ -138,6 +138,9 @@ class Browser:
         self.call("Page.navigate", {"url": url})
 
     def screenshot(self, path):
+        # xterm.js draws the buffer on its next animation frames: the picture is taken after.
+        self.evaluate("new Promise(done => requestAnimationFrame(() => "
+                      "requestAnimationFrame(() => done(true))))")
         data = self.call("Page.captureScreenshot", {"format": "png"})["data"]
         with open(path, "wb") as file:
             file.write(base64.b64decode(data))
