@@ -11,12 +11,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/configured_printers.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/short_deal.h"
 #include "tests/pty/pty_session.h"
@@ -138,11 +138,6 @@ Screen readCells(const fs::path& path) {
     screen.push_back(cell);
   }
   return screen;
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // The steps played in a pseudo-terminal; the screens of the named steps.
