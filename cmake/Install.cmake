@@ -53,8 +53,9 @@ add_custom_target(suite_docs ALL DEPENDS ${SUITE_COMPRESSED_DOCS})
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright ${SUITE_DOC_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${SUITE_PACKAGE_NAME})
-# A printers file to start from, with every form a line may take.
-install(FILES ${PROJECT_SOURCE_DIR}/examples/printers
+# A printers file to start from, with every form a line may take, and a salesperson's login
+# shell that starts a desk's program (in Cockpit's terminal page, on a console, over ssh).
+install(FILES ${PROJECT_SOURCE_DIR}/examples/printers ${PROJECT_SOURCE_DIR}/examples/desk-login-shell
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${SUITE_PACKAGE_NAME}/examples)
 
 # --- the Debian package ---

@@ -69,6 +69,7 @@ done
   echo "share/doc/$package/copyright"
   echo "share/doc/$package/changelog.gz"
   echo "share/doc/$package/examples/printers"
+  echo "share/doc/$package/examples/desk-login-shell"
 } | LC_ALL=C sort >"$scratch/expected"
 echo "install test: programs built: ${built[*]}"
 

@@ -27,34 +27,54 @@ inline void answer(PtySession& session, const std::string& text, int row, int co
                                                         << session.screenText();
 }
 
+// One answer of the short deal: the text typed before ENTER, and the next question's text at its
+// row and column once the answer is taken.
+struct DealAnswer {
+  std::string typed;
+  int row;
+  int column;
+  std::string next;
+};
+
+// The short deal's answers from the vehicle's first question ("Model year: " on row 5 from
+// column 28) to the summary, whose closing line on row 24 from column 25 is `closingLine`.
+inline std::vector<DealAnswer> shortDealAnswers(const std::string& closingLine) {
+  return {
+      {"2024", 7, 28, "Make: "},
+      {"Kelvo", 9, 28, "Model: "},
+      {"Sedan GL", 11, 28, "Body style: "},
+      {"4-door", 13, 28, "Ext. color: "},
+      {"Blue", 15, 28, "Int. color/trim: "},
+      {"Grey", 17, 28, "Top: "},
+      {"Hard", 19, 28, "[N]ew or [U]sed: "},
+      {"N", 21, 28, "Base price: $"},
+      {"20000", 21, 30, "Press ENTER to continue"},
+      {"", 5, 3, "Option :"},
+      {"Sunroof", 5, 56, "Cost: $ "},
+      {"1000", 7, 3, "Option :"},
+      {"EXIT", 8, 16, "Preparation & Destination Charges: $"},
+      {"500", 10, 16, "Registration fees: $"},
+      {"100", 12, 16, "Documents fees: $"},
+      {"50", 14, 8, "Include Registration & Document fees in loan calculation (Y/N): "},
+      {"y", 12, 25, "Is a Trade-In being used Y/N: "},
+      {"n", 5, 14, "State's sales tax rate (Ex. 5 = 5%): "},
+      {"5", 7, 14, "Include sales tax in loan payment calculation (Y/N): "},
+      {"y", 9, 14, "Down payment: $"},
+      {"2000", 11, 14, "Loan Interest Rate (Ex: 9 = 9%): "},
+      {"9", 13, 14, "Shortest loan period to analyze (Years): "},
+      {"1", 15, 14, "Longest loan period to analyze (Max: 5 Years): "},
+      {"3", 24, 25, closingLine},
+  };
+}
+
 // From the vehicle's first question to the summary, whose closing line on row 24 from column 25
 // is `closingLine`.
 inline void typeShortDeal(PtySession& session, const std::string& closingLine) {
   ASSERT_TRUE(session.waitForTextAt(5, 28, "Model year: ")) << session.screenText();
-  answer(session, "2024", 7, 28, "Make: ");
-  answer(session, "Kelvo", 9, 28, "Model: ");
-  answer(session, "Sedan GL", 11, 28, "Body style: ");
-  answer(session, "4-door", 13, 28, "Ext. color: ");
-  answer(session, "Blue", 15, 28, "Int. color/trim: ");
-  answer(session, "Grey", 17, 28, "Top: ");
-  answer(session, "Hard", 19, 28, "[N]ew or [U]sed: ");
-  answer(session, "N", 21, 28, "Base price: $");
-  answer(session, "20000", 21, 30, "Press ENTER to continue");
-  answer(session, "", 5, 3, "Option :");
-  answer(session, "Sunroof", 5, 56, "Cost: $ ");
-  answer(session, "1000", 7, 3, "Option :");
-  answer(session, "EXIT", 8, 16, "Preparation & Destination Charges: $");
-  answer(session, "500", 10, 16, "Registration fees: $");
-  answer(session, "100", 12, 16, "Documents fees: $");
-  answer(session, "50", 14, 8, "Include Registration & Document fees in loan calculation (Y/N): ");
-  answer(session, "y", 12, 25, "Is a Trade-In being used Y/N: ");
-  answer(session, "n", 5, 14, "State's sales tax rate (Ex. 5 = 5%): ");
-  answer(session, "5", 7, 14, "Include sales tax in loan payment calculation (Y/N): ");
-  answer(session, "y", 9, 14, "Down payment: $");
-  answer(session, "2000", 11, 14, "Loan Interest Rate (Ex: 9 = 9%): ");
-  answer(session, "9", 13, 14, "Shortest loan period to analyze (Years): ");
-  answer(session, "1", 15, 14, "Longest loan period to analyze (Max: 5 Years): ");
-  answer(session, "3", 24, 25, closingLine);
+  for (const DealAnswer& step : shortDealAnswers(closingLine)) {
+    answer(session, step.typed, step.row, step.column, step.next);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 // Sorvane from its banner through an empty customer and the short deal to the analysis menu.
