@@ -775,5 +775,40 @@ TEST_F(ReportsOnPaper, TavriksTableOnLetterIsWholeLineByLineAndGoesOnWhereASheet
                 paper, false);
 }
 
+// --printers against the private scheduler: a good queue, a missing one, a stopped one, and a
+// scheduler that is not there.
+TEST(PrintersThroughCups, EachQueueIsAskedAboutAndItsStateTold) {
+  SKIP_WHEN_MISSING(whatIsMissing());
+  ScratchDirectory scratch;
+  openToTheScheduler(scratch);
+  PrivateCups cups(scratch.path() / "cups");
+  ASSERT_TRUE(cups.start());
+  ASSERT_TRUE(cups.addPdfQueue("stopped", "Letter"));
+  ASSERT_TRUE(succeeded(
+      runCommand({"/usr/sbin/cupsdisable", "-h", cups.socket(), "-r", "Out of paper", "stopped"})));
+  const std::string server = cups.socket();
+  const std::string gone = (scratch.path() / "no-cupsd.sock").string();
+  const fs::path config = scratch.path() / "config";
+  fs::create_directories(config / "dealer-suite");
+  writeFile(config / "dealer-suite/printers", "LPT1 = lp -h " + server + " -d desk\nLPT2 = lp -h " +
+                                                  server + " -d NOSUCHQUEUE\nLPT3 = lp -h " +
+                                                  server + " -d stopped\nLPT4 = lp -h " + gone +
+                                                  " -d desk\n");
+  pty::Launch launch = programIn(kKelbrit, scratch.path(), config);
+  launch.args = {"--printers"};
+  const pty::DetachedRun run = pty::runWithoutTerminal(launch);
+  ASSERT_TRUE(run.status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*run.status), 1);
+  const std::string file = (config / "dealer-suite/printers").string();
+  EXPECT_EQ(run.out, "LPT1 ready: command lp -h " + server + " -d desk (" + file + ", line 1)\n" +
+                         "LPT2 not ready: command lp -h " + server + " -d NOSUCHQUEUE (" + file +
+                         ", line 2); NOSUCHQUEUE: no such queue\n" +
+                         "LPT3 not ready: command lp -h " + server + " -d stopped (" + file +
+                         ", line 3); stopped: queue stopped (Out of paper)\n" +
+                         "LPT4 not ready: command lp -h " + gone + " -d desk (" + file +
+                         ", line 4); the print system is not running\n");
+  EXPECT_EQ(run.err, "");
+}
+
 }  // namespace
 }  // namespace e2e
