@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "console/exit_status.h"
@@ -15,11 +16,20 @@ namespace console {
 
 namespace {
 
-// Writes all of `text` to `fd`; 0 or the errno of the write that failed. A closed pipe
-// (`sorvane --list | head`) is a write error to report, not a signal that ends the program
-// without a word.
+// Writes all of `text` to `fd`; 0 or the errno of the write that failed. The signal a closed
+// pipe raises is held off meanwhile, so that the caller decides what the failure means.
 int writeOutput(int fd, std::string_view text) {
   return internal::writeAll(fd, text, internal::kNoWait);
+}
+
+// Ends the process by SIGPIPE, its default action restored and the signal let through.
+void endByClosedPipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+  std::raise(SIGPIPE);
 }
 
 }  // namespace
@@ -212,7 +222,15 @@ std::optional<int> answerCommandLine(const CommandLineProgram& program, int argc
   std::optional<CommandOutput> answer = answerArguments(program, arguments);
   if (!answer) return std::nullopt;
   int status = answer->status;
-  if (const int error = writeOutput(STDOUT_FILENO, answer->out); error != 0) {
+  const int error = writeOutput(STDOUT_FILENO, answer->out);
+  if (error == EPIPE) {
+    // A reader that has gone (`sorvane --list | head -1`) wanted no more: the program ends
+    // without a word, by the closed pipe's signal, as ls and cat do (status 141 in a shell).
+    writeOutput(STDERR_FILENO, answer->err);
+    endByClosedPipe();
+    return kClosedPipeStatus;
+  }
+  if (error != 0) {
     answer->err +=
         std::string(program.name) + ": cannot write the output: " + std::strerror(error) + "\n";
     status = kOutputFailedStatus;

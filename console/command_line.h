@@ -88,7 +88,8 @@ std::optional<CommandOutput> answerArguments(const CommandLineProgram& program,
 
 // answerArguments on the process's arguments, its texts written to standard output and standard
 // error. Returns the exit status, or nothing when the program is to start. Output that cannot be
-// written (a full disk, a closed pipe) is reported on standard error and gives status 1.
+// written (a full disk) is reported on standard error and gives status 1; output whose reader
+// closed its pipe ends the program without a word, by SIGPIPE, as ls and cat end.
 std::optional<int> answerCommandLine(const CommandLineProgram& program, int argc,
                                      const char* const* argv);
 

@@ -2,6 +2,8 @@
 // meanings share a number (1 above all); the names keep them apart in the code.
 #pragma once
 
+#include <csignal>
+
 namespace console {
 
 // The program was ended from its own last question, or an option was answered.
@@ -11,8 +13,11 @@ inline constexpr int kFinishedStatus = 0;
 inline constexpr int kNoTerminalStatus = 1;
 // An error the program cannot recover from ended it, after its report.
 inline constexpr int kUnrecoverableErrorStatus = 1;
-// The answer to an option cannot be written (a full disk, a closed pipe).
+// The answer to an option cannot be written (a full disk, a broken device).
 inline constexpr int kOutputFailedStatus = 1;
+// The answer's reader closed its pipe and the signal did not end the program: the status a
+// shell gives a program that SIGPIPE ended.
+inline constexpr int kClosedPipeStatus = 128 + SIGPIPE;
 // The folder to be listed cannot be read.
 inline constexpr int kFolderUnreadableStatus = 1;
 // A printer cannot print now (the answer to the printer report).

@@ -26,7 +26,8 @@ void showTakenAtPlace(Console& console, const Question& question, const Frame& b
 
 // Asks the question at its place through the prompted entry. When the entry refused answers
 // before it took one, its redo rows (and whatever they scrolled) are taken away again, so what
-// follows meets a whole screen: a number shows as it was typed, a text as it is taken.
+// follows meets a whole screen: the taken answer shows as it was typed (quotes and blanks and
+// all), exactly as the same answer taken at once shows.
 Answer readAnswer(Console& console, const Question& question) {
   const Frame before = console.frame();
   console.placeCursor(question.row, question.column);
@@ -39,7 +40,7 @@ Answer readAnswer(Console& console, const Question& question) {
   } else {
     TextEntry entry = enterText(console, question.prompt, question.questionMark);
     answer.text = std::move(entry.text);
-    if (entry.redone) showTakenAtPlace(console, question, before, answer.text);
+    if (entry.redone) showTakenAtPlace(console, question, before, entry.line);
   }
   return answer;
 }

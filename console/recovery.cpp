@@ -66,6 +66,30 @@ std::vector<char32_t> shownCharacters(std::string_view text) {
   return shown;
 }
 
+// Ends a reason cut short.
+constexpr char32_t kEllipsis = U'\u2026';
+
+bool endsSentence(const std::vector<char32_t>& text) {
+  return !text.empty() && (text.back() == U'.' || text.back() == U'!' || text.back() == U'?');
+}
+
+// The first words of `text` that fit in `room` characters, without the blanks and the comma,
+// colon or semicolon that ended them; the first `room` characters when the first word is longer.
+std::vector<char32_t> cutAtWord(const std::vector<char32_t>& text, std::size_t room) {
+  std::size_t end = std::min(room, text.size());
+  if (end < text.size() && text[end] != U' ') {
+    std::size_t blank = end;
+    while (blank > 0 && text[blank - 1] != U' ') --blank;
+    if (blank > 0) end = blank;
+  }
+  auto trailing = [](char32_t ch) {
+    return ch == U' ' || ch == U',' || ch == U':' || ch == U';' || ch == U'.';
+  };
+  while (end > 0 && trailing(text[end - 1])) --end;
+  if (end == 0) end = std::min(room, text.size());
+  return {text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
 // Shows the reason on the row under the cursor (the row above on the last row).
 void showReasonRow(Console& console, const FailureReason& reason) {
   const int row = console.row() < kRows ? console.row() + 1 : console.row() - 1;
@@ -102,14 +126,24 @@ std::string reasonRowText(const FailureReason& reason, int columns) {
   const std::vector<char32_t> givesUp = shownCharacters(reason.givesUp);
   std::vector<char32_t> why = shownCharacters(reason.why);
   const auto room = static_cast<std::size_t>(std::max(columns, 0));
-  const std::size_t tail = givesUp.empty() ? 0 : givesUp.size() + (why.empty() ? 0 : 2);
-  const std::size_t whyRoom = room > tail ? room - tail : 0;
-  if (why.size() > whyRoom) why.resize(whyRoom);
-  std::vector<char32_t> row = why;
-  if (!givesUp.empty()) {
-    if (!why.empty()) row.insert(row.end(), {U'.', U' '});
-    row.insert(row.end(), givesUp.begin(), givesUp.end());
+  // The reason and what ESC gives up are joined by ". ", by " " after a reason that already ends
+  // a sentence, and by "… " after a reason cut to fit.
+  const std::size_t whyRoom = givesUp.empty() || why.empty()
+                                  ? room
+                                  : (room > givesUp.size() + 2 ? room - givesUp.size() - 2 : 0);
+  std::vector<char32_t> row;
+  if (why.size() <= whyRoom) {
+    row = why;
+    if (!why.empty() && !givesUp.empty()) {
+      if (!endsSentence(why)) row.push_back(U'.');
+      row.push_back(U' ');
+    }
+  } else if (whyRoom > 0) {
+    row = cutAtWord(why, givesUp.empty() ? whyRoom - 1 : whyRoom);
+    row.push_back(kEllipsis);
+    if (!givesUp.empty()) row.push_back(U' ');
   }
+  row.insert(row.end(), givesUp.begin(), givesUp.end());
   if (row.size() > room) row.resize(room);
   return encodeUtf8(row);
 }

@@ -25,8 +25,10 @@ inline constexpr std::string_view kGivesUpCopy = "ESC gives up this copy";
 inline constexpr std::string_view kGivesUpSave = "ESC gives up the save";
 inline constexpr std::string_view kGivesUpRetrieval = "ESC gives up the retrieval";
 
-// The row under a message: `reason.why`, cut to fit, then what ESC gives up at its end, in
-// `columns` characters; a character that is not printable in one cell is shown as "?".
+// The row under a message: `reason.why`, then what ESC gives up at its end, in `columns`
+// characters. A reason too long for the row is cut after a word and ends with "…"; one that
+// already ends a sentence gets no second period. A character that is not printable in one cell
+// is shown as "?".
 std::string reasonRowText(const FailureReason& reason, int columns = kColumns);
 
 // The device-error recovery of one program.

@@ -174,7 +174,7 @@ void printDealAnalysis(Channel& channel, const DealRecord& deal, console::Device
   channel.close();
 }
 
-void printCopies(console::Console& console, Channel& channel, const DealRecord& deal,
+bool printCopies(console::Console& console, Channel& channel, const DealRecord& deal,
                  const PrintoutHead& head) {
   const console::Device printer = console::askPrinterNumber(console);
   console::waitPrinterReady(console, console::PrinterReady::RedBoxOnClearedScreen);
@@ -185,10 +185,11 @@ void printCopies(console::Console& console, Channel& channel, const DealRecord& 
     try {
       printDealAnalysis(channel, deal, printer, head);
     } catch (const console::GaveUp&) {
-      if (first) return;
+      if (first) return false;
     }
     first = false;
   } while (console::askAnotherCopy(console));
+  return true;
 }
 
 }  // namespace deal

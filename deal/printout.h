@@ -43,8 +43,8 @@ float writeOptionLines(console::Channel& channel, const DealRecord& deal);
 // The printed analysis as both programs offer it: the printer number, the printer-ready screen,
 // then one copy after another on that printer with `head`, as long as "Another Copy" is answered
 // yes. A copy the user gives up at a device message ends the first copy's printing (back to the
-// caller) or goes back to "Another Copy".
-void printCopies(console::Console& console, console::Channel& channel, const DealRecord& deal,
+// caller, false) or goes back to "Another Copy"; true once the first copy has printed.
+bool printCopies(console::Console& console, console::Channel& channel, const DealRecord& deal,
                  const PrintoutHead& head);
 
 }  // namespace deal

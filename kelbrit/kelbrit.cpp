@@ -38,13 +38,15 @@ void runAnalysis(Console& console, Channel& channel, deal::DealRecord& deal) {
   console.clearScreen();
   deal::enterDeal(console, deal);
   deal::showSummaryAnalysis(console, deal);
-  const bool printed = askPrintedAnalysis(console);
-  console.setColours(console::kQuestionColours);
-  if (printed) {
-    deal::printCopies(console, channel, deal, kelbritHead());
-  } else {
-    console.clearScreen();
+  // A first copy given up at a printer's message goes back to the summary and its question, so
+  // that the deal can still be printed once the printer is fixed.
+  while (askPrintedAnalysis(console)) {
+    console.setColours(console::kQuestionColours);
+    if (deal::printCopies(console, channel, deal, kelbritHead())) return;
+    deal::showSummaryAnalysis(console, deal);
   }
+  console.setColours(console::kQuestionColours);
+  console.clearScreen();
 }
 
 bool askPrintedAnalysis(Console& console) {

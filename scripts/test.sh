@@ -11,6 +11,9 @@
 # Environment: CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL (default: the number of cores),
 # SUITE_FORMAT_CHECK=0 (no format check), SUITE_SKIP_FUZZ=1 (no fuzzing),
 # SUITE_FUZZ_SECONDS (default 20 a target).
+#
+# The closing lines count both builds' tests together: what skipped, and why, once a reason
+# (scripts/test_tally.sh), then "tests: N passed, N failed, N skipped".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cores=$(nproc 2>/dev/null || echo 2)
@@ -33,15 +36,11 @@ if [ "${SUITE_FORMAT_CHECK:-1}" = "1" ]; then
   echo "format check: every .cpp and .h file follows .clang-format"
 fi
 
-passed=0
 run() {  # run PRESET BUILD_DIR
   local preset=$1 dir=$2
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$build_jobs"
   ctest --preset "$preset" -j "$test_jobs" --no-tests=error | tee "$dir/ctest.log"
-  local count
-  count=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$dir/ctest.log")
-  passed=$((passed + ${count:-0}))
 }
 
 run "$plain" build
@@ -52,5 +51,6 @@ fi
 if [ "${SUITE_SKIP_INSTALL:-}" != "1" ]; then
   bash scripts/install_test.sh build
 fi
-# Both builds' tests, counted together; a failure has already ended the script.
-echo "all builds: $passed passed, 0 failed"
+# Both builds' tests, counted together, the skipped ones apart with why they skipped (a failure
+# has already ended the script): "tests: N passed, 0 failed, N skipped".
+bash scripts/test_tally.sh build build-sanitize

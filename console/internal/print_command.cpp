@@ -118,13 +118,18 @@ class SpawnAttributes {
   posix_spawnattr_t attributes_{};
 };
 
-// Standard input from `inputFd`, standard output to /dev/null, standard error to `errorFd`.
+// Standard input from `inputFd`, standard error to `errorFd`, standard output to /dev/null (or
+// with the errors, when `keepOutput`).
 class SpawnStreams {
  public:
-  SpawnStreams(int inputFd, int errorFd) {
+  SpawnStreams(int inputFd, int errorFd, bool keepOutput) {
     posix_spawn_file_actions_init(&actions_);
     posix_spawn_file_actions_adddup2(&actions_, inputFd, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (keepOutput) {
+      posix_spawn_file_actions_adddup2(&actions_, errorFd, STDOUT_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions_, errorFd, STDERR_FILENO);
   }
   ~SpawnStreams() { posix_spawn_file_actions_destroy(&actions_); }
@@ -136,14 +141,15 @@ class SpawnStreams {
   posix_spawn_file_actions_t actions_{};
 };
 
-// Starts `words` reading from `inputFd`, its errors to `errorFd`; the process id, or -1 with
-// `error` set when it could not be started.
-pid_t startCommand(const std::vector<std::string>& words, int inputFd, int errorFd, int& error) {
+// Starts `words` reading from `inputFd`, its errors (and its output, when `keepOutput`) to
+// `errorFd`; the process id, or -1 with `error` set when it could not be started.
+pid_t startCommand(const std::vector<std::string>& words, int inputFd, int errorFd, bool keepOutput,
+                   int& error) {
   std::vector<char*> arguments;
   for (const std::string& word : words) arguments.push_back(const_cast<char*>(word.c_str()));
   arguments.push_back(nullptr);
   SpawnAttributes attributes;
-  SpawnStreams streams(inputFd, errorFd);
+  SpawnStreams streams(inputFd, errorFd, keepOutput);
   pid_t pid = -1;
   error = ::posix_spawnp(&pid, arguments[0], streams.get(), attributes.get(), arguments.data(),
                          environ);
@@ -169,12 +175,17 @@ std::string firstLine(const std::string& text) {
   return line;
 }
 
-// One run of a print command with the copy on its standard input.
+// One run of a print command with the copy on its standard input (or of a query, whose output
+// is kept with its errors).
 class CommandRun {
  public:
   CommandRun(const std::vector<std::string>& words, std::string_view input, int timeoutMs,
-             const std::function<void()>& watch)
-      : words_(words), input_(input), timeoutMs_(timeoutMs), watch_(watch) {}
+             const std::function<void()>& watch, bool keepOutput = false)
+      : words_(words),
+        input_(input),
+        timeoutMs_(timeoutMs),
+        watch_(watch),
+        keepOutput_(keepOutput) {}
   // A run left while the command still runs (the watch ended the wait) stops its session.
   ~CommandRun() {
     if (pid_ > 0 && !status_) stopCommand(pid_);
@@ -198,6 +209,9 @@ class CommandRun {
     return outcome();
   }
 
+  // What the command wrote on its standard error (and output, when kept), at most 4 KiB.
+  const std::string& written() const { return errors_; }
+
  private:
   std::string name() const { return words_.front(); }
 
@@ -216,7 +230,7 @@ class CommandRun {
     }
     errorRead_.reset(errorPipe[0]);
     const OpenFile errorWrite(errorPipe[1]);
-    pid_ = startCommand(words_, inputRead.fd(), errorWrite.fd(), startError_);
+    pid_ = startCommand(words_, inputRead.fd(), errorWrite.fd(), keepOutput_, startError_);
     if (pid_ < 0) return false;
     for (int fd : {inputWrite_.fd(), errorRead_.fd()})
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -372,6 +386,7 @@ class CommandRun {
   std::string_view input_;
   int timeoutMs_;
   const std::function<void()>& watch_;
+  bool keepOutput_;
   OpenFile inputWrite_;
   OpenFile errorRead_;
   OpenFile endFd_;
@@ -397,6 +412,15 @@ std::string_view handedCopy(std::string_view copy) {
 PrintOutcome runPrintCommandTelling(const std::vector<std::string>& words, std::string_view input,
                                     int timeoutMs, const std::function<void()>& watch) {
   return CommandRun(words, input, timeoutMs, watch).run();
+}
+
+QueryOutcome runQueryCommand(const std::vector<std::string>& words, int timeoutMs) {
+  const std::function<void()> noWatch;
+  CommandRun run(words, "", timeoutMs, noWatch, true);
+  QueryOutcome query;
+  query.outcome = run.run();
+  query.output = run.written();
+  return query;
 }
 
 ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input,

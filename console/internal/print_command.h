@@ -40,6 +40,15 @@ struct PrintOutcome {
 PrintOutcome runPrintCommandTelling(const std::vector<std::string>& words, std::string_view input,
                                     int timeoutMs, const std::function<void()>& watch = {});
 
+// Runs `words` with nothing on its standard input, as runPrintCommandTelling runs a command, and
+// keeps what it writes on its standard output and error together (at most 4 KiB): a question to
+// the print system ("lpstat -p frontdesk"), bounded by `timeoutMs`.
+struct QueryOutcome {
+  PrintOutcome outcome;
+  std::string output;
+};
+QueryOutcome runQueryCommand(const std::vector<std::string>& words, int timeoutMs);
+
 // One printer's copy on its way to the print command.
 class CommandPrinter {
  public:

@@ -187,7 +187,9 @@ TEST_F(DeviceReason, EachFailureShowsItsReasonAndEscGivesTheCopyUpWithNothingPri
     ASSERT_EQ(terminal.framesAtWaits().size(), before + 1);
     EXPECT_EQ(trimmedRow(terminal.framesAtWaits()[before], 13),
               "DEVICE NOT READY. FIX AND PRESS ENTER.");
-    EXPECT_EQ(reasonRowAt(before), failure.reason + ". ESC gives up this copy");
+    // A reason that ends a sentence of its own (the print system's) gets no second period.
+    const std::string joint = failure.reason.ends_with('.') ? " " : ". ";
+    EXPECT_EQ(reasonRowAt(before), failure.reason + joint + "ESC gives up this copy");
     EXPECT_FALSE(channel->isOpen());
     EXPECT_EQ(paper(), "");
     if (fs::is_regular_file(dir / "LPT1.PRN")) {

@@ -389,17 +389,29 @@ TEST(FormWalker, AnAnswerTakenAfterRefusalsLeavesTheScreenAsAFirstAnswerWould) {
 }
 
 // A text taken after a refusal stands as it is taken: typed in quotes, it shows without them.
-TEST(FormWalker, ATextTakenAfterARefusalShowsAsItIsTaken) {
-  ScriptedRun run;
-  drawRedoScreen(run.console, 5);
-  std::string name;
-  run.terminal.type("Smith, John\r\"Smith, John\"\r");
-  ask(run.console, Question{5, 10, "Name: ", &name});
-  EXPECT_EQ(name, "Smith, John");
-  EXPECT_EQ(trimmedRow(run.console, 5), row5("Name: Smith, John"));
-  EXPECT_EQ(trimmedRow(run.console, 6), "note 6");
-  EXPECT_EQ(trimmedRow(run.console, 7), "note 7");
-  EXPECT_EQ(trimmedRow(run.console, 8), "note 8");
+// Once taken after a refusal, a text shows as it was typed, quotes and blanks and all: the row is
+// the one the same answer taken at once gives.
+TEST(FormWalker, ATextTakenAfterARefusalShowsAsItWasTypedAsWhenTakenAtOnce) {
+  for (const std::string typed : {"\"Smith, John\"", "  \"Smith, John\"  ", "Smith"}) {
+    SCOPED_TRACE(typed);
+    ScriptedRun atOnce;
+    drawRedoScreen(atOnce.console, 5);
+    std::string first;
+    atOnce.terminal.type(typed + "\r");
+    ask(atOnce.console, Question{5, 10, "Name: ", &first});
+
+    ScriptedRun run;
+    drawRedoScreen(run.console, 5);
+    std::string name;
+    run.terminal.type("Smith, John\r" + typed + "\r");
+    ask(run.console, Question{5, 10, "Name: ", &name});
+    EXPECT_EQ(name, first);
+    EXPECT_EQ(run.console.rowText(5), atOnce.console.rowText(5));
+    EXPECT_EQ(trimmedRow(run.console, 5), row5("Name: " + typed));
+    EXPECT_EQ(trimmedRow(run.console, 6), "note 6");
+    EXPECT_EQ(trimmedRow(run.console, 7), "note 7");
+    EXPECT_EQ(trimmedRow(run.console, 8), "note 8");
+  }
 }
 
 // While the question is asked again the redo path shows as the entry makes it.

@@ -376,10 +376,13 @@ TEST(PrinterConfig, TheShippedExampleIsAFileThatCanBeUsed) {
   const std::optional<PrinterConfigError> error =
       loadPrinterConfig({std::string(SUITE_SOURCE_DIR) + "/examples/printers"}, commands);
   ASSERT_FALSE(error.has_value()) << error->message();
-  EXPECT_EQ(allCommands(commands), (std::vector<Words>{{"lp", "-d", "frontdesk"},
-                                                       {"lp", "-d", "backoffice", "-o", "raw"},
-                                                       {"lp", "-d", "PDF", "-t", "Deal analysis"},
-                                                       {}}));
+  EXPECT_EQ(allCommands(commands),
+            (std::vector<Words>{{"lp", "-d", "frontdesk"},
+                                {"lp", "-d", "backoffice", "-o", "raw"},
+                                {"lp", "-d", "PDF", "-t", "Deal analysis", "-o", "page-left=36",
+                                 "-o", "page-right=36", "-o", "page-top=36", "-o", "page-bottom=36",
+                                 "-o", "cpi=12", "-o", "lpi=7"},
+                                {}}));
 }
 
 }  // namespace

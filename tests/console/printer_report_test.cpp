@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,114 @@ TEST(PrinterReportCommand, StandsAlone) {
   EXPECT_EQ(output->err,
             "tavrik: '--printers' stands alone, not with 'now'; see 'tavrik --help'\n");
   EXPECT_EQ(output->status, 2);
+}
+
+// The print system's lp and lpr, with a stand-in for its lpstat beside them that answers from
+// files: "running" (its answer to -r), "default" (to -d), "queues/NAME" (to -p NAME; a queue
+// without a file does not exist), "slow" (it then never answers). Every question is written to
+// "asked", one line each.
+class PrintSystemQueues : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(bin);
+    fs::create_directories(state + "/queues");
+    for (const char* name : {"lp", "lpr"}) {
+      writeContent(bin + "/" + name, "#!/bin/sh\ncat >/dev/null\n");
+      fs::permissions(bin + "/" + name, fs::perms(0755));
+    }
+    writeContent(bin + "/lpstat",
+                 "#!/bin/sh\n"
+                 "s='" +
+                     state +
+                     "'\n"
+                     "echo \"$*\" >>\"$s/asked\"\n"
+                     "[ -e \"$s/slow\" ] && exec sleep 30\n"
+                     "for last; do :; done\n"
+                     "case \"$last\" in\n"
+                     "  -r) cat \"$s/running\" ;;\n"
+                     "  -d) if [ -e \"$s/default\" ]; then echo \"system default destination: "
+                     "$(cat \"$s/default\")\"; else echo 'no system default destination'; fi ;;\n"
+                     "  *) if [ -e \"$s/queues/$last\" ]; then cat \"$s/queues/$last\"; else\n"
+                     "       echo \"lpstat: Invalid destination name in list \\\"$last\\\".\" >&2; "
+                     "exit 1; fi ;;\n"
+                     "esac\n");
+    fs::permissions(bin + "/lpstat", fs::perms(0755));
+    writeContent(state + "/running", "scheduler is running\n");
+    writeContent(state + "/queues/front",
+                 "printer front is idle.  enabled since Mon Jan  4 17:24:49 2027\n");
+    writeContent(state + "/queues/busy",
+                 "printer busy now printing busy-7.  enabled since Mon Jan  4 17:24:49 2027\n");
+    writeContent(state + "/queues/paused",
+                 "printer paused disabled since Mon Jan  4 17:35:10 2027 -\n\tOut of toner\n");
+  }
+
+  std::optional<std::string> problemOf(const std::vector<std::string>& words,
+                                       PrinterSurroundings surroundings = {}) {
+    PrinterCommands commands;
+    commands.setCommand(1, words);
+    surroundings.folder = dir.path();
+    surroundings.path = bin;
+    return printerProblem(commands, 1, surroundings);
+  }
+
+  ScratchDirectory dir;
+  std::string bin = dir / "cups-bin";
+  std::string state = dir / "cups-state";
+};
+
+TEST_F(PrintSystemQueues, TheQueueACommandNamesIsAskedAboutAndItsStateTold) {
+  struct Case {
+    std::vector<std::string> words;
+    std::optional<std::string> problem;
+  };
+  const std::vector<Case> cases = {
+      {{"lp", "-d", "front"}, std::nullopt},
+      {{"lp", "-dbusy", "-t", "Deal analysis"}, std::nullopt},
+      {{"lp", "-d", "NOSUCHQUEUE"}, "NOSUCHQUEUE: no such queue"},
+      {{"lp", "-o", "raw", "-d", "paused"}, "paused: queue stopped (Out of toner)"},
+      // An option's value is not taken for the queue: "-t -d" is a title.
+      {{"lp", "-t", "-d", "-d", "gone"}, "gone: no such queue"},
+      {{"lpr", "-P", "gone"}, "gone: no such queue"},
+      {{"lpr", "-h", "-Pfront"}, std::nullopt},  // lpr's -h (no banner) takes no value
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.back());
+    EXPECT_EQ(problemOf(c.words), c.problem);
+  }
+}
+
+TEST_F(PrintSystemQueues, AServerNamedByTheCommandIsTheOneAsked) {
+  EXPECT_EQ(problemOf({"lp", "-h", "/run/desk.sock", "-d", "front"}), std::nullopt);
+  EXPECT_EQ(problemOf({"lpr", "-H", "printhost:631", "-P", "front"}), std::nullopt);
+  std::ifstream asked(state + "/asked");
+  const std::string text((std::istreambuf_iterator<char>(asked)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "-h /run/desk.sock -r\n-h /run/desk.sock -p front\n"
+            "-h printhost:631 -r\n-h printhost:631 -p front\n");
+}
+
+TEST_F(PrintSystemQueues, WithoutAQueueTheEnvironmentsOrTheSystemsDefaultIsAsked) {
+  PrinterSurroundings lpDestination;
+  lpDestination.lpDestination = "gone";
+  PrinterSurroundings printer;
+  printer.printer = "paused";
+  EXPECT_EQ(problemOf({"lp"}, lpDestination), "gone: no such queue");
+  EXPECT_EQ(problemOf({"lpr"}, printer), "paused: queue stopped (Out of toner)");
+  EXPECT_EQ(problemOf({"lp"}), "no queue named and no default queue");
+  writeContent(state + "/default", "front");
+  EXPECT_EQ(problemOf({"lp"}), std::nullopt);
+}
+
+TEST_F(PrintSystemQueues, APrintSystemThatIsNotRunningOrDoesNotAnswerIsNotReady) {
+  writeContent(state + "/running", "scheduler is not running\n");
+  EXPECT_EQ(problemOf({"lp", "-d", "front"}), "the print system is not running");
+  writeContent(state + "/slow", "");
+  EXPECT_EQ(problemOf({"lp", "-d", "front"}), "the print system did not answer within 2 s");
+}
+
+TEST_F(PrintSystemQueues, AnLpWithoutLpstatBesideItIsNotAskedAbout) {
+  fs::remove(bin + "/lpstat");
+  EXPECT_EQ(problemOf({"lp", "-d", "NOSUCHQUEUE"}), std::nullopt);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 const std::string kNotReady = "DEVICE NOT READY. FIX AND PRESS ENTER.";
 
-TEST(ReasonRowText, TheReasonIsCutSoWhatEscGivesUpAlwaysShows) {
+TEST(ReasonRowText, TheReasonIsCutAtAWordSoWhatEscGivesUpAlwaysShows) {
   struct Case {
     const char* why;
     std::string_view givesUp;
@@ -31,7 +31,18 @@ TEST(ReasonRowText, TheReasonIsCutSoWhatEscGivesUpAlwaysShows) {
       {"", kGivesUpSave, 80, "ESC gives up the save"},
       {"deals/DEAL07: no such folder", kGivesUpSave, 80,
        "deals/DEAL07: no such folder. ESC gives up the save"},
-      {"abcdefghij", kGivesUpCopy, 30, "abcdef. ESC gives up this copy"},
+      {"abcdefghij", kGivesUpCopy, 30, "abcdef\u2026 ESC gives up this copy"},
+      // A long reason is cut after its last whole word, the punctuation before the cut dropped.
+      {"/home/ann/.config/dealer-suite/printers: Permission denied", kGivesUpCopy, 80,
+       "/home/ann/.config/dealer-suite/printers: Permission\u2026 ESC gives up this copy"},
+      {"out of paper, the tray is open", kGivesUpCopy, 40,
+       "out of paper\u2026 ESC gives up this copy"},
+      {"one two three four", "", 12, "one two\u2026"},
+      // A reason that already ends a sentence gets no second period.
+      {"lp: Error - The printer or class does not exist.", kGivesUpCopy, 80,
+       "lp: Error - The printer or class does not exist. ESC gives up this copy"},
+      {"is it on?", kGivesUpSave, 80, "is it on? ESC gives up the save"},
+      {"fits exactly", kGivesUpCopy, 36, "fits exactly. ESC gives up this copy"},
       {"abcdefghij", kGivesUpCopy, 20, "ESC gives up this co"},
       {"x\x1b[2Jy\tz", "", 80, "x?[2Jy?z"},
       {"prix \xc3\xa9t\xc3\xa9", "", 8, "prix \xc3\xa9t\xc3\xa9"},
@@ -162,8 +173,8 @@ TEST_F(DevicesTest, EnterAtAPrinterMessageReadsThePrintersAgainAndAnUnusableFile
             "lpp: no such command. ESC gives up this copy");
   // The message is asked again at the same place, the configuration's error under it, cut to fit.
   EXPECT_EQ(rowText(terminal.framesAtWaits()[1], 13, 1, 38), kNotReady);
-  EXPECT_EQ(rowText(terminal.framesAtWaits()[1], 14, 1, 80),
-            "/etc/dealer-suite/printers, line 3: a quote is not close. ESC gives up this copy");
+  EXPECT_EQ(rowText(terminal.framesAtWaits()[1], 14, 1, 74),
+            "/etc/dealer-suite/printers, line 3: a quote is not\u2026 ESC gives up this copy");
   EXPECT_EQ(row(13), blanks(80));
   EXPECT_EQ(row(14), blanks(80));
 }

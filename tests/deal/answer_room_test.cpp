@@ -136,7 +136,7 @@ TEST(LongAnswers, OnceTakenTheTextStandsAtItsPlaceAndTheRedoRowsAreGone) {
   DealRun run;
   ASSERT_EQ(run.run("\rSmith, John\r\"Smith, John\"\r", options), RunEnd::WaitingForKey);
   EXPECT_EQ(run.deal.options[0].description, "Smith, John");
-  EXPECT_EQ(trimmedRow(run.console, 5), placed({{3, "Option :Smith, John"}, {56, "Cost: $"}}));
+  EXPECT_EQ(trimmedRow(run.console, 5), placed({{3, "Option :\"Smith, John\""}, {56, "Cost: $"}}));
   expectBlankRows(run.console.frame(), 6, 25);
 }
 

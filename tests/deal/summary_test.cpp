@@ -528,6 +528,24 @@ TEST_F(DealScreenTest, EachFractionalPeriodShowsItsOwnPayment) {
             }));
 }
 
+// What the manual page says of amounts wider than their field: the loan cost is the last item of
+// its row, so a cost shown in more than 13 characters (from $99,999,999.995, "$%100000000.00")
+// runs past column 80 and its row takes two lines; below that every row stays on its line.
+TEST_F(DealScreenTest, ALoanCostFromAHundredMillionRunsItsRowOntoASecondLine) {
+  DealRecord entered = workedExample();
+  entered.basePrice = 1.0e9F;
+  entered.shortestPeriod = 1.0F;
+  entered.longestPeriod = 2.0F;
+  showSummaryOf(entered);
+  EXPECT_EQ(rows(17, 20),
+            (std::vector<std::string>{
+                " 1                 $%93291200.00               $% 1119.49E+06      $%69494720.00",
+                " 2                 $%49427132.00               $% 1186.25E+06      $%136251456.0",
+                "0",
+                "",
+            }));
+}
+
 TEST_F(DealScreenTest, MoreThanFivePeriodsScrollTheScreenAboveTheClosingLine) {
   // A stored deal's range may hold more rows than fit (a range typed at the question cannot).
   DealRecord entered = workedExample();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -326,6 +327,38 @@ TEST(SorvaneListing, ListsTheCurrentFolderOrTheOneNamedWithAndWithoutATerminal) 
   for (const OptionCase& c : cases) {
     expectAnswerWithoutTerminal(c, scratch.path().string());
     expectAnswerInTerminal(c, scratch.path().string());
+  }
+}
+
+// Into a pipe whose reader has gone (`| head -0`), an answer ends the program as it ends ls and
+// cat: by SIGPIPE (141 in a shell), nothing on standard error. A full disk is still reported.
+TEST(ProgramOptions, AnAnswerIntoAClosedPipeEndsByItsSignalWithoutAWord) {
+  ScratchDirectory scratch;
+  std::ofstream(scratch.path() / "DEAL07", std::ios::binary) << kNoTradeInFile;
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"sorvane", {"--list"}},   {"sorvane", {"--list", "--csv"}}, {"sorvane", {"--list=."}},
+      {"sorvane", {"--help"}},   {"kelbrit", {"--help"}},          {"tavrik", {"--help"}},
+      {"olvenna", {"--help"}},   {"sorvane", {"--version"}},       {"kelbrit", {"-V"}},
+      {"tavrik", {"--version"}}, {"olvenna", {"--version"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args.front());
+    pty::Launch launch;
+    launch.path = programPath(c.program);
+    launch.args = c.args;
+    launch.directory = scratch.path().string();
+    launch.outputClosed = true;
+    const DetachedRun run = runWithoutTerminal(launch);
+    ASSERT_TRUE(run.status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*run.status)) << "wait status " << *run.status;
+    if (WIFSIGNALED(*run.status)) {
+      EXPECT_EQ(WTERMSIG(*run.status), SIGPIPE);
+    }
+    EXPECT_EQ(run.err, "");
   }
 }
 

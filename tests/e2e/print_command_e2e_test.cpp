@@ -156,11 +156,13 @@ TEST(KelbritWithAPrintCommand, KeysAndSignalsActWithinASecondWhileACommandKeepsT
         break;
     }
     if (c.act == Act::Escape) {
-      // The copy given up: on to the next question, the program still running.
-      ASSERT_TRUE(kelbrit.waitForTextAt(12, 29, " Another Analysis Y/N: ", 1000))
+      // The copy given up: back to the printed-analysis question, the program still running.
+      ASSERT_TRUE(kelbrit.waitForTextAt(24, 25, "Do you want a printed analysis Y/N", 1000))
           << kelbrit.screenText();
       EXPECT_TRUE(sessionGone(*leader));
       EXPECT_TRUE(kelbrit.running());
+      kelbrit.send("n");
+      ASSERT_TRUE(kelbrit.waitForTextAt(12, 29, " Another Analysis Y/N: ")) << kelbrit.screenText();
       kelbrit.send("n");
       const std::optional<int> status = kelbrit.waitExit();
       ASSERT_TRUE(status.has_value());

@@ -237,6 +237,30 @@ TEST_F(KelbritFlowTest, OutOfPaperWhileACopyPrintsIsRecoveredWithNothingLostOrDo
   expectOnlyTheAnotherAnalysisBox();
 }
 
+// ESC at the first copy's printer message goes back to the summary and its printed-analysis
+// question, so the deal is printed once the printer is fixed; nothing of the copy given up.
+TEST_F(KelbritFlowTest, AFirstCopyGivenUpGoesBackToThePrintedAnalysisQuestion) {
+  KelbritRun clean;
+  clean.runUntilTheScriptEnds(kShortDeal + "y1\r\rn");
+  ASSERT_FALSE(clean.binding.printed(1).empty());
+
+  KelbritRun givenUp;
+  givenUp.binding.failPrinterOpen(1, console::ErrorNumber::DeviceTimeout);
+  givenUp.terminal.type(kShortDeal + "y1\r\r");
+  givenUp.terminal.press(console::keys::kEscape);
+  givenUp.runUntilTheScriptEnds("");
+  EXPECT_EQ(rowText(givenUp.console, 2, 35, 50), "Summary Analysis");
+  EXPECT_EQ(rowText(givenUp.console, 24, 25, 58), "Do you want a printed analysis Y/N");
+  EXPECT_EQ(givenUp.binding.printed(1), "");
+
+  binding.failPrinterOpen(1, console::ErrorNumber::DeviceTimeout);
+  terminal.type(kShortDeal + "y1\r\r");
+  terminal.press(console::keys::kEscape);
+  runUntilTheScriptEnds("y1\r\rn");
+  EXPECT_EQ(binding.printed(1), clean.binding.printed(1));
+  expectOnlyTheAnotherAnalysisBox();
+}
+
 // An answer after which a total of the deal would no longer be finite is refused at its own
 // question as a number beyond the single range is: "Overflow", "Redo from start", the question
 // again. The deal then goes on as if the refused answer had never been typed.

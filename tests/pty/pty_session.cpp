@@ -446,6 +446,10 @@ DetachedRun runWithoutTerminal(const Launch& launch, int timeoutMs) {
   int out[2];
   int err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("cannot create pipes");
+  if (launch.outputClosed) {
+    ::close(out[0]);
+    out[0] = -1;
+  }
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("cannot fork");
   if (pid == 0) {
@@ -463,7 +467,7 @@ DetachedRun runWithoutTerminal(const Launch& launch, int timeoutMs) {
   ::close(err[1]);
   const std::int64_t end = nowMs() + timeoutMs;
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open = 2;
+  int open = launch.outputClosed ? 1 : 2;
   while (open > 0) {
     int wait = static_cast<int>(std::max<std::int64_t>(0, end - nowMs()));
     if (wait == 0 || ::poll(fds, 2, wait) <= 0) break;

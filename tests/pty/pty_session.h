@@ -51,6 +51,9 @@ struct Launch {
   // Changes to the environment it gets (programEnvironment): "NAME=value" sets NAME, "NAME"
   // alone removes it.
   std::vector<std::string> environment;
+  // Without a terminal: standard output is a pipe whose reader has already gone, as after
+  // `| head -0`.
+  bool outputClosed = false;
 };
 
 // The environment a program is started with here, the same whatever this process's is: PATH as

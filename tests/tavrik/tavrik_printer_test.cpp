@@ -218,6 +218,36 @@ TEST(PaymentRowOnThePrinter, AFourDigitPaymentNumberRunsPastColumnSixAndTheRowCo
   EXPECT_EQ(rest.substr(rest.size() - 2), "\r\n");
 }
 
+// What the manual page says of wide amounts: a loan under 10,000,000 keeps its first row on one
+// line of 80 columns; from 10,000,000 the balance is shown with "%" and runs on, and the row
+// takes two lines.
+TEST(PaymentRowOnThePrinter, ALoanOfTenMillionRunsItsFirstRowOntoASecondLine) {
+  struct Case {
+    float amount;
+    std::size_t lines;
+    std::string_view start;
+  };
+  const Case cases[] = {{9999999.0F, 1, "   1 9999999.00"}, {10000000.0F, 2, "   1 %10000000.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    test_support::ScriptedRun printer;
+    LoanSchedule schedule({c.amount, 12.0F, 1.0F}, 1.0F);
+    schedule.makePayment();
+    printer.channel.open(console::Device::printer(1));
+    writePaymentRow(printer.channel, schedule);
+    const std::string printed = printer.binding.printed(1);
+    EXPECT_EQ(printed.substr(0, c.start.size()), c.start);
+    std::size_t lines = 0;
+    for (std::size_t at = printed.find("\r\n"); at != std::string::npos;
+         at = printed.find("\r\n", at + 2))
+      ++lines;
+    EXPECT_EQ(lines, c.lines) << printed;
+    if (c.lines == 1) {
+      EXPECT_EQ(printed.size(), 80U + 2U);
+    }
+  }
+}
+
 TEST(TavrikWithAPrintCommand, TheSummaryAndTheTableAreOneJobHandedWhenTheTableEnds) {
   test_support::ScratchDirectory dir;
   console::PrinterCommands commands;
