@@ -22,6 +22,7 @@
 #include "sorvane/customer_file_format.h"
 #include "sorvane/deal_columns.h"
 #include "sorvane/deal_csv.h"
+#include "sorvane/ordered_reads.h"
 
 namespace sorvane {
 
@@ -199,42 +200,113 @@ bool startsCustomerFile(std::string_view line) {
 
 namespace {
 
-console::CommandOutput listFolder(const std::string& name, const std::string& folder,
-                                  const ListChoices& choices, console::CharacterSet set) {
+// What the listing writes for one entry: its line (or row) for standard output, or the reason it
+// is left out for standard error; each in the locale's set, as a name or a text shows as the
+// bytes it has there.
+struct EntryListing {
+  std::string out;
+  std::string err;
+};
+
+// What the listing of one folder writes of each entry.
+class FolderListing {
+ public:
+  FolderListing(std::string program, const console::Folder& folder, const ListChoices& choices,
+                console::CharacterSet set)
+      : program_(std::move(program)), folder_(folder), choices_(choices), set_(set) {}
+
+  std::string header() const {
+    return console::encodeIn(set_,
+                             choices_.form == ListForm::Csv ? dealCsvHeader() : dealListHeader());
+  }
+
+  EntryListing of(const console::FolderEntry& entry) const {
+    DealFileReading reading = readEntry(folder_, entry, set_);
+    EntryListing listing;
+    if (const auto* saved = std::get_if<SavedDeal>(&reading)) {
+      listing.out = console::encodeIn(set_, choices_.form == ListForm::Csv
+                                                ? dealCsvRow(*saved, choices_.texts)
+                                                : dealListLine(*saved));
+    } else if (const LeftOut& leftOut = std::get<LeftOut>(reading);
+               choices_.verbose || !leftOut.plainlyNotADeal) {
+      listing.err = console::encodeIn(set_, program_ + ": " +
+                                                shownName(console::decodeFrom(set_, entry.name)) +
+                                                ": " + leftOut.reason + "\n");
+    }
+    return listing;
+  }
+
+ private:
+  std::string program_;
+  const console::Folder& folder_;
+  const ListChoices& choices_;
+  console::CharacterSet set_;
+};
+
+// Output held until it is worth a write: lines are written in pieces of about this size, and at
+// once whenever the listing would wait for the next file.
+constexpr std::size_t kOutputPiece = 64 * 1024;
+
+// The lines for standard output, gathered into pieces; the first write that fails ends it.
+class HeldOutput {
+ public:
+  explicit HeldOutput(const console::OutputStreams& streams) : streams_(streams) {}
+
+  bool add(std::string_view lines) {
+    held_ += lines;
+    return held_.size() < kOutputPiece || write();
+  }
+  bool write() {
+    if (held_.empty() || error_ != 0) return error_ == 0;
+    error_ = streams_.out(held_);
+    held_.clear();
+    return error_ == 0;
+  }
+  int error() const { return error_; }
+
+ private:
+  const console::OutputStreams& streams_;
+  std::string held_;
+  int error_ = 0;
+};
+
+console::StreamedResult listFolder(const std::string& name, const std::string& folder,
+                                   const ListChoices& choices, console::CharacterSet set,
+                                   const console::OutputStreams& streams) {
   console::Folder walked(folder);
   std::vector<console::FolderEntry> entries;
   if (const int error = walked.entries(entries); error != 0) {
-    return {"",
-            name + ": cannot list '" + shownName(console::decodeFrom(set, folder)) +
-                "': " + std::strerror(error) + "\n",
-            console::kFolderUnreadableStatus};
+    streams.err(console::encodeIn(set, name + ": cannot list '" +
+                                           shownName(console::decodeFrom(set, folder)) +
+                                           "': " + std::strerror(error) + "\n"));
+    return {console::kFolderUnreadableStatus, 0};
   }
-  const bool csv = choices.form == ListForm::Csv;
-  console::CommandOutput output;
-  output.out = csv ? dealCsvHeader() : dealListHeader();
-  for (const console::FolderEntry& entry : entries) {
-    DealFileReading reading = readEntry(walked, entry, set);
-    if (const auto* saved = std::get_if<SavedDeal>(&reading)) {
-      output.out += csv ? dealCsvRow(*saved, choices.texts) : dealListLine(*saved);
-    } else if (const LeftOut& leftOut = std::get<LeftOut>(reading);
-               choices.verbose || !leftOut.plainlyNotADeal) {
-      output.err += name + ": " + shownName(console::decodeFrom(set, entry.name)) + ": " +
-                    leftOut.reason + "\n";
-    }
+  const FolderListing listing(name, walked, choices, set);
+  HeldOutput output(streams);
+  output.add(listing.header());
+  const auto listed = [&](std::size_t index) { return listing.of(entries[index]); };
+  const auto take = [&](EntryListing&& entry) {
+    if (!entry.err.empty()) streams.err(entry.err);
+    return output.add(entry.out);
+  };
+  const std::size_t inFlight =
+      choices.readsInFlight == 0 ? kDefaultReadsInFlight : choices.readsInFlight;
+  if (OrderedReads<EntryListing>::run(entries.size(), inFlight, listed, take,
+                                      [&] { return output.write(); })) {
+    output.write();
   }
-  return output;
+  return {0, output.error()};
 }
 
 }  // namespace
 
 console::CommandOutput listDeals(std::string_view program, const std::string& folder,
                                  const ListChoices& choices) {
-  const std::string name(program);
-  const console::CharacterSet set = console::localeCharacterSet();
-  console::CommandOutput output = listFolder(name, folder, choices, set);
-  // Written in the locale's set: a name or a text shows as the bytes it has there.
-  output.out = console::encodeIn(set, output.out);
-  output.err = console::encodeIn(set, output.err);
+  console::CommandOutput output;
+  output.streamed = [name = std::string(program), folder,
+                     choices](const console::OutputStreams& streams) {
+    return listFolder(name, folder, choices, console::localeCharacterSet(), streams);
+  };
   return output;
 }
 
