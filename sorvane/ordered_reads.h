@@ -105,11 +105,14 @@ class OrderedReads {
 
   void produceInto(std::size_t index) {
     Result result = produce_(index);
+    bool awaited = false;
     {
       const std::lock_guard lock(mutex_);
       slots_[index % slots_.size()] = std::move(result);
+      awaited = index == handed_;
     }
-    resultReady_.notify_one();
+    // Only the result the caller waits for wakes it.
+    if (awaited) resultReady_.notify_one();
   }
 
   // The caller's part: each result in turn; an item no worker took yet, the caller produces.
@@ -141,8 +144,11 @@ class OrderedReads {
     std::optional<Result> result = std::move(slot);
     slot.reset();
     ++handed_;
+    const bool halfFreed = handed_ % (slots_.size() / 2) == 0;
     lock.unlock();
-    roomFreed_.notify_all();
+    // The workers are woken when half the slots are free again, not for every slot: a worker
+    // woken per item would cost a switch per file.
+    if (halfFreed) roomFreed_.notify_all();
     return result;
   }
 
