@@ -61,6 +61,8 @@ bool sameVersion(const struct stat& a, const struct stat& b) {
 
 LeftOut plainlyNotADeal(std::string reason) { return {std::move(reason), true}; }
 
+LeftOut farTooLarge() { return plainlyNotADeal("left out, far too large for a customer file"); }
+
 std::string readingProblem(console::ErrorNumber error) {
   switch (error) {
     case console::ErrorNumber::InputPastEndOfFile:
@@ -123,37 +125,49 @@ std::optional<LeftOut> leftOutByName(const console::FolderEntry& entry) {
   return std::nullopt;
 }
 
+console::DataFileLines readWhole(int fd) {
+  return console::readDataFileLines(fd, kCustomerFileForm.longestLine);
+}
+
 DealFileReading readEntry(const console::Folder& folder, const console::FolderEntry& entry,
                           console::CharacterSet set) {
   if (std::optional<LeftOut> leftOut = leftOutByName(entry)) return *leftOut;
-  return readDealFile(folder, entry.name, set);
+  return readDealFile(folder, entry.name, set, readWhole,
+                      entry.type == DT_REG ? NameLeadsTo::RegularFile : NameLeadsTo::Unknown);
 }
 
 }  // namespace
 
 DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
                              console::CharacterSet set) {
-  return readDealFile(folder, name, set, [](int fd) {
-    return console::readDataFileLines(fd, kCustomerFileForm.longestLine);
-  });
+  return readDealFile(folder, name, set, readWhole);
 }
 
 // A file replaced while it is read is read again: in place (its size or time changed), or by a
 // save on another machine sharing the folder, which a network file system answers with ESTALE.
 DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
                              console::CharacterSet set, const DealFileReader& readLines) {
+  return readDealFile(folder, name, set, readLines, NameLeadsTo::Unknown);
+}
+
+DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
+                             console::CharacterSet set, const DealFileReader& readLines,
+                             NameLeadsTo leadsTo) {
   for (int attempt = 1;; ++attempt) {
     const bool lastAttempt = attempt == kReadAttempts;
     const auto failed = [&](int error) { return error != ESTALE || lastAttempt; };
-    struct stat status {};
-    if (const int error = folder.status(name, status); error != 0) {
-      if (failed(error)) return cannotBeRead(error);
-      continue;
+    // What the name is, asked first unless the folder said it is a regular file: a folder or a
+    // link's target is never opened when it is not one.
+    if (leadsTo != NameLeadsTo::RegularFile || attempt > 1) {
+      struct stat status {};
+      if (const int error = folder.status(name, status); error != 0) {
+        if (failed(error)) return cannotBeRead(error);
+        continue;
+      }
+      if (S_ISDIR(status.st_mode)) return plainlyNotADeal("left out, a folder");
+      if (!S_ISREG(status.st_mode)) return plainlyNotADeal("left out, not a regular file");
+      if (status.st_size > kLargestDealFile) return farTooLarge();
     }
-    if (S_ISDIR(status.st_mode)) return plainlyNotADeal("left out, a folder");
-    if (!S_ISREG(status.st_mode)) return plainlyNotADeal("left out, not a regular file");
-    if (status.st_size > kLargestDealFile)
-      return plainlyNotADeal("left out, far too large for a customer file");
     // Not waiting on a pipe or a device put there meanwhile; read-only, and no terminal taken.
     const OpenFile file = folder.openForReading(name);
     struct stat before {};
@@ -162,6 +176,7 @@ DealFileReading readDealFile(const console::Folder& folder, const std::string& n
       continue;
     }
     if (!S_ISREG(before.st_mode)) return plainlyNotADeal("left out, not a regular file");
+    if (before.st_size > kLargestDealFile) return farTooLarge();
     const console::DataFileLines read = readLines(file.fd());
     if (read.stale && !lastAttempt) continue;
     struct stat after {};
