@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -269,9 +270,9 @@ void printShareFigures(const std::string& delayFs, const std::string& sorvane,
                          directory + "/share", delayUs);
       for (const Command& command : commandsFor(sorvane, files)) {
         const Run run = medianOf(runs, [&] { return share.measure(command, directory); });
-        std::printf("%-8d %-9s %-22s %10.3f %14.3f\n", files,
-                    (std::to_string(delayUs / 1000.0).substr(0, 3) + " ms").c_str(),
-                    command.name.c_str(), run.wall, run.firstByte);
+        std::printf("%-8d %-6.1f ms %-22s %10.3f %14.3f\n", files,
+                    static_cast<double>(delayUs) / 1000.0, command.name.c_str(), run.wall,
+                    run.firstByte);
         std::fflush(stdout);
       }
     }
@@ -293,10 +294,12 @@ void printLocalFigures(const std::string& sorvane, const std::string& directory,
       const Run run = medianOf(runs, [&] { return runOnce(command.argv, folder, directory); });
       const long calls =
           command.name.starts_with("sorvane") ? systemCalls(command.argv, folder, directory) : -1;
-      std::printf(
-          "%-8d %-22s %10.3f %10.3f %14.3f %10ld %12s\n", files, command.name.c_str(), run.wall,
-          run.cpu, run.firstByte, run.peakKiB,
-          calls < 0 ? "" : std::to_string(calls / static_cast<double>(files)).substr(0, 4).c_str());
+      char perFile[32] = "";
+      if (calls >= 0)
+        std::snprintf(perFile, sizeof perFile, "%.1f",
+                      static_cast<double>(calls) / static_cast<double>(files));
+      std::printf("%-8d %-22s %10.3f %10.3f %14.3f %10ld %12s\n", files, command.name.c_str(),
+                  run.wall, run.cpu, run.firstByte, run.peakKiB, perFile);
       std::fflush(stdout);
     }
   }
@@ -316,7 +319,9 @@ int main(int argc, char** argv) {
     if (option == "--delay-fs") delayFs = argv[i + 1];
     if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
   }
-  const std::string sorvane = bin + "/sorvane";
+  // Absolute: every command runs in the folder it lists.
+  const std::string sorvane = std::filesystem::absolute(bin + "/sorvane").string();
+  if (!delayFs.empty()) delayFs = std::filesystem::absolute(delayFs).string();
   std::printf(
       "\nListing saved deals: sorvane --list and --list --csv beside cat, head and a parallel "
       "head over\nthe same files; %ld cores.\n",
