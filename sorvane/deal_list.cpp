@@ -19,6 +19,7 @@
 #include "console/open_file.h"
 #include "console/program.h"
 #include "console/utf8.h"
+#include "sorvane/customer_fields.h"
 #include "sorvane/customer_file_format.h"
 #include "sorvane/deal_columns.h"
 #include "sorvane/deal_csv.h"
@@ -83,8 +84,11 @@ LeftOut notReadBack(const console::DataFileLines& read, std::string problem) {
   return plainlyNotADeal("left out, not a customer file: " + problem);
 }
 
-DealFileReading dealFrom(const std::string& name, const console::DataFileLines& read,
-                         console::CharacterSet set) {
+// Why the lines `read` are not a whole customer file, or nothing when `parse` reads them back
+// whole (each line decoded from `set`).
+using ItemParse = std::function<console::ErrorNumber(const LineSource&)>;
+std::optional<LeftOut> problemOf(const console::DataFileLines& read, console::CharacterSet set,
+                                 const ItemParse& parse) {
   if (read.error == console::ErrorNumber::LineTooLong) {
     return notReadBack(read, "a line longer than a customer file holds");
   }
@@ -97,13 +101,72 @@ DealFileReading dealFrom(const std::string& name, const console::DataFileLines& 
         "left out, not a customer file: its first line is not a customer file's");
   }
   std::size_t next = 0;
-  CustomerFileContent deal = readCustomerFile([&]() -> std::optional<std::string> {
+  const console::ErrorNumber error = parse([&]() -> std::optional<std::string> {
     if (next == read.lines.size()) return std::nullopt;
     return console::decodeFrom(set, read.lines[next++]);
   });
-  if (deal.error != console::ErrorNumber::None)
-    return notReadBack(read, readingProblem(deal.error));
+  if (error != console::ErrorNumber::None) return notReadBack(read, readingProblem(error));
+  return std::nullopt;
+}
+
+DealFileReading dealFrom(const std::string& name, const console::DataFileLines& read,
+                         console::CharacterSet set) {
+  CustomerFileContent deal;
+  if (std::optional<LeftOut> problem = problemOf(read, set, [&](const LineSource& lines) {
+        deal = readCustomerFile(lines);
+        return deal.error;
+      })) {
+    return *problem;
+  }
   return SavedDeal{console::decodeFrom(set, name), std::move(deal.customer), std::move(deal.deal)};
+}
+
+// Keeps of an item what a line of the listing shows.
+void keepListed(const CustomerField& field, std::string& text, float number, ListedDeal& listed) {
+  using Customer = CustomerRecord;
+  using Deal = deal::DealRecord;
+  static const std::pair<std::string Customer::*, std::string ListedDeal::*> kCustomerTexts[] = {
+      {&Customer::todaysDate, &ListedDeal::todaysDate},
+      {&Customer::purchaserName, &ListedDeal::purchaserName}};
+  static const std::pair<std::string Deal::*, std::string ListedDeal::*> kDealTexts[] = {
+      {&Deal::make, &ListedDeal::make}, {&Deal::model, &ListedDeal::model}};
+  static const std::pair<float Deal::*, float ListedDeal::*> kDealNumbers[] = {
+      {&Deal::modelYear, &ListedDeal::modelYear},
+      {&Deal::balanceDue, &ListedDeal::balanceDue},
+      {&Deal::loanAmount, &ListedDeal::loanAmount},
+      {&Deal::interestRate, &ListedDeal::interestRate},
+      {&Deal::shortestPeriod, &ListedDeal::shortestPeriod},
+      {&Deal::longestPeriod, &ListedDeal::longestPeriod}};
+  const auto keep = [&](const auto& table, const auto& member, auto&& value) {
+    for (const auto& [from, to] : table) {
+      if (member == from) listed.*to = std::move(value);
+    }
+  };
+  if (const auto* customerText = std::get_if<std::string Customer::*>(&field.member)) {
+    keep(kCustomerTexts, *customerText, text);
+  } else if (const auto* dealText = std::get_if<std::string Deal::*>(&field.member)) {
+    keep(kDealTexts, *dealText, text);
+  } else if (const auto* dealNumber = std::get_if<float Deal::*>(&field.member)) {
+    keep(kDealNumbers, *dealNumber, number);
+  }
+}
+
+// What a line of the listing shows of the file `name`, read as `read`; the other items are read
+// only as far as telling that the file reads back whole.
+std::variant<ListedDeal, LeftOut> listedFrom(const std::string& name,
+                                             const console::DataFileLines& read,
+                                             console::CharacterSet set) {
+  ListedDeal listed;
+  if (std::optional<LeftOut> problem = problemOf(read, set, [&](const LineSource& lines) {
+        return readCustomerItems(lines,
+                                 [&](const CustomerField& field, std::string& text, float number) {
+                                   keepListed(field, text, number, listed);
+                                 });
+      })) {
+    return *problem;
+  }
+  listed.fileName = console::decodeFrom(set, name);
+  return listed;
 }
 
 // --- the folder ---
@@ -129,30 +192,17 @@ console::DataFileLines readWhole(int fd) {
   return console::readDataFileLines(fd, kCustomerFileForm.longestLine);
 }
 
-DealFileReading readEntry(const console::Folder& folder, const console::FolderEntry& entry,
-                          console::CharacterSet set) {
-  if (std::optional<LeftOut> leftOut = leftOutByName(entry)) return *leftOut;
-  return readDealFile(folder, entry.name, set, readWhole,
-                      entry.type == DT_REG ? NameLeadsTo::RegularFile : NameLeadsTo::Unknown);
-}
+// What the folder's entry said the name is: a regular file (its status is then not asked before
+// it is opened), or nothing known (a link, or a file system that does not say).
+enum class NameLeadsTo { Unknown, RegularFile };
 
-}  // namespace
-
-DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
-                             console::CharacterSet set) {
-  return readDealFile(folder, name, set, readWhole);
-}
-
-// A file replaced while it is read is read again: in place (its size or time changed), or by a
-// save on another machine sharing the folder, which a network file system answers with ESTALE.
-DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
-                             console::CharacterSet set, const DealFileReader& readLines) {
-  return readDealFile(folder, name, set, readLines, NameLeadsTo::Unknown);
-}
-
-DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
-                             console::CharacterSet set, const DealFileReader& readLines,
-                             NameLeadsTo leadsTo) {
+// The lines of the file `name` of `folder`, read whole by `readLines`, or the reason it is left
+// out. A file replaced while it is read is read again: in place (its size or time changed), or
+// by a save on another machine sharing the folder, which a network file system answers with
+// ESTALE.
+using FileLines = std::variant<console::DataFileLines, LeftOut>;
+FileLines readDealLines(const console::Folder& folder, const std::string& name,
+                        const DealFileReader& readLines, NameLeadsTo leadsTo) {
   for (int attempt = 1;; ++attempt) {
     const bool lastAttempt = attempt == kReadAttempts;
     const auto failed = [&](int error) { return error != ESTALE || lastAttempt; };
@@ -177,16 +227,30 @@ DealFileReading readDealFile(const console::Folder& folder, const std::string& n
     }
     if (!S_ISREG(before.st_mode)) return plainlyNotADeal("left out, not a regular file");
     if (before.st_size > kLargestDealFile) return farTooLarge();
-    const console::DataFileLines read = readLines(file.fd());
+    console::DataFileLines read = readLines(file.fd());
     if (read.stale && !lastAttempt) continue;
     struct stat after {};
     if (::fstat(file.fd(), &after) != 0) {
       if (failed(errno)) return cannotBeRead(errno);
       continue;
     }
-    if (sameVersion(before, after)) return dealFrom(name, read, set);
+    if (sameVersion(before, after)) return read;
     if (lastAttempt) return LeftOut{"left out, it changed while it was read"};
   }
+}
+
+}  // namespace
+
+DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
+                             console::CharacterSet set) {
+  return readDealFile(folder, name, set, readWhole);
+}
+
+DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
+                             console::CharacterSet set, const DealFileReader& readLines) {
+  FileLines lines = readDealLines(folder, name, readLines, NameLeadsTo::Unknown);
+  if (const auto* leftOut = std::get_if<LeftOut>(&lines)) return *leftOut;
+  return dealFrom(name, std::get<console::DataFileLines>(lines), set);
 }
 
 bool startsCustomerFile(std::string_view line) {
@@ -236,24 +300,34 @@ class FolderListing {
   }
 
   EntryListing of(const console::FolderEntry& entry) const {
-    DealFileReading reading = readEntry(folder_, entry, set_);
-    EntryListing listing;
-    if (const auto* saved = std::get_if<SavedDeal>(&reading)) {
-      listing.out = console::encodeIn(set_, choices_.form == ListForm::Csv
-                                                ? dealCsvRow(*saved, choices_.texts)
-                                                : dealListLine(*saved));
-    } else if (const LeftOut& leftOut = std::get<LeftOut>(reading);
-               choices_.verbose || !leftOut.plainlyNotADeal) {
-      listing.err = console::encodeIn(set_, program_ + ": " +
-                                                shownName(console::decodeFrom(set_, entry.name)) +
-                                                ": " + leftOut.reason + "\n");
+    if (std::optional<LeftOut> leftOut = leftOutByName(entry)) return leftOutOf(entry, *leftOut);
+    const FileLines lines =
+        readDealLines(folder_, entry.name, readWhole,
+                      entry.type == DT_REG ? NameLeadsTo::RegularFile : NameLeadsTo::Unknown);
+    if (const auto* leftOut = std::get_if<LeftOut>(&lines)) return leftOutOf(entry, *leftOut);
+    const console::DataFileLines& read = std::get<console::DataFileLines>(lines);
+    if (choices_.form == ListForm::Csv) {
+      const DealFileReading saved = dealFrom(entry.name, read, set_);
+      if (const auto* leftOut = std::get_if<LeftOut>(&saved)) return leftOutOf(entry, *leftOut);
+      return {console::encodeIn(set_, dealCsvRow(std::get<SavedDeal>(saved), choices_.texts)), ""};
     }
-    return listing;
+    const std::variant<ListedDeal, LeftOut> listed = listedFrom(entry.name, read, set_);
+    if (const auto* leftOut = std::get_if<LeftOut>(&listed)) return leftOutOf(entry, *leftOut);
+    return {console::encodeIn(set_, dealListLine(std::get<ListedDeal>(listed))), ""};
   }
 
  private:
+  // The line naming a file left out, when it is one to name.
+  EntryListing leftOutOf(const console::FolderEntry& entry, const LeftOut& leftOut) const {
+    if (!choices_.verbose && leftOut.plainlyNotADeal) return {};
+    return {"", console::encodeIn(set_, program_ + ": " +
+                                            shownName(console::decodeFrom(set_, entry.name)) +
+                                            ": " + leftOut.reason + "\n")};
+  }
+
   std::string program_;
   const console::Folder& folder_;
+
   const ListChoices& choices_;
   console::CharacterSet set_;
 };

@@ -41,12 +41,6 @@ DealFileReading readDealFile(const console::Folder& folder, const std::string& n
 using DealFileReader = std::function<console::DataFileLines(int fd)>;
 DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
                              console::CharacterSet set, const DealFileReader& readLines);
-// What the folder's entry said the name is: a regular file (its status is then not asked before
-// it is opened), or nothing known (a link, or a file system that does not say).
-enum class NameLeadsTo { Unknown, RegularFile };
-DealFileReading readDealFile(const console::Folder& folder, const std::string& name,
-                             console::CharacterSet set, const DealFileReader& readLines,
-                             NameLeadsTo leadsTo);
 
 // Whether `line` is the first line of a customer file as a save writes it: the six texts of the
 // sale, each in double quotes.
