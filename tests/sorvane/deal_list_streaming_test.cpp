@@ -8,12 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "console/command_line.h"
+#include "sorvane/deal_columns.h"
 #include "sorvane/deal_list.h"
 #include "sorvane/list_arguments.h"
 #include "sorvane_desk.h"
@@ -109,6 +112,23 @@ TEST_F(CrowdedFolder, GivesTheSameBytesAtEveryNumberOfReadsInFlight) {
       EXPECT_EQ(many.result.outputError, 0);
     }
   }
+}
+
+// The columns read only the fields they show, yet show what the whole deal read back shows.
+TEST_F(CrowdedFolder, TheColumnsShowWhatTheWholeDealReadBackShows) {
+  const console::Folder folder(dir.string());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.front() != '.' && !name.starts_with("LPT")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  std::string expected = dealListHeader();
+  for (const std::string& name : names) {
+    const DealFileReading reading = readDealFile(folder, name);
+    if (const auto* saved = std::get_if<SavedDeal>(&reading)) expected += dealListLine(*saved);
+  }
+  EXPECT_EQ(listWith(dir.string(), {}).out, expected);
 }
 
 TEST_F(CrowdedFolder, AFailedWriteEndsTheListingAfterWholeLinesOnly) {
