@@ -374,8 +374,11 @@ console::StreamedResult listFolder(const std::string& name, const std::string& f
   HeldOutput output(streams);
   output.add(listing.header());
   const auto listed = [&](std::size_t index) { return listing.of(entries[index]); };
+  // The files left out are named after the listing, as they always were: on a terminal the
+  // lines of the listing stay together.
+  std::string leftOut;
   const auto take = [&](EntryListing&& entry) {
-    if (!entry.err.empty()) streams.err(entry.err);
+    leftOut += entry.err;
     return output.add(entry.out);
   };
   const std::size_t inFlight =
@@ -384,6 +387,7 @@ console::StreamedResult listFolder(const std::string& name, const std::string& f
                                       [&] { return output.write(); })) {
     output.write();
   }
+  if (!leftOut.empty()) streams.err(leftOut);
   return {0, output.error()};
 }
 

@@ -3,6 +3,7 @@
 // the number of files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -208,6 +209,10 @@ std::size_t addressSpace() {
 bool listsWithin(const std::string& folder, ListForm form, std::size_t room) {
   const pid_t child = ::fork();
   if (child == 0) {
+    // The threads share the one heap: the C library would reserve 64 MiB of address space for
+    // each thread's heap of its own, space that holds no memory until it is used, and where
+    // that reservation fails it takes every allocation from the system one by one.
+    ::mallopt(M_ARENA_MAX, 1);
     const rlimit limit{addressSpace() + room, RLIM_INFINITY};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
     try {
