@@ -2,7 +2,7 @@
 # What the console costs a user: builds the programs and the benchmark driver (the build-bench
 # preset: Release, no tests), then runs the programs and `dialog --inputbox` in an 80x25
 # pseudo-terminal and prints the figures; then what `sorvane --list` costs over folders of up to
-# 20,000 saved deals.
+# 100,000 saved deals, locally and through a FUSE share that waits on every operation.
 #
 #   bash bench/run.sh [--runs N] [--idle SECONDS]
 #
@@ -15,7 +15,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench}
 
 # What the benchmark needs that is missing (packages.txt's groups run and bench): dialog and
-# whiptail are measured side by side, libvterm reads the screen back.
+# whiptail are the programs measured side by side, libvterm reads the screen back, libfuse3 and
+# fuse3 make the share, strace counts the listing's system calls.
 bash "$root/scripts/packages.sh" run bench
 
 echo "building the programs and the benchmark (Release) in $build" >&2
@@ -35,5 +36,7 @@ status=0
 if [ "${BENCH_LISTING_ONLY:-}" != "1" ]; then
   "$build/bench/console_bench" --bin "$build/bin" --dialog "$(command -v dialog)" --dir "$scratch" "$@" || status=$?
 fi
-"$build/bench/list_bench" --bin "$build/bin" --dir "$scratch"
+delay_fs=()
+[ -x "$build/bench/delay_fs" ] && delay_fs=(--delay-fs "$build/bench/delay_fs")
+"$build/bench/list_bench" --bin "$build/bin" --dir "$scratch" "${delay_fs[@]}"
 exit "$status"

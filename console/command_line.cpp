@@ -22,8 +22,12 @@ int writeOutput(int fd, std::string_view text) {
   return internal::writeAll(fd, text, internal::kNoWait);
 }
 
-// Ends the process by SIGPIPE, its default action restored and the signal let through.
-void endByClosedPipe() {
+// A reader that has gone (`sorvane --list | head -1`) wanted no more: after what is still to
+// go to standard error (`err`), the process ends without a word by the closed pipe's signal,
+// its default action restored and the signal let through, as ls and cat do (status 141 in a
+// shell).
+void endQuietlyOnClosedPipe(std::string_view err) {
+  writeOutput(STDERR_FILENO, err);
   std::signal(SIGPIPE, SIG_DFL);
   sigset_t pipe;
   sigemptyset(&pipe);
@@ -184,8 +188,11 @@ std::string otherThan(const GivenArguments& given, std::string_view alone) {
 
 }  // namespace
 
-std::optional<CommandOutput> answerArguments(const CommandLineProgram& program,
-                                             std::span<const std::string> arguments) {
+namespace {
+
+// The answer to `arguments`, a streamed one not yet run.
+std::optional<CommandOutput> answerBeforeStreaming(const CommandLineProgram& program,
+                                                   std::span<const std::string> arguments) {
   const std::vector<ProgramOption> table = optionTable(program);
   ArgumentReader reader(table);
   if (std::optional<std::string> problem = reader.read(arguments)) {
@@ -216,23 +223,67 @@ std::optional<CommandOutput> answerArguments(const CommandLineProgram& program,
   return std::nullopt;
 }
 
+// The message that ends a command's output when standard output cannot be written.
+std::string cannotWrite(std::string_view program, int error) {
+  return std::string(program) + ": cannot write the output: " + std::strerror(error) + "\n";
+}
+
+}  // namespace
+
+std::optional<CommandOutput> answerArguments(const CommandLineProgram& program,
+                                             std::span<const std::string> arguments) {
+  std::optional<CommandOutput> answer = answerBeforeStreaming(program, arguments);
+  if (!answer || !answer->streamed) return answer;
+  const auto gatherInto = [](std::string& text) {
+    return [&text](std::string_view piece) {
+      text += piece;
+      return 0;
+    };
+  };
+  const StreamedResult result =
+      answer->streamed(OutputStreams{gatherInto(answer->out), gatherInto(answer->err)});
+  answer->status = result.status;
+  answer->streamed = nullptr;
+  return answer;
+}
+
+namespace {
+
+// Runs a streamed answer on standard output and standard error. Standard error is written as
+// its lines come, whatever befell standard output.
+int writeStreamed(std::string_view program, const CommandOutput& answer) {
+  const OutputStreams streams{
+      [](std::string_view piece) { return writeOutput(STDOUT_FILENO, piece); },
+      [](std::string_view piece) {
+        writeOutput(STDERR_FILENO, piece);
+        return 0;
+      }};
+  const StreamedResult result = answer.streamed(streams);
+  if (result.outputError == 0) return result.status;
+  if (result.outputError == EPIPE) {
+    endQuietlyOnClosedPipe("");
+    return kClosedPipeStatus;
+  }
+  writeOutput(STDERR_FILENO, cannotWrite(program, result.outputError));
+  return kOutputFailedStatus;
+}
+
+}  // namespace
+
 std::optional<int> answerCommandLine(const CommandLineProgram& program, int argc,
                                      const char* const* argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  std::optional<CommandOutput> answer = answerArguments(program, arguments);
+  std::optional<CommandOutput> answer = answerBeforeStreaming(program, arguments);
   if (!answer) return std::nullopt;
+  if (answer->streamed) return writeStreamed(program.name, *answer);
   int status = answer->status;
   const int error = writeOutput(STDOUT_FILENO, answer->out);
   if (error == EPIPE) {
-    // A reader that has gone (`sorvane --list | head -1`) wanted no more: the program ends
-    // without a word, by the closed pipe's signal, as ls and cat do (status 141 in a shell).
-    writeOutput(STDERR_FILENO, answer->err);
-    endByClosedPipe();
+    endQuietlyOnClosedPipe(answer->err);
     return kClosedPipeStatus;
   }
   if (error != 0) {
-    answer->err +=
-        std::string(program.name) + ": cannot write the output: " + std::strerror(error) + "\n";
+    answer->err += cannotWrite(program.name, error);
     status = kOutputFailedStatus;
   }
   writeOutput(STDERR_FILENO, answer->err);

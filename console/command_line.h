@@ -16,12 +16,27 @@
 
 namespace console {
 
+// Where a command that writes as it goes sends its texts: each call writes one piece to standard
+// output or to standard error and gives 0 or the errno of the write that failed.
+struct OutputStreams {
+  std::function<int(std::string_view)> out;
+  std::function<int(std::string_view)> err;
+};
+
 // What answering a command line gives: the text for standard output and for standard error, and
-// the process's exit status.
+// the process's exit status. A command whose output grows with its input (Sorvane's listing)
+// gives `streamed` instead: it writes its texts through the streams as they are known and
+// returns the exit status; a failed write to standard output ends it, with the write's errno as
+// `outputError`.
+struct StreamedResult {
+  int status = 0;
+  int outputError = 0;
+};
 struct CommandOutput {
   std::string out;
   std::string err;
   int status = 0;
+  std::function<StreamedResult(const OutputStreams&)> streamed{};
 };
 
 // A command line once it is read: the options given, each by its long name with the value given
@@ -82,7 +97,8 @@ CommandOutput usageError(std::string_view program, std::string_view problem);
 std::string notTaken(std::string_view argument);
 
 // The answer to `arguments` (without the program's own name); nothing when there are none (or
-// only "--"), so the program starts.
+// only "--"), so the program starts. A streamed answer is run here, its texts gathered into
+// `out` and `err`.
 std::optional<CommandOutput> answerArguments(const CommandLineProgram& program,
                                              std::span<const std::string> arguments);
 

@@ -139,10 +139,9 @@ class ItemReader {
   ErrorNumber error_ = ErrorNumber::None;
 };
 
-bool readItem(const CustomerField& field, ItemReader& items, CustomerRecord& customer,
-              deal::DealRecord& deal) {
-  return field.form == FieldForm::Text ? items.readText(textOf(field, customer, deal))
-                                       : items.readNumber(numberOf(field, customer, deal));
+// Reads the item of `field` into `text` or `number`, as its form is.
+bool readItem(const CustomerField& field, ItemReader& items, std::string& text, float& number) {
+  return field.form == FieldForm::Text ? items.readText(text) : items.readNumber(number);
 }
 
 }  // namespace
@@ -180,20 +179,31 @@ std::vector<std::string> customerFileLines(const CustomerRecord& customer,
   return lines;
 }
 
-CustomerFileContent readCustomerFile(const LineSource& nextLine) {
-  CustomerFileContent content;
+console::ErrorNumber readCustomerItems(const LineSource& nextLine, const ItemTaker& take) {
   ItemReader items(nextLine);
   // A list ends with the slot of its end marker.
   ListSlots read;
+  std::string text;
+  float number = 0.0F;
   for (const CustomerField& field : customerFields()) {
     if (!read.counts(field)) continue;
-    if (!readItem(field, items, content.customer, content.deal)) {
-      content.error = items.error();
-      break;
-    }
-    if (marksListEnd(field) && deal::isEndWord(textOf(field, content.customer, content.deal)))
-      read.of(field.list) = field.slot + 1;
+    if (!readItem(field, items, text, number)) return items.error();
+    if (marksListEnd(field) && deal::isEndWord(text)) read.of(field.list) = field.slot + 1;
+    take(field, text, number);
   }
+  return console::ErrorNumber::None;
+}
+
+CustomerFileContent readCustomerFile(const LineSource& nextLine) {
+  CustomerFileContent content;
+  content.error =
+      readCustomerItems(nextLine, [&](const CustomerField& field, std::string& text, float number) {
+        if (field.form == FieldForm::Text) {
+          textOf(field, content.customer, content.deal) = std::move(text);
+        } else {
+          numberOf(field, content.customer, content.deal) = number;
+        }
+      });
   return content;
 }
 

@@ -58,6 +58,13 @@ using LineSource = std::function<std::optional<std::string>()>;
 // save writes for a total beyond the single range, are read back as such. Slots after an end
 // marker stay empty; derived amounts are taken as they stand.
 CustomerFileContent readCustomerFile(const LineSource& nextLine);
+
+// Reads the items as readCustomerFile does and hands each to `take` with its field as it is read:
+// its text (which `take` may move from) for a Text field, its number for a Number field. For a
+// reader that keeps only some fields. None, or the error that ended the reading.
+struct CustomerField;
+using ItemTaker = std::function<void(const CustomerField& field, std::string& text, float number)>;
+console::ErrorNumber readCustomerItems(const LineSource& nextLine, const ItemTaker& take);
 CustomerFileContent readCustomerFile(std::span<const std::string> lines);
 
 }  // namespace sorvane

@@ -50,7 +50,7 @@ std::string dollars(float amount) {
   return wide.substr(std::min(wide.size(), wide.find_first_not_of(" %")));
 }
 
-std::string vehicleOf(const deal::DealRecord& deal) {
+std::string vehicleOf(const ListedDeal& deal) {
   std::string vehicle = deal.modelYear != 0.0F ? numberItem(deal.modelYear) : std::string();
   for (const std::string* part : {&deal.make, &deal.model}) {
     if (part->empty()) continue;
@@ -86,14 +86,23 @@ std::string dealListHeader() {
                       cell(kRateColumn, "Rate"), cell(kYearsColumn, "Years")});
 }
 
-std::string dealListLine(const SavedDeal& saved) {
-  const deal::DealRecord& deal = saved.deal;
+std::string dealListLine(const SavedDeal& saved) { return dealListLine(listedDealOf(saved)); }
+
+std::string dealListLine(const ListedDeal& deal) {
   return joinedCells(
-      {cell(kFileNameColumn, saved.fileName), cell(kDateColumn, saved.customer.todaysDate),
-       cell(kPurchaserColumn, saved.customer.purchaserName), cell(kVehicleColumn, vehicleOf(deal)),
+      {cell(kFileNameColumn, deal.fileName), cell(kDateColumn, deal.todaysDate),
+       cell(kPurchaserColumn, deal.purchaserName), cell(kVehicleColumn, vehicleOf(deal)),
        cell(kMoneyColumn, dollars(deal.balanceDue)), cell(kMoneyColumn, dollars(deal.loanAmount)),
        cell(kRateColumn, numberItem(deal.interestRate) + "%"),
        cell(kYearsColumn, numberItem(deal.shortestPeriod) + "-" + numberItem(deal.longestPeriod))});
+}
+
+ListedDeal listedDealOf(const SavedDeal& saved) {
+  const CustomerRecord& customer = saved.customer;
+  const deal::DealRecord& deal = saved.deal;
+  return {saved.fileName,    customer.todaysDate, customer.purchaserName, deal.modelYear,
+          deal.make,         deal.model,          deal.balanceDue,        deal.loanAmount,
+          deal.interestRate, deal.shortestPeriod, deal.longestPeriod};
 }
 
 }  // namespace sorvane

@@ -18,6 +18,23 @@ namespace sorvane {
 std::string dealListHeader();
 std::string dealListLine(const SavedDeal& saved);
 
+// What a line shows of a saved deal: all the listing reads of a file for its columns.
+struct ListedDeal {
+  std::string fileName;
+  std::string todaysDate;
+  std::string purchaserName;
+  float modelYear = 0.0F;
+  std::string make;
+  std::string model;
+  float balanceDue = 0.0F;
+  float loanAmount = 0.0F;
+  float interestRate = 0.0F;
+  float shortestPeriod = 0.0F;
+  float longestPeriod = 0.0F;
+};
+std::string dealListLine(const ListedDeal& listed);
+ListedDeal listedDealOf(const SavedDeal& saved);
+
 // `text` as the listing shows it: characters that are not printable in one cell as "?".
 std::vector<char32_t> shownCharacters(std::string_view text);
 

@@ -49,7 +49,8 @@ bool startsCustomerFile(std::string_view line);
 // Lists the deals of `folder` for `program`: the header and a line (or row) per deal, sorted by
 // file name (byte order), on standard output; the files left out that may be deals named on
 // standard error with their reasons (every file left out when `verbose`). Status 0, or 1 when
-// the folder cannot be read.
+// the folder cannot be read. The answer is streamed: many files are read at once, and each line
+// is written as soon as the lines before it are, so that memory stays flat in the number of files.
 console::CommandOutput listDeals(std::string_view program, const std::string& folder,
                                  const ListChoices& choices);
 

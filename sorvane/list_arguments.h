@@ -2,6 +2,7 @@
 // asks the listing for.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "console/command_line.h"
@@ -16,6 +17,8 @@ struct ListChoices {
   CsvTexts texts = CsvTexts::SpreadsheetSafe;
   // Name every file left out, those plainly not a deal too.
   bool verbose = false;
+  // How many files are read at once; 0 for the default.
+  std::size_t readsInFlight = 0;
 };
 
 // Sorvane's listing options: "--list[=FOLDER]" (or the folder as the one operand), and
