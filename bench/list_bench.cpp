@@ -23,9 +23,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "console/binding.h"
+#include "sorvane/customer_file_format.h"
 #include "tests/pty/pty_session.h"
 #include "tests/support/numbered_deal_file.h"
 
@@ -305,6 +308,52 @@ void printLocalFigures(const std::string& sorvane, const std::string& directory,
   }
 }
 
+// Milliseconds one save of a deal into `folder` takes: the program's first save there, and the
+// mean of the `saves` after it, made through the system binding as Sorvane saves.
+struct SaveFigures {
+  double firstMs = 0;
+  double nextMs = 0;
+};
+
+SaveFigures timeSaves(const std::string& folder, int saves) {
+  std::unique_ptr<console::DeviceBinding> binding = console::makeSystemBinding();
+  binding->setDataFileForm(sorvane::kCustomerFileForm);
+  const std::string deal = test_support::numberedDealFile(7);
+  const auto save = [&] {
+    const double start = nowSeconds();
+    const bool saved =
+        binding->openFile(folder + "/DEAL07", console::DeviceBinding::FileMode::Write) ==
+            console::ErrorNumber::None &&
+        binding->writeFile(deal) == console::ErrorNumber::None &&
+        binding->closeFile() == console::ErrorNumber::None;
+    if (!saved) {
+      std::fprintf(stderr, "the save into %s failed\n", folder.c_str());
+      std::exit(1);
+    }
+    return (nowSeconds() - start) * 1000;
+  };
+  SaveFigures figures;
+  figures.firstMs = save();
+  double total = 0;
+  for (int i = 0; i < saves; ++i) total += save();
+  figures.nextMs = total / saves;
+  return figures;
+}
+
+void printSaveFigures(const std::string& directory) {
+  std::printf(
+      "\nA save on the local disk: the program's first save into the folder (which clears what "
+      "killed\nsaves left there) and the mean of the 50 after it; milliseconds.\n\n");
+  std::printf("%-28s %12s %12s\n", "folder", "first save", "next saves");
+  const std::string empty = directory + "/deals0";
+  if (::mkdir(empty.c_str(), 0755) != 0) std::perror(empty.c_str());
+  for (const std::string& folder : {empty, directory + "/deals100000"}) {
+    const SaveFigures figures = timeSaves(folder, 50);
+    std::printf("%-28s %12.2f %12.2f\n", std::filesystem::path(folder).filename().c_str(),
+                figures.firstMs, figures.nextMs);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -336,9 +385,11 @@ int main(int argc, char** argv) {
     printShareFigures(delayFs, sorvane, directory, std::max(1, runs / 2));
   }
   printLocalFigures(sorvane, directory, runs);
+  printSaveFigures(directory);
   std::printf(
       "\ntargets: 10,000 files on the 0.2 ms share within 3 s and 2x the parallel head, the first "
       "line\nwithin 0.1 s; locally 10,000 files within 2x head -q -n 1, --csv at least as fast as "
-      "Python's\ncsv module, peak memory at 100,000 files under 25 MiB for both forms\n");
+      "Python's\ncsv module, peak memory at 100,000 files under 25 MiB for both forms; a save into "
+      "100,000 files\nwithin 2x a save into an empty folder\n");
   return 0;
 }

@@ -118,6 +118,23 @@ void removeIfUnheld(const std::string& path) {
   }
 }
 
+}  // namespace
+
+bool LeftoverClearings::due(int folderFd, Clock::time_point now) {
+  struct stat folder {};
+  if (::fstat(folderFd, &folder) != 0) return true;
+  for (Cleared& cleared : cleared_) {
+    if (cleared.device != folder.st_dev || cleared.inode != folder.st_ino) continue;
+    if (now - cleared.at < kInterval) return false;
+    cleared.at = now;
+    return true;
+  }
+  cleared_.push_back({folder.st_dev, folder.st_ino, now});
+  return true;
+}
+
+namespace {
+
 // Removes from `folder` the temporary files that saves left when they were killed: those whose
 // lock no one holds, on this machine or another sharing the folder, whatever their names say.
 void removeStaleTemporaries(const std::string& folder, const DataFileForm& form) {
@@ -289,11 +306,13 @@ ErrorNumber DataFile::openDeviceForWriting(const std::string& name, const std::s
 }
 
 // A new file <lead><name>.<host>.<process>-<count><end> in the folder of `target`, made by this
-// open alone and locked while the save lasts. Those that killed saves left go first.
+// open alone and locked while the save lasts. Those that killed saves left go first, when the
+// folder is due a clearing.
 ErrorNumber DataFile::createTemporaryBeside(const std::string& target) {
   const std::string folder = parentOf(target);
   const std::string base = baseNameOf(target);
-  removeStaleTemporaries(folder, form_);
+  if (clearings_.due(folder_.fd(), LeftoverClearings::Clock::now()))
+    removeStaleTemporaries(folder, form_);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string suffix = "." + hostName() + "." + std::to_string(::getpid()) + "-" +
                                std::to_string(++temporaryCount_) + std::string(form_.temporaryEnd);

@@ -5,9 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/binding.h"
 #include "console/data_file_form.h"
@@ -17,6 +19,27 @@
 #include "console/open_file.h"
 
 namespace console::internal {
+
+// When this program last cleared each folder it saved in of what killed saves left there. A
+// clearing reads the whole folder, which on a share costs a round trip for every few files; so
+// a folder is cleared at the program's first save into it and then at most once an interval.
+class LeftoverClearings {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::minutes kInterval{10};
+
+  // Whether the folder open as `folderFd` is due a clearing at `now`: never cleared, or not
+  // within the interval. A folder found due is taken as cleared at `now`.
+  bool due(int folderFd, Clock::time_point now);
+
+ private:
+  struct Cleared {
+    dev_t device;
+    ino_t inode;
+    Clock::time_point at;
+  };
+  std::vector<Cleared> cleared_;
+};
 
 class DataFile {
  public:
@@ -57,6 +80,7 @@ class DataFile {
   void release();
 
   DataFileForm form_;
+  LeftoverClearings clearings_;
   OpenFile file_;
   OpenFile folder_;  // a file being written: the folder of the file it replaces
   LinkWalkFailure refusal_;

@@ -341,10 +341,12 @@ TEST(DataFileWrite, TemporaryFilesNoSaveHoldsGoWithTheNextSaveWhateverTheirNames
   EXPECT_EQ(entriesOf(dir.path()), expected);
   EXPECT_EQ(contentOf(dir / held), "x");
 
-  // Once its lock is let go, the next save removes it too.
+  // Once its lock is let go, the next clearing removes it too: the next program's first save
+  // there (a program clears a folder at most once an interval, see leftover_clearing_test).
   ::close(holder);
-  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
-  ASSERT_EQ(binding->closeFile(), ErrorNumber::None);
+  auto next = bindingOn(dir.string());
+  ASSERT_EQ(next->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
+  ASSERT_EQ(next->closeFile(), ErrorNumber::None);
   expected.erase(std::find(expected.begin(), expected.end(), held));
   EXPECT_EQ(entriesOf(dir.path()), expected);
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "console/command_line.h"
 #include "console/devices.h"
 #include "sorvane/customer_file_format.h"
 #include "sorvane/deal_list.h"
@@ -153,7 +154,9 @@ std::vector<Attack> attacks() {
       {"a deal of the listed folder linked to the victim's private deal", Planter::Other,
        [](const Places& at) { plantLink(at.home + "/mydeal", at.share + "/DEAL09"); },
        [](const Places& at) {
-         const console::CommandOutput listed = listDeals("sorvane", at.share, ListChoices{});
+         const std::vector<std::string> arguments{"--list", at.share};
+         const console::CommandOutput listed =
+             *console::answerArguments({"sorvane", "", listOptions()}, arguments);
          return listed.out.find("Private") == std::string::npos ? "not listed: " + listed.err
                                                                 : "listed: " + listed.out;
        },
