@@ -14,14 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/devices.h"
+#include "tests/support/descriptor_listing.h"
 #include "tests/support/error_printing.h"
 #include "tests/support/print_job.h"
 #include "tests/support/scratch_directory.h"
@@ -346,21 +345,6 @@ std::set<int> inheritedByAnyChild() {
   return fds;
 }
 
-// The descriptors `ls -l /proc/self/fd/` listed, by number, with what each leads to; the listing's
-// own folder left out.
-std::map<int, std::string> listedDescriptors(const std::string& listing) {
-  std::map<int, std::string> fds;
-  std::istringstream lines(listing);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t arrow = line.find(" -> ");
-    if (arrow == std::string::npos) continue;
-    const std::string target = line.substr(arrow + 4);
-    if (target.starts_with("/proc/") && target.ends_with("/fd")) continue;
-    fds[std::stoi(line.substr(line.rfind(' ', arrow - 1) + 1))] = target;
-  }
-  return fds;
-}
-
 // What may be under way in this program when a print command starts: a save, a retrieval, a
 // copy on another printer, each through a binding of its own.
 struct UnderWay {
@@ -405,7 +389,7 @@ TEST_F(PrintCommandTest, ACommandStartedDuringASaveOrAPrintInheritsNothingButIts
       ASSERT_EQ(spooling->writePrinter("Deal Analysis\r\n", taken), ErrorNumber::None);
     }
     // The command lists its own descriptors, then takes its copy.
-    bind(2, {"/bin/sh", "-c", "ls -l /proc/self/fd/ > \"$0\"; exec cat > /dev/null", dir / "fds"});
+    bind(2, {"/bin/sh", "-c", kListDescriptors, "list-descriptors", dir / "fds"});
     channel->open(Device::printer(2));
     writeCopy(*channel);
     channel->close();
