@@ -33,6 +33,7 @@
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/tmpfs_mount.h"
 
 using namespace test_support;
 
@@ -112,6 +113,23 @@ TEST(SystemBinding, PrinterFailuresAreAlwaysPrinterErrors) {
   // A printer that is a pipe nobody reads: a fault at the open, not a hang.
   ASSERT_EQ(::mkfifo((dir / "LPT4.PRN").c_str(), 0644), 0);
   EXPECT_EQ(binding->openPrinter(4), ErrorNumber::DeviceFault);
+}
+
+// A spool file on a disk that fills is a printer out of paper, as a full device is: what the
+// spool took before stays on it.
+TEST(SystemBinding, ASpoolOnAFullDiskIsAPrinterOutOfPaper) {
+  ScratchDirectory dir;
+  fs::create_directory(dir / "disk");
+  TmpfsMount disk(dir / "disk", "64k");
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk to fill: " << disk.why();
+  auto binding = makeSystemBinding(dir / "disk", 50);
+  ASSERT_EQ(binding->openPrinter(1), ErrorNumber::None);
+  const std::string report(256 * 1024, 'x');
+  std::size_t taken = 0;
+  EXPECT_EQ(binding->writePrinter(report, taken), ErrorNumber::OutOfPaper);
+  EXPECT_LT(taken, report.size());
+  binding->closePrinter();
+  EXPECT_EQ(contentOf(dir / "disk/LPT1.PRN"), report.substr(0, taken));
 }
 
 TEST(SystemBinding, APrinterThatGoesAwayIsAFaultAndOneThatTakesNothingTimesOut) {
