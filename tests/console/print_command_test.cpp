@@ -5,6 +5,7 @@
 // The commands are small shell scripts the tests write (support/print_job.h).
 #include "console/internal/print_command.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,10 +15,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "console/devices.h"
+#include "tests/support/descriptor_listing.h"
 #include "tests/support/error_printing.h"
 #include "tests/support/print_job.h"
 #include "tests/support/scratch_directory.h"
@@ -328,6 +331,86 @@ TEST_F(PrintCommandTest, ReopeningWhileACopyIsOpenEndsThatCopyFirst) {
   channel->close();
   EXPECT_EQ(runs(), "run\nrun\n");
   EXPECT_EQ(paper(), "first\r\nsecond\r\n");
+}
+
+// The descriptors of this process that a program it starts would inherit (those not closed on
+// exec), past the standard three: what the test itself was started with, not the console's.
+std::set<int> inheritedByAnyChild() {
+  std::set<int> fds;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (fd > 2 && flags >= 0 && (flags & FD_CLOEXEC) == 0) fds.insert(fd);
+  }
+  return fds;
+}
+
+// What may be under way in this program when a print command starts: a save, a retrieval, a
+// copy on another printer, each through a binding of its own.
+struct UnderWay {
+  const char* what;
+  bool save;
+  bool retrieval;
+  bool spool;
+};
+
+// A print command started while the console holds files of its own, a data file being saved or
+// read, a spool file and its lock, the other end of the command's pipes, inherits none of them:
+// only its copy's pipe, /dev/null and the pipe of its errors (and what the test itself was started
+// with).
+TEST_F(PrintCommandTest, ACommandStartedDuringASaveOrAPrintInheritsNothingButItsPipes) {
+  const UnderWay cases[] = {
+      {"nothing else", false, false, false},
+      {"a save", true, false, false},
+      {"a retrieval", false, true, false},
+      {"a copy on a spool printer", false, false, true},
+      {"a save, a retrieval and a copy on a spool printer", true, true, true},
+  };
+  writeContent(dir / "DEAL08", "\"Ann\"\r\n1500\r\n");
+  const std::set<int> inherited = inheritedByAnyChild();
+  for (const UnderWay& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "fds");
+    const auto saving = makeSystemBinding(dir.string());
+    const auto reading = makeSystemBinding(dir.string());
+    const auto spooling = makeSystemBinding(dir.string());
+    if (c.save) {
+      ASSERT_EQ(saving->openFile("DEAL07", DeviceBinding::FileMode::Write), ErrorNumber::None);
+      ASSERT_EQ(saving->writeFile("\"Ann\"\r\n"), ErrorNumber::None);
+    }
+    if (c.retrieval) {
+      ASSERT_EQ(reading->openFile("DEAL08", DeviceBinding::FileMode::Read), ErrorNumber::None);
+      std::string line;
+      ASSERT_EQ(reading->readFileLine(line), ErrorNumber::None);
+    }
+    std::size_t taken = 0;
+    if (c.spool) {
+      ASSERT_EQ(spooling->openPrinter(1), ErrorNumber::None);
+      ASSERT_EQ(spooling->writePrinter("Deal Analysis\r\n", taken), ErrorNumber::None);
+    }
+    // The command lists its own descriptors, then takes its copy.
+    bind(2, {"/bin/sh", "-c", kListDescriptors, "list-descriptors", dir / "fds"});
+    channel->open(Device::printer(2));
+    writeCopy(*channel);
+    channel->close();
+    const std::map<int, std::string> fds = listedDescriptors(contentOf(dir / "fds"));
+    ASSERT_TRUE(fds.contains(0) && fds.contains(1) && fds.contains(2)) << contentOf(dir / "fds");
+    EXPECT_TRUE(fds.at(0).starts_with("pipe:")) << fds.at(0);
+    EXPECT_EQ(fds.at(1), dir / "fds");  // the listing's own output, in place of /dev/null
+    EXPECT_TRUE(fds.at(2).starts_with("pipe:")) << fds.at(2);
+    for (const auto& [fd, target] : fds) {
+      EXPECT_TRUE(fd <= 2 || inherited.contains(fd)) << "inherited " << fd << " -> " << target;
+    }
+    if (c.save) {
+      EXPECT_EQ(saving->closeFile(), ErrorNumber::None);
+    }
+    if (c.retrieval) {
+      EXPECT_EQ(reading->closeFile(), ErrorNumber::None);
+    }
+    if (c.spool) spooling->closePrinter();
+  }
+  EXPECT_EQ(contentOf(dir / "DEAL07"), "\"Ann\"\r\n");
+  EXPECT_EQ(contentOf(dir / "LPT1.PRN"), "Deal Analysis\r\nDeal Analysis\r\n");
 }
 
 TEST(RunPrintCommand, ItsOutcomeIsAPrinterErrorNumberWithTheReasonInWords) {

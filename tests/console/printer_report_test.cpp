@@ -89,6 +89,8 @@ TEST_F(PrinterReport, ShowsEachPrinterWhereItWasSetAndWhetherItCanPrint) {
        "", "kelbrit: " + user + ", line 3: LPT2 is given twice, on lines 1 and 3\n", 78},
       {"an error in the machine's file", "LPT5 = lp\n", "LPT1 = lp\n", "",
        "kelbrit: " + machine + ", line 1: printer number 5 is outside 1 to 4\n", 78},
+      {"printer 0 in the user's file", "LPT1 = lp\n", "LPT0 = lp\n", "",
+       "kelbrit: " + user + ", line 1: printer number 0 is outside 1 to 4\n", 78},
       {"commands that are found or not", std::nullopt,
        "LPT1 = notexec\nLPT2 = " + bin + "/lp -q\nLPT3 = /no/such/send\nLPT4 = " + bin +
            "/notexec\n",

@@ -1,5 +1,5 @@
-// The system's binding of printers and data files to real files: spool files and their locks,
-// data files replaced whole, the lines read back, and the recovery of their failures.
+// The system's binding of printers to real files: spool files and their locks, what a printer
+// took when a write failed, and the recovery of the printers' failures.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -30,8 +30,10 @@
 #include "console/program.h"
 #include "tests/support/devices_fixture.h"
 #include "tests/support/fake_binding.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/tmpfs_mount.h"
 
 using namespace test_support;
 
@@ -39,38 +41,6 @@ namespace console {
 namespace {
 
 // --- the system binding, on real files ---
-
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "devices_test.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  const fs::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
-
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void writeContent(const std::string& path, std::string_view content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-}
 
 // One printer write; when it goes through, the printer took all of it.
 ErrorNumber writePrinter(DeviceBinding& binding, std::string_view bytes) {
@@ -85,7 +55,7 @@ ErrorNumber writePrinter(DeviceBinding& binding, std::string_view bytes) {
 // A device that is always full. Where one can be made (as root), it is a node of its own in
 // `dir`: a printer holds a lock on its device, and /dev/full is shared with every other test
 // that runs at the same time.
-std::string fullDevice(const TemporaryDirectory& dir) {
+std::string fullDevice(const ScratchDirectory& dir) {
   std::string node = dir / "full";
   if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
     int fd = ::open(node.c_str(), O_WRONLY | O_CLOEXEC);
@@ -99,7 +69,7 @@ std::string fullDevice(const TemporaryDirectory& dir) {
 }
 
 TEST(SystemBinding, APrinterAppendsToItsSpoolFile) {
-  TemporaryDirectory dir;
+  ScratchDirectory dir;
   auto binding = makeSystemBinding(dir.path().string());
   ASSERT_EQ(binding->openPrinter(2), ErrorNumber::None);
   EXPECT_EQ(writePrinter(*binding, "Page one\r\n\f\r\n"), ErrorNumber::None);
@@ -114,7 +84,7 @@ TEST(SystemBinding, APrinterAppendsToItsSpoolFile) {
 }
 
 TEST(SystemBinding, WithoutADirectoryTheSpoolIsInTheCurrentDirectory) {
-  TemporaryDirectory dir;
+  ScratchDirectory dir;
   fs::path before = fs::current_path();
   fs::current_path(dir.path());
   auto binding = makeSystemBinding();
@@ -128,7 +98,7 @@ TEST(SystemBinding, WithoutADirectoryTheSpoolIsInTheCurrentDirectory) {
 }
 
 TEST(SystemBinding, PrinterFailuresAreAlwaysPrinterErrors) {
-  TemporaryDirectory dir;
+  ScratchDirectory dir;
   auto binding = makeSystemBinding(dir.path().string(), 50);
   // A full device: out of paper.
   fs::create_symlink(fullDevice(dir), dir / "LPT1.PRN");
@@ -145,8 +115,25 @@ TEST(SystemBinding, PrinterFailuresAreAlwaysPrinterErrors) {
   EXPECT_EQ(binding->openPrinter(4), ErrorNumber::DeviceFault);
 }
 
+// A spool file on a disk that fills is a printer out of paper, as a full device is: what the
+// spool took before stays on it.
+TEST(SystemBinding, ASpoolOnAFullDiskIsAPrinterOutOfPaper) {
+  ScratchDirectory dir;
+  fs::create_directory(dir / "disk");
+  TmpfsMount disk(dir / "disk", "64k");
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk to fill: " << disk.why();
+  auto binding = makeSystemBinding(dir / "disk", 50);
+  ASSERT_EQ(binding->openPrinter(1), ErrorNumber::None);
+  const std::string report(256 * 1024, 'x');
+  std::size_t taken = 0;
+  EXPECT_EQ(binding->writePrinter(report, taken), ErrorNumber::OutOfPaper);
+  EXPECT_LT(taken, report.size());
+  binding->closePrinter();
+  EXPECT_EQ(contentOf(dir / "disk/LPT1.PRN"), report.substr(0, taken));
+}
+
 TEST(SystemBinding, APrinterThatGoesAwayIsAFaultAndOneThatTakesNothingTimesOut) {
-  TemporaryDirectory dir;
+  ScratchDirectory dir;
   auto binding = makeSystemBinding(dir.path().string(), 50);
   std::string fifo = dir / "LPT1.PRN";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -166,138 +153,8 @@ TEST(SystemBinding, APrinterThatGoesAwayIsAFaultAndOneThatTakesNothingTimesOut) 
   ::close(reader);
 }
 
-TEST(SystemBinding, DataFileFaultsHaveTheirNumbers) {
-  TemporaryDirectory dir;
-  fs::create_directory(dir / "deals");
-  writeContent(dir / "plain", "text");
-  fs::create_symlink("/dev/full", dir / "full.dat");
-  auto binding = makeSystemBinding(dir.path().string());
-  struct Case {
-    std::string name;
-    FileMode mode;
-    ErrorNumber error;
-  };
-  const std::vector<Case> cases = {
-      {"deals", FileMode::Write, ErrorNumber::PathFileAccessError},  // a directory
-      {"deals", FileMode::Read, ErrorNumber::PathFileAccessError},
-      {"deals/", FileMode::Read, ErrorNumber::PathFileAccessError},
-      {"missing/DEAL07", FileMode::Write, ErrorNumber::PathNotFound},  // a missing directory
-      {"missing/DEAL07", FileMode::Read, ErrorNumber::PathNotFound},
-      {"plain/DEAL07", FileMode::Read,
-       ErrorNumber::PathNotFound},  // a file where a directory should be
-      {"plain/DEAL07", FileMode::Write, ErrorNumber::PathNotFound},
-      {"deals/DEAL07", FileMode::Read, ErrorNumber::FileNotFound},  // a missing file
-      {"DEAL07", FileMode::Read, ErrorNumber::FileNotFound},
-      {"", FileMode::Write, ErrorNumber::BadFileName},  // no name, a NUL byte, a name too long
-      {"", FileMode::Read, ErrorNumber::BadFileName},
-      {std::string("DE\0AL", 5), FileMode::Write, ErrorNumber::BadFileName},
-      {std::string(NAME_MAX + 1, 'N'), FileMode::Write, ErrorNumber::BadFileName},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("\"" + c.name.substr(0, 20) + "\" " +
-                 (c.mode == FileMode::Write ? "write" : "read"));
-    EXPECT_EQ(binding->openFile(c.name, c.mode), c.error);
-  }
-  EXPECT_FALSE(fs::exists(dir / "DE"));
-  // A full disk.
-  ASSERT_EQ(binding->openFile("full.dat", FileMode::Write), ErrorNumber::None);
-  EXPECT_EQ(binding->writeFile("\"Ann\"\r\n"), ErrorNumber::DiskFull);
-  binding->closeFile();
-}
-
-TEST(SystemBinding, ReadingTakesOnlyRegularFilesAndLinesUpToTheLongestTheProgramGives) {
-  for (const std::size_t longestLine : {std::size_t{65536}, std::size_t{10}, std::size_t{4097}}) {
-    SCOPED_TRACE(longestLine);
-    TemporaryDirectory dir;
-    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
-    const std::string longest(longestLine, 'x');
-    writeContent(dir / "long", longest + "\r\n" + longest + "y\r\n");
-    auto binding = makeSystemBinding(dir.path().string());
-    binding->setDataFileForm(DataFileForm{longestLine, ".", ".tmp"});
-    // A pipe and a device are refused at the open, like a folder, never waited on.
-    EXPECT_EQ(binding->openFile("pipe", FileMode::Read), ErrorNumber::PathFileAccessError);
-    EXPECT_EQ(binding->openFile("/dev/zero", FileMode::Read), ErrorNumber::PathFileAccessError);
-    EXPECT_EQ(binding->openFile("/dev/null", FileMode::Read), ErrorNumber::PathFileAccessError);
-    ASSERT_EQ(binding->openFile("long", FileMode::Read), ErrorNumber::None);
-    std::string line;
-    ASSERT_EQ(binding->readFileLine(line), ErrorNumber::None);
-    EXPECT_EQ(line, longest);
-    EXPECT_EQ(binding->readFileLine(line),
-              ErrorNumber::LineTooLong);  // one byte more: "Line too long"
-    binding->abandonFile();
-  }
-}
-
-TEST(SystemBinding, WithoutAFormGivenALineHasNoLimit) {
-  TemporaryDirectory dir;
-  const std::string longLine(200000, 'x');
-  writeContent(dir / "long", longLine + "\r\nend\r\n");
-  auto binding = makeSystemBinding(dir.path().string());
-  ASSERT_EQ(binding->openFile("long", FileMode::Read), ErrorNumber::None);
-  std::string line;
-  ASSERT_EQ(binding->readFileLine(line), ErrorNumber::None);
-  EXPECT_EQ(line, longLine);
-  ASSERT_EQ(binding->readFileLine(line), ErrorNumber::None);
-  EXPECT_EQ(line, "end");
-  EXPECT_EQ(binding->readFileLine(line), ErrorNumber::InputPastEndOfFile);
-  binding->abandonFile();
-}
-
-TEST(SystemBinding, AnAbsoluteDataFileNameIsTakenAsIt) {
-  TemporaryDirectory dir;
-  TemporaryDirectory other;
-  auto binding = makeSystemBinding(dir.path().string());
-  ASSERT_EQ(binding->openFile(other / "DEAL", FileMode::Write), ErrorNumber::None);
-  EXPECT_EQ(binding->writeFile("1500\r\n"), ErrorNumber::None);
-  binding->closeFile();
-  EXPECT_EQ(contentOf(other / "DEAL"), "1500\r\n");
-}
-
-TEST(SystemBinding, DataFilesAreReplacedAndReadBackLineByLine) {
-  TemporaryDirectory dir;
-  writeContent(dir / "DEAL07", "an older and longer file\r\n");
-  auto binding = makeSystemBinding(dir.path().string());
-  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Write), ErrorNumber::None);
-  EXPECT_EQ(binding->writeFile("\"Ann\",\"Moss\"\r\n"), ErrorNumber::None);
-  EXPECT_EQ(binding->writeFile("1500\r\n"), ErrorNumber::None);
-  EXPECT_EQ(binding->writeFile("\r\n"), ErrorNumber::None);
-  EXPECT_EQ(binding->writeFile("\"EXIT\",0\r\n"), ErrorNumber::None);
-  // The old file stands until the new one is committed whole.
-  EXPECT_EQ(contentOf(dir / "DEAL07"), "an older and longer file\r\n");
-  EXPECT_EQ(binding->closeFile(), ErrorNumber::None);
-  EXPECT_EQ(contentOf(dir / "DEAL07"), "\"Ann\",\"Moss\"\r\n1500\r\n\r\n\"EXIT\",0\r\n");
-
-  ASSERT_EQ(binding->openFile("DEAL07", FileMode::Read), ErrorNumber::None);
-  std::vector<std::string> lines;
-  while (!binding->atEndOfFile()) {
-    std::string line;
-    ASSERT_EQ(binding->readFileLine(line), ErrorNumber::None);
-    lines.push_back(line);
-  }
-  EXPECT_EQ(lines, (std::vector<std::string>{"\"Ann\",\"Moss\"", "1500", "", "\"EXIT\",0"}));
-  std::string line = "unchanged";
-  EXPECT_EQ(binding->readFileLine(line), ErrorNumber::InputPastEndOfFile);
-  EXPECT_EQ(line, "unchanged");
-  binding->closeFile();
-}
-
-TEST(SystemBinding, LineEndsOfEveryKindAndALastLineWithoutOne) {
-  TemporaryDirectory dir;
-  // Long enough that lines cross the binding's read blocks.
-  std::string longLine(10000, 'a');
-  writeContent(dir / "MIXED", "unix\nmac\rdos\r\n\r\n" + longLine + "\r\nlast");
-  auto binding = makeSystemBinding(dir.path().string());
-  ASSERT_EQ(binding->openFile("MIXED", FileMode::Read), ErrorNumber::None);
-  std::vector<std::string> lines;
-  std::string line;
-  while (binding->readFileLine(line) == ErrorNumber::None) lines.push_back(line);
-  EXPECT_EQ(lines, (std::vector<std::string>{"unix", "mac", "dos", "", longLine, "last"}));
-  EXPECT_TRUE(binding->atEndOfFile());
-  binding->closeFile();
-}
-
 TEST(SystemBinding, AFileSizeLimitDuringAPrintoutIsRecoveredAndThePrintoutSpooledWholeOnce) {
-  TemporaryDirectory dir;
+  ScratchDirectory dir;
   auto binding = makeSystemBinding(dir.path().string());
   for (TreatedErrors treated : {TreatedErrors::PrinterErrors, TreatedErrors::DeviceAndDiskErrors}) {
     SCOPED_TRACE(treated == TreatedErrors::PrinterErrors ? "printer errors"
@@ -340,7 +197,7 @@ TEST(SystemBinding, AFileSizeLimitDuringAPrintoutIsRecoveredAndThePrintoutSpoole
 }
 
 TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
-  TemporaryDirectory dir;
+  ScratchDirectory dir;
   std::string spool = dir / "LPT1.PRN";
   fs::create_symlink(fullDevice(dir), spool);
   ScriptedTerminal keys;
@@ -402,7 +259,7 @@ TEST(SpoolLocks, AreKeptByThisMachineAloneOnNetworkMountsWithLocalLocks) {
 }
 
 TEST(SystemBinding, APrinterWriteThatStopsPartWayReportsWhatThePrinterTook) {
-  TemporaryDirectory dir;
+  ScratchDirectory dir;
   std::string fifo = dir / "LPT1.PRN";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -488,7 +345,7 @@ void printSchedule(Channel& channel, int years) {
 }
 
 TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothingPrintedTwice) {
-  TemporaryDirectory dir;
+  ScratchDirectory dir;
   SmallFileSystem disk(dir / "disk", 64 * 1024);
   if (!disk.mounted()) {
     GTEST_SKIP() << "cannot mount a small tmpfs on " << disk.path() << " (" << disk.why()
@@ -564,7 +421,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
 }
 
 TEST(SystemBinding, APrinterIsHeldFromItsOpenToItsCloseEvenWhileAFailedDeviceIsClosed) {
-  TemporaryDirectory dir;
+  ScratchDirectory dir;
   std::string fifo = dir / "LPT1.PRN";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -598,9 +455,9 @@ TEST(SystemBinding, APrinterIsHeldFromItsOpenToItsCloseEvenWhileAFailedDeviceIsC
 }
 
 TEST(SystemBinding, AFailedPrinterPointedElsewhereIsTakenThereOnceFreeAndTheOldOneLetGo) {
-  TemporaryDirectory dir;
-  TemporaryDirectory otherFolder;
-  TemporaryDirectory thirdFolder;
+  ScratchDirectory dir;
+  ScratchDirectory otherFolder;
+  ScratchDirectory thirdFolder;
   std::string fifo = dir / "lp";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -654,7 +511,7 @@ TEST(SystemBinding, AFailedPrinterPointedElsewhereIsTakenThereOnceFreeAndTheOldO
 }
 
 TEST(SystemBinding, TwoProgramsOnOnePrinterTakeTurnsAndTheirReportsDoNotInterleave) {
-  TemporaryDirectory dir;
+  ScratchDirectory dir;
   int ready[2];
   int go[2];
   ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
@@ -718,52 +575,6 @@ TEST(SystemBinding, TwoProgramsOnOnePrinterTakeTurnsAndTheirReportsDoNotInterlea
   EXPECT_EQ(console.rowText(13), std::string(80, ' '));
   EXPECT_EQ(contentOf(dir / "LPT1.PRN"),
             "Desk A page 1\r\n\fDesk A page 2\r\n\fDesk B page 1\r\n\f");
-}
-
-TEST(SystemBinding, ADataFileThatCannotBeOpenedEndsTheProgramThroughTheChannel) {
-  TemporaryDirectory dir;
-  fs::create_directory(dir / "deals");
-  struct Case {
-    std::string name;
-    std::string report;
-  };
-  const std::vector<Case> cases = {
-      {"deals", "Path/File access error in deals"},
-      {"nodir/DEAL07", "Path not found in nodir/DEAL07"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedTerminal keys;
-    Console console(keys);
-    auto binding = makeSystemBinding(dir.path().string());
-    Channel channel(console, *binding, treatedBy(Program::Sorvane));
-    keys.type("\r");
-    ProgramEnd end = runFlow(console, [&] {
-      installRecovery(channel.recovery());
-      channel.openFile(c.name, FileMode::Write);
-    });
-    EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(console.rowText(2).substr(0, c.report.size()), c.report);
-    EXPECT_EQ(console.rowText(3).substr(0, 31), "Hit any key to return to system");
-  }
-}
-
-TEST(SystemBinding, AMissingFileToReadAsksForANewName) {
-  TemporaryDirectory dir;
-  writeContent(dir / "DEAL08", "\"Ann\"\r\n");
-  ScriptedTerminal keys;
-  Console console(keys);
-  auto binding = makeSystemBinding(dir.path().string());
-  Channel channel(console, *binding, treatedBy(Program::Sorvane));
-  installRecovery(channel.recovery());
-  keys.recordEnters();
-  keys.type("DEAL08\r");
-  EXPECT_EQ(channel.openFile("DEAL07", FileMode::Read), "DEAL08");
-  EXPECT_EQ(channel.readLine(), "\"Ann\"");
-  EXPECT_TRUE(channel.atEndOfFile());
-  ASSERT_EQ(keys.framesAtEnters().size(), 1U);
-  EXPECT_EQ(rowText(keys.framesAtEnters()[0], 1, 1, 37), "FILE NOT FOUND. NEW FILE NAME? DEAL08");
-  EXPECT_EQ(console.rowText(1), std::string(80, ' '));
 }
 
 }  // namespace

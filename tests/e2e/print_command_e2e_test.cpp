@@ -1,6 +1,7 @@
 // The built Kelbrit with a printer given a print command by the user's printer configuration: a
 // command that fails on its first run shows the recovery and prints the copy once, whole, after
-// ENTER; a configuration line that cannot be used stops the program before it takes the screen.
+// ENTER; the command inherits none of the program's own descriptors; a configuration line that
+// cannot be used stops the program before it takes the screen.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/short_deal.h"
 #include "tests/pty/pty_session.h"
+#include "tests/support/descriptor_listing.h"
 
 namespace e2e {
 namespace {
@@ -57,6 +59,31 @@ TEST(KelbritWithAPrintCommand, AFailingFirstRunShowsTheRecoveryAndEnterPrintsThe
   EXPECT_EQ(fileText(scratch.path() / "paper"), kelbritShortDealCommandCopy());
   EXPECT_FALSE(fs::exists(scratch.path() / "LPT3.PRN"));
   endKelbrit(kelbrit);
+}
+
+// The program's own descriptors (the terminal's, the signals' pipe, the printer configuration
+// read, its pipes to the command) stay with it: the command started while Kelbrit runs on its
+// terminal has its copy's pipe, its output and the pipe of its errors, nothing else.
+TEST(KelbritWithAPrintCommand, TheCommandInheritsNothingButItsPipesFromTheProgram) {
+  ScratchDirectory scratch;
+  const fs::path command = scratch.path() / "list-descriptors";
+  writeFile(command, std::string("#!/bin/sh\n") + test_support::kListDescriptors);
+  fs::permissions(command, fs::perms::owner_all);
+  fs::create_directories(scratch.path() / "config/dealer-suite");
+  writeFile(scratch.path() / "config/dealer-suite/printers",
+            "LPT2 = " + command.string() + " " + (scratch.path() / "fds").string() + "\n");
+
+  PtySession kelbrit(kelbritIn(scratch.path(), scratch.path() / "config"));
+  throughTheBannerAndTheDeal(kelbrit);
+  printTheFirstCopy(kelbrit, "2");
+  endKelbrit(kelbrit);
+
+  std::vector<std::string> fds;
+  for (const auto& [fd, target] : test_support::listedDescriptors(fileText(scratch.path() / "fds")))
+    fds.push_back(std::to_string(fd) + " " + (target.starts_with("pipe:") ? "pipe" : target));
+  const std::string output = (fs::canonical(scratch.path()) / "fds").string();
+  EXPECT_EQ(fds, (std::vector<std::string>{"0 pipe", "1 " + output, "2 pipe"}))
+      << fileText(scratch.path() / "fds");
 }
 
 // Print commands that keep the program waiting: one that takes 8 KiB a second and one that

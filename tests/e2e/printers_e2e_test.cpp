@@ -210,6 +210,8 @@ const std::vector<Refused>& refusedFiles() {
        ", line 1: the command's name is empty"},
       {"LPT01", [](const std::string& path) { writeText(path, "LPT01 = lp\n"); },
        ", line 1: \"LPT01\" is not a printer; the printers are LPT1 to LPT4"},
+      {"LPT0", [](const std::string& path) { writeText(path, "LPT0 = lp\n"); },
+       ", line 1: printer number 0 is outside 1 to 4"},
       {"a printer number beyond any integer",
        [](const std::string& path) { writeText(path, "LPT99999999999999999999 = lp\n"); },
        ", line 1: printer number 99999999999999999999 is outside 1 to 4"},

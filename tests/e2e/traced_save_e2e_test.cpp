@@ -3,6 +3,9 @@
 // tracer into the fixture program's write calls: the save asks for a new name and writes the
 // whole file there, the old file untouched. And a listing whose reads of a deal fail with
 // ESTALE, as a network file system answers when another machine's save replaces the file.
+// The tracer also shows what makes a save last: the temporary file flushed after its last write
+// and before its rename, the folder flushed after the rename, and every descriptor the save
+// opens closed on exec.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +123,111 @@ TEST(SavingThroughTheSystem, AWriteRefusedMidSaveAsksANewNameAndTheWholeDealIsSa
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"DEAL07", "DEAL08"}));
+}
+
+// The system calls of a plain save of deals/DEAL07 over an old file, as the tracer saw them with
+// `calls` (one a line, each descriptor followed by its path, "3</tmp/x/deals>"); empty when the
+// save did not end well, with the reason added to the test's failures.
+std::vector<std::string> tracedSave(const ScratchDirectory& directory, const std::string& calls) {
+  putAnOldFileInDeals(directory);
+  const std::string trace = (directory.path() / "trace").string();
+  const TracedRun run =
+      runCapturingOutput({kStrace, "-qq", "-y", "-o", trace, "-e", "trace=" + calls,
+                          SAVE_FIXTURE_PATH, directory.path().string(), "DEAL07\\rdeals/\\r"});
+  if (!run.status || !WIFEXITED(*run.status) || WEXITSTATUS(*run.status) != 0) {
+    ADD_FAILURE() << "the traced save did not end well: " << run.err;
+    return {};
+  }
+  EXPECT_EQ(fileText(directory.path() / "deals" / "DEAL07"), kSavedDeal);
+  std::vector<std::string> lines;
+  std::istringstream text(fileText(trace));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The first line at or after `from` that begins with `start` and holds `part`; lines.size() when
+// there is none.
+std::size_t findCall(const std::vector<std::string>& lines, std::size_t from,
+                     const std::string& start, const std::string& part) {
+  for (std::size_t i = from; i < lines.size(); ++i) {
+    if (lines[i].starts_with(start) && lines[i].find(part) != std::string::npos) return i;
+  }
+  return lines.size();
+}
+
+// Whether the traced call `line` was a flush (fsync or fdatasync) of `path` that succeeded.
+bool flushes(const std::string& line, const std::string& path) {
+  return (line.starts_with("fsync(") || line.starts_with("fdatasync(")) &&
+         line.find("<" + path + ">)") != std::string::npos && line.ends_with("= 0");
+}
+
+// A rename only lasts once the folder that holds the name is on the disk, and the renamed file
+// must be there before: else a crash after the save can leave the name empty or the old file.
+TEST(SavingThroughTheSystem, TheFileIsFlushedAfterItsLastWriteBeforeItsRenameAndTheFolderAfter) {
+  std::string why;
+  if (!tracerWorks(why)) GTEST_SKIP() << why;
+  ScratchDirectory directory;
+  const std::vector<std::string> calls =
+      tracedSave(directory, "write,fsync,fdatasync,rename,renameat,renameat2");
+  ASSERT_FALSE(calls.empty());
+  const std::string deals = std::filesystem::canonical(directory.path() / "deals").string();
+  // renameat(4</x/deals>, ".DEAL07.host.12-1.tmp", 4</x/deals>, "DEAL07") = 0
+  const std::size_t rename = findCall(calls, 0, "rename", ", \"DEAL07\") = 0");
+  ASSERT_LT(rename, calls.size()) << joined(calls);
+  const std::size_t nameStart = calls[rename].find('"') + 1;
+  const std::string temporary =
+      deals + "/" + calls[rename].substr(nameStart, calls[rename].find('"', nameStart) - nameStart);
+  std::size_t lastWrite = calls.size();
+  for (std::size_t i = 0; i < rename; ++i) {
+    if (calls[i].starts_with("write(") && calls[i].find("<" + temporary + ">") != std::string::npos)
+      lastWrite = i;
+  }
+  ASSERT_LT(lastWrite, rename) << "no write of " << temporary << "\n" << joined(calls);
+  bool fileFlushed = false;
+  for (std::size_t i = lastWrite + 1; i < rename; ++i) fileFlushed |= flushes(calls[i], temporary);
+  EXPECT_TRUE(fileFlushed) << "no flush of " << temporary << " between its last write and its "
+                           << "rename\n"
+                           << joined(calls);
+  bool folderFlushed = false;
+  for (std::size_t i = rename + 1; i < calls.size(); ++i) folderFlushed |= flushes(calls[i], deals);
+  EXPECT_TRUE(folderFlushed) << "no flush of " << deals << " after the rename\n" << joined(calls);
+}
+
+// Whether the traced call `line` gave the program new descriptors: a pipe made, or a result that
+// is a descriptor and its path ("= 3</x/deals>"; "= 0", "= 0x8001 (flags ...)" and "= -1 ENOENT
+// (...)" are none).
+bool givesDescriptors(const std::string& line) {
+  if (line.starts_with("pipe")) return line.ends_with(") = 0");
+  const std::size_t result = line.rfind(") = ");
+  return result != std::string::npos && line.find('<', result) != std::string::npos;
+}
+
+// A print command or any program started while a save is under way inherits none of its files:
+// every call that gives the save a descriptor asks for it to be closed on exec.
+TEST(SavingThroughTheSystem, EveryDescriptorASaveOpensIsClosedOnExec) {
+  std::string why;
+  if (!tracerWorks(why)) GTEST_SKIP() << why;
+  ScratchDirectory directory;
+  const std::vector<std::string> calls = tracedSave(
+      directory, "open,openat,openat2,creat,dup,dup2,dup3,fcntl,pipe,pipe2,socket,accept4");
+  ASSERT_FALSE(calls.empty());
+  const std::string temporaryLead =
+      std::filesystem::canonical(directory.path() / "deals").string() + "/.DEAL07.";
+  bool temporaryOpened = false;
+  for (const std::string& call : calls) {
+    if (!givesDescriptors(call)) continue;
+    temporaryOpened |= call.find("= ", call.rfind(") = ")) != std::string::npos &&
+                       call.find(temporaryLead, call.rfind(") = ")) != std::string::npos;
+    EXPECT_NE(call.find("CLOEXEC"), std::string::npos) << call;
+  }
+  EXPECT_TRUE(temporaryOpened) << "the save's temporary file was not seen opened\n"
+                               << joined(calls);
 }
 
 // A file server that does not answer in time (a `softerr` mount answers ETIMEDOUT) is a disk
