@@ -21,7 +21,8 @@ namespace console {
 // data file.
 bool isSaveTemporaryName(std::string_view name, const DataFileForm& form);
 
-// The spool file of printer `printer` (1..4) in the current directory: "LPT<n>.PRN".
+// The spool file of printer `printer` (1..Device::kPrinters) in the current directory: its name
+// and ".PRN".
 std::string spoolFileName(int printer);
 // Whether the file name `name` (without its folder) is one of the printers' spool files.
 bool isSpoolFileName(std::string_view name);

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(line.size() <= console::kLongestPrinterConfigLine, "a line of %zu bytes was taken",
                line.size());
   }
-  for (int printer = 1; printer <= 4; ++printer) {
+  for (int printer = 1; printer <= console::Device::kPrinters; ++printer) {
     const console::PrinterOrigin& origin = commands.originOf(printer);
     if (commands.hasCommand(printer)) {
       FUZZ_CHECK(!commands.commandOf(printer).front().empty(), "LPT%d has an empty command name",
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console::PrinterCommands again = commands;
   FUZZ_CHECK(!console::readPrinterConfig(text, "printers", again).has_value(),
              "the file is refused when it is read a second time");
-  for (int printer = 1; printer <= 4; ++printer) {
+  for (int printer = 1; printer <= console::Device::kPrinters; ++printer) {
     FUZZ_CHECK(again.commandOf(printer) == commands.commandOf(printer),
                "LPT%d reads differently the second time", printer);
   }

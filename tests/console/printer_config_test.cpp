@@ -302,12 +302,16 @@ TEST_F(ConfigFiles, EachPrinterKnowsTheFileAndLineThatGaveItItsCommand) {
     int line;
   };
   const std::vector<Origin> expected = {{machine, 1}, {user, 3}, {user, 2}, {"", 0}};
-  for (int printer = 1; printer <= 4; ++printer) {
+  for (int printer = 1; printer <= Device::kPrinters; ++printer) {
     SCOPED_TRACE(printer);
     const PrinterOrigin& origin = commands.originOf(printer);
-    EXPECT_EQ(origin.file, expected[static_cast<std::size_t>(printer - 1)].file);
-    EXPECT_EQ(origin.line, expected[static_cast<std::size_t>(printer - 1)].line);
-    EXPECT_EQ(origin.isDefault(), printer == 4);
+    // The printers after those the files name keep the default.
+    const Origin want = printer <= static_cast<int>(expected.size())
+                            ? expected[static_cast<std::size_t>(printer - 1)]
+                            : Origin{"", 0};
+    EXPECT_EQ(origin.file, want.file);
+    EXPECT_EQ(origin.line, want.line);
+    EXPECT_EQ(origin.isDefault(), printer >= 4);
   }
 }
 

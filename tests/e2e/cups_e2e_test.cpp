@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/output_device.h"
 #include "tests/e2e/configured_printers.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/short_deal.h"
@@ -589,7 +590,7 @@ void expectOnPaper(const std::string& copy, const fs::path& pdf, const Paper& pa
 void configurePrinter(const fs::path& configHome, int printer, const std::string& command) {
   fs::create_directories(configHome / "dealer-suite");
   writeFile(configHome / "dealer-suite/printers",
-            "LPT" + std::to_string(printer) + " = " + command + "\n");
+            console::printerName(printer) + " = " + command + "\n");
 }
 
 pty::Launch programIn(const std::string& path, const fs::path& folder, const fs::path& configHome) {
