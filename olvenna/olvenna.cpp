@@ -146,8 +146,9 @@ constexpr console::Menu kDepreciationMenu{.boxTop = kFirstMenuRow - 2,
                                           .selectionRow = kDepreciationMenuEntries.back().row + 4,
                                           .boxColours = std::nullopt,
                                           .screen = console::MenuScreen::ClearedBeforeEachDrawing};
-static_assert(kDepreciationMenu.selectionRow <= console::kRows,
-              "the depreciation menu and its selection question fit on the screen");
+static_assert(console::menuFits(kDepreciationMenu) &&
+                  kDepreciationMenu.selectionRow > kDepreciationMenu.boxBottom,
+              "the depreciation menu and its selection question under it fit on the screen");
 
 void askOutputDevice(Console& console, Channel& channel) {
   console::askOutputDevice(
