@@ -12,7 +12,8 @@ namespace console {
 
 // --- the questions that choose and prepare the output device ---
 
-// "Use Printer Number [ 1 - 4 ]:" in its box until 1..4; returns that printer.
+// "Use Printer Number [ 1 - 4 ]:" (the last number Device::kPrinters) in its box until a printer
+// number; returns that printer.
 Device askPrinterNumber(Console& console);
 
 // The forms of the printer-ready question.
