@@ -21,7 +21,8 @@ namespace console {
 // data file.
 bool isSaveTemporaryName(std::string_view name, const DataFileForm& form);
 
-// The spool file of printer `printer` (1..4) in the current directory: "LPT<n>.PRN".
+// The spool file of printer `printer` (1..Device::kPrinters) in the current directory: its name
+// and ".PRN".
 std::string spoolFileName(int printer);
 // Whether the file name `name` (without its folder) is one of the printers' spool files.
 bool isSpoolFileName(std::string_view name);
@@ -52,9 +53,10 @@ class DeviceBinding {
  public:
   enum class FileMode { Write, Read };
   virtual ~DeviceBinding() = default;
-  // Opens a printer (1..4) for this program alone: while it is open no other program can open
-  // it, and a printer that another program holds is busy (DeviceTimeout) until that one closes it.
-  // The hold lasts until closePrinter, across failed writes and their retries too.
+  // Opens a printer (1..Device::kPrinters) for this program alone: while it is open no other
+  // program can open it, and a printer that another program holds is busy (DeviceTimeout) until
+  // that one closes it. The hold lasts until closePrinter, across failed writes and their retries
+  // too.
   virtual ErrorNumber openPrinter(int printer) = 0;
   // Sets `taken` to how many of `bytes` the printer accepted: all of them on success, on a
   // failure the bytes it took before failing. Those are on the printer and stay there.

@@ -33,6 +33,22 @@ struct Menu {
   std::optional<Colours> screenColours = std::nullopt;
 };
 
+// Whether a menu's layout holds together: its box on the screen with room inside, every entry
+// inside the box in rows going down, and the selection question on the screen on a row of no
+// entry. For a compile-time check beside each menu.
+constexpr bool menuFits(const Menu& menu) {
+  if (menu.boxTop < 1 || menu.boxBottom > kRows || menu.boxBottom - menu.boxTop < 2) return false;
+  if (menu.entries.empty()) return false;
+  int above = menu.boxTop;
+  for (const MenuEntry& entry : menu.entries) {
+    if (entry.row <= above || entry.row >= menu.boxBottom || entry.row == menu.selectionRow) {
+      return false;
+    }
+    above = entry.row;
+  }
+  return menu.selectionRow >= 1 && menu.selectionRow <= kRows;
+}
+
 // The entry an answer selects among `entryCount`: nothing for an answer below 1 or above
 // `entryCount` (judged before rounding), otherwise the answer rounded to the nearest whole
 // number, halves to the even one (1.5 and 2.5 both select 2).

@@ -2,9 +2,11 @@
 
 namespace console {
 
+std::string printerName(int printer) { return "LPT" + std::to_string(printer); }
+
 std::string Device::name() const {
   if (isScreen()) return "SCRN:";
-  return "LPT" + std::to_string(printer_) + ":";
+  return printerName(printer_) + ":";
 }
 
 }  // namespace console

@@ -6,8 +6,11 @@
 
 namespace console {
 
-// The screen, or one of the printers 1 to kPrinters. Its name ("SCRN:", "LPT1:".."LPT4:") is
-// what the fatal report shows as the place of a failure.
+// The name of printer `printer` as the printers file and `--printers` give it: "LPT<n>".
+std::string printerName(int printer);
+
+// The screen, or one of the printers 1 to kPrinters. Its name ("SCRN:", or the printer's name
+// and a colon: "LPT1:") is what the fatal report shows as the place of a failure.
 class Device {
  public:
   static constexpr int kPrinters = 4;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <variant>
 
 #include "console/internal/owned_links.h"
@@ -38,7 +39,16 @@ bool isDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string printerName(int printer) { return "LPT" + std::to_string(printer); }
+// The printer number written as `digits` (digits without leading zeros) when it is one of the
+// printers; nothing for a number outside them, however long.
+std::optional<int> printerNumberOf(std::string_view digits) {
+  const std::size_t mostDigits = std::to_string(Device::kPrinters).size();
+  if (digits.size() > mostDigits) return std::nullopt;
+  int number = 0;
+  for (const char digit : digits) number = number * 10 + (digit - '0');
+  if (number < 1 || number > Device::kPrinters) return std::nullopt;
+  return number;
+}
 
 // The printer number of a name "LPT1" to the last printer's or the same with a colon (letters in
 // either case), or why the name is not one.
@@ -48,11 +58,10 @@ std::variant<int, std::string> printerOfName(std::string_view name) {
   const bool lpt =
       bare.size() >= 3 && upper(bare[0]) == 'L' && upper(bare[1]) == 'P' && upper(bare[2]) == 'T';
   const std::string_view digits = lpt ? bare.substr(3) : std::string_view();
-  if (digits.size() == 1 && digits[0] >= '1' && digits[0] - '0' <= Device::kPrinters)
-    return digits[0] - '0';
-  // A number written without leading zeros is a printer that is not there; anything else is no
-  // printer name at all. The number is shown as written, however long.
+  // A number written without leading zeros is a printer, or one that is not there; anything else
+  // is no printer name at all. The number is shown as written, however long.
   if (isDigits(digits) && (digits.size() == 1 || digits[0] != '0')) {
+    if (const std::optional<int> printer = printerNumberOf(digits)) return *printer;
     return "printer number " + std::string(digits) + " is outside 1 to " +
            std::to_string(Device::kPrinters);
   }

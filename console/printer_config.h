@@ -3,13 +3,13 @@
 //
 // A configuration file holds one line a printer, "LPT1 = lp -d frontdesk"; blank lines and
 // lines starting with "#" are comments, and so is a "#" that starts a word, up to the line end.
-// The printer names are LPT1 to LPT4, in either case, with or without the colon. The command is
-// split into words at blanks; a part in double quotes keeps its blanks ("-t \"Deal analysis\""),
-// there are no other quotes or escapes. The words are run as they are, never through a shell. A
-// line with nothing after "=" gives that printer its spool file back. A printer named twice in
-// one file, a file that is not a regular file, one larger than 64 KiB and a line longer than
-// 4 KiB are errors; a UTF-8 byte-order mark at the start is skipped. The machine's file is read
-// first, the user's after it, so the user's lines win.
+// The printer names are LPT1 to the last printer's (Device::kPrinters), in either case, with or
+// without the colon. The command is split into words at blanks; a part in double quotes keeps its
+// blanks ("-t \"Deal analysis\""), there are no other quotes or escapes. The words are run as they
+// are, never through a shell. A line with nothing after "=" gives that printer its spool file back.
+// A printer named twice in one file, a file that is not a regular file, one larger than 64 KiB and
+// a line longer than 4 KiB are errors; a UTF-8 byte-order mark at the start is skipped. The
+// machine's file is read first, the user's after it, so the user's lines win.
 #pragma once
 
 #include <array>

@@ -24,11 +24,6 @@ void showTurnOnPrinter(Console& console, bool lineEndAfterMessage) {
   awaitKey(console, {keys::kEnter});
 }
 
-// "Use Printer Number [ 1 - 4 ]:", the range from the printers there are.
-std::string printerNumberQuestion() {
-  return "Use Printer Number [ 1 - " + std::to_string(Device::kPrinters) + " ]:";
-}
-
 void showPleaseWait(Console& console) {
   console.clearScreen();
   console.placeCursor(12, 28);
@@ -36,6 +31,10 @@ void showPleaseWait(Console& console) {
 }
 
 }  // namespace
+
+std::string printerNumberQuestion() {
+  return "Use Printer Number [ 1 - " + std::to_string(Device::kPrinters) + " ]:";
+}
 
 Device askPrinterNumber(Console& console) {
   for (;;) {

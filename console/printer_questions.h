@@ -12,7 +12,10 @@ namespace console {
 
 // --- the questions that choose and prepare the output device ---
 
-// "Use Printer Number [ 1 - 4 ]:" in its box until 1..4; returns that printer.
+// The printer number question: "Use Printer Number [ 1 - 4 ]:", its last number
+// Device::kPrinters.
+std::string printerNumberQuestion();
+// The printer number question in its box until a printer number; returns that printer.
 Device askPrinterNumber(Console& console);
 
 // The forms of the printer-ready question.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "console/binding.h"
 #include "console/exit_status.h"
 #include "console/internal/print_command.h"
 #include "console/utf8.h"
@@ -32,7 +33,7 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 }
 
 std::string spoolPath(int printer, const PrinterSurroundings& surroundings) {
-  return inFolder(surroundings.folder, "LPT" + std::to_string(printer) + ".PRN");
+  return inFolder(surroundings.folder, spoolFileName(printer));
 }
 
 // The folders a command name without "/" is looked up in, as the system's own lookup takes
@@ -262,7 +263,7 @@ std::string originText(const PrinterOrigin& origin) {
 std::string printerLine(const PrinterCommands& commands, int printer,
                         const PrinterSurroundings& surroundings,
                         const std::optional<std::string>& problem) {
-  std::string line = "LPT" + std::to_string(printer) + (problem ? " not ready: " : " ready: ");
+  std::string line = printerName(printer) + (problem ? " not ready: " : " ready: ");
   line += commands.hasCommand(printer) ? "command " + writtenCommand(commands.commandOf(printer))
                                        : "spool file " + spoolPath(printer, surroundings);
   line += " (" + originText(commands.originOf(printer)) + ")";

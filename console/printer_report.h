@@ -41,8 +41,8 @@ PrinterSurroundings processSurroundings();
 std::optional<std::string> printerProblem(const PrinterCommands& commands, int printer,
                                           const PrinterSurroundings& surroundings);
 
-// The answer to --printers with the configuration `files`: the four lines and status 0 when all
-// four can print, 1 otherwise; a configuration that cannot be used gives its error and 78.
+// The answer to --printers with the configuration `files`: a line a printer and status 0 when
+// every printer can print, 1 otherwise; a configuration that cannot be used gives its error and 78.
 CommandOutput answerPrinters(std::string_view program, const std::vector<std::string>& files,
                              const PrinterSurroundings& surroundings);
 

@@ -11,6 +11,7 @@
 #include "console/exit_status.h"
 #include "console/internal/posix_terminal.h"
 #include "console/printer_config.h"
+#include "console/printer_report.h"
 #include "console/utf8.h"
 
 namespace console {
@@ -121,6 +122,18 @@ int runProgram(const ProgramIdentity& program,
     std::fflush(stdout);
   }
   return end.status;
+}
+
+int runFromCommandLine(const ProgramIdentity& program, std::string_view help,
+                       std::vector<ProgramOption> options,
+                       const std::function<void(Console&, Channel&)>& flow, int argc,
+                       const char* const* argv) {
+  options.push_back(printersOption(program.name));
+  if (const std::optional<int> status =
+          answerCommandLine({program.name, help, std::move(options)}, argc, argv)) {
+    return *status;
+  }
+  return runProgram(program, flow);
 }
 
 }  // namespace console

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
+#include "console/command_line.h"
 #include "console/data_file_form.h"
 #include "console/devices.h"
 #include "console/screen.h"
@@ -41,5 +43,20 @@ struct ProgramIdentity {
 // print commands come from the machine's and the user's printer configuration; a line there that
 // cannot be used is named on standard error (file and line) and the program returns 78.
 int runProgram(const ProgramIdentity& program, const std::function<void(Console&, Channel&)>& flow);
+
+// The lines of a program's help that tell the options runFromCommandLine answers for every
+// program, after the program's own options.
+inline constexpr std::string_view kSharedOptionsHelp =
+    "  --printers     show where each printer prints and whether it can now, and end\n"
+    "  -h, --help     show this help and end\n"
+    "  -V, --version  show the program's version and end\n";
+
+// The whole of a program's main: the command line answered first, without the terminal (`help`
+// for -h/--help, -V/--version, the program's own `options`, then --printers), and when it asks
+// for nothing of these the program run as runProgram runs it. Returns the process's exit status.
+int runFromCommandLine(const ProgramIdentity& program, std::string_view help,
+                       std::vector<ProgramOption> options,
+                       const std::function<void(Console&, Channel&)>& flow, int argc,
+                       const char* const* argv);
 
 }  // namespace console

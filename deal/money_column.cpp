@@ -35,28 +35,45 @@ void writeMoneyRule(Output& output) {
 namespace {
 
 template <typename Output>
-void writeSalesTaxLine(Output& output, const DealRecord& deal) {
-  writeRow(output,
-           {then(money_label::kSalesTax), then(console::formatPlain(percentOf(deal.salesTaxRate))),
-            then("%:"), at(kMoneyColumn, money(deal.salesTax))});
+void writeSalesTaxLine(Output& output, std::string_view label, float amount,
+                       const DealRecord& deal) {
+  writeRow(output, {then(label), then(console::formatPlain(percentOf(deal.salesTaxRate))),
+                    then("%:"), at(kMoneyColumn, money(amount))});
 }
 
 }  // namespace
 
 template <typename Output>
+void writeMoneyLines(Output& output, std::span<const MoneyLine> lines, const DealRecord& deal) {
+  for (const MoneyLine& line : lines) {
+    switch (line.kind) {
+      case MoneyLineKind::Amount:
+        writeMoneyLine(output, line.label, deal.*line.amount);
+        break;
+      case MoneyLineKind::SignChanged:
+        writeMoneyLine(output, line.label, signChanged(deal.*line.amount));
+        break;
+      case MoneyLineKind::SalesTax:
+        writeSalesTaxLine(output, line.label, deal.*line.amount, deal);
+        break;
+      case MoneyLineKind::Rule:
+        writeMoneyRule(output);
+        break;
+    }
+  }
+}
+
+template <typename Output>
 void writeTaxFeesAndBalance(Output& output, const DealRecord& deal) {
-  writeSalesTaxLine(output, deal);
-  writeMoneyLine(output, money_label::kRegistrationFee, deal.registrationFees);
-  writeMoneyLine(output, money_label::kDocumentFees, deal.documentsFees);
-  writeMoneyLine(output, money_label::kDownPayment, signChanged(deal.downPayment));
-  writeMoneyRule(output);
-  writeMoneyLine(output, money_label::kBalanceDue, deal.balanceDue);
+  writeMoneyLines(output, kTaxFeesAndBalanceLines, deal);
 }
 
 template void writeMoneyLine(Channel&, std::string_view, float);
 template void writeMoneyLine(Console&, std::string_view, float);
 template void writeMoneyRule(Channel&);
 template void writeMoneyRule(Console&);
+template void writeMoneyLines(Channel&, std::span<const MoneyLine>, const DealRecord&);
+template void writeMoneyLines(Console&, std::span<const MoneyLine>, const DealRecord&);
 template void writeTaxFeesAndBalance(Channel&, const DealRecord&);
 template void writeTaxFeesAndBalance(Console&, const DealRecord&);
 

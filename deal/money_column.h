@@ -4,6 +4,7 @@
 // agree on every label and column.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,5 +56,31 @@ void writeMoneyRule(Output& output);
 // the sales tax with its rate, the two fees, the down payment, the dashes and the balance due.
 template <typename Output>
 void writeTaxFeesAndBalance(Output& output, const DealRecord& deal);
+
+// A line of the column as data: an amount of the deal under its label (with its sign changed,
+// as the allowance and the down payment are shown), the sales tax with its rate after the label,
+// or the dashes under the amounts. A run of lines written from a table has as many lines as the
+// table has entries, so a screen can count the rows the run takes.
+enum class MoneyLineKind { Amount, SignChanged, SalesTax, Rule };
+struct MoneyLine {
+  MoneyLineKind kind;
+  std::string_view label = {};
+  float DealRecord::*amount = nullptr;
+};
+
+// The run that ends the column on the screen and on paper (writeTaxFeesAndBalance).
+inline constexpr MoneyLine kTaxFeesAndBalanceLines[] = {
+    {MoneyLineKind::SalesTax, money_label::kSalesTax, &DealRecord::salesTax},
+    {MoneyLineKind::Amount, money_label::kRegistrationFee, &DealRecord::registrationFees},
+    {MoneyLineKind::Amount, money_label::kDocumentFees, &DealRecord::documentsFees},
+    {MoneyLineKind::SignChanged, money_label::kDownPayment, &DealRecord::downPayment},
+    {MoneyLineKind::Rule},
+    {MoneyLineKind::Amount, money_label::kBalanceDue, &DealRecord::balanceDue},
+};
+
+// The lines of the deal from a table, one line per entry, each as writeMoneyLine, writeMoneyRule
+// or the sales tax line writes it.
+template <typename Output>
+void writeMoneyLines(Output& output, std::span<const MoneyLine> lines, const DealRecord& deal);
 
 }  // namespace deal

@@ -30,8 +30,8 @@ struct PrintoutHead {
 // and frames the general information and the customer in Sorvane's head.
 void writeRule(console::Channel& channel);
 
-// One copy of the analysis on `printer` (1 to 4): opens channel 1 there, writes the whole report
-// and closes it. The record is only read, so every copy is the same.
+// One copy of the analysis on `printer` (1 to Device::kPrinters): opens channel 1 there, writes the
+// whole report and closes it. The record is only read, so every copy is the same.
 void printDealAnalysis(console::Channel& channel, const DealRecord& deal, console::Device printer,
                        const PrintoutHead& head);
 

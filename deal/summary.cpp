@@ -140,12 +140,9 @@ template void writeNotIncludedLine(Console&, const DealRecord&);
 
 namespace {
 
-// Rows 5 to 13: the stored totals leading to the balance due, each line from column 1.
+// The stored totals leading to the balance due, each line from column 1 (kSummaryMoneyLines).
 void writeTotals(Console& screen, const DealRecord& deal) {
-  writeMoneyLine(screen, money_label::kSubtotalOnScreen, deal.subtotal);
-  writeMoneyLine(screen, money_label::kTradeInAllowanceOnScreen,
-                 signChanged(deal.tradeInAllowance));
-  writeMoneyLine(screen, money_label::kBalanceOwedOnScreen, deal.tradeBalanceOwed);
+  writeMoneyLines(screen, kSummaryTradeLines, deal);
   writeTaxFeesAndBalance(screen, deal);
 }
 
@@ -172,7 +169,7 @@ void showSummaryAnalysis(Console& console, const DealRecord& deal) {
   console::drawTitleFrame(console, "Summary Analysis", 35);
   // Row 24 is the closing line's: a stored range longer than the screen holds scrolls above it.
   console.setTextWindow(1, kClosingLineRow);
-  console.placeCursor(5, 1);
+  console.placeCursor(kSummaryMoneyRow, 1);
   writeTotals(console, deal);
   if (tableShown(deal)) writeLoanTable(console, deal);
   writeNotIncludedLine(console, deal);

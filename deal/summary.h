@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/constant_text.h"
 #include "console/screen.h"
 #include "deal/deal_record.h"
+#include "deal/money_column.h"
 #include "deal/totals.h"
 
 namespace deal {
@@ -18,7 +20,8 @@ inline constexpr std::string_view kNoPaymentText = "No payment can be computed f
 
 // The lines the summary screen and the printed analysis share, written from the start of the
 // current line, each ended, to channel 1 (paper) or straight to the Console (the summary screen):
-// the heading of the loan table and its underline;
+// the heading of the loan table and its underline (kLoanHeadingLines);
+inline constexpr int kLoanHeadingLines = 2;
 template <typename Output>
 void writeLoanHeading(Output& output);
 // one line per row: the period in the plain form, then the payment, the total loan and the loan
@@ -35,12 +38,30 @@ void writePeriodsNotShownLine(Output& output, const DealRecord& deal,
 template <typename Output>
 void writeNotIncludedLine(Output& output, const DealRecord& deal);
 
-// The summary screen's rows for the loan table's rows and the not-included line: from the row
-// under the table's underline (17) to the row above the program's closing line (24).
-inline constexpr int kSummaryLoanRows = 7;
+// The summary screen from the top: under the title frame, from row 5, the stored totals as the
+// money lines in the screen's words (the subtotal, the allowance and the balance owed on the
+// trade, then the run that ends the money column); under them the loan amount with the interest
+// rate, the loan table's heading, and from the next row the loan rows and the not-included line.
+inline constexpr int kSummaryMoneyRow = 5;
+inline constexpr MoneyLine kSummaryTradeLines[] = {
+    {MoneyLineKind::Amount, money_label::kSubtotalOnScreen, &DealRecord::subtotal},
+    {MoneyLineKind::SignChanged, money_label::kTradeInAllowanceOnScreen,
+     &DealRecord::tradeInAllowance},
+    {MoneyLineKind::Amount, money_label::kBalanceOwedOnScreen, &DealRecord::tradeBalanceOwed},
+};
+inline constexpr int kSummaryMoneyLines =
+    static_cast<int>(std::size(kSummaryTradeLines) + std::size(kTaxFeesAndBalanceLines));
+inline constexpr int kFirstSummaryLoanRow =
+    kSummaryMoneyRow + kSummaryMoneyLines + /*the loan amount*/ 1 + kLoanHeadingLines;
 // The row of the program's closing line under the summary ("Press ENTER for Analysis Menu", the
 // printed-analysis question): nothing of the summary is ever written there.
 inline constexpr int kClosingLineRow = 24;
+// The summary screen's rows for the loan table's rows and the not-included line: from the first
+// loan row to the row above the closing line.
+inline constexpr int kSummaryLoanRows = kClosingLineRow - kFirstSummaryLoanRow;
+static_assert(kSummaryLoanRows >= 2,
+              "the summary screen holds a loan row beside the not-included line above the "
+              "closing line");
 // Where the prompt of the closing line starts, and its colours.
 inline constexpr int kClosingLineColumn = 25;
 inline constexpr console::Colours kClosingLineColours = console::kYellowOnRed;
@@ -54,22 +75,7 @@ namespace detail {
 template <int count, std::size_t restSize>
 constexpr auto atMostNotice(const char (&rest)[restSize]) {
   static_assert(count >= 1);
-  constexpr std::string_view kLead = "At most ";
-  constexpr std::size_t kDigits = [] {
-    std::size_t digits = 1;
-    for (int left = count; left >= 10; left /= 10) ++digits;
-    return digits;
-  }();
-  std::array<char, kLead.size() + kDigits + restSize - 1> text{};
-  std::size_t next = 0;
-  for (const char c : kLead) text[next++] = c;
-  int left = count;
-  for (std::size_t i = kDigits; i > 0; --i, left /= 10) {
-    text[next + i - 1] = static_cast<char>('0' + left % 10);
-  }
-  next += kDigits;
-  for (std::size_t i = 0; i + 1 < restSize; ++i) text[next++] = rest[i];
-  return text;
+  return console::numberedText<count>("At most ", rest);
 }
 inline constexpr auto kPeriodsFitOnScreenText =
     atMostNotice<kSummaryLoanRows>(" loan periods fit on the summary screen");
@@ -79,10 +85,10 @@ inline constexpr auto kPeriodsFitWithLineText =
 
 // The notices of a longest period whose range does not fit on the summary screen: the loan
 // rows the screen holds, and one fewer beside the not-included line.
-inline constexpr std::string_view kPeriodsFitOnScreen{detail::kPeriodsFitOnScreenText.data(),
-                                                      detail::kPeriodsFitOnScreenText.size()};
-inline constexpr std::string_view kPeriodsFitWithLine{detail::kPeriodsFitWithLineText.data(),
-                                                      detail::kPeriodsFitWithLineText.size()};
+inline constexpr std::string_view kPeriodsFitOnScreen =
+    console::viewOf(detail::kPeriodsFitOnScreenText);
+inline constexpr std::string_view kPeriodsFitWithLine =
+    console::viewOf(detail::kPeriodsFitWithLineText);
 // Why `longest` cannot be the longest period of a deal whose other answers are entered: empty
 // when the summary screen of the deal holds its rows (and its not-included line) above the
 // closing line, one of the notices above when it does not. The deal's totals are worked out on

@@ -23,9 +23,13 @@ LoanInclusion loanInclusionOf(const DealRecord& deal) {
 
 namespace {
 
-float feesTotal(const DealRecord& deal) {
-  return single(extended(deal.registrationFees) + extended(deal.documentsFees));
+// The two fees as a pair: the registration fees, then the documents fees, added in extended
+// precision. Every step that takes the fees together starts from this sum.
+Extended feesSum(const DealRecord& deal) {
+  return extended(deal.registrationFees) + extended(deal.documentsFees);
 }
+
+float feesTotal(const DealRecord& deal) { return single(feesSum(deal)); }
 
 float loanAmountOf(const DealRecord& deal) {
   const Extended balance = extended(deal.balanceDue);
@@ -35,8 +39,10 @@ float loanAmountOf(const DealRecord& deal) {
     case LoanInclusion::SalesTaxOut:
       return single(balance - extended(deal.salesTax));
     case LoanInclusion::FeesOut:
-      return single(balance - (extended(deal.registrationFees) + extended(deal.documentsFees)));
+      return single(balance - feesSum(deal));
     case LoanInclusion::BothOut:
+      // Not the fees' pair: the sales tax comes first and each fee is added to it in turn, an
+      // order whose single-precision result can differ from the tax added to the pair.
       return single(balance - ((extended(deal.salesTax) + extended(deal.registrationFees)) +
                                extended(deal.documentsFees)));
   }
@@ -58,8 +64,7 @@ std::optional<NotIncludedLine> notIncludedLine(const DealRecord& deal) {
       break;
     case LoanInclusion::BothOut:
       line = {"Sales tax, Registration, & Document fees not included in loan:",
-              single((extended(deal.registrationFees) + extended(deal.documentsFees)) +
-                     extended(deal.salesTax))};
+              single(feesSum(deal) + extended(deal.salesTax))};
       break;
   }
   if (line.amount == 0.0F) return std::nullopt;
@@ -81,6 +86,8 @@ void computeDealTotals(DealRecord& deal) {
                          extended(deal.prepAndDestination));
   deal.salesTax = single((extended(deal.subtotal) - extended(deal.tradeInAllowance)) *
                          extended(deal.salesTaxRate));
+  // Not the fees' pair: each fee is added in turn to the subtotal and tax, an order whose
+  // single-precision result can differ from adding the pair.
   deal.balanceDue = single(
       (((extended(deal.subtotal) + extended(deal.salesTax)) + extended(deal.registrationFees)) +
        extended(deal.documentsFees)) +

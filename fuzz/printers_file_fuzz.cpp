@@ -31,10 +31,13 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 // The line names printer `printer`: "LPTn" after blanks, in either case.
 bool namesPrinter(std::string_view line, int printer) {
   const std::size_t start = line.find_first_not_of(" \t\r");
-  if (start == std::string_view::npos || line.size() < start + 4) return false;
-  const std::string_view name = line.substr(start, 4);
-  return upper(name[0]) == 'L' && upper(name[1]) == 'P' && upper(name[2]) == 'T' &&
-         name[3] == static_cast<char>('0' + printer);
+  const std::string name = console::printerName(printer);
+  if (start == std::string_view::npos || line.size() < start + name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (upper(line[start + i]) != name[i]) return false;
+  }
+  const std::size_t after = start + name.size();
+  return after == line.size() || line[after] < '0' || line[after] > '9';
 }
 
 }  // namespace
@@ -60,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(line.size() <= console::kLongestPrinterConfigLine, "a line of %zu bytes was taken",
                line.size());
   }
-  for (int printer = 1; printer <= 4; ++printer) {
+  for (int printer = 1; printer <= console::Device::kPrinters; ++printer) {
     const console::PrinterOrigin& origin = commands.originOf(printer);
     if (commands.hasCommand(printer)) {
       FUZZ_CHECK(!commands.commandOf(printer).front().empty(), "LPT%d has an empty command name",
@@ -78,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console::PrinterCommands again = commands;
   FUZZ_CHECK(!console::readPrinterConfig(text, "printers", again).has_value(),
              "the file is refused when it is read a second time");
-  for (int printer = 1; printer <= 4; ++printer) {
+  for (int printer = 1; printer <= console::Device::kPrinters; ++printer) {
     FUZZ_CHECK(again.commandOf(printer) == commands.commandOf(printer),
                "LPT%d reads differently the second time", printer);
   }

@@ -1,30 +1,8 @@
-#include "console/command_line.h"
-#include "console/printer_report.h"
 #include "console/program.h"
+#include "olvenna/help.h"
 #include "olvenna/olvenna.h"
 
-namespace {
-
-constexpr std::string_view kHelp =
-    "Usage: olvenna\n"
-    "       olvenna --printers\n"
-    "Depreciation schedules of an asset by double declining balance, sum of the\n"
-    "years' digits or straight line, on the screen or the printer. It runs full\n"
-    "screen on a terminal of at least 80x25.\n"
-    "\n"
-    "Options:\n"
-    "  --printers     show where each printer prints and whether it can now, and end\n"
-    "  -h, --help     show this help and end\n"
-    "  -V, --version  show the program's version and end\n"
-    "\n"
-    "The manual page tells the keys, the printers and the exit statuses: man olvenna\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (auto status = console::answerCommandLine(
-          {"olvenna", kHelp, {console::printersOption("olvenna")}}, argc, argv))
-    return *status;
-  return console::runProgram({"olvenna", console::TreatedErrors::PrinterErrors},
-                             olvenna::runOlvenna);
+  return console::runFromCommandLine({"olvenna", console::TreatedErrors::PrinterErrors},
+                                     olvenna::kHelp, {}, olvenna::runOlvenna, argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/constant_text.h"
 #include "console/entry.h"
 #include "console/form.h"
 #include "console/menu.h"
@@ -124,24 +125,30 @@ console::Question questionOf(const ScheduleQuestion& question, int row, Schedule
   return {row, kQuestionColumn, question.prompt, field};
 }
 
-// The menu: one entry per method on every other row from row 11, then "Exit program" under
-// them.
+// The menu: one entry per method on every other row from row 11, then the exit entry, numbered
+// after the methods, under them; the box from two rows above the first entry to two rows under
+// the exit entry, and "Enter selection:" two rows under the box.
 constexpr int kFirstMenuRow = 11;
+constexpr int kExitEntry = kMethodCount + 1;
+constexpr auto kExitEntryText = console::numberedText<kExitEntry>("", "- Exit program");
 constexpr std::array<console::MenuEntry, kMethodCount + 1> kDepreciationMenuEntries = [] {
   std::array<console::MenuEntry, kMethodCount + 1> entries{};
   for (int i = 0; i < kMethodCount; ++i) {
     entries[static_cast<std::size_t>(i)] = {kFirstMenuRow + 2 * i, kMethods[i].menuText};
   }
-  entries.back() = {kFirstMenuRow + 2 * kMethodCount, "4- Exit program"};
+  entries.back() = {kFirstMenuRow + 2 * kMethodCount, console::viewOf(kExitEntryText)};
   return entries;
 }();
 // Drawn in the current colours on a cleared screen, again after an answer out of range.
-constexpr console::Menu kDepreciationMenu{.boxTop = 9,
-                                          .boxBottom = 19,
+constexpr console::Menu kDepreciationMenu{.boxTop = kFirstMenuRow - 2,
+                                          .boxBottom = kDepreciationMenuEntries.back().row + 2,
                                           .entries = kDepreciationMenuEntries,
-                                          .selectionRow = 21,
+                                          .selectionRow = kDepreciationMenuEntries.back().row + 4,
                                           .boxColours = std::nullopt,
                                           .screen = console::MenuScreen::ClearedBeforeEachDrawing};
+static_assert(console::menuFits(kDepreciationMenu) &&
+                  kDepreciationMenu.selectionRow > kDepreciationMenu.boxBottom,
+              "the depreciation menu and its selection question under it fit on the screen");
 
 void askOutputDevice(Console& console, Channel& channel) {
   console::askOutputDevice(
@@ -164,6 +171,8 @@ void runOlvenna(Console& console, Channel& channel) {
     }
   }
 }
+
+int exitEntry() { return kExitEntry; }
 
 int showDepreciationMenu(Console& console) {
   console.setColours(kScreenColours);

@@ -1,46 +1,11 @@
-#include "console/command_line.h"
-#include "console/printer_report.h"
 #include "console/program.h"
 #include "sorvane/customer_file_format.h"
 #include "sorvane/deal_list.h"
+#include "sorvane/help.h"
 #include "sorvane/sorvane.h"
 
-namespace {
-
-constexpr std::string_view kHelp =
-    "Usage: sorvane\n"
-    "       sorvane --list [--csv[=raw]] [--verbose] [FOLDER]\n"
-    "       sorvane --printers\n"
-    "The dealership deal worksheet: sale and customer, vehicle, options and costs,\n"
-    "trade-in, tax and financing, a summary of the payment for every loan period, a\n"
-    "printed analysis, and customer files to save a deal and read it back. It runs\n"
-    "full screen on a terminal of at least 80x25.\n"
-    "\n"
-    "Options:\n"
-    "  --list [FOLDER], --list=FOLDER\n"
-    "                 list the deals saved in FOLDER (default: the current folder),\n"
-    "                 one line each, sorted by file name, and end\n"
-    "  --csv          with --list: the deals as CSV for a spreadsheet, every field;\n"
-    "                 a text a spreadsheet would take for a formula begins with '\n"
-    "  --csv=raw      with --list: the CSV with every text as it was saved, byte for\n"
-    "                 byte, control characters too\n"
-    "  --verbose      with --list: name every file left out, and why\n"
-    "  --printers     show where each printer prints and whether it can now, and end\n"
-    "  -h, --help     show this help and end\n"
-    "  -V, --version  show the program's version and end\n"
-    "  --             end the options: what follows is the folder\n"
-    "\n"
-    "The manual page tells the keys, the printers, the customer files, the listing\n"
-    "and the exit statuses: man sorvane\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  std::vector<console::ProgramOption> options = sorvane::listOptions();
-  options.push_back(console::printersOption("sorvane"));
-  const console::CommandLineProgram program{"sorvane", kHelp, std::move(options)};
-  if (auto status = console::answerCommandLine(program, argc, argv)) return *status;
-  return console::runProgram(
+  return console::runFromCommandLine(
       {"sorvane", console::TreatedErrors::DeviceAndDiskErrors, sorvane::kCustomerFileForm},
-      sorvane::runSorvane);
+      sorvane::kHelp, sorvane::listOptions(), sorvane::runSorvane, argc, argv);
 }

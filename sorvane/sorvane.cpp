@@ -30,6 +30,7 @@ constexpr console::Menu kMainMenu{.boxTop = 6,
                                   .entries = kMainMenuEntries,
                                   .selectionRow = 15,
                                   .boxColours = console::kBoxColours};
+static_assert(console::menuFits(kMainMenu));
 
 constexpr console::MenuEntry kAnalysisMenuEntries[] = {{8, "1- Print Complete Analysis"},
                                                        {10, "2- Save Customer Data"},
@@ -43,6 +44,7 @@ constexpr console::Menu kAnalysisMenu{.boxTop = 6,
                                       .boxColours = console::kBoxColours,
                                       .screen = console::MenuScreen::ClearedBeforeEachDrawing,
                                       .screenColours = console::kQuestionColours};
+static_assert(console::menuFits(kAnalysisMenu));
 
 // A retrieval that the user gives up goes back to the main menu: false then.
 bool retrieveGivingUp(Console& console, Channel& channel, Analysis& analysis) {

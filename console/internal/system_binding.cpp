@@ -283,7 +283,7 @@ std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
                                                    commandTimeoutMs, std::move(reload));
 }
 
-std::string spoolFileName(int printer) { return "LPT" + std::to_string(printer) + ".PRN"; }
+std::string spoolFileName(int printer) { return printerName(printer) + ".PRN"; }
 
 bool isSpoolFileName(std::string_view name) {
   for (int printer = 1; printer <= Device::kPrinters; ++printer) {

@@ -314,7 +314,8 @@ TEST_F(DevicesTest, MisusingTheChannelIsAProgramError) {
     std::function<void()> use;
   };
   const std::vector<Case> cases = {
-      {"printer number 5", [&] { channel.open(Device::printer(5)); }},
+      {"the number after the last printer",
+       [&] { channel.open(Device::printer(Device::kPrinters + 1)); }},
       {"printer number 0", [&] { channel.open(Device::printer(0)); }},
       {"write when closed", [&] { channel.writeText("x"); }},
       {"line when closed", [&] { channel.writeLine("x"); }},

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/screen_checks.h"
 #include "tests/support/screen_text.h"
@@ -59,6 +60,39 @@ TEST(MenuSelection, TwoEntriesTakeAnswersFromOneToTwoOnly) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(menuSelection(c.answer, 2), c.selection) << "answer " << c.answer;
+  }
+}
+
+// --- the layout check beside each menu ---
+
+struct LayoutCase {
+  const char* what;
+  int boxTop;
+  int boxBottom;
+  std::vector<MenuEntry> entries;
+  int selectionRow;
+  bool fits;
+};
+
+TEST(MenuLayout, FitsOnlyWithItsEntriesInsideTheBoxAndTheQuestionOnAFreeRow) {
+  const LayoutCase cases[] = {
+      {"entries inside, the question under the box", 9, 19, {{11, "1"}, {17, "2"}}, 21, true},
+      {"the question inside the box under the entries", 6, 17, {{10, "1"}, {12, "2"}}, 15, true},
+      {"an entry on the box's bottom border", 9, 17, {{11, "1"}, {17, "2"}}, 21, false},
+      {"an entry on the box's top border", 9, 19, {{9, "1"}, {11, "2"}}, 21, false},
+      {"entries going up", 9, 19, {{13, "1"}, {11, "2"}}, 21, false},
+      {"the question on an entry's row", 6, 17, {{10, "1"}, {12, "2"}}, 12, false},
+      {"the question under the screen", 9, 19, {{11, "1"}}, kRows + 1, false},
+      {"the box past the screen's last row", 9, kRows + 1, {{11, "1"}}, 21, false},
+      {"no entries", 9, 19, {}, 21, false},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Menu menu{.boxTop = c.boxTop,
+                    .boxBottom = c.boxBottom,
+                    .entries = c.entries,
+                    .selectionRow = c.selectionRow};
+    EXPECT_EQ(menuFits(menu), c.fits);
   }
 }
 

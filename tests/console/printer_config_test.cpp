@@ -94,6 +94,32 @@ struct BadConfig {
   std::string message;
 };
 
+// Every printer Device has is named by its name in either case, with or without the colon; the
+// number after the last is outside them.
+TEST(PrinterConfig, EveryPrinterOfTheDevicesIsNamedAndTheNextIsOutside) {
+  for (int printer = 1; printer <= Device::kPrinters; ++printer) {
+    SCOPED_TRACE(printer);
+    for (const std::string& name : {printerName(printer), "lpt" + std::to_string(printer) + ":"}) {
+      PrinterCommands commands;
+      ASSERT_FALSE(readPrinterConfig(name + " = lp -d desk\n", "printers", commands).has_value())
+          << name;
+      EXPECT_EQ(commands.commandOf(printer), (Words{"lp", "-d", "desk"})) << name;
+      for (int other = 1; other <= Device::kPrinters; ++other) {
+        if (other != printer) {
+          EXPECT_FALSE(commands.hasCommand(other)) << other;
+        }
+      }
+    }
+  }
+  PrinterCommands commands;
+  const std::optional<PrinterConfigError> error =
+      readPrinterConfig(printerName(Device::kPrinters + 1) + " = lp\n", "printers", commands);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->message(), "printers, line 1: printer number " +
+                                  std::to_string(Device::kPrinters + 1) + " is outside 1 to " +
+                                  std::to_string(Device::kPrinters));
+}
+
 TEST(PrinterConfig, ALineThatCannotBeUsedIsNamedByFileAndLine) {
   const std::vector<BadConfig> cases = {
       {"printer 5", "LPT5 = lp\n",
@@ -306,12 +332,16 @@ TEST_F(ConfigFiles, EachPrinterKnowsTheFileAndLineThatGaveItItsCommand) {
     int line;
   };
   const std::vector<Origin> expected = {{machine, 1}, {user, 3}, {user, 2}, {"", 0}};
-  for (int printer = 1; printer <= 4; ++printer) {
+  for (int printer = 1; printer <= Device::kPrinters; ++printer) {
     SCOPED_TRACE(printer);
     const PrinterOrigin& origin = commands.originOf(printer);
-    EXPECT_EQ(origin.file, expected[static_cast<std::size_t>(printer - 1)].file);
-    EXPECT_EQ(origin.line, expected[static_cast<std::size_t>(printer - 1)].line);
-    EXPECT_EQ(origin.isDefault(), printer == 4);
+    // The printers after those the files name keep the default.
+    const Origin want = printer <= static_cast<int>(expected.size())
+                            ? expected[static_cast<std::size_t>(printer - 1)]
+                            : Origin{"", 0};
+    EXPECT_EQ(origin.file, want.file);
+    EXPECT_EQ(origin.line, want.line);
+    EXPECT_EQ(origin.isDefault(), printer >= 4);
   }
 }
 

@@ -484,6 +484,28 @@ TEST_F(DealScreenTest, AShortestPeriodAboveTheLongestShowsTheHeadingAndUnderline
   expectCursorAt(17, 1);
 }
 
+// The loan rows start under the heading's underline, after the money lines, and the longest
+// range the refusal lets through fills the rows down to the one above the closing line without
+// scrolling the title frame away.
+TEST_F(DealScreenTest, TheLongestRangeLetThroughFillsTheLoanRowsUpToTheClosingLine) {
+  DealRecord entered = workedExample();
+  entered.shortestPeriod = 1.0F;
+  const auto longest = static_cast<float>(kSummaryLoanRows);
+  ASSERT_EQ(longestPeriodRefusal(entered, longest), "");
+  EXPECT_EQ(longestPeriodRefusal(entered, longest + 1.0F), kPeriodsFitOnScreen);
+  entered.longestPeriod = longest;
+  showSummaryOf(entered);
+  EXPECT_EQ(row(1), kTitleFrameTop);
+  EXPECT_EQ(row(kSummaryMoneyRow),
+            "Base price + options + Preparation:                    $10500.00");
+  EXPECT_EQ(row(kFirstSummaryLoanRow - 1),
+            "-----                -------                   ----------          ---------");
+  EXPECT_EQ(row(kFirstSummaryLoanRow).substr(0, 2), " 1");
+  EXPECT_EQ(row(kClosingLineRow - 1).substr(0, 2), " " + std::to_string(kSummaryLoanRows));
+  EXPECT_EQ(row(kClosingLineRow), "");
+  expectCursorAt(kClosingLineRow, 1);
+}
+
 TEST_F(DealScreenTest, APeriodWithoutAPaymentSaysSoInWordsAndTheOtherRowsStayRight) {
   DealRecord entered = workedExample();
   entered.shortestPeriod = -1.0F;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "console/printer_questions.h"
 #include "tests/e2e/configured_printers.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/short_deal.h"
@@ -76,7 +77,7 @@ std::vector<DeskStep> kelbritDeskSteps() {
     steps.push_back({"", keysOf(step.typed + "\r"), step.row, step.column, step.next});
   steps.back().name = "summary";
   const std::vector<DeskStep> printing{
-      {"", {"y"}, 12, 25, "Use Printer Number [ 1 - 4 ]:"},
+      {"", {"y"}, 12, 25, console::printerNumberQuestion()},
       {"", {"1", "\r"}, 12, 25, "Turn on printer and press ENTER"},
       {"", {"\r"}, 12, 29, "   Another Copy   Y/N: "},
       {"", {"n"}, 12, 29, " Another Analysis Y/N: "},

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console/printer_questions.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/short_deal.h"
 #include "tests/pty/pty_session.h"
@@ -69,7 +70,7 @@ inline void throughTheBannerAndTheDeal(PtySession& kelbrit) {
 // From the printed-analysis question: printer `printer`, the printer-ready box, ENTER.
 inline void startTheFirstCopy(PtySession& kelbrit, const std::string& printer) {
   kelbrit.send("y");
-  ASSERT_TRUE(kelbrit.waitForTextAt(12, 25, "Use Printer Number [ 1 - 4 ]:"))
+  ASSERT_TRUE(kelbrit.waitForTextAt(12, 25, console::printerNumberQuestion()))
       << kelbrit.screenText();
   answer(kelbrit, printer, 12, 25, "Turn on printer and press ENTER");
   kelbrit.send("\r");

@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include "console/output_device.h"
+#include "console/printer_questions.h"
 #include "tests/e2e/configured_printers.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/short_deal.h"
@@ -589,7 +591,7 @@ void expectOnPaper(const std::string& copy, const fs::path& pdf, const Paper& pa
 void configurePrinter(const fs::path& configHome, int printer, const std::string& command) {
   fs::create_directories(configHome / "dealer-suite");
   writeFile(configHome / "dealer-suite/printers",
-            "LPT" + std::to_string(printer) + " = " + command + "\n");
+            console::printerName(printer) + " = " + command + "\n");
 }
 
 pty::Launch programIn(const std::string& path, const fs::path& folder, const fs::path& configHome) {
@@ -654,7 +656,7 @@ void printOlvennaSchedule(PtySession& olvenna) {
 
 // Sorvane prints the short deal's analysis on `printer`, from the analysis menu back to it.
 void printSorvaneAnalysis(PtySession& sorvane, const std::string& printer) {
-  answer(sorvane, "1", 12, 25, "Use Printer Number [ 1 - 4 ]:");
+  answer(sorvane, "1", 12, 25, console::printerNumberQuestion());
   answer(sorvane, printer, 12, 25, "Turn on printer and press ENTER");
   sorvane.send("\r");
   ASSERT_TRUE(sorvane.waitForTextAt(12, 29, "   Another Copy   Y/N: ", kCupsWaitMs))

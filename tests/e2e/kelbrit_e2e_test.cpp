@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/printer_questions.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/short_deal.h"
 #include "tests/pty/pty_session.h"
@@ -42,7 +43,7 @@ TEST(KelbritOnATerminal, AShortDealItsSummaryItsPrintoutAndTheWayOut) {
 
   // A printout on printer 1, then no further copy and no other analysis.
   kelbrit.send("y");
-  ASSERT_TRUE(kelbrit.waitForTextAt(12, 25, "Use Printer Number [ 1 - 4 ]:"))
+  ASSERT_TRUE(kelbrit.waitForTextAt(12, 25, console::printerNumberQuestion()))
       << kelbrit.screenText();
   answer(kelbrit, "1", 12, 25, "Turn on printer and press ENTER");
   kelbrit.send("\r");

@@ -10,14 +10,22 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "kelbrit/help.h"
+#include "olvenna/help.h"
+#include "sorvane/help.h"
+#include "tavrik/help.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/program_run.h"
 
 namespace e2e {
 namespace {
 
+// The help texts are the programs' own (each program's help.h), read rather than copied here;
+// what every help must say is checked on its own below.
 struct OptionCase {
   std::string program;
   std::vector<std::string> args;
@@ -26,79 +34,9 @@ struct OptionCase {
   int status;
 };
 
-const std::string kSorvaneHelp =
-    "Usage: sorvane\n"
-    "       sorvane --list [--csv[=raw]] [--verbose] [FOLDER]\n"
-    "       sorvane --printers\n"
-    "The dealership deal worksheet: sale and customer, vehicle, options and costs,\n"
-    "trade-in, tax and financing, a summary of the payment for every loan period, a\n"
-    "printed analysis, and customer files to save a deal and read it back. It runs\n"
-    "full screen on a terminal of at least 80x25.\n"
-    "\n"
-    "Options:\n"
-    "  --list [FOLDER], --list=FOLDER\n"
-    "                 list the deals saved in FOLDER (default: the current folder),\n"
-    "                 one line each, sorted by file name, and end\n"
-    "  --csv          with --list: the deals as CSV for a spreadsheet, every field;\n"
-    "                 a text a spreadsheet would take for a formula begins with '\n"
-    "  --csv=raw      with --list: the CSV with every text as it was saved, byte for\n"
-    "                 byte, control characters too\n"
-    "  --verbose      with --list: name every file left out, and why\n"
-    "  --printers     show where each printer prints and whether it can now, and end\n"
-    "  -h, --help     show this help and end\n"
-    "  -V, --version  show the program's version and end\n"
-    "  --             end the options: what follows is the folder\n"
-    "\n"
-    "The manual page tells the keys, the printers, the customer files, the listing\n"
-    "and the exit statuses: man sorvane\n";
-
-const std::string kKelbritHelp =
-    "Usage: kelbrit\n"
-    "       kelbrit --printers\n"
-    "The vehicle deal worksheet without customer data or files: vehicle, options and\n"
-    "costs, trade-in, tax and financing, a summary of the payment for every loan\n"
-    "period, and a printed analysis. It runs full screen on a terminal of at least\n"
-    "80x25.\n"
-    "\n"
-    "Options:\n"
-    "  --printers     show where each printer prints and whether it can now, and end\n"
-    "  -h, --help     show this help and end\n"
-    "  -V, --version  show the program's version and end\n"
-    "\n"
-    "The manual page tells the keys, the printers and the exit statuses: man kelbrit\n";
-
-const std::string kTavrikHelp =
-    "Usage: tavrik\n"
-    "       tavrik --printers\n"
-    "The loan calculator: amount, yearly rate and term give the monthly payment, the\n"
-    "number of payments, the total repayment and the total cost, on the screen or the\n"
-    "printer, and an amortisation table grouped by years. It runs full screen on a\n"
-    "terminal of at least 80x25.\n"
-    "\n"
-    "Options:\n"
-    "  --printers     show where each printer prints and whether it can now, and end\n"
-    "  -h, --help     show this help and end\n"
-    "  -V, --version  show the program's version and end\n"
-    "\n"
-    "The manual page tells the keys, the printers and the exit statuses: man tavrik\n";
-
-const std::string kOlvennaHelp =
-    "Usage: olvenna\n"
-    "       olvenna --printers\n"
-    "Depreciation schedules of an asset by double declining balance, sum of the\n"
-    "years' digits or straight line, on the screen or the printer. It runs full\n"
-    "screen on a terminal of at least 80x25.\n"
-    "\n"
-    "Options:\n"
-    "  --printers     show where each printer prints and whether it can now, and end\n"
-    "  -h, --help     show this help and end\n"
-    "  -V, --version  show the program's version and end\n"
-    "\n"
-    "The manual page tells the keys, the printers and the exit statuses: man olvenna\n";
-
 const std::vector<OptionCase>& optionCases() {
   static const std::vector<OptionCase> cases = {
-      {"sorvane", {"--help"}, kSorvaneHelp, "", 0},
+      {"sorvane", {"--help"}, std::string(sorvane::kHelp), "", 0},
       {"sorvane", {"--version"}, "sorvane (dealer-suite) 0.1.0\n", "", 0},
       {"sorvane", {"--frob"}, "", "sorvane: unknown option '--frob'; see 'sorvane --help'\n", 2},
       {"sorvane",
@@ -106,7 +44,7 @@ const std::vector<OptionCase>& optionCases() {
        "",
        "sorvane: unexpected argument 'DEAL07'; see 'sorvane --help'\n",
        2},
-      {"sorvane", {"-h"}, kSorvaneHelp, "", 0},
+      {"sorvane", {"-h"}, std::string(sorvane::kHelp), "", 0},
       {"sorvane", {"-V"}, "sorvane (dealer-suite) 0.1.0\n", "", 0},
       {"sorvane",
        {"--version", "now"},
@@ -149,7 +87,7 @@ const std::vector<OptionCase>& optionCases() {
        "",
        "sorvane: '--help' stands alone, not with '--list'; see 'sorvane --help'\n",
        2},
-      {"kelbrit", {"--help"}, kKelbritHelp, "", 0},
+      {"kelbrit", {"--help"}, std::string(kelbrit::kHelp), "", 0},
       {"kelbrit", {"--version"}, "kelbrit (dealer-suite) 0.1.0\n", "", 0},
       {"kelbrit", {"--list"}, "", "kelbrit: unknown option '--list'; see 'kelbrit --help'\n", 2},
       {"kelbrit", {"deal"}, "", "kelbrit: unexpected argument 'deal'; see 'kelbrit --help'\n", 2},
@@ -163,9 +101,9 @@ const std::vector<OptionCase>& optionCases() {
        "",
        "kelbrit: unexpected argument '?[2J?]0;title?'; see 'kelbrit --help'\n",
        2},
-      {"kelbrit", {"-h"}, kKelbritHelp, "", 0},
+      {"kelbrit", {"-h"}, std::string(kelbrit::kHelp), "", 0},
       {"kelbrit", {"--", "-h"}, "", "kelbrit: unexpected argument '-h'; see 'kelbrit --help'\n", 2},
-      {"tavrik", {"--help"}, kTavrikHelp, "", 0},
+      {"tavrik", {"--help"}, std::string(tavrik::kHelp), "", 0},
       {"tavrik", {"--version"}, "tavrik (dealer-suite) 0.1.0\n", "", 0},
       {"tavrik", {"-v"}, "", "tavrik: unknown option '-v'; see 'tavrik --help'\n", 2},
       {"tavrik",
@@ -174,7 +112,7 @@ const std::vector<OptionCase>& optionCases() {
        "tavrik: '--help' stands alone, not with '1000'; see 'tavrik --help'\n",
        2},
       {"tavrik", {"-V"}, "tavrik (dealer-suite) 0.1.0\n", "", 0},
-      {"olvenna", {"--help"}, kOlvennaHelp, "", 0},
+      {"olvenna", {"--help"}, std::string(olvenna::kHelp), "", 0},
       {"olvenna", {"--version"}, "olvenna (dealer-suite) 0.1.0\n", "", 0},
       {"olvenna",
        {"--schedule"},
@@ -239,6 +177,24 @@ TEST(ProgramOptions, AreAnsweredWithoutATerminal) {
 
 TEST(ProgramOptions, AreAnsweredInATerminalWithoutTakingIt) {
   for (const OptionCase& c : optionCases()) expectAnswerInTerminal(c);
+}
+
+TEST(ProgramOptions, EveryHelpNamesItsUsageTheSharedOptionsAndItsManualPage) {
+  const std::vector<std::pair<std::string, std::string_view>> helps = {{"sorvane", sorvane::kHelp},
+                                                                       {"kelbrit", kelbrit::kHelp},
+                                                                       {"tavrik", tavrik::kHelp},
+                                                                       {"olvenna", olvenna::kHelp}};
+  for (const auto& [program, help] : helps) {
+    SCOPED_TRACE(program);
+    EXPECT_TRUE(help.starts_with("Usage: " + program + "\n")) << help;
+    for (const std::string& said :
+         {"       " + program + " --printers\n", std::string("  --printers     "),
+          std::string("  -h, --help     "), std::string("  -V, --version  "),
+          ": man " + program + "\n"}) {
+      EXPECT_NE(help.find(said), std::string_view::npos) << said;
+    }
+    EXPECT_TRUE(help.ends_with(": man " + program + "\n")) << help;
+  }
 }
 
 TEST(ProgramOptions, EveryLineOfTheHelpFits80Columns) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "console/binding.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/program_run.h"
 #include "tests/pty/pty_session.h"
@@ -111,7 +112,7 @@ struct Listing {
 
 TEST(PrintersOption, ShowsEachPrinterFromTheUsersFileOrTheDefault) {
   const auto spool = [](const Desk& desk, int printer) {
-    return "spool file " + (desk.folder() / ("LPT" + std::to_string(printer) + ".PRN")).string() +
+    return "spool file " + (desk.folder() / console::spoolFileName(printer)).string() +
            " (default)\n";
   };
   const std::vector<Listing> cases = {

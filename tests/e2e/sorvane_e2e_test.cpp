@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "console/printer_questions.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/short_deal.h"
 #include "tests/pty/pty_session.h"
@@ -79,7 +80,7 @@ TEST(SorvaneOnATerminal, ANewCustomerPrintedSavedAndRetrievedInASecondStart) {
     openAnalysisMenu(sorvane);
 
     // Print on printer 1: the customer's head, then the deal.
-    answer(sorvane, "1", 12, 25, "Use Printer Number [ 1 - 4 ]:");
+    answer(sorvane, "1", 12, 25, console::printerNumberQuestion());
     answer(sorvane, "1", 12, 25, "Turn on printer and press ENTER");
     sorvane.send("\r");
     ASSERT_TRUE(sorvane.waitForTextAt(12, 29, "   Another Copy   Y/N: ")) << sorvane.screenText();

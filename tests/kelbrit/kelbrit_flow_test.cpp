@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/output_device.h"
 #include "console/program.h"
 #include "console/screen.h"
 #include "kelbrit/kelbrit.h"
@@ -143,7 +144,8 @@ TEST_F(KelbritFlowTest,
 }
 
 TEST_F(KelbritFlowTest, APrinterNumberOutOfRangeIsAskedAgain) {
-  runUntilTheScriptEnds(kShortDeal + "y5\r0\r2.5\r3\r\rn");
+  const std::string afterTheLast = std::to_string(console::Device::kPrinters + 1);
+  runUntilTheScriptEnds(kShortDeal + "y" + afterTheLast + "\r0\r2.5\r3\r\rn");
   EXPECT_EQ(copies(3).size(), 1U);
   EXPECT_TRUE(binding.printed(2).empty());
 }

@@ -284,7 +284,8 @@ void expectEnterBox(const Frame& frame) {
 
 TEST(OlvennaScreenTables, DecliningBalanceEndingAtTheSalvageValue) {
   OlvennaRun olvenna;
-  const ProgramEnd end = olvenna.run(std::string(kBanner) + "1\r10000\r1000\r5\rs\r4\r");
+  const ProgramEnd end =
+      olvenna.run(std::string(kBanner) + "1\r10000\r1000\r5\rs\r" + kLeaveAtMenu);
   EXPECT_EQ(end.status, 0);
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 1U);
@@ -312,7 +313,7 @@ TEST(OlvennaScreenTables, DecliningBalanceEndingAtTheSalvageValue) {
 
 TEST(OlvennaScreenTables, DecliningBalanceEndingWithTheLifeWritesTheEndingBookValue) {
   OlvennaRun olvenna;
-  olvenna.run(std::string(kBanner) + "1\r10000\r0\r5\rs\r4\r");
+  olvenna.run(std::string(kBanner) + "1\r10000\r0\r5\rs\r" + kLeaveAtMenu);
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 1U);
   const Frame& frame = pauses[0];
@@ -325,7 +326,8 @@ TEST(OlvennaScreenTables, DecliningBalanceEndingWithTheLifeWritesTheEndingBookVa
 
 TEST(OlvennaScreenTables, StraightLineOfTwentyYearsPagesAfterSixteenRows) {
   OlvennaRun olvenna;
-  const ProgramEnd end = olvenna.run(std::string(kBanner) + "3\r20000\r20\r2001\rs\r\r4\r");
+  const ProgramEnd end =
+      olvenna.run(std::string(kBanner) + "3\r20000\r20\r2001\rs\r\r" + kLeaveAtMenu);
   EXPECT_EQ(end.status, 0);
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 2U);
@@ -357,7 +359,7 @@ TEST(OlvennaScreenTables, StraightLineOfTwentyYearsPagesAfterSixteenRows) {
 
 TEST(OlvennaScreenTables, SumOfDigitsOfSixteenYearsFitsOnePage) {
   OlvennaRun olvenna;
-  olvenna.run(std::string(kBanner) + "2\r13600\r0\r16\r1990\rs\r4\r");
+  olvenna.run(std::string(kBanner) + "2\r13600\r0\r16\r1990\rs\r" + kLeaveAtMenu);
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 1U);
   const Frame& frame = pauses[0];
@@ -376,7 +378,7 @@ TEST(OlvennaScreenTables, SumOfDigitsOfSixteenYearsFitsOnePage) {
 TEST(OlvennaScreenTables, DecliningBalanceOfSixteenRowsPausesAfterItsSixteenth) {
   // 100000 at 10 % a year first falls below a salvage of 19000 in year 16 of 20.
   OlvennaRun olvenna;
-  olvenna.run(std::string(kBanner) + "1\r100000\r19000\r20\rs\r\r4\r");
+  olvenna.run(std::string(kBanner) + "1\r100000\r19000\r20\rs\r\r" + kLeaveAtMenu);
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 2U);
   const Frame& first = pauses[0];
@@ -398,7 +400,7 @@ TEST(OlvennaScreenTables, DecliningBalanceOfSixteenRowsPausesAfterItsSixteenth) 
 TEST(OlvennaScreenTables, EndingBookValueStandsAloneAfterTheSixteenthRowsPause) {
   // 100000 over 16 years at 12.5 % never reaches a salvage of 0 before the last year.
   OlvennaRun olvenna;
-  olvenna.run(std::string(kBanner) + "1\r100000\r0\r16\rs\r\r4\r");
+  olvenna.run(std::string(kBanner) + "1\r100000\r0\r16\rs\r\r" + kLeaveAtMenu);
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 2U);
   EXPECT_EQ(trimmedRow(pauses[0], 4), decliningRow(" 1", "$  100000.00", "$  100000.00",
@@ -418,7 +420,7 @@ TEST(OlvennaScreenTables, EndingBookValueStandsAloneAfterTheSixteenthRowsPause) 
 
 TEST(OlvennaScreenTables, YearNumbersInThePlainNumberForm) {
   OlvennaRun olvenna;
-  olvenna.run(std::string(kBanner) + "3\r750\r1\r1990\rs\r1\r750\r0\r1\rs\r4\r");
+  olvenna.run(std::string(kBanner) + "3\r750\r1\r1990\rs\r1\r750\r0\r1\rs\r" + kLeaveAtMenu);
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 2U);
   // « 1990 » from column 1, the amount from column 30.
@@ -429,7 +431,8 @@ TEST(OlvennaScreenTables, YearNumbersInThePlainNumberForm) {
 
 TEST(OlvennaScreenTables, AmountsOfAHundredMillionOrMoreOverflowThePicture) {
   OlvennaRun olvenna;
-  olvenna.run(std::string(kBanner) + "3\r200000000\r2\r2000\rs\r1\r1000000000\r0\r2\rs\r4\r");
+  olvenna.run(std::string(kBanner) + "3\r200000000\r2\r2000\rs\r1\r1000000000\r0\r2\rs\r" +
+              kLeaveAtMenu);
   const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
   ASSERT_EQ(pauses.size(), 2U);
   EXPECT_EQ(trimmedRow(pauses[0], 3), calendarRow(" 2000", "$%100000000.00", "$%100000000.00"));
@@ -443,7 +446,7 @@ TEST(OlvennaScreenTables, AmountsOfAHundredMillionOrMoreOverflowThePicture) {
 
 TEST(OlvennaScreenTables, EverySchedulePassesThroughTheOutputQuestionAgain) {
   OlvennaRun olvenna;
-  olvenna.run(std::string(kBanner) + "3\r100\r1\r2000\rx\rs\r3\r100\r1\r2000\rS\r4\r");
+  olvenna.run(std::string(kBanner) + "3\r100\r1\r2000\rx\rs\r3\r100\r1\r2000\rS\r" + kLeaveAtMenu);
   int outputQuestions = 0;
   const std::vector<Frame>& waits = olvenna.terminal.framesAtWaits();
   for (std::size_t i = 0; i < waits.size(); ++i) {

@@ -2,6 +2,7 @@
 // key, and a fake printer.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "olvenna/olvenna.h"
@@ -13,6 +14,9 @@ namespace olvenna::testing {
 using test_support::enterPauses;
 using test_support::placed;
 using test_support::trimmedRow;
+
+// The keys that leave the program at its menu: the exit entry's number, then ENTER.
+inline const std::string kLeaveAtMenu = std::to_string(exitEntry()) + "\r";
 
 struct OlvennaRun : test_support::ScriptedRun {
   OlvennaRun() { terminal.recordWaits(); }

@@ -49,7 +49,7 @@ void expectPrinterClosed(const FakeBinding& binding) {
 TEST(OlvennaPrinter, DecliningBalanceWithItsEndingBookValue) {
   OlvennaRun olvenna;
   const ProgramEnd end =
-      olvenna.run(std::string(kBanner) + "1\r1000\r0\r3\r" + kPrinterReady + "\r4\r");
+      olvenna.run(std::string(kBanner) + "1\r1000\r0\r3\r" + kPrinterReady + "\r" + kLeaveAtMenu);
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(olvenna.binding.printed(1),
             "                        BEGINING       TOTAL          ENDING         YEAR\r\n"
@@ -67,7 +67,8 @@ TEST(OlvennaPrinter, DecliningBalanceWithItsEndingBookValue) {
 
 TEST(OlvennaPrinter, SumOfYearsDigits) {
   OlvennaRun olvenna;
-  olvenna.run(std::string(kBanner) + "2\r10000\r1000\r4\r1990\r" + kPrinterReady + "\r4\r");
+  olvenna.run(std::string(kBanner) + "2\r10000\r1000\r4\r1990\r" + kPrinterReady + "\r" +
+              kLeaveAtMenu);
   EXPECT_EQ(olvenna.binding.printed(1),
             "YEAR                          DEPRECIATION                 VALUE at YEAR END\r\n"
             "\r\n"
@@ -82,7 +83,7 @@ TEST(OlvennaPrinter, SumOfYearsDigits) {
 
 TEST(OlvennaPrinter, StraightLine) {
   OlvennaRun olvenna;
-  olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r4\r");
+  olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r" + kLeaveAtMenu);
   EXPECT_EQ(olvenna.binding.printed(1), kStraightLine10000Over4Years);
   expectPrinterClosed(olvenna.binding);
   expectScreenEmptyAtTheFinalPause(olvenna.terminal);
@@ -90,7 +91,7 @@ TEST(OlvennaPrinter, StraightLine) {
 
 TEST(OlvennaPrinter, StraightLineOfNoRowsPrintsTheHeadingsAndTheFormFeed) {
   OlvennaRun olvenna;
-  olvenna.run(std::string(kBanner) + "3\r0\r4\r1990\r" + kPrinterReady + "\r4\r");
+  olvenna.run(std::string(kBanner) + "3\r0\r4\r1990\r" + kPrinterReady + "\r" + kLeaveAtMenu);
   EXPECT_EQ(olvenna.binding.printed(1),
             "YEAR                         DEPRECIATION                  REMAINING VALUE\r\n"
             "\r\n"
@@ -99,7 +100,7 @@ TEST(OlvennaPrinter, StraightLineOfNoRowsPrintsTheHeadingsAndTheFormFeed) {
 
 TEST(OlvennaPrinter, TwentyRowsWithoutPaging) {
   OlvennaRun olvenna;
-  olvenna.run(std::string(kBanner) + "3\r20000\r20\r2001\r" + kPrinterReady + "\r4\r");
+  olvenna.run(std::string(kBanner) + "3\r20000\r20\r2001\r" + kPrinterReady + "\r" + kLeaveAtMenu);
   const std::string printed = olvenna.binding.printed(1);
   // Headings once, 20 rows, the form feed.
   EXPECT_EQ(printed.substr(0, 78),
@@ -130,7 +131,7 @@ TEST(OlvennaPrinter, EitherCaseOfTheOutputKeyDecidesThePaging) {
     // Printer: ENTER at the ready screen, then at the final pause. Screen: ENTER after row 16,
     // then at the final pause.
     const ProgramEnd end =
-        olvenna.run(std::string(kBanner) + "3\r20000\r20\r2001\r" + c.key + "\r\r4\r");
+        olvenna.run(std::string(kBanner) + "3\r20000\r20\r2001\r" + c.key + "\r\r" + kLeaveAtMenu);
     EXPECT_EQ(end.status, 0);
     const std::vector<Frame> pauses = enterPauses(olvenna.terminal);
     if (c.printer) {
@@ -168,8 +169,8 @@ TEST(OlvennaPrinter, OutOfPaperInTheMiddleSendsOnlyTheFailedStepAgain) {
   olvenna.binding.failPrinterWrite(
       kSecondRowValueWrite, {console::ErrorNumber::OutOfPaper, console::ErrorNumber::DeviceFault});
   // ENTER at each of the two recovery messages.
-  const ProgramEnd end =
-      olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r\r" + "\r4\r");
+  const ProgramEnd end = olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady +
+                                     "\r\r" + "\r" + kLeaveAtMenu);
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(olvenna.binding.printed(1), kStraightLine10000Over4Years);
 
@@ -200,7 +201,9 @@ TEST(OlvennaPrinter, OutOfPaperInTheMiddleSendsOnlyTheFailedStepAgain) {
   // later wait (the final pause box, the menu) shows what it shows there.
   OlvennaRun clean;
   EXPECT_EQ(
-      clean.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r4\r").status, 0);
+      clean.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r" + kLeaveAtMenu)
+          .status,
+      0);
   test_support::expectSameWaitsAfter(waits, firstMessage, 2, clean.terminal.framesAtWaits());
   expectPrinterClosed(olvenna.binding);
 }
@@ -208,7 +211,8 @@ TEST(OlvennaPrinter, OutOfPaperInTheMiddleSendsOnlyTheFailedStepAgain) {
 TEST(OlvennaPrinter, APrinterNotReadyAtTheOpenIsWaitedFor) {
   OlvennaRun olvenna;
   olvenna.binding.failPrinterOpen(1, console::ErrorNumber::DeviceTimeout);
-  olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r" + "\r4\r");
+  olvenna.run(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r" + "\r" +
+              kLeaveAtMenu);
   EXPECT_EQ(olvenna.binding.printed(1), kStraightLine10000Over4Years);
   EXPECT_EQ(olvenna.binding.printerCloses(), 1);
   EXPECT_FALSE(olvenna.binding.printerIsOpen());
@@ -242,7 +246,7 @@ TEST(OlvennaWithAPrintCommand, TheTableIsOneJob) {
   test_support::ScriptedTerminal terminal;
   console::Console console(terminal);
   console::Channel channel(console, *binding, console::TreatedErrors::PrinterErrors);
-  terminal.type(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r4\r");
+  terminal.type(std::string(kBanner) + "3\r10000\r4\r1990\r" + kPrinterReady + "\r" + kLeaveAtMenu);
 
   EXPECT_EQ(console::runFlow(console, [&] { runOlvenna(console, channel); }).status, 0);
   EXPECT_EQ(test_support::contentOf(dir / "runs"), "run\n");

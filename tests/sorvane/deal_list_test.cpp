@@ -22,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "console/binding.h"
 #include "console/command_line.h"
 #include "console/open_file.h"
 #include "sorvane/customer_file_format.h"
@@ -425,10 +426,13 @@ TEST_F(SavedDeals, TemporaryFilesOfSavesHiddenFilesAndSpoolFilesAreLeftOutByThei
   writeContent(dir / "deals/.bashrc", "alias ll='ls -l'\n");
   writeContent(dir / "deals/LPT1.PRN", "ANALYSIS OF DEAL\r\n");
   writeContent(dir / "deals/LPT2.PRN", testing::kNoTradeInFile);
-  writeContent(dir / "deals/LPT5.PRN", testing::kNoTradeInFile);
-  const std::string lpt5 =
-      "LPT5.PRN                         1990 Wren C~    8925.00    8925.00  12.5%   1-3\n";
-  const std::string listing = std::string(kHeader) + kAshbyLine + kNgLine + lpt5 + kOharaLine;
+  // The spool file name of the number after the last printer is a deal like any other.
+  const std::string afterTheLast = console::spoolFileName(console::Device::kPrinters + 1);
+  writeContent(dir / ("deals/" + afterTheLast), testing::kNoTradeInFile);
+  const std::string afterTheLastLine = afterTheLast + std::string(33 - afterTheLast.size(), ' ') +
+                                       "1990 Wren C~    8925.00    8925.00  12.5%   1-3\n";
+  const std::string listing =
+      std::string(kHeader) + kAshbyLine + kNgLine + afterTheLastLine + kOharaLine;
   const console::CommandOutput listed = answerListCommand(std::vector<std::string>{deals()});
   EXPECT_EQ(listed.out, listing);
   EXPECT_EQ(listed.err, kLeftOut);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/printer_questions.h"
 #include "console/program.h"
 #include "printed_head.h"
 #include "sorvane/sorvane.h"
@@ -225,7 +226,7 @@ bool showsTitle(const Frame& frame, int column, std::string_view title) {
   return trimmedRow(frame, 2) == placed({{1, "\u2551"}, {column, title}, {80, "\u2551"}});
 }
 bool asksPrinterNumber(const Frame& frame) {
-  return trimmedRow(frame, 12) == questionBoxRow("Use Printer Number [ 1 - 4 ]:");
+  return trimmedRow(frame, 12) == questionBoxRow(console::printerNumberQuestion());
 }
 bool asksToTurnOnPrinter(const Frame& frame) {
   return trimmedRow(frame, 12) == questionBoxRow("Turn on printer and press ENTER");

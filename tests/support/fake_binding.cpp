@@ -82,7 +82,7 @@ std::vector<std::string> FakeBinding::fileOpenNames() const {
 }
 
 ErrorNumber FakeBinding::openPrinter(int printer) {
-  EXPECT_TRUE(printer >= 1 && printer <= 4) << "printer " << printer;
+  EXPECT_TRUE(Device::printer(printer).isPrinter()) << "printer " << printer;
   EXPECT_EQ(openPrinter_, 0) << "a printer opened while LPT" << openPrinter_ << ": is open";
   EXPECT_FALSE(openFile_.has_value())
       << "a printer opened while the file " << *openFile_ << " is open";

@@ -31,7 +31,7 @@ class FakeBinding final : public DeviceBinding {
   enum class Operation { OpenPrinter, WritePrinter, OpenFile, WriteFile, ReadFile, CloseFile };
   struct Attempt {
     Operation operation;
-    std::string target;                     // "LPT1:".."LPT4:" or the file name
+    std::string target;                     // a printer's device name ("LPT1:") or the file name
     std::string bytes;                      // what a write tried to send, the line a read gave
     ErrorNumber error = ErrorNumber::None;  // None when it went through
   };
