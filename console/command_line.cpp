@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "console/exit_status.h"
-#include "console/internal/system_io.h"
+#include "console/internal/devices/system_io.h"
 #include "console/suite_version.h"
 #include "console/utf8.h"
 

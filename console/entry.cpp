@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "console/answer_conversion.h"
-#include "console/internal/line_editor.h"
+#include "console/internal/tty/line_editor.h"
 
 namespace console {
 

@@ -1,6 +1,6 @@
 // Prompted entry (a question, an answer line edited at the cursor, its conversion and the redo
 // path) and key answers (awaitKey, the ENTER pause). The conversions are in
-// console/answer_conversion.h, the line editor in console/internal/line_editor.h.
+// console/answer_conversion.h, the line editor in console/internal/tty/line_editor.h.
 #pragma once
 
 #include <functional>

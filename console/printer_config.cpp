@@ -11,8 +11,8 @@
 #include <cstring>
 #include <variant>
 
-#include "console/internal/owned_links.h"
-#include "console/internal/system_io.h"
+#include "console/internal/devices/owned_links.h"
+#include "console/internal/devices/system_io.h"
 #include "console/open_file.h"
 #include "console/suite_version.h"
 #include "console/utf8.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "console/exit_status.h"
-#include "console/internal/print_command.h"
+#include "console/internal/devices/print_command.h"
 #include "console/utf8.h"
 
 namespace console {

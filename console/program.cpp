@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/exit_status.h"
-#include "console/internal/posix_terminal.h"
+#include "console/internal/tty/posix_terminal.h"
 #include "console/printer_config.h"
 #include "console/utf8.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/internal/line_editor.h"
+#include "console/internal/tty/line_editor.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
 

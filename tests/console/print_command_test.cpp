@@ -3,7 +3,7 @@
 // recovered like a printer that is not ready, the copy handed again whole and never twice.
 //
 // The commands are small shell scripts the tests write (support/print_job.h).
-#include "console/internal/print_command.h"
+#include "console/internal/devices/print_command.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

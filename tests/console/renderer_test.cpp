@@ -1,4 +1,4 @@
-#include "console/internal/renderer.h"
+#include "console/internal/tty/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "console/internal/terminfo.h"
+#include "console/internal/tty/terminfo.h"
 #include "tests/support/case_printing.h"
 #include "tests/support/emulated_terminal.h"
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "console/internal/spool_printer.h"
+#include "console/internal/devices/spool_printer.h"
 #include "console/numbers.h"
 #include "console/program.h"
 #include "tests/support/devices_fixture.h"

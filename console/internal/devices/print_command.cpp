@@ -1,4 +1,4 @@
-#include "console/internal/print_command.h"
+#include "console/internal/devices/print_command.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <optional>
 
-#include "console/internal/system_io.h"
+#include "console/internal/devices/system_io.h"
 #include "console/open_file.h"
 
 namespace console::internal {

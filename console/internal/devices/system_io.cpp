@@ -1,4 +1,4 @@
-#include "console/internal/system_io.h"
+#include "console/internal/devices/system_io.h"
 
 #include <poll.h>
 #include <signal.h>
