@@ -11,6 +11,7 @@
 #include "console/exit_status.h"
 #include "console/internal/tty/posix_terminal.h"
 #include "console/printer_config.h"
+#include "console/system_binding.h"
 #include "console/utf8.h"
 
 namespace console {

@@ -24,6 +24,7 @@
 #include "console/devices.h"
 #include "console/internal/devices/line_reader.h"
 #include "console/program.h"
+#include "console/system_binding.h"
 #include "tests/support/case_printing.h"
 #include "tests/support/fake_binding.h"
 #include "tests/support/scratch_directory.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/devices.h"
+#include "console/system_binding.h"
 #include "tests/support/error_printing.h"
 #include "tests/support/print_job.h"
 #include "tests/support/scratch_directory.h"

@@ -1,5 +1,7 @@
 // The system's binding of printers and data files to real files: spool files and their locks,
 // data files replaced whole, the lines read back, and the recovery of their failures.
+#include "console/system_binding.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "console/system_binding.h"
 #include "tavrik/amortisation.h"
 #include "tavrik/schedule.h"
 #include "tavrik/tavrik.h"

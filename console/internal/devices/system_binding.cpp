@@ -6,6 +6,8 @@
 // DeviceTimeout, DeviceFault or OutOfPaper, which every program recovers from, so a printer
 // problem never ends a program.
 
+#include "console/system_binding.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>

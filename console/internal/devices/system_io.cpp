@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "console/binding.h"
+#include "console/device_waits.h"
 
 namespace console::internal {
 
