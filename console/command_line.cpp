@@ -224,7 +224,7 @@ std::optional<int> answerCommandLine(const CommandLineProgram& program, int argc
   int status = answer->status;
   const int error = writeOutput(STDOUT_FILENO, answer->out);
   if (error == EPIPE) {
-    // A reader that has gone (`sorvane --list | head -1`) wanted no more: the program ends
+    // A reader that has gone (`PROGRAM --list | head -1`) wanted no more: the program ends
     // without a word, by the closed pipe's signal, as ls and cat do (status 141 in a shell).
     writeOutput(STDERR_FILENO, answer->err);
     endByClosedPipe();
