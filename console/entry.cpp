@@ -59,10 +59,6 @@ NumberEntry enterNumber(Console& console, std::string_view question, bool questi
   }
 }
 
-std::string askText(Console& console, std::string_view question, bool questionMark) {
-  return enterText(console, question, questionMark).text;
-}
-
 std::optional<std::string> askTextOrGiveUp(Console& console, std::string_view question,
                                            bool questionMark,
                                            const std::function<void()>& beforeLineEnd) {

@@ -17,10 +17,10 @@ namespace console {
 
 // Writes the question (and "? " when `questionMark`), reads an answer, ends the line, and asks
 // again through "Redo from start" until the answer converts.
-std::string askText(Console& console, std::string_view question, bool questionMark = false);
 float askNumber(Console& console, std::string_view question, bool questionMark = false);
-// askText where ESC on an empty answer gives the question up: nothing then (the line is ended
-// as after an answer). `beforeLineEnd` runs after each answer line is read, before its line end.
+// A text question as askNumber asks a number, where ESC on an empty answer gives the question
+// up: nothing then (the line is ended as after an answer). `beforeLineEnd` runs after each answer
+// line is read, before its line end.
 std::optional<std::string> askTextOrGiveUp(Console& console, std::string_view question,
                                            bool questionMark = false,
                                            const std::function<void()>& beforeLineEnd = {});

@@ -18,6 +18,7 @@
 #include "console/utf8.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/text_question.h"
 
 using namespace test_support;
 

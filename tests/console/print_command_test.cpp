@@ -20,6 +20,7 @@
 #include "console/devices.h"
 #include "console/system_binding.h"
 #include "tests/support/error_printing.h"
+#include "tests/support/print_command_error.h"
 #include "tests/support/print_job.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_text.h"

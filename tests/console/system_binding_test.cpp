@@ -332,7 +332,7 @@ TEST(SystemBinding, AFileSizeLimitDuringAPrintoutIsRecoveredAndThePrintoutSpoole
     ASSERT_EQ(keys.framesAtEnters().size(), 1U);
     EXPECT_EQ(rowText(keys.framesAtEnters()[0], 1, 1, 80),
               "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
-    EXPECT_EQ(console.rowText(1), blanks(80));
+    EXPECT_EQ(rowText(console, 1), blanks(80));
     EXPECT_EQ(contentOf(dir / "LPT1.PRN"), "Please print this whole line\r\nand this one too\r\n");
     std::vector<std::string> entries;
     for (const auto& entry : fs::directory_iterator(dir.path()))
@@ -368,7 +368,7 @@ TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
 
   ASSERT_EQ(keys.framesAtEnters().size(), 1U);
   EXPECT_EQ(rowText(keys.framesAtEnters()[0], 13, 1, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
-  EXPECT_EQ(console.rowText(13), blanks(80));
+  EXPECT_EQ(rowText(console, 13), blanks(80));
   EXPECT_EQ(contentOf(dir / "paper"), "Deal Analysis\r\nBase Price\r\n");
   EXPECT_EQ(keys.keysLeft(), 0U);
 }
@@ -550,7 +550,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   ASSERT_EQ(keys.framesAtEnters().size(), 1U);
   EXPECT_EQ(rowText(keys.framesAtEnters()[0], 13, 1, 80),
             "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' '));
-  EXPECT_EQ(console.rowText(13), std::string(80, ' '));
+  EXPECT_EQ(rowText(console, 13), std::string(80, ' '));
   EXPECT_EQ(keys.keysLeft(), 0U);
   // The disk filled in the middle of a step: the device took a part of it.
   EXPECT_EQ(atFault.size(), 4096U);
@@ -717,7 +717,7 @@ TEST(SystemBinding, TwoProgramsOnOnePrinterTakeTurnsAndTheirReportsDoNotInterlea
     EXPECT_EQ(rowText(answered, 13, 1, 80),
               "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' '));
   }
-  EXPECT_EQ(console.rowText(13), std::string(80, ' '));
+  EXPECT_EQ(rowText(console, 13), std::string(80, ' '));
   EXPECT_EQ(contentOf(dir / "LPT1.PRN"),
             "Desk A page 1\r\n\fDesk A page 2\r\n\fDesk B page 1\r\n\f");
 }
@@ -745,8 +745,8 @@ TEST(SystemBinding, ADataFileThatCannotBeOpenedEndsTheProgramThroughTheChannel) 
       channel.openFile(c.name, FileMode::Write);
     });
     EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(console.rowText(2).substr(0, c.report.size()), c.report);
-    EXPECT_EQ(console.rowText(3).substr(0, 31), "Hit any key to return to system");
+    EXPECT_EQ(rowText(console, 2).substr(0, c.report.size()), c.report);
+    EXPECT_EQ(rowText(console, 3).substr(0, 31), "Hit any key to return to system");
   }
 }
 
@@ -765,7 +765,7 @@ TEST(SystemBinding, AMissingFileToReadAsksForANewName) {
   EXPECT_TRUE(channel.atEndOfFile());
   ASSERT_EQ(keys.framesAtEnters().size(), 1U);
   EXPECT_EQ(rowText(keys.framesAtEnters()[0], 1, 1, 37), "FILE NOT FOUND. NEW FILE NAME? DEAL08");
-  EXPECT_EQ(console.rowText(1), std::string(80, ' '));
+  EXPECT_EQ(rowText(console, 1), std::string(80, ' '));
 }
 
 }  // namespace

@@ -423,11 +423,6 @@ QueryOutcome runQueryCommand(const std::vector<std::string>& words, int timeoutM
   return query;
 }
 
-ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input,
-                            int timeoutMs) {
-  return runPrintCommandTelling(words, input, timeoutMs).error;
-}
-
 ErrorNumber CommandPrinter::handCopy() {
   if (copy_.empty()) return ErrorNumber::None;
   PrintOutcome outcome = runPrintCommandTelling(words_, handedCopy(copy_), timeoutMs_, watch_);
