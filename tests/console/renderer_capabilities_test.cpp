@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "console/internal/tty/renderer.h"
 #include "console/internal/tty/terminfo.h"
 #include "renderer_frames.h"
 #include "tests/support/case_printing.h"
-#include "tests/support/emulated_terminal.h"
 
 using namespace test_support;
 
@@ -20,7 +18,6 @@ namespace {
 using test_support::PrintTo;
 
 using namespace console::internal;
-using namespace console::renderer_test;
 
 // --- what the terminal's capabilities save ---
 

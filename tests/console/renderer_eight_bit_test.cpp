@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
-#include <vector>
 
 #include "console/internal/tty/renderer.h"
-#include "console/internal/tty/terminfo.h"
 #include "renderer_frames.h"
 #include "tests/support/case_printing.h"
-#include "tests/support/emulated_terminal.h"
 
 using namespace test_support;
 
@@ -20,7 +16,6 @@ namespace {
 using test_support::PrintTo;
 
 using namespace console::internal;
-using namespace console::renderer_test;
 
 // --- a locale that is not UTF-8 ---
 

@@ -20,7 +20,6 @@ namespace {
 using test_support::PrintTo;
 
 using namespace console::internal;
-using namespace console::renderer_test;
 
 // --- on a terminal emulator ---
 

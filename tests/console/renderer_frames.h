@@ -1,4 +1,5 @@
-// What the renderer's tests share: frames to draw and the bytes a whole screen costs.
+// What the renderer's tests share: frames to draw and the bytes a whole screen costs (and
+// `repeat`, from the devices' fixture).
 #pragma once
 
 #include <cstdint>
@@ -6,10 +7,12 @@
 #include <string_view>
 
 #include "console/internal/tty/renderer.h"
-#include "console/internal/tty/terminfo.h"
+#include "tests/support/devices_fixture.h"
 
-namespace console::renderer_test {
+namespace test_support {
 
+using console::Cell;
+using console::Frame;
 using console::internal::TerminalCapabilities;
 
 inline Frame blankFrame(std::uint8_t foreground = 7, std::uint8_t background = 0) {
@@ -21,12 +24,6 @@ inline Frame blankFrame(std::uint8_t foreground = 7, std::uint8_t background = 0
 inline void put(Frame& frame, int row, int column, std::u32string_view text,
                 std::uint8_t foreground, std::uint8_t background) {
   for (char32_t ch : text) frame.at(row, column++) = Cell{ch, foreground, background};
-}
-
-inline std::string repeat(std::string_view text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
 }
 
 inline const std::string kBlankRow(80, ' ');
@@ -57,4 +54,4 @@ inline Frame bannerFrame() {
 inline const std::string kTopLeft = "\u2554", kHorizontal = "\u2550", kTopRight = "\u2557",
                          kVertical = "\u2551", kBottomLeft = "\u255a", kBottomRight = "\u255d";
 
-}  // namespace console::renderer_test
+}  // namespace test_support
