@@ -9,7 +9,7 @@
 
 #include "console/binding.h"
 #include "console/device_waits.h"
-#include "console/printer_config.h"
+#include "console/printer_commands.h"
 
 namespace console {
 
