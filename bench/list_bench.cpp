@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "console/binding.h"
+#include "console/system_binding.h"
 #include "sorvane/customer_file_format.h"
 #include "tests/pty/pty_session.h"
 #include "tests/support/numbered_deal_file.h"

@@ -10,7 +10,8 @@
 # exports only its own folder's headers, so the build keeps the layers apart: a program sees the
 # console's and deal/'s public headers, deal/ the console's, the console none of the others, and
 # nothing outside the console sees console/internal/ (its tests reach it through
-# `console_internals`).
+# `console_internals`). Inside the console, the two rooms of console/internal/ (tty/ and devices/)
+# are compiled apart, so neither sees the other's headers (console/CMakeLists.txt).
 
 # Options every target of the suite is built with: C++20, exact floating point, warnings.
 function(suite_target_options target)
@@ -64,13 +65,18 @@ function(suite_folder_sources out)
 endfunction()
 
 # An include folder in the build holding links to the headers of the source folder `folder`
-# alone (not its subfolders), under their folder's name: <build>/include/<tree>/<folder>/*.h.
-# Its path is left in `out`.
+# alone (not its subfolders), under their folder's name: <build>/include/<tree>/<folder>/*.h;
+# with HEADERS, to the headers named there only. Its path is left in `out`.
 function(suite_header_tree out tree folder)
+  cmake_parse_arguments(PARSE_ARGV 3 tree "" "" "HEADERS")
   set(root ${CMAKE_BINARY_DIR}/include/${tree})
   file(REMOVE_RECURSE ${root})
   file(MAKE_DIRECTORY ${root}/${folder})
-  file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  if(tree_HEADERS)
+    list(TRANSFORM tree_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/${folder}/ OUTPUT_VARIABLE headers)
+  else()
+    file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  endif()
   foreach(header IN LISTS headers)
     get_filename_component(header_name ${header} NAME)
     file(CREATE_LINK ${header} ${root}/${folder}/${header_name} SYMBOLIC)

@@ -4,15 +4,14 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/data_file_form.h"
+#include "console/device_waits.h"
 #include "console/errors.h"
-#include "console/printer_config.h"
 
 namespace console {
 
@@ -38,13 +37,6 @@ struct DataFileLines {
   std::vector<std::string> lines;
 };
 DataFileLines readDataFileLines(int fd, std::size_t longestLine);
-
-// How often a wait on a device looks at the keyboard and the signals (watchWhileWaiting).
-inline constexpr int kWatchIntervalMs = 200;
-
-// How long a print command may take: to read the copy (without reading anything new), and
-// again to end after the whole copy was handed to it. Then it is stopped.
-inline constexpr int kPrintCommandTimeoutMs = 60000;
 
 // The system side of the devices. Every operation returns None on success or an error.
 // Each write reaches the device when it is made (nothing is held back across calls), so a
@@ -96,33 +88,5 @@ class DeviceBinding {
   // configuration cannot be used, and then keeps the printers as they were.
   virtual std::optional<std::string> reloadPrinters() { return std::nullopt; }
 };
-
-// The binding of this system: "LPTn:" appends to the spool file LPTn.PRN in the current
-// directory (a user links that name to a real printer device), holding an exclusive advisory
-// lock (flock) on it while it is open; data files by their names.
-std::unique_ptr<DeviceBinding> makeSystemBinding();
-// The same, with the printers that `commands` names handing each copy whole to their print
-// command when the copy is finished (print_command.h); those have no spool file and no lock, as
-// the print system keeps the jobs of several desks apart.
-std::unique_ptr<DeviceBinding> makeSystemBinding(const PrinterCommands& commands);
-// How the printers are read again when the user answers a printer's message: into the commands
-// given, returning the error that makes the configuration unusable.
-using PrinterReload = std::function<std::optional<PrinterConfigError>(PrinterCommands&)>;
-// The same, reading the printers again by `reload` at each printer message's answer.
-std::unique_ptr<DeviceBinding> makeSystemBinding(const PrinterCommands& commands,
-                                                 PrinterReload reload);
-
-// How long a printer may accept nothing before a write reports a timeout (DeviceTimeout).
-inline constexpr int kPrinterTimeoutMs = 15000;
-// The same binding with the spool files, and data file names that are not absolute, taken
-// relative to `directory` instead of the current directory (for tests).
-std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
-                                                 int printerTimeoutMs = kPrinterTimeoutMs);
-// With print commands, which may take `commandTimeoutMs` (for tests).
-std::unique_ptr<DeviceBinding> makeSystemBinding(const std::string& directory,
-                                                 const PrinterCommands& commands,
-                                                 int printerTimeoutMs = kPrinterTimeoutMs,
-                                                 int commandTimeoutMs = kPrintCommandTimeoutMs,
-                                                 PrinterReload reload = {});
 
 }  // namespace console

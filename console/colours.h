@@ -33,12 +33,16 @@ struct Colours {
 };
 
 // Sets of current colours the programs use, named by their colours.
-inline constexpr Colours kYellowOnBlackBlackBorder{colour::kYellow, colour::kBlack, colour::kBlack};
-inline constexpr Colours kYellowOnRed{colour::kYellow, colour::kRed, std::nullopt};
-inline constexpr Colours kYellowOnBlack{colour::kYellow, colour::kBlack, std::nullopt};
-inline constexpr Colours kLightGreyOnBlack{colour::kLightGrey, colour::kBlack, std::nullopt};
-inline constexpr Colours kBrightWhiteOnBlackBlackBorder{colour::kBrightWhite, colour::kBlack,
-                                                        colour::kBlack};
+inline constexpr Colours kYellowOnBlackBlackBorder{
+    .foreground = colour::kYellow, .background = colour::kBlack, .border = colour::kBlack};
+inline constexpr Colours kYellowOnRed{
+    .foreground = colour::kYellow, .background = colour::kRed, .border = std::nullopt};
+inline constexpr Colours kYellowOnBlack{
+    .foreground = colour::kYellow, .background = colour::kBlack, .border = std::nullopt};
+inline constexpr Colours kLightGreyOnBlack{
+    .foreground = colour::kLightGrey, .background = colour::kBlack, .border = std::nullopt};
+inline constexpr Colours kBrightWhiteOnBlackBlackBorder{
+    .foreground = colour::kBrightWhite, .background = colour::kBlack, .border = colour::kBlack};
 
 // --- by role ---
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "console/exit_status.h"
-#include "console/internal/system_io.h"
+#include "console/internal/devices/system_io.h"
 #include "console/suite_version.h"
 #include "console/utf8.h"
 
@@ -22,7 +22,7 @@ int writeOutput(int fd, std::string_view text) {
   return internal::writeAll(fd, text, internal::kNoWait);
 }
 
-// A reader that has gone (`sorvane --list | head -1`) wanted no more: after what is still to
+// A reader that has gone (`PROGRAM --list | head -1`) wanted no more: after what is still to
 // go to standard error (`err`), the process ends without a word by the closed pipe's signal,
 // its default action restored and the signal let through, as ls and cat do (status 141 in a
 // shell).

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "console/answer_conversion.h"
-#include "console/internal/line_editor.h"
+#include "console/internal/tty/line_editor.h"
 
 namespace console {
 
@@ -59,10 +59,6 @@ NumberEntry enterNumber(Console& console, std::string_view question, bool questi
   }
 }
 
-std::string askText(Console& console, std::string_view question, bool questionMark) {
-  return enterText(console, question, questionMark).text;
-}
-
 std::optional<std::string> askTextOrGiveUp(Console& console, std::string_view question,
                                            bool questionMark,
                                            const std::function<void()>& beforeLineEnd) {
@@ -100,7 +96,9 @@ Key awaitKey(Console& console, std::initializer_list<std::string_view> accepted)
 }
 
 void pauseForEnter(Console& console, const std::optional<Colours>& after) {
-  constexpr QuestionBox kEnterPauseBox{20, 28, 25, 29};  // rows 20 to 22, columns 28 to 54
+  // Rows 20 to 22, columns 28 to 54.
+  constexpr QuestionBox kEnterPauseBox{
+      .topRow = 20, .leftColumn = 28, .innerWidth = 25, .textColumn = 29};
   drawRedQuestionBox(console, kEnterPauseBox);
   console.writeText(" Press ENTER to continue ");
   awaitKey(console, {keys::kEnter});

@@ -1,6 +1,6 @@
 // Prompted entry (a question, an answer line edited at the cursor, its conversion and the redo
 // path) and key answers (awaitKey, the ENTER pause). The conversions are in
-// console/answer_conversion.h, the line editor in console/internal/line_editor.h.
+// console/answer_conversion.h, the line editor in console/internal/tty/line_editor.h.
 #pragma once
 
 #include <functional>
@@ -17,10 +17,10 @@ namespace console {
 
 // Writes the question (and "? " when `questionMark`), reads an answer, ends the line, and asks
 // again through "Redo from start" until the answer converts.
-std::string askText(Console& console, std::string_view question, bool questionMark = false);
 float askNumber(Console& console, std::string_view question, bool questionMark = false);
-// askText where ESC on an empty answer gives the question up: nothing then (the line is ended
-// as after an answer). `beforeLineEnd` runs after each answer line is read, before its line end.
+// A text question as askNumber asks a number, where ESC on an empty answer gives the question
+// up: nothing then (the line is ended as after an answer). `beforeLineEnd` runs after each answer
+// line is read, before its line end.
 std::optional<std::string> askTextOrGiveUp(Console& console, std::string_view question,
                                            bool questionMark = false,
                                            const std::function<void()>& beforeLineEnd = {});

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "console/internal/owned_links.h"
+#include "console/internal/devices/owned_links.h"
 
 namespace console {
 

@@ -13,7 +13,7 @@
 
 namespace console {
 
-// The field a question fills: a number (askNumber) or a text (askText).
+// The field a question fills: a number (enterNumber) or a text (enterText).
 using Field = std::variant<float*, std::string*>;
 
 // When an answer that the entry accepted is not taken. An answer that is not taken leaves the

@@ -12,8 +12,8 @@
 #include <optional>
 #include <variant>
 
-#include "console/internal/owned_links.h"
-#include "console/internal/system_io.h"
+#include "console/internal/devices/owned_links.h"
+#include "console/internal/devices/system_io.h"
 #include "console/open_file.h"
 #include "console/suite_version.h"
 #include "console/utf8.h"
@@ -174,34 +174,6 @@ ConfigFileText readConfigFile(const std::string& path) {
 }
 
 }  // namespace
-
-const std::vector<std::string>& PrinterCommands::commandOf(int printer) const {
-  static const std::vector<std::string> kSpoolFile;
-  if (printer < 1 || printer > Device::kPrinters) return kSpoolFile;
-  return commands_[static_cast<std::size_t>(printer - 1)];
-}
-
-void PrinterCommands::setCommand(int printer, std::vector<std::string> words) {
-  setCommand(printer, std::move(words), PrinterOrigin{});
-}
-
-void PrinterCommands::setCommand(int printer, std::vector<std::string> words,
-                                 PrinterOrigin origin) {
-  if (printer < 1 || printer > Device::kPrinters) return;
-  commands_[static_cast<std::size_t>(printer - 1)] = std::move(words);
-  origins_[static_cast<std::size_t>(printer - 1)] = std::move(origin);
-}
-
-const PrinterOrigin& PrinterCommands::originOf(int printer) const {
-  static const PrinterOrigin kDefault;
-  if (printer < 1 || printer > Device::kPrinters) return kDefault;
-  return origins_[static_cast<std::size_t>(printer - 1)];
-}
-
-std::string PrinterConfigError::message() const {
-  if (line == 0) return withControlsShown(file + ": " + reason);
-  return withControlsShown(file + ", line " + std::to_string(line) + ": " + reason);
-}
 
 std::string printerConfigErrorLine(std::string_view program, const PrinterConfigError& error) {
   return std::string(program) + ": " + error.message() + "\n";

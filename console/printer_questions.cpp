@@ -8,7 +8,8 @@ namespace {
 
 // The printer number and printer-ready box: rows 11 to 13, columns 23 to 57, the question from
 // column 25.
-constexpr QuestionBox kPrinterBox{11, 23, 33, 25};
+constexpr QuestionBox kPrinterBox{
+    .topRow = 11, .leftColumn = 23, .innerWidth = 33, .textColumn = 25};
 
 constexpr std::string_view kTurnOnPrinter = "Turn on printer and press ENTER";
 

@@ -31,7 +31,8 @@ enum class PrinterReady {
 void waitPrinterReady(Console& console, PrinterReady form);
 
 // Rows 11 to 13, columns 28 to 52, the question from column 29.
-inline constexpr QuestionBox kAnotherCopyBox{11, 28, 23, 29};
+inline constexpr QuestionBox kAnotherCopyBox{
+    .topRow = 11, .leftColumn = 28, .innerWidth = 23, .textColumn = 29};
 
 // "   Another Copy   Y/N: " on a cleared screen; the first key decides; on yes the printer-ready
 // question (red box) has been answered.

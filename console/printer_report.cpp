@@ -11,7 +11,7 @@
 
 #include "console/binding.h"
 #include "console/exit_status.h"
-#include "console/internal/print_command.h"
+#include "console/internal/devices/print_command.h"
 #include "console/utf8.h"
 
 namespace console {
@@ -128,8 +128,8 @@ struct QueueOptions {
   char server;
   std::string_view valued;
 };
-constexpr QueueOptions kLpOptions{'d', 'h', "dhnoqtHPUim"};
-constexpr QueueOptions kLprOptions{'P', 'H', "PHU#CJTo"};
+constexpr QueueOptions kLpOptions{.queue = 'd', .server = 'h', .valued = "dhnoqtHPUim"};
+constexpr QueueOptions kLprOptions{.queue = 'P', .server = 'H', .valued = "PHU#CJTo"};
 
 // The queue and server that the words of `lp` or `lpr` name ("-d frontdesk", "-dfrontdesk").
 QueueOfCommand queueNamedBy(const std::vector<std::string>& words, const QueueOptions& options) {

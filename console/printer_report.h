@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/command_line.h"
+#include "console/command_options.h"
 #include "console/printer_config.h"
 
 namespace console {

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "console/exit_status.h"
-#include "console/internal/posix_terminal.h"
+#include "console/internal/tty/posix_terminal.h"
 #include "console/printer_config.h"
 #include "console/printer_report.h"
+#include "console/system_binding.h"
 #include "console/utf8.h"
 
 namespace console {

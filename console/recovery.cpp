@@ -18,13 +18,13 @@ struct Treatment {
   bool questionMark = false;
 };
 
-constexpr Treatment kDeviceNotReady{"DEVICE NOT READY. FIX AND PRESS ENTER."};
-constexpr Treatment kFileNotFound{"FILE NOT FOUND. NEW FILE NAME", true};
-constexpr Treatment kBadDisk{"BAD DISK. REPLACE AND PRESS ENTER."};
-constexpr Treatment kDiskFull{"DISK FULL. REPLACE AND PRESS ENTER."};
-constexpr Treatment kBadFileName{"BAD FILE NAME. NEW FILE NAME", true};
-constexpr Treatment kWriteProtected{"DISK WRITE PROTECTED. CHANGE AND PRESS ENTER."};
-constexpr Treatment kDiskNotReady{"DISK NOT READY. FIX AND PRESS ENTER."};
+constexpr Treatment kDeviceNotReady{.message = "DEVICE NOT READY. FIX AND PRESS ENTER."};
+constexpr Treatment kFileNotFound{.message = "FILE NOT FOUND. NEW FILE NAME", .questionMark = true};
+constexpr Treatment kBadDisk{.message = "BAD DISK. REPLACE AND PRESS ENTER."};
+constexpr Treatment kDiskFull{.message = "DISK FULL. REPLACE AND PRESS ENTER."};
+constexpr Treatment kBadFileName{.message = "BAD FILE NAME. NEW FILE NAME", .questionMark = true};
+constexpr Treatment kWriteProtected{.message = "DISK WRITE PROTECTED. CHANGE AND PRESS ENTER."};
+constexpr Treatment kDiskNotReady{.message = "DISK NOT READY. FIX AND PRESS ENTER."};
 
 // What a program does with an error number; nothing for a number it does not treat.
 std::optional<Treatment> treatmentOf(TreatedErrors treated, ErrorNumber number) {

@@ -132,12 +132,6 @@ void Console::present() {
 
 // --- state ---
 
-std::string Console::rowText(int row) const {
-  std::vector<char32_t> text;
-  for (int c = 1; c <= kColumns; ++c) text.push_back(frame_.at(row, c).ch);
-  return encodeUtf8(text);
-}
-
 void Console::putCell(int row, int column, char32_t ch) {
   frame_.at(row, column) =
       Cell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};

@@ -65,8 +65,6 @@ class Console {
   int windowTop() const { return top_; }
   int windowBottom() const { return bottom_; }
   const Cell& cell(int row, int column) const { return frame_.at(row, column); }
-  // The characters of a row as UTF-8, trailing blanks included (80 characters).
-  std::string rowText(int row) const;
   const Frame& frame() const { return frame_; }
   // Puts every cell back as it stood in `before`, characters and colours; the cursor, the
   // current colours, the border and the text window stay as they are.

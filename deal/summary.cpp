@@ -54,10 +54,14 @@ struct LoanColumn {
 
 constexpr auto kMoneyWidth = static_cast<int>(kMoneyPicture.size());
 // The period in the plain form, as wide as that is; the amounts in the money picture.
-constexpr LoanColumn kPeriodColumn{1, 0, "Years", HeadingAlign::Left};
-constexpr LoanColumn kPaymentColumn{20, kMoneyWidth, "Payment", HeadingAlign::Right};
-constexpr LoanColumn kTotalLoanColumn{48, kMoneyWidth, "Total Loan", HeadingAlign::Left};
-constexpr LoanColumn kLoanCostColumn{68, kMoneyWidth, "Loan Cost", HeadingAlign::Left};
+constexpr LoanColumn kPeriodColumn{
+    .place = 1, .width = 0, .heading = "Years", .align = HeadingAlign::Left};
+constexpr LoanColumn kPaymentColumn{
+    .place = 20, .width = kMoneyWidth, .heading = "Payment", .align = HeadingAlign::Right};
+constexpr LoanColumn kTotalLoanColumn{
+    .place = 48, .width = kMoneyWidth, .heading = "Total Loan", .align = HeadingAlign::Left};
+constexpr LoanColumn kLoanCostColumn{
+    .place = 68, .width = kMoneyWidth, .heading = "Loan Cost", .align = HeadingAlign::Left};
 constexpr LoanColumn kLoanColumns[] = {kPeriodColumn, kPaymentColumn, kTotalLoanColumn,
                                        kLoanCostColumn};
 

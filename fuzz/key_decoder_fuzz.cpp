@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/internal/key_decoder.h"
+#include "console/internal/tty/key_decoder.h"
 #include "console/utf8.h"
 #include "fuzz/fuzz_check.h"
 

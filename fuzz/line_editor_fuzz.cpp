@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "console/entry.h"
-#include "console/internal/line_editor.h"
+#include "console/internal/tty/line_editor.h"
 #include "console/utf8.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/text_question.h"
 
 using namespace test_support;
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "console/internal/renderer.h"
+#include "console/internal/tty/renderer.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/emulated_terminal.h"
 

@@ -25,8 +25,12 @@ struct NameQuestion {
   std::string_view prompt;
 };
 
-constexpr NameQuestion kFileNameQuestion{{11, 23, 33, 25}, "Enter File Name: "};
-constexpr NameQuestion kDrivePathQuestion{{11, 5, 69, 7}, "Enter Drive & Path for Data File: "};
+constexpr NameQuestion kFileNameQuestion{
+    .box = {.topRow = 11, .leftColumn = 23, .innerWidth = 33, .textColumn = 25},
+    .prompt = "Enter File Name: "};
+constexpr NameQuestion kDrivePathQuestion{
+    .box = {.topRow = 11, .leftColumn = 5, .innerWidth = 69, .textColumn = 7},
+    .prompt = "Enter Drive & Path for Data File: "};
 
 // Asks until a name is typed; ESC on an empty answer gives the save or the retrieval up.
 std::string askName(console::Console& console, const NameQuestion& question) {

@@ -26,7 +26,8 @@ namespace sorvane {
 // a customer file, and reading stops there instead of holding it all in memory. A save's
 // temporary file is ".<name>.<host>.<process>-<count>.tmp" beside the file it replaces (saves of
 // the first days wrote ".<name>.<process>-<count>.tmp", which is one too).
-inline constexpr console::DataFileForm kCustomerFileForm{64 * 1024, ".", ".tmp"};
+inline constexpr console::DataFileForm kCustomerFileForm{
+    .longestLine = 64 * 1024, .temporaryLead = ".", .temporaryEnd = ".tmp"};
 
 // The lines of the file, in order, without their line ends.
 std::vector<std::string> customerFileLines(const CustomerRecord& customer,

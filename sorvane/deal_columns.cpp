@@ -19,14 +19,14 @@ struct Column {
   bool rightAligned;
 };
 
-constexpr Column kFileNameColumn{10, false};
-constexpr Column kDateColumn{8, false};
-constexpr Column kPurchaserColumn{12, false};
-constexpr Column kVehicleColumn{12, false};
+constexpr Column kFileNameColumn{.width = 10, .rightAligned = false};
+constexpr Column kDateColumn{.width = 8, .rightAligned = false};
+constexpr Column kPurchaserColumn{.width = 12, .rightAligned = false};
+constexpr Column kVehicleColumn{.width = 12, .rightAligned = false};
 // Dollars and cents up to 9999999.99.
-constexpr Column kMoneyColumn{10, true};
-constexpr Column kRateColumn{6, true};
-constexpr Column kYearsColumn{5, true};
+constexpr Column kMoneyColumn{.width = 10, .rightAligned = true};
+constexpr Column kRateColumn{.width = 6, .rightAligned = true};
+constexpr Column kYearsColumn{.width = 5, .rightAligned = true};
 
 // A text cut to the column's width (its last character then "~"), a number whole; padded to the
 // width on the side the column is aligned to.

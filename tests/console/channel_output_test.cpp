@@ -215,7 +215,7 @@ TEST_F(DevicesTest, APrinterStepTakenInPartIsFinishedWithTheRestOnly) {
     ASSERT_EQ(keys.framesAtWaits().size(), c.failures.size());
     for (const Frame& waiting : keys.framesAtWaits())
       EXPECT_EQ(rowText(waiting, 13, 1, 80), "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
-    EXPECT_EQ(screen.rowText(13), blanks(80));
+    EXPECT_EQ(rowText(screen, 13), blanks(80));
     EXPECT_EQ(keys.keysLeft(), 0U);
   }
 }

@@ -40,7 +40,7 @@ class DataFileChannel : public testing::Test {
     terminal.recordEnters();
   }
   std::string row(int r) const {
-    std::string text = console.rowText(r);
+    std::string text = rowText(console, r);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
   // Row 1, where every message here is shown, when the `enter`-th ENTER (from 0) answered it;

@@ -1,7 +1,7 @@
 // Data files written through the system's binding and channel 1: a file is replaced only when
 // its new content is whole (a temporary file beside it, flushed and renamed over it), never
 // lost to a failure, a killed process or a second writer, and no temporary file stays behind.
-#include "console/internal/data_file.h"
+#include "console/internal/devices/data_file.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "console/internal/line_reader.h"
+#include "console/internal/devices/line_reader.h"
 #include "console/program.h"
+#include "console/system_binding.h"
 #include "tests/support/case_printing.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_text.h"

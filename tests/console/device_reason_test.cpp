@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/devices.h"
+#include "console/system_binding.h"
 #include "tests/support/print_job.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_text.h"

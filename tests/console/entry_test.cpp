@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/internal/line_editor.h"
+#include "console/internal/tty/line_editor.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/text_question.h"
 
 using namespace test_support;
 
@@ -246,7 +247,7 @@ TEST_F(EntryTest, PauseForEnterDrawsItsBoxAndRestoresTheColours) {
     terminal.type("a\x1b\r");
     pauseForEnter(console, c.after);
     EXPECT_EQ(terminal.keysLeft(), 0U);
-    EXPECT_EQ(console.rowText(21).substr(0, 27), std::string(27, ' '));  // columns 1..27 untouched
+    EXPECT_EQ(rowText(console, 21).substr(0, 27), std::string(27, ' '));  // columns 1..27 untouched
     EXPECT_EQ(console.cell(21, 29).ch, U' ');
     EXPECT_EQ(cols(21, 29, 53), " Press ENTER to continue ");
     EXPECT_EQ(console.cell(21, 28).ch, U'\u2551');

@@ -74,9 +74,9 @@ TEST_F(DevicesTest, DeviceErrorsTavrikAndOlvennaDoNotTreatEndTheProgramWithTheFa
     EXPECT_EQ(printer.printed(1), "Monthly Payment\r\n");
     EXPECT_EQ(rowText(screen.frame(), 8, 10, 20), blanks(11));  // the line end of the report
     std::string report = c.report;
-    EXPECT_EQ(screen.rowText(9), report + blanks(80 - static_cast<int>(report.size())));
+    EXPECT_EQ(rowText(screen, 9), report + blanks(80 - static_cast<int>(report.size())));
     EXPECT_TRUE(coloured(screen.frame(), 9, 1, static_cast<int>(report.size()), 7, 1));
-    EXPECT_EQ(screen.rowText(10), "Hit any key to return to system" + blanks(49));
+    EXPECT_EQ(rowText(screen, 10), "Hit any key to return to system" + blanks(49));
     EXPECT_EQ(keys.keysLeft(), 0U);  // the key was waited for
     // The recovery was switched off: even a printer error is final now.
     EXPECT_THROW(channel.recovery().recoverDeviceError(ErrorNumber::OutOfPaper, "LPT1:"),

@@ -406,7 +406,7 @@ TEST(FormWalker, ATextTakenAfterARefusalShowsAsItWasTypedAsWhenTakenAtOnce) {
     run.terminal.type("Smith, John\r" + typed + "\r");
     ask(run.console, Question{5, 10, "Name: ", &name});
     EXPECT_EQ(name, first);
-    EXPECT_EQ(run.console.rowText(5), atOnce.console.rowText(5));
+    EXPECT_EQ(rowText(run.console, 5), rowText(atOnce.console, 5));
     EXPECT_EQ(trimmedRow(run.console, 5), row5("Name: " + typed));
     EXPECT_EQ(trimmedRow(run.console, 6), "note 6");
     EXPECT_EQ(trimmedRow(run.console, 7), "note 7");

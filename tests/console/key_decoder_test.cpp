@@ -1,4 +1,4 @@
-#include "console/internal/key_decoder.h"
+#include "console/internal/tty/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,9 @@
 #include <string>
 
 #include "console/devices.h"
-#include "console/internal/data_file.h"
+#include "console/internal/devices/data_file.h"
 #include "console/open_file.h"
+#include "console/system_binding.h"
 #include "tests/support/scratch_directory.h"
 
 using namespace test_support;

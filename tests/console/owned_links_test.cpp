@@ -3,7 +3,7 @@
 // (the last name, a folder of the name, a name inside a link's text), and so is a printers file
 // reached through one. The other user is a number (the links are given to it with lchown), so
 // the tests that need one run as root.
-#include "console/internal/owned_links.h"
+#include "console/internal/devices/owned_links.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

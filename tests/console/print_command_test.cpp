@@ -3,7 +3,7 @@
 // recovered like a printer that is not ready, the copy handed again whole and never twice.
 //
 // The commands are small shell scripts the tests write (support/print_job.h).
-#include "console/internal/print_command.h"
+#include "console/internal/devices/print_command.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "console/devices.h"
+#include "console/system_binding.h"
 #include "tests/support/descriptor_listing.h"
 #include "tests/support/error_printing.h"
+#include "tests/support/print_command_error.h"
 #include "tests/support/print_job.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_text.h"

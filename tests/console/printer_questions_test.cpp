@@ -58,7 +58,7 @@ TEST_F(DevicesTest, PrinterNumbersOutsideOneToFourAreAskedAgainFromAClearedScree
     EXPECT_EQ(rowText(f, 13, 23, 57), "\u255a" + repeat("\u2550", 33) + "\u255d");
     for (int r = 11; r <= 13; ++r) EXPECT_TRUE(coloured(f, r, 23, 57, 14, 4)) << r;
     // The second screen was cleared in yellow on black with a black border.
-    EXPECT_EQ(screen.rowText(20), blanks(80));
+    EXPECT_EQ(rowText(screen, 20), blanks(80));
     EXPECT_TRUE(coloured(f, 1, 1, 80, 14, 0));
     EXPECT_EQ(f.border, 0);
     EXPECT_EQ(keys.keysLeft(), 0U);

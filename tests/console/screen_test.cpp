@@ -13,7 +13,7 @@ namespace {
 
 class ScreenTest : public ::testing::Test {
  protected:
-  std::string row(int r) const { return console.rowText(r); }
+  std::string row(int r) const { return rowText(console, r); }
   // The characters of row `r` from column `from` to column `to`.
   std::string cols(int r, int from, int to) const { return rowText(console, r, from, to); }
   static std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }

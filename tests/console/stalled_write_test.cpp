@@ -10,7 +10,7 @@
 #include <chrono>
 #include <string>
 
-#include "console/internal/system_errors.h"
+#include "console/internal/devices/system_errors.h"
 
 namespace console::internal {
 namespace {

@@ -1,5 +1,7 @@
 // The system's binding of printers to real files: spool files and their locks, what a printer
 // took when a write failed, and the recovery of the printers' failures.
+#include "console/system_binding.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -25,7 +27,7 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "console/internal/spool_printer.h"
+#include "console/internal/devices/spool_printer.h"
 #include "console/numbers.h"
 #include "console/program.h"
 #include "tests/support/devices_fixture.h"
@@ -187,7 +189,7 @@ TEST(SystemBinding, AFileSizeLimitDuringAPrintoutIsRecoveredAndThePrintoutSpoole
     ASSERT_EQ(keys.framesAtEnters().size(), 1U);
     EXPECT_EQ(rowText(keys.framesAtEnters()[0], 1, 1, 80),
               "DEVICE NOT READY. FIX AND PRESS ENTER." + blanks(42));
-    EXPECT_EQ(console.rowText(1), blanks(80));
+    EXPECT_EQ(rowText(console, 1), blanks(80));
     EXPECT_EQ(contentOf(dir / "LPT1.PRN"), "Please print this whole line\r\nand this one too\r\n");
     std::vector<std::string> entries;
     for (const auto& entry : fs::directory_iterator(dir.path()))
@@ -223,7 +225,7 @@ TEST(SystemBinding, APrinterOutOfPaperIsRecoveredOnceTheLinkLeadsToPaper) {
 
   ASSERT_EQ(keys.framesAtEnters().size(), 1U);
   EXPECT_EQ(rowText(keys.framesAtEnters()[0], 13, 1, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
-  EXPECT_EQ(console.rowText(13), blanks(80));
+  EXPECT_EQ(rowText(console, 13), blanks(80));
   EXPECT_EQ(contentOf(dir / "paper"), "Deal Analysis\r\nBase Price\r\n");
   EXPECT_EQ(keys.keysLeft(), 0U);
 }
@@ -405,7 +407,7 @@ TEST(SystemBinding, ALongReportOnAFullDiskIsFinishedAfterSpaceIsFreedWithNothing
   ASSERT_EQ(keys.framesAtEnters().size(), 1U);
   EXPECT_EQ(rowText(keys.framesAtEnters()[0], 13, 1, 80),
             "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' '));
-  EXPECT_EQ(console.rowText(13), std::string(80, ' '));
+  EXPECT_EQ(rowText(console, 13), std::string(80, ' '));
   EXPECT_EQ(keys.keysLeft(), 0U);
   // The disk filled in the middle of a step: the device took a part of it.
   EXPECT_EQ(atFault.size(), 4096U);
@@ -572,7 +574,7 @@ TEST(SystemBinding, TwoProgramsOnOnePrinterTakeTurnsAndTheirReportsDoNotInterlea
     EXPECT_EQ(rowText(answered, 13, 1, 80),
               "DEVICE NOT READY. FIX AND PRESS ENTER." + std::string(42, ' '));
   }
-  EXPECT_EQ(console.rowText(13), std::string(80, ' '));
+  EXPECT_EQ(rowText(console, 13), std::string(80, ' '));
   EXPECT_EQ(contentOf(dir / "LPT1.PRN"),
             "Desk A page 1\r\n\fDesk A page 2\r\n\fDesk B page 1\r\n\f");
 }

@@ -12,6 +12,7 @@
 
 #include "console/devices.h"
 #include "console/program.h"
+#include "console/system_binding.h"
 #include "tests/support/devices_fixture.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_text.h"
@@ -175,8 +176,8 @@ TEST(SystemBinding, ADataFileThatCannotBeOpenedEndsTheProgramThroughTheChannel) 
       channel.openFile(c.name, FileMode::Write);
     });
     EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(console.rowText(2).substr(0, c.report.size()), c.report);
-    EXPECT_EQ(console.rowText(3).substr(0, 31), "Hit any key to return to system");
+    EXPECT_EQ(rowText(console, 2).substr(0, c.report.size()), c.report);
+    EXPECT_EQ(rowText(console, 3).substr(0, 31), "Hit any key to return to system");
   }
 }
 
@@ -195,7 +196,7 @@ TEST(SystemBinding, AMissingFileToReadAsksForANewName) {
   EXPECT_TRUE(channel.atEndOfFile());
   ASSERT_EQ(keys.framesAtEnters().size(), 1U);
   EXPECT_EQ(rowText(keys.framesAtEnters()[0], 1, 1, 37), "FILE NOT FOUND. NEW FILE NAME? DEAL08");
-  EXPECT_EQ(console.rowText(1), std::string(80, ' '));
+  EXPECT_EQ(rowText(console, 1), std::string(80, ' '));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What a system error means on each kind of device: the same error number is a different fault
 // on a printer's spool than on a data file ("out of paper" there, "Disk full" here).
-#include "console/internal/system_errors.h"
+#include "console/internal/devices/system_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The suite's own writes: a reader gone or a file-size limit passed is an error the write
 // reports, never a signal that ends the process; and an owned descriptor is closed once.
-#include "console/internal/system_io.h"
+#include "console/internal/devices/system_io.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

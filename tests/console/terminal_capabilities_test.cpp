@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "console/internal/posix_terminal.h"
+#include "console/internal/tty/posix_terminal.h"
 #include "tests/support/case_printing.h"
 #include "tests/support/environment_variable.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "console/internal/terminfo.h"
+#include "console/internal/tty/terminfo.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/pty/pty_session.h"
 #include "tests/support/case_printing.h"

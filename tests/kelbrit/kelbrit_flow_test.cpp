@@ -189,7 +189,7 @@ TEST_F(KelbritFlowTest, AnyKeyButYesAtTheAnotherAnalysisBoxEndsOnACleanWhiteOnBl
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(program.terminal.keysLeft(), 0U);
     for (int row = 1; row <= 25; ++row) {
-      EXPECT_EQ(program.console.rowText(row), std::string(80, ' ')) << row;
+      EXPECT_EQ(rowText(program.console, row), std::string(80, ' ')) << row;
       EXPECT_EQ(program.console.cell(row, 40).foreground, 15) << row;
       EXPECT_EQ(program.console.cell(row, 40).background, 0) << row;
     }
@@ -214,8 +214,8 @@ TEST_F(KelbritFlowTest, OutOfPaperWhileACopyPrintsIsRecoveredWithNothingLostOrDo
   KelbritRun waiting;
   waiting.binding.failPrinterWrite(40, console::ErrorNumber::OutOfPaper, 2);
   waiting.runUntilTheScriptEnds(kDealWithTradeIn + "y1\r\r\r");
-  EXPECT_EQ(waiting.console.rowText(12).substr(27, 25), "Please wait......Printing");
-  EXPECT_EQ(waiting.console.rowText(13).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
+  EXPECT_EQ(rowText(waiting.console, 12).substr(27, 25), "Please wait......Printing");
+  EXPECT_EQ(rowText(waiting.console, 13).substr(0, 38), "DEVICE NOT READY. FIX AND PRESS ENTER.");
   EXPECT_EQ(trimmedRow(waiting.console, 14), "ESC gives up this copy");
   EXPECT_EQ(trimmedRow(waiting.console, 15), "");
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/system_binding.h"
 #include "olvenna_run.h"
 #include "tests/support/error_printing.h"
 #include "tests/support/print_job.h"

@@ -26,6 +26,7 @@
 
 #include "console/devices.h"
 #include "console/printer_config.h"
+#include "console/system_binding.h"
 #include "deal/printout.h"
 #include "sorvane/customer_file.h"
 #include "sorvane/customer_file_format.h"

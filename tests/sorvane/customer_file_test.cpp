@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/system_binding.h"
 #include "sorvane/customer_file_format.h"
 #include "sorvane_desk.h"
 #include "tests/support/fake_binding.h"

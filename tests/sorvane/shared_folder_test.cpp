@@ -20,6 +20,7 @@
 
 #include "console/command_line.h"
 #include "console/devices.h"
+#include "console/system_binding.h"
 #include "sorvane/customer_file_format.h"
 #include "sorvane/deal_list.h"
 #include "sorvane/list_arguments.h"

@@ -16,6 +16,7 @@
 
 #include "console/devices.h"
 #include "console/program.h"
+#include "console/system_binding.h"
 #include "deal/deal_record.h"
 #include "sorvane/customer.h"
 #include "sorvane/customer_file.h"

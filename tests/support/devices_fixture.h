@@ -87,7 +87,7 @@ inline const char* programName(Program program) {
 class DevicesTest : public ::testing::Test {
  protected:
   const Frame& screen() const { return console.frame(); }
-  std::string row(int r) const { return console.rowText(r); }
+  std::string row(int r) const { return rowText(console, r); }
   std::string at(int r, int from, int to) const { return rowText(console, r, from, to); }
 
   // The screen a Sorvane printout runs under: "Please wait......Printing" on row 12, the cursor

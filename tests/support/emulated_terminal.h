@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/internal/renderer.h"
+#include "console/internal/tty/renderer.h"
 #include "console/terminal.h"
 #include "console/utf8.h"
 

@@ -227,11 +227,11 @@ TEST_F(TavrikFlowTest, OneYearsPageEndsWithItsTotalsAndTheReturnEscapeBox) {
   EXPECT_EQ(trimmedRow(2),
             "NUMBER  BALANCE  PAYMENT   PAYMENT   PAYMENT   INTEREST     EQUITY      TOTAL");
   EXPECT_EQ(trimmedRow(3), std::string(79, '-'));
-  EXPECT_EQ(console.rowText(4),
+  EXPECT_EQ(rowText(console, 4),
             "   1    1000.00     88.85     10.00     78.85       10.00      78.85       88.85");
-  EXPECT_EQ(console.rowText(5),
+  EXPECT_EQ(rowText(console, 5),
             "   2     921.15     88.85      9.21     79.64       19.21     158.49      177.70");
-  EXPECT_EQ(console.rowText(15),
+  EXPECT_EQ(rowText(console, 15),
             "  12      87.96     88.84      0.88     87.96       66.19    1000.00     1066.19");
   EXPECT_TRUE(rowIsBlank(16));
   EXPECT_EQ(trimmedRow(17), "Year # 1");
@@ -274,7 +274,7 @@ TEST_F(TavrikFlowTest, ReturnShowsTheNextYearUnderFreshHeadings) {
   terminal.type(" 1000\r12\r2\rsy1\r\r");
   runUntilTheScriptEnds();
   EXPECT_EQ(trimmedRow(1), "PAYMENT OUTSTAND  GROSS      INT     EQUITY      CUM         CUM");
-  EXPECT_EQ(console.rowText(4).substr(0, 5), "  13 ");
+  EXPECT_EQ(rowText(console, 4).substr(0, 5), "  13 ");
   EXPECT_EQ(trimmedRow(17), "Year # 2");
 }
 

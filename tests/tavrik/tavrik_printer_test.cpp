@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "console/system_binding.h"
 #include "tavrik/amortisation.h"
 #include "tavrik/schedule.h"
 #include "tavrik/tavrik.h"
@@ -121,7 +122,7 @@ TEST_F(TavrikPrinterTest, AnotherAnalysisOnTheScreenForgetsThePrinterAndTheConti
   EXPECT_EQ(binding.printerOpens(), 1);
   // On the screen the first year (one payment) pauses with the RETURN/ESCAPE box: no printing
   // notice, and no continuous run-on.
-  EXPECT_EQ(console.rowText(4),
+  EXPECT_EQ(rowText(console, 4),
             "   1     300.00    102.01      3.00     99.01        3.00      99.01      102.01");
   EXPECT_EQ(trimmedRow(6), "Year # 1");
   EXPECT_EQ(trimmedRow(9), "Equity paid this year: $ 99.01");

@@ -1,4 +1,4 @@
-#include "console/internal/terminal_signals.h"
+#include "console/internal/tty/terminal_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,7 +11,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "console/internal/system_io.h"
+#include "console/internal/devices/system_io.h"
 
 namespace console::internal {
 

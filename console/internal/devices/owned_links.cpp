@@ -1,4 +1,4 @@
-#include "console/internal/owned_links.h"
+#include "console/internal/devices/owned_links.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

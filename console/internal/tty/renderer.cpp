@@ -1,4 +1,4 @@
-#include "console/internal/renderer.h"
+#include "console/internal/tty/renderer.h"
 
 #include <algorithm>
 #include <array>

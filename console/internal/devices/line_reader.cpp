@@ -1,4 +1,4 @@
-#include "console/internal/line_reader.h"
+#include "console/internal/devices/line_reader.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "console/binding.h"
-#include "console/internal/system_errors.h"
+#include "console/internal/devices/system_errors.h"
 
 namespace console::internal {
 

@@ -1,4 +1,4 @@
-#include "console/internal/key_decoder.h"
+#include "console/internal/tty/key_decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -253,10 +253,8 @@ void KeyDecoder::take(unsigned char byte) {
       takeEscape(byte);
       return;
     case State::Csi:
-      takeCsi(byte);
-      return;
     case State::Ss3:
-      takeSs3(byte);
+      takeSequence(byte);
       return;
     case State::LinuxFunction:
       reset();
@@ -314,12 +312,8 @@ void KeyDecoder::takeGround(unsigned char byte) {
 }
 
 void KeyDecoder::takeEscape(unsigned char byte) {
-  if (byte == '[') {
-    state_ = State::Csi;
-    sequence_.clear();
-    overlong_ = false;
-  } else if (byte == 'O') {
-    state_ = State::Ss3;
+  if (byte == '[' || byte == 'O') {
+    state_ = byte == '[' ? State::Csi : State::Ss3;
     sequence_.clear();
     overlong_ = false;
   } else if (byte == kEsc) {
@@ -334,45 +328,31 @@ void KeyDecoder::takeEscape(unsigned char byte) {
   }
 }
 
-void KeyDecoder::takeCsi(unsigned char byte) {
-  if (sequence_.empty() && !overlong_ && byte == '[') {
+void KeyDecoder::takeSequence(unsigned char byte) {
+  const bool csi = state_ == State::Csi;
+  if (csi && sequence_.empty() && !overlong_ && byte == '[') {
     state_ = State::LinuxFunction;
-  } else if (byte == '$') {
-    // rxvt ends its SHIFT forms with '$' ("ESC [ 2 $"), which would otherwise be an
-    // intermediate byte swallowing the next key.
-    Key key = overlong_ ? keys::kUnknown : decodeCsi(sequence_, '$');
+    return;
+  }
+  // rxvt ends its SHIFT forms with '$' ("ESC [ 2 $"), which would otherwise be an intermediate
+  // byte swallowing the next key. An SS3 sequence takes parameters but no intermediate bytes.
+  const bool final = (byte >= 0x40 && byte <= 0x7e) || (csi && byte == '$');
+  const unsigned char lowestParameter = csi ? 0x20 : 0x30;
+  if (final) {
+    const char finalByte = static_cast<char>(byte);
+    Key key = overlong_ ? keys::kUnknown
+              : csi     ? decodeCsi(sequence_, finalByte)
+                        : decodeSs3(sequence_, finalByte);
     reset();
     emit(std::move(key));
-  } else if (byte >= 0x20 && byte <= 0x3f) {
+  } else if (byte >= lowestParameter && byte <= 0x3f) {
     if (sequence_.size() < kMaxSequence) {
       sequence_.push_back(static_cast<char>(byte));
     } else {
       overlong_ = true;
     }
-  } else if (byte >= 0x40 && byte <= 0x7e) {
-    Key key = overlong_ ? keys::kUnknown : decodeCsi(sequence_, static_cast<char>(byte));
-    reset();
-    emit(std::move(key));
   } else {
     // A byte that cannot be part of a sequence: the sequence so far was garbled.
-    reset();
-    emit(keys::kUnknown);
-    take(byte);
-  }
-}
-
-void KeyDecoder::takeSs3(unsigned char byte) {
-  if (byte >= 0x30 && byte <= 0x3f) {
-    if (sequence_.size() < kMaxSequence) {
-      sequence_.push_back(static_cast<char>(byte));
-    } else {
-      overlong_ = true;
-    }
-  } else if (byte >= 0x40 && byte <= 0x7e) {
-    Key key = overlong_ ? keys::kUnknown : decodeSs3(sequence_, static_cast<char>(byte));
-    reset();
-    emit(std::move(key));
-  } else {
     reset();
     emit(keys::kUnknown);
     take(byte);

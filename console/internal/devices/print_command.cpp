@@ -1,4 +1,4 @@
-#include "console/internal/print_command.h"
+#include "console/internal/devices/print_command.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <optional>
 
-#include "console/internal/system_io.h"
+#include "console/internal/devices/system_io.h"
 #include "console/open_file.h"
 
 namespace console::internal {
@@ -421,11 +421,6 @@ QueryOutcome runQueryCommand(const std::vector<std::string>& words, int timeoutM
   query.outcome = run.run();
   query.output = run.written();
   return query;
-}
-
-ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input,
-                            int timeoutMs) {
-  return runPrintCommandTelling(words, input, timeoutMs).error;
 }
 
 ErrorNumber CommandPrinter::handCopy() {

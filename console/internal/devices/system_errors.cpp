@@ -1,4 +1,4 @@
-#include "console/internal/system_errors.h"
+#include "console/internal/devices/system_errors.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "console/internal/terminfo.h"
+#include "console/internal/tty/terminfo.h"
 
 #include <cstdlib>
 #include <optional>

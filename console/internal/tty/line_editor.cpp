@@ -1,4 +1,4 @@
-#include "console/internal/line_editor.h"
+#include "console/internal/tty/line_editor.h"
 
 #include <algorithm>
 #include <vector>

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/binding.h"
-#include "console/internal/system_io.h"
+#include "console/internal/devices/system_io.h"
 
 namespace console::internal {
 

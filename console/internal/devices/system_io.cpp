@@ -1,4 +1,4 @@
-#include "console/internal/system_io.h"
+#include "console/internal/devices/system_io.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "console/binding.h"
+#include "console/device_waits.h"
 
 namespace console::internal {
 

@@ -6,6 +6,8 @@
 // DeviceTimeout, DeviceFault or OutOfPaper, which every program recovers from, so a printer
 // problem never ends a program.
 
+#include "console/system_binding.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,12 +15,12 @@
 #include <string>
 
 #include "console/devices.h"
-#include "console/internal/data_file.h"
-#include "console/internal/line_reader.h"
-#include "console/internal/owned_links.h"
-#include "console/internal/print_command.h"
-#include "console/internal/spool_printer.h"
-#include "console/internal/system_errors.h"
+#include "console/internal/devices/data_file.h"
+#include "console/internal/devices/line_reader.h"
+#include "console/internal/devices/owned_links.h"
+#include "console/internal/devices/print_command.h"
+#include "console/internal/devices/spool_printer.h"
+#include "console/internal/devices/system_errors.h"
 
 namespace console::internal {
 

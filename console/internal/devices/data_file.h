@@ -14,8 +14,8 @@
 #include "console/binding.h"
 #include "console/data_file_form.h"
 #include "console/errors.h"
-#include "console/internal/line_reader.h"
-#include "console/internal/owned_links.h"
+#include "console/internal/devices/line_reader.h"
+#include "console/internal/devices/owned_links.h"
 #include "console/open_file.h"
 
 namespace console::internal {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/internal/terminfo.h"
+#include "console/internal/tty/terminfo.h"
 
 namespace console::internal {
 

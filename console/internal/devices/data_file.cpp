@@ -1,4 +1,4 @@
-#include "console/internal/data_file.h"
+#include "console/internal/devices/data_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,8 +17,8 @@
 
 #include "console/binding.h"
 #include "console/folder.h"
-#include "console/internal/owned_links.h"
-#include "console/internal/system_errors.h"
+#include "console/internal/devices/owned_links.h"
+#include "console/internal/devices/system_errors.h"
 
 namespace console::internal {
 

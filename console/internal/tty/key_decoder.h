@@ -54,8 +54,8 @@ class KeyDecoder {
   void take(unsigned char byte);
   void takeGround(unsigned char byte);
   void takeEscape(unsigned char byte);
-  void takeCsi(unsigned char byte);
-  void takeSs3(unsigned char byte);
+  // A byte of a CSI or an SS3 sequence under way (the state says which).
+  void takeSequence(unsigned char byte);
   void takeUtf8(unsigned char byte);
   // Settles whatever is pending as the key(s) it stands for on its own.
   void settle();

@@ -1,4 +1,4 @@
-#include "console/internal/posix_terminal.h"
+#include "console/internal/tty/posix_terminal.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "console/exit_status.h"
-#include "console/internal/system_io.h"
-#include "console/internal/terminal_signals.h"
-#include "console/internal/terminfo.h"
+#include "console/internal/devices/system_io.h"
+#include "console/internal/tty/terminal_signals.h"
+#include "console/internal/tty/terminfo.h"
 
 namespace console::internal {
 

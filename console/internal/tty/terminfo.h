@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "console/internal/renderer.h"
+#include "console/internal/tty/renderer.h"
 
 namespace console::internal {
 

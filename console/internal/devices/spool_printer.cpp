@@ -1,4 +1,4 @@
-#include "console/internal/spool_printer.h"
+#include "console/internal/devices/spool_printer.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/internal/owned_links.h"
-#include "console/internal/system_errors.h"
+#include "console/internal/devices/owned_links.h"
+#include "console/internal/devices/system_errors.h"
 
 namespace console::internal {
 

@@ -39,9 +39,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/internal/key_decoder.h"
-#include "console/internal/renderer.h"
-#include "console/internal/terminfo.h"
+#include "console/internal/tty/key_decoder.h"
+#include "console/internal/tty/renderer.h"
+#include "console/internal/tty/terminfo.h"
 #include "console/terminal.h"
 #include "console/utf8.h"
 

@@ -24,15 +24,13 @@
 
 namespace console::internal {
 
-// Runs `words` with `input` on its standard input and waits for it to end. Returns None when it
-// ended with status 0, otherwise the printer error (DeviceTimeout or DeviceFault, as above). A
-// run that is too slow is stopped (its whole session: SIGTERM, then SIGKILL) before this returns.
-ErrorNumber runPrintCommand(const std::vector<std::string>& words, std::string_view input,
-                            int timeoutMs);
-// `watch`, when given, runs at least every kWatchIntervalMs while the command is waited on; when
-// it throws, the command's session is stopped before the exception goes on.
-// The same, with the reason in words when it fails: the command's first line on standard
-// error, or else what became of it ("lpp: no such command", "lp: ended with status 1").
+// Runs `words` with `input` on its standard input and waits for it to end. Its error is None
+// when it ended with status 0, otherwise the printer error (DeviceTimeout or DeviceFault, as
+// above), with the reason in words: the command's first line on standard error, or else what
+// became of it ("lpp: no such command", "lp: ended with status 1"). A run that is too slow is
+// stopped (its whole session: SIGTERM, then SIGKILL) before this returns. `watch`, when given,
+// runs at least every kWatchIntervalMs while the command is waited on; when it throws, the
+// command's session is stopped before the exception goes on.
 struct PrintOutcome {
   ErrorNumber error = ErrorNumber::None;
   std::string reason;
