@@ -13,8 +13,11 @@
 #include "printed_head.h"
 #include "sorvane/sorvane.h"
 #include "sorvane_desk.h"
+#include "tests/support/customer_answers.h"
+#include "tests/support/deal_answers.h"
 #include "tests/support/deal_entry_keys.h"
 #include "tests/support/fake_binding.h"
+#include "tests/support/flow_deals.h"
 #include "tests/support/screen_checks.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_run.h"
@@ -42,19 +45,26 @@ const std::string kPageEnd = "\f\r\n";
 
 const std::string kBanner = " ";
 const std::string kNewCustomer = "1\r";
-const std::string kCustomer =
-    answers({"03/14/91", "S1234", "Walk-in", "C-88", "03/14/91", "03/21/91", "Ted Brill", "Ann Lee",
-             "12 Elm St", "Harwick", "OH", "44101", "555-0142", "555-0199"});
-const std::string kEmptyCustomer = blankAnswers(14);
+// Ann Lee's purchase, sold by Ted Brill.
+const CustomerRecord kAnnLee = {.todaysDate = "03/14/91",
+                                .stockNumber = "S1234",
+                                .customerSource = "Walk-in",
+                                .controlNumber = "C-88",
+                                .orderDate = "03/14/91",
+                                .deliveryDate = "03/21/91",
+                                .salesmanName = "Ted Brill",
+                                .purchaserName = "Ann Lee",
+                                .streetAddress = "12 Elm St",
+                                .cityOrTown = "Harwick",
+                                .state = "OH",
+                                .zipCode = "44101",
+                                .homePhone = "555-0142",
+                                .businessPhone = "555-0199"};
+const std::string kCustomer = customerAnswers(kAnnLee);
+const std::string kEmptyCustomer = customerAnswers(CustomerRecord{});
 // A new car of 10000 with 500 preparation, fees of 100 and 50 financed, no options, no trade-in,
 // 5 % sales tax financed, 1000 down, 12 % over one to five years.
-const std::string kWorkedDeal =
-    answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl", "N",
-             "10000"}) +                          // the vehicle
-    answers({"", "EXIT"}) +                       // ENTER past the explanation, no option
-    answers({"500", "100", "50", "y"}) +          // the costs
-    answers({"n"}) +                              // no trade-in
-    answers({"5", "y", "1000", "12", "1", "5"});  // the tax and finance terms
+const std::string kWorkedDeal = dealAnswers(falconDeal());
 const std::string kRetrieveDeal07 = answers({"2", "DEAL07", "A:"});
 const std::string kToTheAnalysisMenu = "\r";  // at "Press ENTER for Analysis Menu"
 
@@ -658,44 +668,41 @@ TEST(SorvaneSaving, EscGivesUpTheSaveAtEveryQuestionAndTheAnalysisStillPrints) {
 // number in it finite.
 TEST(SorvaneSaving, ADealWithAnAnswerRefusedForOverflowSavesTheFileOfTheDealWithoutIt) {
   // A base price near the single range, so that one more amount can make a total infinite.
-  const std::string vehicle =
-      answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl", "N", "3E+38"});
-  const std::string costs = answers({"500", "100", "50", "y"});
-  const std::string taxAndFinance = answers({"5", "y", "1000", "12", "1", "5"});
-  auto deal = [&](const std::string& base, const std::string& options, const std::string& costsKeys,
-                  const std::string& tax) {
-    return kBanner + kNewCustomer + kCustomer + base + options + costsKeys + answers({"n"}) + tax;
+  deal::DealRecord huge = falconDeal();
+  huge.basePrice = 3.0E+38F;
+  huge.options[0] = {"Sunroof", 1000.0F};
+  huge.options[1] = {"EXIT", 0.0F};
+  const TypedAnswers vehicle = vehicleTyped(huge);
+  const TypedAnswers options = optionTyped(huge);
+  const TypedAnswers costs = costTyped(huge);
+  const TypedAnswers taxAndFinance = taxAndFinanceTyped(huge);
+  auto deal = [&](const TypedAnswers& base, const TypedAnswers& optionKeys,
+                  const TypedAnswers& costKeys, const TypedAnswers& tax) {
+    return kBanner + kNewCustomer + kCustomer + answers(base) + answers(optionKeys) +
+           answers(costKeys) + tradeInAnswers(huge) + answers(tax);
   };
   const std::string kSave = kToTheAnalysisMenu + "2\rDEAL08\rA:\r";
   struct Case {
     const char* what;
     std::string keys;
   };
+  // The base price is the last answer of the vehicle's screen.
+  const TypedAnswers noOptions = optionTyped(withoutOptions(huge));
   const std::vector<Case> cases = {
       {"the base price, beyond the single range",
-       deal(answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl", "N", "3.5E+38",
-                     "3E+38"}),
-            answers({"", "EXIT"}), costs, taxAndFinance)},
-      {"an option's cost",
-       deal(vehicle, answers({"", "Sunroof", "3E+38", "1000", "EXIT"}), costs, taxAndFinance)},
-      {"the preparation charges", deal(vehicle, answers({"", "Sunroof", "1000", "EXIT"}),
-                                       answers({"3E+38", "500", "100", "50", "y"}), taxAndFinance)},
-      {"a fee", deal(vehicle, answers({"", "Sunroof", "1000", "EXIT"}),
-                     answers({"500", "3.3E+38", "100", "50", "y"}), taxAndFinance)},
-      {"the tax rate", deal(vehicle, answers({"", "Sunroof", "1000", "EXIT"}), costs,
-                            answers({"300", "5", "y", "1000", "12", "1", "5"}))},
+       deal(withRefused(vehicle, vehicle.size() - 1, "3.5E+38"), noOptions, costs, taxAndFinance)},
+      {"an option's cost", deal(vehicle, withRefused(options, 2, "3E+38"), costs, taxAndFinance)},
+      {"the preparation charges",
+       deal(vehicle, options, withRefused(costs, 0, "3E+38"), taxAndFinance)},
+      {"a fee", deal(vehicle, options, withRefused(costs, 1, "3.3E+38"), taxAndFinance)},
+      {"the tax rate", deal(vehicle, options, costs, withRefused(taxAndFinance, 0, "300"))},
   };
-  const std::string plainOptions = answers({"", "Sunroof", "1000", "EXIT"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool withoutOptions = std::string(c.what).starts_with("the base price");
     Sorvane plain;
     plain.runUntilTheScriptEnds(
-        deal(withoutOptions ? answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl",
-                                       "N", "3E+38"})
-                            : vehicle,
-             withoutOptions ? answers({"", "EXIT"}) : plainOptions, costs, taxAndFinance) +
-        kSave);
+        deal(vehicle, withoutOptions ? noOptions : options, costs, taxAndFinance) + kSave);
     const std::optional<std::string> plainFile = plain.run.binding.file("A:DEAL08");
     ASSERT_TRUE(plainFile.has_value());
     EXPECT_EQ(plainFile->find("INF"), std::string::npos);
