@@ -8,7 +8,7 @@
 #include "deal/totals.h"
 #include "deal/worksheet.h"
 #include "record_checks.h"
-#include "tests/support/deal_entry_keys.h"
+#include "tests/support/deal_answers.h"
 #include "tests/support/deal_run.h"
 
 using namespace test_support;
@@ -31,26 +31,59 @@ const std::vector<std::string> kOptions = {
     "Sunroof",          "Rear defogger", "Floor mats",     "Exit",           "Tinted glass",
     "Pinstripes",       "Mud flaps",
 };
-const std::vector<std::string> kCosts = {"850", "325.50", "195", "-50", "600", "0",
-                                         "145", "45.95",  "10",  "120", "75",  "35"};
 const std::vector<float> kCostValues = {850.0F, 325.5F, 195.0F, -50.0F, 600.0F, 0.0F,
                                         145.0F, 45.95F, 10.0F,  120.0F, 75.0F,  35.0F};
 
+// The dealer's deal: a new Taurus with twelve options (one of them "Exit", which does not end the
+// list), the fees kept out of the loan, and a Citation traded in.
+DealRecord taurusDeal() {
+  DealRecord deal;
+  deal.modelYear = 1990.0F;
+  deal.make = "Ford";
+  deal.model = "Taurus GL";
+  deal.bodyStyle = "4-door sedan";
+  deal.exteriorColor = "Silver";
+  deal.interiorColorTrim = "Grey cloth";
+  deal.top = "Steel";
+  deal.newUsedAnswer = "New";
+  deal.basePrice = 15995.0F;
+  for (std::size_t i = 0; i < kOptions.size(); ++i) deal.options[i] = {kOptions[i], kCostValues[i]};
+  deal.options[kOptions.size()] = {"exit", 0.0F};
+  deal.prepAndDestination = 495.0F;
+  deal.registrationFees = 65.25F;
+  deal.documentsFees = 35.0F;
+  deal.includeFeesAnswer = "N";
+  deal.tradeInAnswer = "Y";
+  deal.tradeModelYear = 1984.0F;
+  deal.tradeMake = "Chevrolet";
+  deal.tradeModel = "Citation";
+  deal.tradeBodyStyle = "Hatchback";
+  deal.tradeEngine = "2.8 V6";
+  deal.tradeTransmission = "4-speed";
+  deal.tradeTop = "None";
+  deal.tradeInteriorColorTrim = "Blue vinyl";
+  deal.tradeRadio = "AM";
+  deal.tradeExteriorColor = "Blue";
+  deal.tradeMileage = "98500 approx";
+  deal.tradeVin = "1G1AX68";
+  deal.tradePurchasedFromWhen = "Self 1984";
+  deal.tradeBalanceOwed = 1200.0F;
+  deal.tradeAddedValueItems = "New tires";
+  deal.tradeAcv = 2100.0F;
+  deal.powerEquipment = {"Y", "y", "n", "Y", "yes", "", "N", "1", "Y", "N"};
+  deal.miscEquipment = {"Tow hitch", "Roof rack", "EXIT", "", ""};
+  deal.appraiser = "R. Alvarez";
+  deal.tradeInAllowance = 2400.0F;
+  return deal;
+}
+
+// The dealer's keys, with "x" refused at new or used and "Yes" at the include answer.
 std::string dealerKeys() {
-  std::string keys = answers({"1990", "Ford", "Taurus GL", "4-door sedan", "Silver", "Grey cloth",
-                              "Steel", "x", "New", "15995"});
-  keys += "\r";  // the option list's explanation
-  for (std::size_t i = 0; i < kOptions.size(); ++i) keys += answers({kOptions[i], kCosts[i]});
-  keys += answers({"exit"});
-  keys += answers({"495", "65.25", "35", "Yes", "N"});
-  keys += answers({"Y", "1984", "Chevrolet", "Citation", "Hatchback", "2.8 V6", "4-speed", "None",
-                   "Blue vinyl", "AM", "Blue", "98500 approx", "1G1AX68", "Self 1984", "1200",
-                   "New tires", "2100"});
-  keys += answers({"Y", "y", "n", "Y", "yes", "", "N", "1", "Y", "N"});
-  keys += "\r";  // the equipment list's explanation
-  keys += answers({"Tow hitch", "Roof rack", "EXIT"});
-  keys += answers({"R. Alvarez", "2400"});
-  return keys;
+  const DealRecord deal = taurusDeal();
+  const TypedAnswers vehicle = vehicleTyped(deal);
+  const TypedAnswers costs = costTyped(deal);
+  return answers(withRefused(vehicle, vehicle.size() - 2, "x")) + optionAnswers(deal) +
+         answers(withRefused(costs, costs.size() - 1, "Yes")) + tradeInAnswers(deal);
 }
 
 TEST(DealerEntry, EveryFieldOfTheRecordReadsBackAsTyped) {
@@ -154,14 +187,30 @@ TEST(DealerEntry, TheScreensFollowOneAnotherInOrder) {
 // Every screen of a deal in order, from the vehicle to the tax and finance terms, on a deal
 // without a trade-in; the totals follow the last answer.
 std::string wholeDealKeys() {
-  std::string keys =
-      answers({"1991", "Falcon", "Ranger", "Pickup", "Red", "Grey", "Vinyl", "N", "10000"});
-  keys += "\r";  // the option list's explanation
-  keys += answers({"Radio", "500", "EXIT"});
-  keys += answers({"300", "100", "50", "Y"});
-  keys += answers({"N"});
-  keys += answers({"5", "Y", "1000", "12", "1", "2"});
-  return keys;
+  DealRecord deal;
+  deal.modelYear = 1991.0F;
+  deal.make = "Falcon";
+  deal.model = "Ranger";
+  deal.bodyStyle = "Pickup";
+  deal.exteriorColor = "Red";
+  deal.interiorColorTrim = "Grey";
+  deal.top = "Vinyl";
+  deal.newUsedAnswer = "N";
+  deal.basePrice = 10000.0F;
+  deal.options[0] = {"Radio", 500.0F};
+  deal.options[1] = {"EXIT", 0.0F};
+  deal.prepAndDestination = 300.0F;
+  deal.registrationFees = 100.0F;
+  deal.documentsFees = 50.0F;
+  deal.includeFeesAnswer = "Y";
+  deal.tradeInAnswer = "N";
+  deal.salesTaxRate = 5.0F;
+  deal.includeSalesTaxAnswer = "Y";
+  deal.downPayment = 1000.0F;
+  deal.interestRate = 12.0F;
+  deal.shortestPeriod = 1.0F;
+  deal.longestPeriod = 2.0F;
+  return dealAnswers(deal);
 }
 
 TEST(DealerEntry, AWholeDealIsEnteredScreenByScreenAndTotalled) {
