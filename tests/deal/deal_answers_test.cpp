@@ -59,9 +59,24 @@ TEST(DealAnswers, NumbersAreTypedInTheirShortestDigits) {
 }
 
 TEST(DealAnswers, ARefusedAnswerIsTypedBeforeTheAnswerItsQuestionKeeps) {
-  const DealRecord deal = kelvoDeal();
-  EXPECT_EQ(answers(withRefused(costTyped(deal), 1, "3.3E+38")), "500\r3.3E+38\r100\r50\ry\r");
-  EXPECT_EQ(costAnswers(deal), "500\r100\r50\ry\r");
+  const TypedAnswers typed = {"first", "second", "third"};
+  EXPECT_EQ(answers(withRefused(typed, 0, "x")), "x\rfirst\rsecond\rthird\r");
+  EXPECT_EQ(answers(withRefused(typed, 1, "3.3E+38")), "first\r3.3E+38\rsecond\rthird\r");
+  EXPECT_EQ(answers(withRefused(typed, 3, "late")), "first\rsecond\rthird\rlate\r");
+}
+
+TEST(DealAnswers, AListIsTypedUpToItsEndMarkerAndATradeInOnlyWhenUsed) {
+  DealRecord deal = kelvoDeal();
+  EXPECT_EQ(optionTyped(deal), (TypedAnswers{"", "Sunroof", "1000", "EXIT"}));
+  EXPECT_EQ(optionTyped(withoutOptions(deal)), (TypedAnswers{"", "EXIT"}));
+  EXPECT_EQ(tradeInTyped(deal), TypedAnswers{"n"});
+  const TypedAnswers tradeIn = tradeInTyped(kelvoDealWithTradeIn());
+  ASSERT_FALSE(tradeIn.empty());
+  EXPECT_EQ(tradeIn.front(), "Y");
+  // The answer, the trade's screen, its power equipment, the pause, one item and the end word,
+  // the appraiser and the allowance.
+  EXPECT_EQ(tradeIn.size(), 1 + 16 + kPowerEquipmentItems + 1 + 2 + 2);
+  EXPECT_EQ(tradeIn.back(), "4000");
 }
 
 }  // namespace
