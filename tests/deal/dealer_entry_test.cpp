@@ -77,14 +77,29 @@ DealRecord taurusDeal() {
   return deal;
 }
 
-// The dealer's keys, with "x" refused at new or used and "Yes" at the include answer.
-std::string dealerKeys() {
-  const DealRecord deal = taurusDeal();
-  const TypedAnswers vehicle = vehicleTyped(deal);
-  const TypedAnswers costs = costTyped(deal);
-  return answers(withRefused(vehicle, vehicle.size() - 2, "x")) + optionAnswers(deal) +
-         answers(withRefused(costs, costs.size() - 1, "Yes")) + tradeInAnswers(deal);
-}
+// The dealer's answers screen by screen, with "x" refused at new or used and "Yes" at the
+// include answer.
+struct DealerAnswers {
+  TypedAnswers vehicle;
+  TypedAnswers options;
+  TypedAnswers costs;
+  TypedAnswers tradeIn;
+
+  DealerAnswers() {
+    const DealRecord deal = taurusDeal();
+    const TypedAnswers typedVehicle = vehicleTyped(deal);
+    const TypedAnswers typedCosts = costTyped(deal);
+    vehicle = withRefused(typedVehicle, typedVehicle.size() - 2, "x");
+    options = optionTyped(deal);
+    costs = withRefused(typedCosts, typedCosts.size() - 1, "Yes");
+    tradeIn = tradeInTyped(deal);
+  }
+  std::string keys() const {
+    return answers(vehicle) + answers(options) + answers(costs) + answers(tradeIn);
+  }
+};
+
+std::string dealerKeys() { return DealerAnswers().keys(); }
 
 TEST(DealerEntry, EveryFieldOfTheRecordReadsBackAsTyped) {
   DealRun run;
@@ -152,30 +167,38 @@ TEST(DealerEntry, EveryFieldOfTheRecordReadsBackAsTyped) {
 TEST(DealerEntry, TheScreensFollowOneAnotherInOrder) {
   DealRun run;
   ASSERT_EQ(run.run(dealerKeys(), wholeEntry), RunEnd::Returned);
-  // The screen at the first question of each screen, counted along the questions asked: seven
-  // vehicle questions, new or used twice, the base price, the pause, twelve options with their
-  // costs and the end word, four costs questions (the fees twice), the trade-in question,
-  // sixteen trade questions, ten power-equipment ones, the pause, three items, the appraiser.
+  // The screen at the first question of each screen, counted along the answers typed: one
+  // question for each (a refused answer and its question asked again included), the Trade
+  // Information screen's sixteen before the power equipment.
   EXPECT_EQ(trimmedRow(run.questionFrame(0), 2),
             placed({{1, "\u2551"}, {30, "Vehicle Description"}, {80, "\u2551"}}));
-  EXPECT_TRUE(test_support::showsEnterPauseBox(run.questionFrame(10)));
-  EXPECT_EQ(trimmedRow(run.questionFrame(11), 2),
+  const DealerAnswers typed;
+  const std::size_t optionList = typed.vehicle.size();  // the option list's pause
+  const std::size_t costs = optionList + typed.options.size();
+  const std::size_t tradeIn = costs + typed.costs.size();
+  const std::size_t powerEquipment = tradeIn + 1 + 16;
+  const std::size_t equipmentList = powerEquipment + kPowerEquipmentItems;  // its pause
+  EXPECT_TRUE(test_support::showsEnterPauseBox(run.questionFrame(optionList)));
+  EXPECT_EQ(trimmedRow(run.questionFrame(optionList + 1), 2),
             placed({{1, "\u2551"}, {35, "Option List"}, {80, "\u2551"}}));
-  // The tenth option (question 11 + 18) on the second page, its predecessor's row gone.
-  EXPECT_EQ(trimmedRow(run.questionFrame(29), 5), placed({{3, "Option :"}}));
-  EXPECT_EQ(trimmedRow(run.questionFrame(29), 21), "");
-  EXPECT_EQ(trimmedRow(run.questionFrame(36), 2),
+  // The tenth option (nine options with their costs after the first) on the second page, its
+  // predecessor's row gone.
+  EXPECT_EQ(trimmedRow(run.questionFrame(optionList + 1 + 18), 5), placed({{3, "Option :"}}));
+  EXPECT_EQ(trimmedRow(run.questionFrame(optionList + 1 + 18), 21), "");
+  EXPECT_EQ(trimmedRow(run.questionFrame(costs), 2),
             placed({{1, "\u2551"}, {30, "Miscellaneous Costs"}, {80, "\u2551"}}));
-  EXPECT_EQ(trimmedRow(run.questionFrame(41), 12), placed({{25, "Is a Trade-In being used Y/N:"}}));
-  EXPECT_EQ(trimmedRow(run.questionFrame(42), 2),
+  EXPECT_EQ(trimmedRow(run.questionFrame(tradeIn), 12),
+            placed({{25, "Is a Trade-In being used Y/N:"}}));
+  EXPECT_EQ(trimmedRow(run.questionFrame(tradeIn + 1), 2),
             placed({{1, "\u2551"}, {29, "Trade Information"}, {80, "\u2551"}}));
-  EXPECT_EQ(trimmedRow(run.questionFrame(58), 8),
+  EXPECT_EQ(trimmedRow(run.questionFrame(powerEquipment), 8),
             placed({{5, "Body style: Hatchback"}, {60, "PS (Y/N):"}}));
-  EXPECT_TRUE(test_support::showsEnterPauseBox(run.questionFrame(68)));
-  EXPECT_EQ(trimmedRow(run.questionFrame(69), 2),
+  EXPECT_TRUE(test_support::showsEnterPauseBox(run.questionFrame(equipmentList)));
+  EXPECT_EQ(trimmedRow(run.questionFrame(equipmentList + 1), 2),
             placed({{1, "\u2551"}, {28, "Miscellaneous Equipment"}, {80, "\u2551"}}));
-  EXPECT_EQ(trimmedRow(run.questionFrame(72), 11), placed({{24, "Appraiser:"}}));
-  ASSERT_EQ(run.terminal.questionFrames().size(), 74U);
+  EXPECT_EQ(trimmedRow(run.questionFrame(equipmentList + 4), 11), placed({{24, "Appraiser:"}}));
+  // One question for every answer typed, the refused ones included.
+  ASSERT_EQ(run.terminal.questionFrames().size(), tradeIn + typed.tradeIn.size());
   // The entry ends on the appraiser screen with the whole screen for the text window.
   EXPECT_EQ(trimmedRow(run.console, 13), placed({{24, "Trade-in Allowance: $2400"}}));
   EXPECT_EQ(run.console.windowTop(), 1);
