@@ -7,6 +7,7 @@
 
 #include "deal/totals.h"
 #include "deal/worksheet.h"
+#include "example_deals.h"
 #include "record_checks.h"
 #include "tests/support/deal_answers.h"
 #include "tests/support/deal_run.h"
@@ -210,7 +211,7 @@ TEST(DealerEntry, TheScreensFollowOneAnotherInOrder) {
 // Every screen of a deal in order, from the vehicle to the tax and finance terms, on a deal
 // without a trade-in; the totals follow the last answer.
 std::string wholeDealKeys() {
-  DealRecord deal;
+  DealRecord deal = examples::workedExample();
   deal.modelYear = 1991.0F;
   deal.make = "Falcon";
   deal.model = "Ranger";
@@ -219,19 +220,9 @@ std::string wholeDealKeys() {
   deal.interiorColorTrim = "Grey";
   deal.top = "Vinyl";
   deal.newUsedAnswer = "N";
-  deal.basePrice = 10000.0F;
   deal.options[0] = {"Radio", 500.0F};
   deal.options[1] = {"EXIT", 0.0F};
   deal.prepAndDestination = 300.0F;
-  deal.registrationFees = 100.0F;
-  deal.documentsFees = 50.0F;
-  deal.includeFeesAnswer = "Y";
-  deal.tradeInAnswer = "N";
-  deal.salesTaxRate = 5.0F;
-  deal.includeSalesTaxAnswer = "Y";
-  deal.downPayment = 1000.0F;
-  deal.interestRate = 12.0F;
-  deal.shortestPeriod = 1.0F;
   deal.longestPeriod = 2.0F;
   return dealAnswers(deal);
 }

@@ -64,10 +64,18 @@ inline deal::DealRecord kelvoDealWithTradeIn() {
   return deal;
 }
 
+// `deal` with its option list ended at the first slot.
+inline deal::DealRecord withoutOptions(deal::DealRecord deal) {
+  deal.options = {};
+  deal.options[0] = {"EXIT", 0.0F};
+  return deal;
+}
+
 // A new 1991 Falcon Ranger of 10000 with 500 preparation, fees of 100 and 50 financed, no
-// options, no trade-in, 5 % sales tax financed, 1000 down, 12 % over one to five years.
+// options, no trade-in, 5 % sales tax financed, 1000 down, 12 % over one to five years: the
+// Kelvo deal's costs and terms but for the price, the down payment, the rate and the years.
 inline deal::DealRecord falconDeal() {
-  deal::DealRecord deal;
+  deal::DealRecord deal = withoutOptions(kelvoDeal());
   deal.modelYear = 1991.0F;
   deal.make = "Falcon";
   deal.model = "Ranger";
@@ -75,28 +83,10 @@ inline deal::DealRecord falconDeal() {
   deal.exteriorColor = "Red";
   deal.interiorColorTrim = "Grey";
   deal.top = "Vinyl";
-  deal.newUsedAnswer = "N";
-  deal.newOrUsed = "New";
   deal.basePrice = 10000.0F;
-  deal.options[0] = {"EXIT", 0.0F};
-  deal.prepAndDestination = 500.0F;
-  deal.registrationFees = 100.0F;
-  deal.documentsFees = 50.0F;
-  deal.includeFeesAnswer = "y";
-  deal.tradeInAnswer = "n";
-  deal.salesTaxRate = 5.0F;
-  deal.includeSalesTaxAnswer = "y";
   deal.downPayment = 1000.0F;
   deal.interestRate = 12.0F;
-  deal.shortestPeriod = 1.0F;
   deal.longestPeriod = 5.0F;
-  return deal;
-}
-
-// `deal` with its option list ended at the first slot.
-inline deal::DealRecord withoutOptions(deal::DealRecord deal) {
-  deal.options = {};
-  deal.options[0] = {"EXIT", 0.0F};
   return deal;
 }
 
