@@ -7,8 +7,9 @@
 
 #include "deal/totals.h"
 #include "deal/worksheet.h"
+#include "example_deals.h"
 #include "record_checks.h"
-#include "tests/support/deal_entry_keys.h"
+#include "tests/support/deal_answers.h"
 #include "tests/support/deal_run.h"
 
 using namespace test_support;
@@ -31,27 +32,75 @@ const std::vector<std::string> kOptions = {
     "Sunroof",          "Rear defogger", "Floor mats",     "Exit",           "Tinted glass",
     "Pinstripes",       "Mud flaps",
 };
-const std::vector<std::string> kCosts = {"850", "325.50", "195", "-50", "600", "0",
-                                         "145", "45.95",  "10",  "120", "75",  "35"};
 const std::vector<float> kCostValues = {850.0F, 325.5F, 195.0F, -50.0F, 600.0F, 0.0F,
                                         145.0F, 45.95F, 10.0F,  120.0F, 75.0F,  35.0F};
 
-std::string dealerKeys() {
-  std::string keys = answers({"1990", "Ford", "Taurus GL", "4-door sedan", "Silver", "Grey cloth",
-                              "Steel", "x", "New", "15995"});
-  keys += "\r";  // the option list's explanation
-  for (std::size_t i = 0; i < kOptions.size(); ++i) keys += answers({kOptions[i], kCosts[i]});
-  keys += answers({"exit"});
-  keys += answers({"495", "65.25", "35", "Yes", "N"});
-  keys += answers({"Y", "1984", "Chevrolet", "Citation", "Hatchback", "2.8 V6", "4-speed", "None",
-                   "Blue vinyl", "AM", "Blue", "98500 approx", "1G1AX68", "Self 1984", "1200",
-                   "New tires", "2100"});
-  keys += answers({"Y", "y", "n", "Y", "yes", "", "N", "1", "Y", "N"});
-  keys += "\r";  // the equipment list's explanation
-  keys += answers({"Tow hitch", "Roof rack", "EXIT"});
-  keys += answers({"R. Alvarez", "2400"});
-  return keys;
+// The dealer's deal: a new Taurus with twelve options (one of them "Exit", which does not end the
+// list), the fees kept out of the loan, and a Citation traded in.
+DealRecord taurusDeal() {
+  DealRecord deal;
+  deal.modelYear = 1990.0F;
+  deal.make = "Ford";
+  deal.model = "Taurus GL";
+  deal.bodyStyle = "4-door sedan";
+  deal.exteriorColor = "Silver";
+  deal.interiorColorTrim = "Grey cloth";
+  deal.top = "Steel";
+  deal.newUsedAnswer = "New";
+  deal.basePrice = 15995.0F;
+  for (std::size_t i = 0; i < kOptions.size(); ++i) deal.options[i] = {kOptions[i], kCostValues[i]};
+  deal.options[kOptions.size()] = {"exit", 0.0F};
+  deal.prepAndDestination = 495.0F;
+  deal.registrationFees = 65.25F;
+  deal.documentsFees = 35.0F;
+  deal.includeFeesAnswer = "N";
+  deal.tradeInAnswer = "Y";
+  deal.tradeModelYear = 1984.0F;
+  deal.tradeMake = "Chevrolet";
+  deal.tradeModel = "Citation";
+  deal.tradeBodyStyle = "Hatchback";
+  deal.tradeEngine = "2.8 V6";
+  deal.tradeTransmission = "4-speed";
+  deal.tradeTop = "None";
+  deal.tradeInteriorColorTrim = "Blue vinyl";
+  deal.tradeRadio = "AM";
+  deal.tradeExteriorColor = "Blue";
+  deal.tradeMileage = "98500 approx";
+  deal.tradeVin = "1G1AX68";
+  deal.tradePurchasedFromWhen = "Self 1984";
+  deal.tradeBalanceOwed = 1200.0F;
+  deal.tradeAddedValueItems = "New tires";
+  deal.tradeAcv = 2100.0F;
+  deal.powerEquipment = {"Y", "y", "n", "Y", "yes", "", "N", "1", "Y", "N"};
+  deal.miscEquipment = {"Tow hitch", "Roof rack", "EXIT", "", ""};
+  deal.appraiser = "R. Alvarez";
+  deal.tradeInAllowance = 2400.0F;
+  return deal;
 }
+
+// The dealer's answers screen by screen, with "x" refused at new or used and "Yes" at the
+// include answer.
+struct DealerAnswers {
+  TypedAnswers vehicle;
+  TypedAnswers options;
+  TypedAnswers costs;
+  TypedAnswers tradeIn;
+
+  DealerAnswers() {
+    const DealRecord deal = taurusDeal();
+    const TypedAnswers typedVehicle = vehicleTyped(deal);
+    const TypedAnswers typedCosts = costTyped(deal);
+    vehicle = withRefused(typedVehicle, typedVehicle.size() - 2, "x");
+    options = optionTyped(deal);
+    costs = withRefused(typedCosts, typedCosts.size() - 1, "Yes");
+    tradeIn = tradeInTyped(deal);
+  }
+  std::string keys() const {
+    return answers(vehicle) + answers(options) + answers(costs) + answers(tradeIn);
+  }
+};
+
+std::string dealerKeys() { return DealerAnswers().keys(); }
 
 TEST(DealerEntry, EveryFieldOfTheRecordReadsBackAsTyped) {
   DealRun run;
@@ -119,30 +168,38 @@ TEST(DealerEntry, EveryFieldOfTheRecordReadsBackAsTyped) {
 TEST(DealerEntry, TheScreensFollowOneAnotherInOrder) {
   DealRun run;
   ASSERT_EQ(run.run(dealerKeys(), wholeEntry), RunEnd::Returned);
-  // The screen at the first question of each screen, counted along the questions asked: seven
-  // vehicle questions, new or used twice, the base price, the pause, twelve options with their
-  // costs and the end word, four costs questions (the fees twice), the trade-in question,
-  // sixteen trade questions, ten power-equipment ones, the pause, three items, the appraiser.
+  // The screen at the first question of each screen, counted along the answers typed: one
+  // question for each (a refused answer and its question asked again included), the Trade
+  // Information screen's sixteen before the power equipment.
   EXPECT_EQ(trimmedRow(run.questionFrame(0), 2),
             placed({{1, "\u2551"}, {30, "Vehicle Description"}, {80, "\u2551"}}));
-  EXPECT_TRUE(test_support::showsEnterPauseBox(run.questionFrame(10)));
-  EXPECT_EQ(trimmedRow(run.questionFrame(11), 2),
+  const DealerAnswers typed;
+  const std::size_t optionList = typed.vehicle.size();  // the option list's pause
+  const std::size_t costs = optionList + typed.options.size();
+  const std::size_t tradeIn = costs + typed.costs.size();
+  const std::size_t powerEquipment = tradeIn + 1 + 16;
+  const std::size_t equipmentList = powerEquipment + kPowerEquipmentItems;  // its pause
+  EXPECT_TRUE(test_support::showsEnterPauseBox(run.questionFrame(optionList)));
+  EXPECT_EQ(trimmedRow(run.questionFrame(optionList + 1), 2),
             placed({{1, "\u2551"}, {35, "Option List"}, {80, "\u2551"}}));
-  // The tenth option (question 11 + 18) on the second page, its predecessor's row gone.
-  EXPECT_EQ(trimmedRow(run.questionFrame(29), 5), placed({{3, "Option :"}}));
-  EXPECT_EQ(trimmedRow(run.questionFrame(29), 21), "");
-  EXPECT_EQ(trimmedRow(run.questionFrame(36), 2),
+  // The tenth option (nine options with their costs after the first) on the second page, its
+  // predecessor's row gone.
+  EXPECT_EQ(trimmedRow(run.questionFrame(optionList + 1 + 18), 5), placed({{3, "Option :"}}));
+  EXPECT_EQ(trimmedRow(run.questionFrame(optionList + 1 + 18), 21), "");
+  EXPECT_EQ(trimmedRow(run.questionFrame(costs), 2),
             placed({{1, "\u2551"}, {30, "Miscellaneous Costs"}, {80, "\u2551"}}));
-  EXPECT_EQ(trimmedRow(run.questionFrame(41), 12), placed({{25, "Is a Trade-In being used Y/N:"}}));
-  EXPECT_EQ(trimmedRow(run.questionFrame(42), 2),
+  EXPECT_EQ(trimmedRow(run.questionFrame(tradeIn), 12),
+            placed({{25, "Is a Trade-In being used Y/N:"}}));
+  EXPECT_EQ(trimmedRow(run.questionFrame(tradeIn + 1), 2),
             placed({{1, "\u2551"}, {29, "Trade Information"}, {80, "\u2551"}}));
-  EXPECT_EQ(trimmedRow(run.questionFrame(58), 8),
+  EXPECT_EQ(trimmedRow(run.questionFrame(powerEquipment), 8),
             placed({{5, "Body style: Hatchback"}, {60, "PS (Y/N):"}}));
-  EXPECT_TRUE(test_support::showsEnterPauseBox(run.questionFrame(68)));
-  EXPECT_EQ(trimmedRow(run.questionFrame(69), 2),
+  EXPECT_TRUE(test_support::showsEnterPauseBox(run.questionFrame(equipmentList)));
+  EXPECT_EQ(trimmedRow(run.questionFrame(equipmentList + 1), 2),
             placed({{1, "\u2551"}, {28, "Miscellaneous Equipment"}, {80, "\u2551"}}));
-  EXPECT_EQ(trimmedRow(run.questionFrame(72), 11), placed({{24, "Appraiser:"}}));
-  ASSERT_EQ(run.terminal.questionFrames().size(), 74U);
+  EXPECT_EQ(trimmedRow(run.questionFrame(equipmentList + 4), 11), placed({{24, "Appraiser:"}}));
+  // One question for every answer typed, the refused ones included.
+  ASSERT_EQ(run.terminal.questionFrames().size(), tradeIn + typed.tradeIn.size());
   // The entry ends on the appraiser screen with the whole screen for the text window.
   EXPECT_EQ(trimmedRow(run.console, 13), placed({{24, "Trade-in Allowance: $2400"}}));
   EXPECT_EQ(run.console.windowTop(), 1);
@@ -154,14 +211,20 @@ TEST(DealerEntry, TheScreensFollowOneAnotherInOrder) {
 // Every screen of a deal in order, from the vehicle to the tax and finance terms, on a deal
 // without a trade-in; the totals follow the last answer.
 std::string wholeDealKeys() {
-  std::string keys =
-      answers({"1991", "Falcon", "Ranger", "Pickup", "Red", "Grey", "Vinyl", "N", "10000"});
-  keys += "\r";  // the option list's explanation
-  keys += answers({"Radio", "500", "EXIT"});
-  keys += answers({"300", "100", "50", "Y"});
-  keys += answers({"N"});
-  keys += answers({"5", "Y", "1000", "12", "1", "2"});
-  return keys;
+  DealRecord deal = examples::workedExample();
+  deal.modelYear = 1991.0F;
+  deal.make = "Falcon";
+  deal.model = "Ranger";
+  deal.bodyStyle = "Pickup";
+  deal.exteriorColor = "Red";
+  deal.interiorColorTrim = "Grey";
+  deal.top = "Vinyl";
+  deal.newUsedAnswer = "N";
+  deal.options[0] = {"Radio", 500.0F};
+  deal.options[1] = {"EXIT", 0.0F};
+  deal.prepAndDestination = 300.0F;
+  deal.longestPeriod = 2.0F;
+  return dealAnswers(deal);
 }
 
 TEST(DealerEntry, AWholeDealIsEnteredScreenByScreenAndTotalled) {

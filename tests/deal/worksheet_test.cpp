@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/support/case_printing.h"
-#include "tests/support/deal_entry_keys.h"
+#include "tests/support/deal_answers.h"
 #include "tests/support/deal_run.h"
 
 using namespace test_support;
@@ -193,11 +193,21 @@ TEST(MiscellaneousCosts, TheAmountsAtColumnSixteenAndTheFeesQuestionAtColumnEigh
   EXPECT_EQ(run.deal.documentsFees, 50.0F);
 }
 
+// The costs screen's answers: amounts of 1, 2 and 3, then `includeFees` at the fees question.
+TypedAnswers costsWith(const char* includeFees) {
+  DealRecord deal;
+  deal.prepAndDestination = 1.0F;
+  deal.registrationFees = 2.0F;
+  deal.documentsFees = 3.0F;
+  deal.includeFeesAnswer = includeFees;
+  return costTyped(deal);
+}
+
 class FeesTaken : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FeesTaken, OneOfTheFourLettersIsStoredAsTypedAndEndsTheScreen) {
   DealRun run;
-  ASSERT_EQ(run.run(std::string("1\r2\r3\r") + GetParam() + "\r", costs), RunEnd::Returned);
+  ASSERT_EQ(run.run(answers(costsWith(GetParam())), costs), RunEnd::Returned);
   EXPECT_EQ(run.deal.includeFeesAnswer, GetParam());
   EXPECT_EQ(trimmedRow(run.console, 14),
             placed({{8, "Include Registration & Document fees in loan calculation (Y/N): "},
@@ -212,7 +222,7 @@ class FeesRefused : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FeesRefused, IsWipedAndAskedAgainUntilOneOfTheFourLetters) {
   DealRun run;
-  ASSERT_EQ(run.run(std::string("1\r2\r3\r") + GetParam() + "\r", costs), RunEnd::WaitingForKey);
+  ASSERT_EQ(run.run(answers(costsWith(GetParam())), costs), RunEnd::WaitingForKey);
   EXPECT_EQ(trimmedRow(run.console, 14),
             placed({{8, "Include Registration & Document fees in loan calculation (Y/N):"}}));
   expectBlankRows(run.console.frame(), 15, 25);
@@ -227,9 +237,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, FeesRefused,
 
 TEST(MiscellaneousCosts, TheFeesQuestionAnsweredYesIsAskedAgainAndYIsStoredAsY) {
   DealRun run;
-  ASSERT_EQ(run.run("1\r2\r3\ryes\ry\r", costs), RunEnd::Returned);
-  ASSERT_EQ(run.terminal.questionFrames().size(), 5U);
-  EXPECT_EQ(trimmedRow(run.questionFrame(4), 14),
+  const TypedAnswers taken = costsWith("y");
+  ASSERT_EQ(run.run(answers(withRefused(taken, taken.size() - 1, "yes")), costs), RunEnd::Returned);
+  // Every question once, the fees question a second time.
+  ASSERT_EQ(run.terminal.questionFrames().size(), taken.size() + 1);
+  EXPECT_EQ(trimmedRow(run.questionFrame(taken.size()), 14),
             placed({{8, "Include Registration & Document fees in loan calculation (Y/N):"}}));
   EXPECT_EQ(run.deal.includeFeesAnswer, "y");
 }

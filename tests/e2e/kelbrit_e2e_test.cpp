@@ -78,10 +78,10 @@ TEST(KelbritOnATerminal, RefusedTradeAnswersLeaveNothingBehindOnceAnswersAreTake
   answer(kelbrit, "20000", 21, 30, "Press ENTER to continue");
   answer(kelbrit, "", 5, 3, "Option :");
   answer(kelbrit, "EXIT", 8, 16, "Preparation & Destination Charges: $");
-  answer(kelbrit, "500", 10, 16, "Registration fees: $");
-  answer(kelbrit, "100", 12, 16, "Documents fees: $");
-  answer(kelbrit, "50", 14, 8, "Include Registration & Document fees in loan calculation (Y/N): ");
-  answer(kelbrit, "y", 12, 25, "Is a Trade-In being used Y/N: ");
+  for (const DealAnswer& step : shortDealCostAnswers()) {
+    answer(kelbrit, step.typed, step.row, step.column, step.next);
+    if (HasFatalFailure()) return;
+  }
   answer(kelbrit, "Y", 5, 5, "Model year: ");
   answer(kelbrit, "2015", 6, 5, "Make: ");
   answer(kelbrit, "Oldco", 7, 5, "Model: ");

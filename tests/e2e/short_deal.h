@@ -36,10 +36,21 @@ struct DealAnswer {
   std::string next;
 };
 
+// The short deal's answers on the Miscellaneous Costs screen, from its first question ("Preparation
+// & Destination Charges: $" on row 8 from column 16) to the trade-in question after it.
+inline std::vector<DealAnswer> shortDealCostAnswers() {
+  return {
+      {"500", 10, 16, "Registration fees: $"},
+      {"100", 12, 16, "Documents fees: $"},
+      {"50", 14, 8, "Include Registration & Document fees in loan calculation (Y/N): "},
+      {"y", 12, 25, "Is a Trade-In being used Y/N: "},
+  };
+}
+
 // The short deal's answers from the vehicle's first question ("Model year: " on row 5 from
 // column 28) to the summary, whose closing line on row 24 from column 25 is `closingLine`.
 inline std::vector<DealAnswer> shortDealAnswers(const std::string& closingLine) {
-  return {
+  std::vector<DealAnswer> steps = {
       {"2024", 7, 28, "Make: "},
       {"Kelvo", 9, 28, "Model: "},
       {"Sedan GL", 11, 28, "Body style: "},
@@ -53,10 +64,10 @@ inline std::vector<DealAnswer> shortDealAnswers(const std::string& closingLine) 
       {"Sunroof", 5, 56, "Cost: $ "},
       {"1000", 7, 3, "Option :"},
       {"EXIT", 8, 16, "Preparation & Destination Charges: $"},
-      {"500", 10, 16, "Registration fees: $"},
-      {"100", 12, 16, "Documents fees: $"},
-      {"50", 14, 8, "Include Registration & Document fees in loan calculation (Y/N): "},
-      {"y", 12, 25, "Is a Trade-In being used Y/N: "},
+  };
+  const std::vector<DealAnswer> costs = shortDealCostAnswers();
+  steps.insert(steps.end(), costs.begin(), costs.end());
+  const std::vector<DealAnswer> rest = {
       {"n", 5, 14, "State's sales tax rate (Ex. 5 = 5%): "},
       {"5", 7, 14, "Include sales tax in loan payment calculation (Y/N): "},
       {"y", 9, 14, "Down payment: $"},
@@ -65,6 +76,8 @@ inline std::vector<DealAnswer> shortDealAnswers(const std::string& closingLine) 
       {"1", 15, 14, "Longest loan period to analyze (Max: 5 Years): "},
       {"3", 24, 25, closingLine},
   };
+  steps.insert(steps.end(), rest.begin(), rest.end());
+  return steps;
 }
 
 // From the vehicle's first question to the summary, whose closing line on row 24 from column 25

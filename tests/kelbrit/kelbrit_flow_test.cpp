@@ -10,6 +10,8 @@
 #include "console/program.h"
 #include "console/screen.h"
 #include "kelbrit/kelbrit.h"
+#include "tests/support/deal_answers.h"
+#include "tests/support/flow_deals.h"
 #include "tests/support/screen_checks.h"
 #include "tests/support/screen_compare.h"
 #include "tests/support/screen_text.h"
@@ -23,20 +25,20 @@ namespace {
 using console::ProgramEnd;
 
 // The keys of the entry screens, from the vehicle to the last tax and finance answer.
-const std::string kVehicle = "2024\rKelvo\rSedan GL\r4-door\rBlue\rGrey\rHard\rN\r20000\r";
-const std::string kOneOption = "\rSunroof\r1000\rEXIT\r";  // ENTER past the explanation first
-const std::string kNoOptions = "\rEXIT\r";
-const std::string kCosts = "500\r100\r50\ry\r";
-const std::string kNoTradeIn = "n\r";
-const std::string kTradeIn =
-    "Y\r2015\rOldco\rWagon\r5-door\rV6\rAuto\rSteel\rBlack\rAM/FM\rRed\r98000 miles\rVIN123\rSmith "
-    "2015\r"
-    "1500\rTow hitch\r3000\r"
-    "y\rn\ry\r\r\r\r\r\r\r\r"
-    "\rRoof rack\rEXIT\r"
-    "Bob\r4000\r";
-const std::string kTaxAndFinance = "5\ry\r2000\r9\r1\r3\r";
-const std::string kNoLoan = "5\ry\r2000\r0\r1\r3\r";  // interest rate 0: no loan table
+const deal::DealRecord kDeal = kelvoDeal();
+const std::string kVehicle = vehicleAnswers(kDeal);
+const std::string kOneOption = optionAnswers(kDeal);  // ENTER past the explanation first
+const std::string kNoOptions = optionAnswers(withoutOptions(kDeal));
+const std::string kCosts = costAnswers(kDeal);
+const std::string kNoTradeIn = tradeInAnswers(kDeal);
+const std::string kTradeIn = tradeInAnswers(kelvoDealWithTradeIn());
+const std::string kTaxAndFinance = taxAndFinanceAnswers(kDeal);
+// Interest rate 0: no loan table.
+const std::string kNoLoan = taxAndFinanceAnswers([] {
+  deal::DealRecord deal = kelvoDeal();
+  deal.interestRate = 0.0F;
+  return deal;
+}());
 
 const std::string kShortDeal = " " + kVehicle + kOneOption + kCosts + kNoTradeIn + kTaxAndFinance;
 // The banner's space bar, then a deal with an option and a trade-in.
@@ -272,31 +274,33 @@ struct OverflowCase {
 };
 
 TEST(KelbritOverflow, AnAnswerThatMakesATotalInfiniteIsRefusedAndTheDealStaysFinite) {
-  const std::string kHugeVehicle = "2024\rKelvo\rSedan GL\r4-door\rBlue\rGrey\rHard\rN\r3E+38\r";
-  const std::string kTradeInOwed =
-      "Y\r2015\rOldco\rWagon\r5-door\rV6\rAuto\rSteel\rBlack\rAM/FM\rRed\r"
-      "98000 miles\rVIN123\rSmith 2015\r";
-  const std::string kTradeInRest =
-      "Tow hitch\r3000\ry\rn\ry\r\r\r\r\r\r\r\r\rRoof rack\rEXIT\rBob\r";
-  auto deal = [&](const std::string& options, const std::string& costs, const std::string& owed,
-                  const std::string& allowance, const std::string& taxAndFinance) {
-    return " " + kHugeVehicle + options + costs + kTradeInOwed + owed + kTradeInRest + allowance +
-           taxAndFinance;
+  deal::DealRecord huge = kelvoDealWithTradeIn();
+  huge.basePrice = 3.0E+38F;
+  const TypedAnswers options = optionTyped(huge);
+  const TypedAnswers costs = costTyped(huge);
+  const TypedAnswers tradeIn = tradeInTyped(huge);
+  const TypedAnswers taxAndFinance = taxAndFinanceTyped(huge);
+  // The trade-in answer, then the Trade Information screen down to its balance owed.
+  constexpr std::size_t kBalanceOwed = 14;
+  const std::size_t allowance = tradeIn.size() - 1;
+  auto deal = [&](const TypedAnswers& optionKeys, const TypedAnswers& costKeys,
+                  const TypedAnswers& tradeInKeys, const TypedAnswers& taxAndFinanceKeys) {
+    return " " + vehicleAnswers(huge) + answers(optionKeys) + answers(costKeys) +
+           answers(tradeInKeys) + answers(taxAndFinanceKeys);
   };
-  const std::string plain = deal(kOneOption, kCosts, "1500\r", "4000\r", kTaxAndFinance);
+  const std::string plain = deal(options, costs, tradeIn, taxAndFinance);
   const std::vector<OverflowCase> cases = {
-      {"an option's cost",
-       deal("\rSunroof\r3E+38\r1000\rEXIT\r", kCosts, "1500\r", "4000\r", kTaxAndFinance)},
+      {"an option's cost", deal(withRefused(options, 2, "3E+38"), costs, tradeIn, taxAndFinance)},
       {"the preparation charges",
-       deal(kOneOption, "3E+38\r500\r100\r50\ry\r", "1500\r", "4000\r", kTaxAndFinance)},
-      {"a fee", deal(kOneOption, "500\r3.3E+38\r100\r50\ry\r", "1500\r", "4000\r", kTaxAndFinance)},
+       deal(options, withRefused(costs, 0, "3E+38"), tradeIn, taxAndFinance)},
+      {"a fee", deal(options, withRefused(costs, 1, "3.3E+38"), tradeIn, taxAndFinance)},
       {"the trade's balance owed",
-       deal(kOneOption, kCosts, "3E+38\r1500\r", "4000\r", kTaxAndFinance)},
+       deal(options, costs, withRefused(tradeIn, kBalanceOwed, "3E+38"), taxAndFinance)},
       {"the trade-in allowance, below zero",
-       deal(kOneOption, kCosts, "1500\r", "-3E+38\r4000\r", kTaxAndFinance)},
-      {"the tax rate", deal(kOneOption, kCosts, "1500\r", "4000\r", "300\r5\ry\r2000\r9\r1\r3\r")},
+       deal(options, costs, withRefused(tradeIn, allowance, "-3E+38"), taxAndFinance)},
+      {"the tax rate", deal(options, costs, tradeIn, withRefused(taxAndFinance, 0, "300"))},
       {"the down payment, below zero",
-       deal(kOneOption, kCosts, "1500\r", "4000\r", "5\ry\r-3E+38\r2000\r9\r1\r3\r")},
+       deal(options, costs, tradeIn, withRefused(taxAndFinance, 2, "-3E+38"))},
   };
 
   KelbritRun plainRun;

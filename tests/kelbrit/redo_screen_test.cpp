@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "kelbrit/kelbrit.h"
+#include "tests/support/deal_answers.h"
+#include "tests/support/flow_deals.h"
 #include "tests/support/screen_checks.h"
 #include "tests/support/screen_compare.h"
 #include "tests/support/screen_text.h"
@@ -20,9 +22,9 @@ namespace {
 
 using console::Frame;
 
-const std::string kVehicle = "2024\rKelvo\rSedan GL\r4-door\rBlue\rGrey\rHard\rN\r20000\r";
-const std::string kNoOptions = "\rEXIT\r";  // ENTER past the explanation first
-const std::string kCosts = "500\r100\r50\ry\r";
+const std::string kVehicle = vehicleAnswers(kelvoDeal());
+const std::string kNoOptions = optionAnswers(withoutOptions(kelvoDeal()));
+const std::string kCosts = costAnswers(kelvoDeal());
 const std::string kTradeUpToBalance =
     "Y\r2015\rOldco\rWagon\r5-door\rV6\rAuto\rSteel\rBlack\rAM/FM\rRed\r98000 miles\rVIN123\rSmith "
     "2015\r";

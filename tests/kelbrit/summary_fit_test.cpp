@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "kelbrit/kelbrit.h"
+#include "tests/support/deal_answers.h"
+#include "tests/support/flow_deals.h"
 #include "tests/support/screen_checks.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_run.h"
@@ -18,8 +20,12 @@ namespace {
 
 // The worked deal: 10000 with 500 preparation, fees of 100 and 50 financed, no options, no
 // trade-in, 5 % tax, 1000 down, 12 %.
-const std::string kToTheSalesTaxAnswer =
-    " 2024\rKelvo\rSedan GL\r4-door\rBlue\rGrey\rHard\rN\r10000\r\rEXIT\r500\r100\r50\ry\rn\r5\r";
+const std::string kToTheSalesTaxAnswer = [] {
+  deal::DealRecord deal = withoutOptions(kelvoDeal());
+  deal.basePrice = 10000.0F;
+  return " " + vehicleAnswers(deal) + optionAnswers(deal) + costAnswers(deal) +
+         tradeInAnswers(deal) + answers({typedNumber(deal.salesTaxRate)});
+}();
 
 const std::vector<std::string> kSummaryTop = {
     "\u2554" + console::box::horizontal(78) + "\u2557",

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "sorvane/sorvane.h"
+#include "tests/support/customer_answers.h"
+#include "tests/support/deal_answers.h"
 #include "tests/support/deal_entry_keys.h"
+#include "tests/support/flow_deals.h"
 #include "tests/support/screen_checks.h"
 #include "tests/support/screen_compare.h"
 #include "tests/support/screen_text.h"
@@ -24,11 +27,10 @@ namespace {
 using console::Frame;
 
 // The banner, a new customer with every information question passed with ENTER.
-const std::string kToTheVehicle = " 1\r" + blankAnswers(14);
-const std::string kToTheTaxScreen =
-    kToTheVehicle +
-    answers({"1991", "Falcon", "Ranger", "4 Door", "Red", "Grey", "Vinyl", "N", "10000"}) +
-    answers({"", "EXIT"}) + answers({"500", "100", "50", "y"}) + answers({"n"});
+const std::string kToTheVehicle = " 1\r" + customerAnswers(CustomerRecord{});
+const std::string kToTheTaxScreen = kToTheVehicle + vehicleAnswers(falconDeal()) +
+                                    optionAnswers(falconDeal()) + costAnswers(falconDeal()) +
+                                    tradeInAnswers(falconDeal());
 
 // The screen Sorvane shows at the question where `keys` run out.
 Frame screenAt(const std::string& keys) {
