@@ -458,7 +458,7 @@ std::vector<ReportPage> reportPages(const std::string& copy) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::size_t feed;
     while ((feed = line.find('\f')) != std::string::npos) {
-      // the part before the form feed ends this page (nothing here in the reports)
+      // what stands before a form feed would end this page; no report writes anything there
       if (feed > 0) ADD_FAILURE() << "text before a form feed: " << line;
       pages.emplace_back();
       line.erase(0, feed + 1);
